@@ -1,0 +1,38 @@
+// A plug-in loaded into the host's process.
+//
+// Loading runs the library's initialisation; the destructor unloads it with
+// dlclose and runs nothing else, so the caller calls LibExit first, as the
+// host protocol asks. Errors (missing file, missing export) throw
+// std::runtime_error with dlerror's text.
+#pragma once
+
+#include <string>
+
+#include "host/plugin_api.h"
+
+namespace host {
+
+class PluginLibrary {
+ public:
+  explicit PluginLibrary(const std::string& path);
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // The address of an export, or nullptr when the library has none of that name.
+  void* Find(const std::string& name) const;
+  // The address of an export; throws when the library lacks it.
+  void* Require(const std::string& name) const;
+
+  void DBSync(PGconn* handle) const;
+  void OpenWindow(const std::string& entry, bool modal) const;
+  void LibExit() const;
+
+ private:
+  std::string path_;
+  void* handle_ = nullptr;
+};
+
+}  // namespace host
