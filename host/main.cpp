@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/plugin_library.h"
+#include "host/session_handover.h"
 
 namespace {
 
@@ -68,7 +70,16 @@ int main(int argc, char** argv) {
   try {
     host::PluginLibrary lib(opt.plugin);
     std::string entry = opt.entry.empty() ? DefaultEntry(lib) : opt.entry;
-    lib.DBSync(nullptr);
+    std::unique_ptr<host::HostSession> session;
+    if (!opt.service.empty()) {
+      host::SessionOptions so{opt.service, opt.user, "", opt.language, opt.company};
+      if (const char* pw = std::getenv("MORVO_HOST_PASSWORD")) so.password = pw;
+      session = std::make_unique<host::HostSession>(so);
+      session->WriteHandoverRows();
+    }
+    lib.DBSync(session ? session->handle() : nullptr);
+    // The plug-in read and deleted the parameter rows on our session.
+    if (session) session->Commit();
     if (!entry.empty()) lib.OpenWindow(entry, opt.modal);
     lib.LibExit();
     std::printf("morvo-host: %s done\n", opt.plugin.c_str());
