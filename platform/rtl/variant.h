@@ -1,0 +1,98 @@
+// Variant: a tagged value with the type tags of the original runtime, and
+// its conversions. Every string kind holds UTF-8 text; the tag only records
+// which kind it was (8-bit, UTF-16, OLE).
+//
+// Conversions follow the original runtime: Empty converts to 0 / "" / false;
+// Null has text "" but refuses every other conversion; numeric strings
+// convert with the settings' decimal separator; Boolean True is -1 as a
+// number; doubles become integers by banker's rounding. A refused conversion
+// throws EConvertError "Could not convert variant of type (X) into type (Y)".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/currency.h"
+#include "platform/rtl/datetime.h"
+
+namespace rtl {
+
+enum class VarType : uint16_t {
+  Empty = 0x0000,
+  Null = 0x0001,
+  Smallint = 0x0002,
+  Integer = 0x0003,
+  Single = 0x0004,
+  Double = 0x0005,
+  Currency = 0x0006,
+  Date = 0x0007,
+  OleStr = 0x0008,
+  Boolean = 0x000B,
+  ShortInt = 0x0010,
+  Byte = 0x0011,
+  Word = 0x0012,
+  LongWord = 0x0013,
+  Int64 = 0x0014,
+  String = 0x0100,
+  UString = 0x0102,
+};
+
+class Variant {
+ public:
+  Variant();  // Empty
+  static Variant Null();
+
+  Variant(bool);
+  Variant(int32_t);   // Integer
+  Variant(int64_t);   // Int64
+  Variant(double);    // Double
+  Variant(Currency);
+  Variant(DateTime);  // Date
+  Variant(std::string);  // UString
+  Variant(const char*);  // UString
+
+  static Variant Smallint(int16_t);
+  static Variant Single(float);
+  static Variant ShortInt(int8_t);
+  static Variant Byte(uint8_t);
+  static Variant Word(uint16_t);
+  static Variant LongWord(uint32_t);
+  static Variant AnsiString(std::string);  // String
+  static Variant OleStr(std::string);
+
+  VarType Type() const;
+  bool IsNull() const;  // Null only
+  bool IsEmpty() const;
+  bool IsNullOrEmpty() const;
+  bool IsNumeric() const;  // ordinal or Single, Double, Currency
+  bool IsOrdinal() const;  // the integer kinds and Boolean
+  bool IsString() const;
+
+  // Null and Empty give ""; numbers through FloatToStr / IntToStr with the
+  // settings' separator (Single at 7 digits); Date as DateTimeToStr;
+  // Boolean "True" / "False".
+  std::string AsString() const;
+  int64_t AsInt64() const;
+  int32_t AsInteger() const;  // also refuses values outside 32 bits
+  double AsDouble() const;
+  // Numbers: not zero; strings: "True"/"False" in any case, or a number.
+  bool AsBoolean() const;
+  // Numbers as days; strings through StrToDateTime. Boolean is refused.
+  DateTime AsDateTime() const;
+  Currency AsCurrency() const;
+
+  bool operator==(const Variant&) const;  // same type and value
+
+ private:
+  VarType type_ = VarType::Empty;
+  int64_t int_ = 0;    // ordinals, Boolean (0/1), Currency (scaled)
+  double real_ = 0;    // Single, Double, Date
+  std::string text_;   // string kinds
+};
+
+// "Empty", "Null", "Smallint", "Integer", "Single", "Double", "Currency",
+// "Date", "OleStr", "Boolean", "ShortInt", "Byte", "Word", "LongWord",
+// "Int64", "String", "UnicodeString".
+std::string VarTypeName(VarType);
+
+}  // namespace rtl
