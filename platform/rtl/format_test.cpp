@@ -145,13 +145,13 @@ TEST(FloatToStr, ShortestOfFifteenDigits) {
 }
 
 // Tests that change the library's settings put them back.
-class WithSettings : public ::testing::Test {
+class NumberSettings : public ::testing::Test {
  protected:
   void TearDown() override { DefaultFormatSettings() = saved_; }
   FormatSettings saved_ = DefaultFormatSettings();
 };
 
-TEST_F(WithSettings, SeparatorsComeFromTheSettings) {
+TEST_F(NumberSettings, SeparatorsComeFromTheSettings) {
   DefaultFormatSettings().decimal_separator = '.';
   DefaultFormatSettings().thousand_separator = ',';
   EXPECT_EQ(FloatToStr(12.5), "12.5");
