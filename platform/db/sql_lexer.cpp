@@ -1,0 +1,146 @@
+#include "platform/db/sql_lexer.h"
+
+#include <fmt/format.h>
+
+#include "platform/db/errors.h"
+
+namespace db {
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool IsWordStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsHigh(c);
+}
+bool IsWordChar(char c) { return IsWordStart(c) || IsDigit(c) || c == '$' || c == '#'; }
+
+[[noreturn]] void Fail(std::string_view sql, size_t at, const char* what, bool quiet) {
+  if (quiet) throw SqlError(fmt::format("SQL text not valid: {} at offset {}", what, at));
+  std::string excerpt(sql.substr(at, 40));
+  for (char& c : excerpt)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  throw SqlError(fmt::format("SQL text not valid: {} at offset {}: {}", what, at, excerpt));
+}
+
+// Index just past a quoted run that starts at `i` with `q` and doubles `q` inside.
+size_t EndOfQuoted(std::string_view sql, size_t i, char q, const char* what, bool quiet) {
+  size_t j = i + 1;
+  for (;;) {
+    if (j >= sql.size()) Fail(sql, i, what, quiet);
+    if (sql[j] == q) {
+      if (j + 1 < sql.size() && sql[j + 1] == q) {
+        j += 2;
+        continue;
+      }
+      return j + 1;
+    }
+    ++j;
+  }
+}
+
+constexpr std::string_view kTwoCharSymbols[] = {"||", ":=", "::", "<=", ">=", "<>", "!=",
+                                                "^=", "~=", "=>", "..", "**"};
+
+}  // namespace
+
+std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
+  std::vector<Token> out;
+  size_t i = 0;
+  const size_t n = sql.size();
+  auto push = [&](TokenKind k, size_t start, size_t end) {
+    out.push_back(Token{k, std::string(sql.substr(start, end - start)), start});
+  };
+  while (i < n) {
+    const char c = sql[i];
+    const size_t start = i;
+    if (IsSpace(c)) {
+      while (i < n && IsSpace(sql[i])) ++i;
+      push(TokenKind::Space, start, i);
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
+      push(TokenKind::LineComment, start, i);
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t end = sql.find("*/", i + 2);
+      if (end == std::string_view::npos) Fail(sql, i, "unterminated comment", quiet);
+      i = end + 2;
+      push(TokenKind::BlockComment, start, i);
+    } else if (c == '\'') {
+      i = EndOfQuoted(sql, i, '\'', "unterminated string", quiet);
+      push(TokenKind::String, start, i);
+    } else if (c == '"') {
+      i = EndOfQuoted(sql, i, '"', "unterminated quoted name", quiet);
+      push(TokenKind::QuotedIdent, start, i);
+    } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(sql[i + 1]))) {
+      while (i < n && IsDigit(sql[i])) ++i;
+      // "1..10" is a range, not the number "1.".
+      if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
+        ++i;
+        while (i < n && IsDigit(sql[i])) ++i;
+      }
+      if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
+        if (j < n && IsDigit(sql[j])) {
+          i = j;
+          while (i < n && IsDigit(sql[i])) ++i;
+        }
+      }
+      push(TokenKind::Number, start, i);
+    } else if (IsWordStart(c)) {
+      while (i < n && IsWordChar(sql[i])) ++i;
+      push(TokenKind::Word, start, i);
+    } else if (c == ':' && i + 1 < n && (IsWordStart(sql[i + 1]) || IsDigit(sql[i + 1]))) {
+      ++i;
+      while (i < n && IsWordChar(sql[i])) ++i;
+      push(TokenKind::Bind, start, i);
+    } else {
+      size_t len = 1;
+      if (i + 1 < n) {
+        for (std::string_view s : kTwoCharSymbols)
+          if (sql.substr(i, 2) == s) len = 2;
+      }
+      i += len;
+      push(TokenKind::Symbol, start, i);
+    }
+  }
+  return out;
+}
+
+std::string AsciiUpper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+static std::string Undouble(std::string_view inner, char q) {
+  std::string r;
+  r.reserve(inner.size());
+  for (size_t i = 0; i < inner.size(); ++i) {
+    r += inner[i];
+    if (inner[i] == q && i + 1 < inner.size() && inner[i + 1] == q) ++i;
+  }
+  return r;
+}
+
+std::string UnquoteIdent(std::string_view quoted) {
+  if (quoted.size() < 2) return std::string(quoted);
+  return Undouble(quoted.substr(1, quoted.size() - 2), '"');
+}
+
+std::string UnquoteString(std::string_view literal) {
+  if (literal.size() < 2) return std::string(literal);
+  return Undouble(literal.substr(1, literal.size() - 2), '\'');
+}
+
+}  // namespace db

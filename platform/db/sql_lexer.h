@@ -1,0 +1,55 @@
+// Tokenizer for the Oracle dialect the system writes its SQL in.
+//
+// It splits a text into tokens without losing a byte: concatenating the
+// texts of the tokens gives the input back. Strings ('it''s'), quoted names
+// ("X"), comments (-- and /* */) and whitespace are tokens of their own, so
+// translation never looks inside them. Binds (:NAME, :1) are tokens too; "::"
+// and ":=" are symbols, not binds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+enum class TokenKind {
+  Space,         // a run of blanks, tabs and line ends
+  LineComment,   // "-- ..." up to, not including, the line end
+  BlockComment,  // "/* ... */"
+  Word,          // unquoted identifier or keyword: letters, digits, _ $ # (and non-ASCII bytes)
+  QuotedIdent,   // "Name" with its quotes, "" inside doubled
+  String,        // 'text' with its quotes, '' inside doubled
+  Number,        // 12, 12.5, .5, 1e3
+  Bind,          // :NAME or :1, with the colon
+  Symbol,        // operators and punctuation: || := :: <= >= <> != ^= ~= => .. ** and single characters
+};
+
+struct Token {
+  TokenKind kind = TokenKind::Symbol;
+  std::string text;     // the exact source text of the token
+  size_t offset = 0;    // byte offset of the token in the source
+};
+
+// Splits `sql` into tokens. Throws db::SqlError on an unterminated string,
+// quoted name or block comment; the message gives the byte offset and, unless
+// `quiet` is set, a short excerpt of the text.
+std::vector<Token> TokenizeSql(std::string_view sql, bool quiet = false);
+
+// Whitespace and comments: tokens that carry no meaning.
+inline bool IsTrivia(const Token& t) {
+  return t.kind == TokenKind::Space || t.kind == TokenKind::LineComment ||
+         t.kind == TokenKind::BlockComment;
+}
+
+// ASCII upper/lower case of an identifier (other bytes kept as they are).
+std::string AsciiUpper(std::string_view s);
+std::string AsciiLower(std::string_view s);
+
+// The name inside a quoted identifier token ("a""b" -> a"b).
+std::string UnquoteIdent(std::string_view quoted);
+// The value of a string literal token ('it''s' -> it's).
+std::string UnquoteString(std::string_view literal);
+
+}  // namespace db
