@@ -2,13 +2,31 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
 namespace rtl {
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
+constexpr int64_t kMsPerDay = 86400000;
+
+// Virtual time runs on a linear millisecond count so that a clock started at
+// an encoded instant and advanced by whole units reads exactly what
+// EncodeDateTime gives for the result.
+int64_t ToLinearMs(DateTime dt) {
+  double whole = std::trunc(dt.value);
+  int64_t days = static_cast<int64_t>(whole);
+  int64_t time = std::llround(std::fabs(dt.value - whole) * kMsPerDay);
+  return days * kMsPerDay + time;
+}
+
+DateTime FromLinearMs(int64_t ms) {
+  int64_t days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+  int64_t time = ms - days * kMsPerDay;
+  double fraction = static_cast<double>(time) / kMsPerDay;
+  return DateTime{days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction};
+}
 
 std::atomic<Clock*>& CurrentClock() {
   static std::atomic<Clock*> current{nullptr};
@@ -48,7 +66,7 @@ VirtualClock::VirtualClock(DateTime start) : base_(start) {}
 
 DateTime VirtualClock::Now() const {
   std::lock_guard<std::mutex> g(mutex_);
-  return DateTime{base_.value + static_cast<double>(since_base_ms_) / kMsPerDay};
+  return FromLinearMs(ToLinearMs(base_) + since_base_ms_);
 }
 
 int64_t VirtualClock::NowMs() const {
