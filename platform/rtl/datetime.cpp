@@ -250,7 +250,8 @@ void AppendFormat(std::string& out, std::string_view p, DateTime dt, int depth) 
         break;
       case 'C':
         AppendFormat(out, fs.short_date_format, dt, depth + 1);
-        if (ms_of_day != 0) {
+        // As the original runtime: milliseconds alone do not bring the time in.
+        if (ms_of_day >= 1000) {
           out += ' ';
           AppendFormat(out, fs.long_time_format, dt, depth + 1);
         }

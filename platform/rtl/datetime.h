@@ -54,7 +54,7 @@ DateTime TimeOf(DateTime);  // the time of day, always in [0, 1)
 //   yy yyyy         year in two or four digits
 //   h hh n nn s ss  hour, minute, second; z zzz milliseconds
 //   am/pm a/p ampm  twelve-hour clock and its marker
-//   c               short date, plus long time when the time is not midnight
+//   c               short date, plus long time unless h:n:s is 00:00:00
 //   t tt            short time, long time
 //   /  :            the settings' date and time separators
 //   '...' "..."     literal text; any other character is copied

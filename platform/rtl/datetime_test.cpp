@@ -180,6 +180,8 @@ TEST_F(DateSettings, FormatDateTimePictures) {
     EXPECT_EQ(FormatDateTime(r.picture, t), r.expected);
   }
   EXPECT_EQ(FormatDateTime("c", EncodeDate(2024, 3, 5)), "05/03/2024");
+  EXPECT_EQ(FormatDateTime("c", EncodeDateTime(2024, 3, 5, 0, 0, 0, 500)), "05/03/2024");
+  EXPECT_EQ(FormatDateTime("c", EncodeDateTime(2024, 3, 5, 0, 0, 1)), "05/03/2024 00:00:01");
   EXPECT_EQ(FormatDateTime("h:nn am/pm", EncodeTime(0, 30, 0, 0)), "12:30 am");
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", DateTime{-1.25}), "29/12/1899 06:00");
   EXPECT_EQ(FormatDateTime("mmmm", EncodeDate(2024, 12, 1)), "dezembro");

@@ -251,14 +251,6 @@ bool ParseInt(std::string_view s, int64_t& out) {
 
 }  // namespace
 
-FormatSettings::FormatSettings()
-    : short_month_names{"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"},
-      long_month_names{"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                       "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"},
-      short_day_names{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"},
-      long_day_names{"domingo", "segunda-feira", "terça-feira", "quarta-feira", "quinta-feira", "sexta-feira",
-                     "sábado"} {}
-
 FormatSettings& DefaultFormatSettings() {
   static FormatSettings settings;
   return settings;

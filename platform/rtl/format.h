@@ -23,12 +23,13 @@ struct FormatSettings {
   std::string time_pm_string = "PM";
   int two_digit_year_century_window = 50;
   // The library's locale is Portuguese; index 0 is January / Sunday.
-  std::array<std::string, 12> short_month_names;
-  std::array<std::string, 12> long_month_names;
-  std::array<std::string, 7> short_day_names;
-  std::array<std::string, 7> long_day_names;
-
-  FormatSettings();
+  std::array<std::string, 12> short_month_names{"jan", "fev", "mar", "abr", "mai", "jun",
+                                                 "jul", "ago", "set", "out", "nov", "dez"};
+  std::array<std::string, 12> long_month_names{"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                                                "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+  std::array<std::string, 7> short_day_names{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
+  std::array<std::string, 7> long_day_names{"domingo",     "segunda-feira", "terça-feira", "quarta-feira",
+                                            "quinta-feira", "sexta-feira",   "sábado"};
 };
 
 // One per library (each plug-in links its own copy). Change it only from the

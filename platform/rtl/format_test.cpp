@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,7 @@ class NumberSettings : public ::testing::Test {
 };
 
 TEST_F(NumberSettings, SeparatorsComeFromTheSettings) {
+  static_assert(std::is_aggregate_v<FormatSettings>, "callers set fields by designated initializers");
   DefaultFormatSettings().decimal_separator = '.';
   DefaultFormatSettings().thousand_separator = ',';
   EXPECT_EQ(FloatToStr(12.5), "12.5");

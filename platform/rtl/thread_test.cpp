@@ -156,7 +156,6 @@ TEST(Thread, TerminateIsPolledByExecute) {
 
 TEST(Thread, NotSuspendedStartsAtTheNextCheckSynchronize) {
   bool ran = false;
-  Worker w{};
   {
     struct Eager : Thread {
       bool* ran;
