@@ -1,0 +1,1460 @@
+#include "platform/db/oracle_translate.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "platform/db/errors.h"
+#include "platform/db/sql_lexer.h"
+
+namespace db {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Token tree: parenthesised groups nest, everything else is a leaf.
+
+struct Node {
+  TokenKind kind = TokenKind::Symbol;
+  std::string text;          // leaf text
+  bool group = false;        // "(" kids ")"
+  std::vector<Node> kids;
+};
+using Seq = std::vector<Node>;
+
+Node Leaf(TokenKind k, std::string text) {
+  Node n;
+  n.kind = k;
+  n.text = std::move(text);
+  return n;
+}
+Node Space() { return Leaf(TokenKind::Space, " "); }
+Node Group(Seq kids) {
+  Node n;
+  n.group = true;
+  n.kids = std::move(kids);
+  return n;
+}
+
+bool IsSig(const Node& n) {
+  return n.group || !(n.kind == TokenKind::Space || n.kind == TokenKind::LineComment ||
+                      n.kind == TokenKind::BlockComment);
+}
+bool IsWordU(const Node& n, std::string_view upper) {
+  return !n.group && n.kind == TokenKind::Word && AsciiUpper(n.text) == upper;
+}
+bool IsSym(const Node& n, std::string_view s) {
+  return !n.group && n.kind == TokenKind::Symbol && n.text == s;
+}
+bool IsName(const Node& n) {
+  return !n.group && (n.kind == TokenKind::Word || n.kind == TokenKind::QuotedIdent);
+}
+std::string Upper(const Node& n) { return n.group ? std::string() : AsciiUpper(n.text); }
+
+constexpr size_t npos = static_cast<size_t>(-1);
+
+size_t NextSig(const Seq& s, size_t i) {
+  for (size_t j = (i == npos ? 0 : i + 1); j < s.size(); ++j)
+    if (IsSig(s[j])) return j;
+  return s.size();
+}
+size_t FirstSig(const Seq& s) { return NextSig(s, npos); }
+size_t PrevSig(const Seq& s, size_t i) {
+  for (size_t j = i; j-- > 0;)
+    if (IsSig(s[j])) return j;
+  return npos;
+}
+
+Seq Build(const std::vector<Token>& toks, size_t& i, bool nested) {
+  Seq out;
+  while (i < toks.size()) {
+    const Token& t = toks[i];
+    if (t.kind == TokenKind::Symbol && t.text == "(") {
+      ++i;
+      out.push_back(Group(Build(toks, i, true)));
+      continue;
+    }
+    if (t.kind == TokenKind::Symbol && t.text == ")") {
+      if (!nested) throw SqlError(fmt::format("SQL text not valid: unbalanced ')' at offset {}", t.offset));
+      ++i;
+      return out;
+    }
+    out.push_back(Leaf(t.kind, t.text));
+    ++i;
+  }
+  if (nested) throw SqlError("SQL text not valid: missing ')'");
+  return out;
+}
+
+Seq BuildTree(const std::vector<Token>& toks) {
+  size_t i = 0;
+  return Build(toks, i, false);
+}
+
+// A fragment of our own SQL as nodes (no binds, no '' inside).
+Seq Frag(std::string_view sql) { return BuildTree(TokenizeSql(sql)); }
+
+void Append(Seq& s, Seq more) {
+  for (Node& n : more) s.push_back(std::move(n));
+}
+
+// Emission keeps a line comment from swallowing what follows it, and keeps an
+// Oracle comment that holds "/*" from opening a nested PostgreSQL comment.
+struct Emitter {
+  std::string out;
+  bool open_line_comment = false;
+  void Put(const std::string& t, TokenKind k) {
+    if (open_line_comment && !t.empty() && t[0] != '\n' && t[0] != '\r') out += '\n';
+    open_line_comment = false;
+    if (k == TokenKind::BlockComment) {
+      std::string body = t.substr(2, t.size() - 4);
+      for (size_t p; (p = body.find("/*")) != std::string::npos;) body.replace(p, 2, "/ *");
+      out += "/*" + body + "*/";
+      return;
+    }
+    out += t;
+    if (k == TokenKind::LineComment) open_line_comment = true;
+  }
+  void Emit(const Seq& s) {
+    for (const Node& n : s) {
+      if (n.group) {
+        Put("(", TokenKind::Symbol);
+        Emit(n.kids);
+        Put(")", TokenKind::Symbol);
+      } else {
+        Put(n.text, n.kind);
+      }
+    }
+  }
+};
+
+std::string EmitSeq(const Seq& s) {
+  Emitter e;
+  e.Emit(s);
+  return e.out;
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+// The name a PostgreSQL identifier part stands for: unquoted folds to lower case.
+std::string PartName(const Node& n) {
+  if (n.kind == TokenKind::QuotedIdent) return UnquoteIdent(n.text);
+  return AsciiLower(n.text);
+}
+
+std::string QuoteIdent(const std::string& name) {
+  std::string q = "\"";
+  for (char c : name) {
+    q += c;
+    if (c == '"') q += '"';
+  }
+  return q + "\"";
+}
+
+std::string RenderIdent(const std::string& name) {
+  bool bare = !name.empty() && ((name[0] >= 'a' && name[0] <= 'z') || name[0] == '_');
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) bare = false;
+  return bare ? name : QuoteIdent(name);
+}
+
+std::string QuoteLiteral(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    q += c;
+    if (c == '\'') q += '\'';
+  }
+  return q + "'";
+}
+
+struct Chain {
+  size_t begin = 0, end = 0;   // node range [begin, end)
+  std::vector<size_t> parts;   // indices of the name parts
+};
+
+// A dotted name starting at i (parts adjacent, no blanks), or empty parts.
+Chain ChainAt(const Seq& s, size_t i) {
+  Chain c;
+  c.begin = i;
+  if (i >= s.size() || !IsName(s[i])) return c;
+  c.parts.push_back(i);
+  size_t j = i + 1;
+  while (j + 1 < s.size() && IsSym(s[j], ".") && IsName(s[j + 1])) {
+    c.parts.push_back(j + 1);
+    j += 2;
+  }
+  c.end = j;
+  return c;
+}
+
+std::string ChainKey(const Seq& s, const Chain& c, size_t nparts) {
+  std::string k;
+  for (size_t p = 0; p < nparts && p < c.parts.size(); ++p) {
+    if (p) k += '.';
+    k += PartName(s[c.parts[p]]);
+  }
+  return k;
+}
+
+// ---------------------------------------------------------------------------
+// Clauses of a query level
+
+enum class Clause { None, Keyword, SelectList, From, Where, On, GroupBy, Having, OrderBy, Target, Set, Values,
+                    Returning, Into, ForUpdate, Expr };
+
+bool IsQueryStart(const Node& n) {
+  return IsWordU(n, "SELECT") || IsWordU(n, "WITH") || IsWordU(n, "INSERT") || IsWordU(n, "UPDATE") ||
+         IsWordU(n, "DELETE") || IsWordU(n, "MERGE");
+}
+bool IsQuerySeq(const Seq& s) {
+  size_t f = FirstSig(s);
+  if (f >= s.size()) return false;
+  if (s[f].group) return IsQuerySeq(s[f].kids);
+  return IsQueryStart(s[f]);
+}
+bool IsSelectGroup(const Node& n) {
+  if (!n.group) return false;
+  size_t f = FirstSig(n.kids);
+  if (f >= n.kids.size()) return false;
+  if (n.kids[f].group) return IsSelectGroup(n.kids[f]);
+  return IsWordU(n.kids[f], "SELECT") || IsWordU(n.kids[f], "WITH");
+}
+
+const std::set<std::string>& JoinWords() {
+  static const std::set<std::string> w = {"LEFT", "RIGHT", "INNER", "FULL", "CROSS", "OUTER", "NATURAL"};
+  return w;
+}
+
+// Words after a derived table that show it has no alias.
+const std::set<std::string>& NotAliasAfterTable() {
+  static const std::set<std::string> w = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "EXCEPT",
+                                          "INTERSECT", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS",
+                                          "NATURAL", "ON", "USING", "CONNECT", "START", "FOR", "LIMIT",
+                                          "WINDOW", "RETURNING", "SET", "OFFSET", "FETCH"};
+  return w;
+}
+
+struct Clauses {
+  std::vector<Clause> of;        // per node
+  std::vector<bool> table_pos;   // node starts a table reference
+};
+
+Clauses AnalyseQuery(const Seq& s) {
+  Clauses c;
+  c.of.assign(s.size(), Clause::None);
+  c.table_pos.assign(s.size(), false);
+  Clause cur = Clause::None;
+  bool expect_table = false;
+  bool prev_delete = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Node& n = s[i];
+    if (!IsSig(n)) {
+      c.of[i] = cur;
+      continue;
+    }
+    std::string u = (!n.group && n.kind == TokenKind::Word) ? AsciiUpper(n.text) : std::string();
+    Clause next = cur;
+    bool keyword = true;
+    size_t ns = NextSig(s, i);
+    if (u == "SELECT") next = Clause::SelectList;
+    else if (u == "FROM") next = prev_delete ? Clause::Target : Clause::From;
+    else if (u == "WHERE") next = Clause::Where;
+    else if (u == "GROUP" && ns < s.size() && IsWordU(s[ns], "BY")) next = Clause::GroupBy;
+    else if (u == "HAVING") next = Clause::Having;
+    else if (u == "ORDER" && ns < s.size() && IsWordU(s[ns], "BY")) next = Clause::OrderBy;
+    else if (u == "UNION" || u == "INTERSECT" || u == "EXCEPT" || u == "MINUS") next = Clause::None;
+    else if (u == "JOIN") next = Clause::From;
+    else if (u == "ON") next = Clause::On;
+    else if (u == "INSERT" || u == "MERGE") next = Clause::None;
+    else if (u == "INTO") next = (cur == Clause::Returning) ? Clause::Into : Clause::Target;
+    else if (u == "VALUES") next = Clause::Values;
+    else if (u == "UPDATE") {
+      size_t p = PrevSig(s, i);
+      if (p != npos && IsWordU(s[p], "FOR")) next = Clause::ForUpdate;
+      else if (ns < s.size() && IsWordU(s[ns], "SET")) next = Clause::None;
+      else next = Clause::Target;
+    } else if (u == "SET") next = Clause::Set;
+    else if (u == "DELETE") next = Clause::Target;
+    else if (u == "USING") next = (cur == Clause::From || cur == Clause::On) ? Clause::On : Clause::From;
+    else if (u == "RETURNING") next = Clause::Returning;
+    else if (u == "FOR" && ns < s.size() && IsWordU(s[ns], "UPDATE")) next = Clause::ForUpdate;
+    else if (u == "CONNECT" || u == "START") next = Clause::Where;
+    else if (u == "BY" || (cur == Clause::From && JoinWords().count(u))) next = cur;
+    else keyword = false;
+
+    if (keyword) {
+      c.of[i] = Clause::Keyword;
+      expect_table = (u == "FROM" || u == "JOIN" || u == "INTO" || u == "USING" ||
+                      (u == "UPDATE" && next == Clause::Target) || (u == "DELETE" && next == Clause::Target &&
+                                                                     !(ns < s.size() && IsWordU(s[ns], "FROM"))));
+      if (u == "USING" && next == Clause::On) expect_table = false;
+      if (u == "INTO" && next == Clause::Into) expect_table = false;
+      prev_delete = (u == "DELETE");
+      cur = next;
+      continue;
+    }
+    prev_delete = false;
+    c.of[i] = cur;
+    if (expect_table && (cur == Clause::From || cur == Clause::Target)) c.table_pos[i] = true;
+    expect_table = (cur == Clause::From && IsSym(n, ","));
+  }
+  return c;
+}
+
+// Top-level items of a comma list: node ranges [first, second).
+std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& s, size_t b, size_t e) {
+  std::vector<std::pair<size_t, size_t>> items;
+  size_t start = b;
+  for (size_t i = b; i < e; ++i) {
+    if (IsSym(s[i], ",")) {
+      items.emplace_back(start, i);
+      start = i + 1;
+    }
+  }
+  items.emplace_back(start, e);
+  return items;
+}
+
+Seq Slice(const Seq& s, size_t b, size_t e) { return Seq(s.begin() + b, s.begin() + e); }
+
+Seq TrimSpaces(Seq s) {
+  while (!s.empty() && !s.front().group && s.front().kind == TokenKind::Space) s.erase(s.begin());
+  while (!s.empty() && !s.back().group && s.back().kind == TokenKind::Space) s.pop_back();
+  return s;
+}
+
+std::vector<Seq> SplitArgs(const Seq& kids) {
+  std::vector<Seq> args;
+  if (FirstSig(kids) >= kids.size()) return args;
+  for (auto [b, e] : SplitCommas(kids, 0, kids.size())) args.push_back(TrimSpaces(Slice(kids, b, e)));
+  return args;
+}
+
+// Words that end an expression rather than alias it.
+const std::set<std::string>& NotAliasWords() {
+  static const std::set<std::string> w = {"END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN",
+                                          "ELSE", "WHEN", "CASE", "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE",
+                                          "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM", "ROWID", "FROM"};
+  return w;
+}
+
+// Index of the alias name node of a select item [b, e), or npos.
+size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
+  std::vector<size_t> sig;
+  for (size_t i = b; i < e; ++i)
+    if (IsSig(s[i])) sig.push_back(i);
+  if (sig.size() < 2) return npos;
+  const Node& last = s[sig.back()];
+  const Node& before = s[sig[sig.size() - 2]];
+  if (!IsName(last)) return npos;
+  if (last.kind == TokenKind::Word && NotAliasWords().count(AsciiUpper(last.text))) return npos;
+  if (IsWordU(before, "AS")) {
+    if (as_kw) *as_kw = sig[sig.size() - 2];
+    return sig.back();
+  }
+  if (!before.group && before.kind == TokenKind::Symbol) return npos;  // operator or '.'
+  if (!before.group && before.kind == TokenKind::Word && NotAliasWords().count(AsciiUpper(before.text)) &&
+      !IsWordU(before, "END") && !IsWordU(before, "NULL") && !IsWordU(before, "SYSDATE") &&
+      !IsWordU(before, "USER") && !IsWordU(before, "UID") && !IsWordU(before, "ROWNUM") &&
+      !IsWordU(before, "ROWID") && !IsWordU(before, "TRUE") && !IsWordU(before, "FALSE"))
+    return npos;
+  return sig.back();
+}
+
+bool HasLowerAscii(const std::string& s) {
+  for (char c : s)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
+// Quoted select-list names that keep their case, looking through "SELECT *"
+// into derived tables.
+void CollectQuoted(const Seq& s, std::vector<std::string>& out) {
+  if (!IsQuerySeq(s)) return;
+  size_t f = FirstSig(s);
+  if (f < s.size() && s[f].group) {
+    CollectQuoted(s[f].kids, out);
+    return;
+  }
+  Clauses c = AnalyseQuery(s);
+  size_t b = npos, e = s.size();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (c.of[i] == Clause::SelectList && b == npos) b = i;
+    if (b != npos && c.of[i] != Clause::SelectList) {
+      e = i;
+      break;
+    }
+  }
+  if (b == npos) return;
+  bool star = false;
+  for (auto [ib, ie] : SplitCommas(s, b, e)) {
+    size_t alias = AliasOf(s, ib, ie);
+    if (alias != npos) {
+      if (s[alias].kind == TokenKind::QuotedIdent && HasLowerAscii(s[alias].text))
+        out.push_back(UnquoteIdent(s[alias].text));
+      continue;
+    }
+    size_t last = PrevSig(s, ie);
+    if (last == npos || last < ib) continue;
+    if (IsSym(s[last], "*")) star = true;
+    else if (s[last].kind == TokenKind::QuotedIdent && !s[last].group && HasLowerAscii(s[last].text))
+      out.push_back(UnquoteIdent(s[last].text));
+  }
+  if (star) {
+    for (size_t i = e; i < s.size(); ++i)
+      if (c.of[i] == Clause::From && IsSelectGroup(s[i])) CollectQuoted(s[i].kids, out);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The translator
+
+enum class Fn { None, Rename, NullIfEmpty, Nvl2, Decode, WmConcat };
+
+struct FnRule {
+  Fn how;
+  const char* name;
+};
+
+const std::map<std::string, FnRule>& FunctionRules() {
+  static const std::map<std::string, FnRule> r = {
+      {"NVL", {Fn::Rename, "COALESCE"}},
+      {"NVL2", {Fn::Nvl2, nullptr}},
+      {"DECODE", {Fn::Decode, nullptr}},
+      {"TO_CHAR", {Fn::Rename, "morvo_sql.to_char"}},
+      {"TO_NUMBER", {Fn::Rename, "morvo_sql.to_number"}},
+      {"TO_DATE", {Fn::Rename, "morvo_sql.to_date"}},
+      {"TRUNC", {Fn::Rename, "morvo_sql.trunc"}},
+      {"ROUND", {Fn::Rename, "morvo_sql.round"}},
+      {"GREATEST", {Fn::Rename, "morvo_sql.greatest"}},
+      {"LEAST", {Fn::Rename, "morvo_sql.least"}},
+      {"REPLACE", {Fn::Rename, "morvo_sql.replace"}},
+      {"RPAD", {Fn::Rename, "morvo_sql.rpad"}},
+      {"LPAD", {Fn::Rename, "morvo_sql.lpad"}},
+      {"LENGTH", {Fn::Rename, "morvo_sql.length"}},
+      {"TRIM", {Fn::NullIfEmpty, nullptr}},
+      {"LTRIM", {Fn::NullIfEmpty, nullptr}},
+      {"RTRIM", {Fn::NullIfEmpty, nullptr}},
+      {"SUBSTR", {Fn::NullIfEmpty, nullptr}},
+      {"TRANSLATE", {Fn::NullIfEmpty, nullptr}},
+      {"WM_CONCAT", {Fn::WmConcat, nullptr}},
+  };
+  return r;
+}
+
+bool IsLiteral(const Seq& arg) {
+  std::vector<const Node*> sig;
+  for (const Node& n : arg)
+    if (IsSig(n)) sig.push_back(&n);
+  if (sig.size() == 1)
+    return !sig[0]->group && (sig[0]->kind == TokenKind::Number || sig[0]->kind == TokenKind::String);
+  if (sig.size() == 2) return IsSym(*sig[0], "-") && !sig[1]->group && sig[1]->kind == TokenKind::Number;
+  return false;
+}
+bool IsNullLiteral(const Seq& arg) {
+  size_t f = FirstSig(arg);
+  return f < arg.size() && IsWordU(arg[f], "NULL") && NextSig(arg, f) >= arg.size();
+}
+
+class Translator {
+ public:
+  Translator(const std::vector<std::string>* locals, const std::vector<std::string>* records)
+      : locals_(locals), records_(records) {}
+
+  TranslatedSql Run(std::string_view sql);
+
+ private:
+  std::vector<Token> Prepass(std::vector<Token> toks, TranslatedSql& out);
+  void CollectTables(const Seq& s);
+  void Process(Seq& s, bool is_query, bool top);
+  void FixDelete(Seq& s);
+  void SelectList(Seq& s);
+  void Names(Seq& s, bool is_query);
+  void Rownum(Seq& s);
+  void RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool last);
+  void RownumDml(Seq& s);
+  void DerivedTables(Seq& s);
+  void TableFunctions(Seq& s);
+  bool RewriteFunction(Seq& s, size_t i);
+  Seq PackageCall(const Seq& s, const Chain& c);
+  std::string BindName(const std::string& name);
+
+  const std::vector<std::string>* locals_;
+  const std::vector<std::string>* records_;
+  std::map<std::string, size_t> bind_index_;
+  std::vector<std::string> params_;
+  std::set<std::string> tables_;  // two-part names used as tables ("schema.table")
+  int derived_ = 0;
+};
+
+std::string Translator::BindName(const std::string& name) {
+  auto it = bind_index_.find(name);
+  size_t n;
+  if (it == bind_index_.end()) {
+    params_.push_back(name);
+    n = params_.size();
+    bind_index_[name] = n;
+  } else {
+    n = it->second;
+  }
+  return fmt::format("${}", n);
+}
+
+bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
+  return v && std::find(v->begin(), v->end(), upper) != v->end();
+}
+
+// Token-level rewrites that need no structure: names, literals, operators,
+// binds (numbered in order of first appearance) and RETURNING ... INTO.
+std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& out) {
+  auto sig_after = [&](size_t i) {
+    for (size_t j = i + 1; j < toks.size(); ++j)
+      if (!IsTrivia(toks[j])) return j;
+    return toks.size();
+  };
+  auto sig_before = [&](size_t i) {
+    for (size_t j = i; j-- > 0;)
+      if (!IsTrivia(toks[j])) return j;
+    return npos;
+  };
+
+  // RETURNING ... INTO targets at the end of a DML statement.
+  if (out.kind == StatementKind::Insert || out.kind == StatementKind::Update ||
+      out.kind == StatementKind::Delete) {
+    int depth = 0;
+    size_t returning = npos, into = npos;
+    for (size_t i = 0; i < toks.size(); ++i) {
+      const Token& t = toks[i];
+      if (t.kind == TokenKind::Symbol && t.text == "(") ++depth;
+      if (t.kind == TokenKind::Symbol && t.text == ")") --depth;
+      if (depth == 0 && t.kind == TokenKind::Word) {
+        std::string u = AsciiUpper(t.text);
+        if (u == "RETURNING") returning = i;
+        if (u == "INTO" && returning != npos) into = i;
+      }
+    }
+    if (into != npos) {
+      for (size_t i = into + 1; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.kind == TokenKind::Bind) out.returning_into.push_back(AsciiUpper(t.text.substr(1)));
+        else if (t.kind == TokenKind::Word) out.returning_into.push_back("@" + AsciiUpper(t.text));
+      }
+      size_t cut = into;
+      while (cut > 0 && IsTrivia(toks[cut - 1])) --cut;
+      toks.erase(toks.begin() + static_cast<long>(cut), toks.end());
+    }
+  }
+
+  std::vector<Token> r;
+  r.reserve(toks.size());
+  for (size_t i = 0; i < toks.size(); ++i) {
+    Token t = toks[i];
+    switch (t.kind) {
+      case TokenKind::QuotedIdent: {
+        // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
+        std::string name = UnquoteIdent(t.text);
+        if (!HasLowerAscii(name)) t.text = QuoteIdent(AsciiLower(name));
+        break;
+      }
+      case TokenKind::String:
+        if (t.text == "''") t = Token{TokenKind::Word, "NULL", t.offset};
+        break;
+      case TokenKind::Symbol:
+        if (t.text == "||") t.text = "|~|";
+        else if (t.text == "^=" || t.text == "~=") t.text = "<>";
+        break;
+      case TokenKind::Bind:
+        t.text = BindName(AsciiUpper(t.text.substr(1)));
+        break;
+      case TokenKind::Word: {
+        std::string u = AsciiUpper(t.text);
+        size_t prev = sig_before(i);
+        bool after_dot = prev != npos && toks[prev].kind == TokenKind::Symbol && toks[prev].text == ".";
+        size_t nx = sig_after(i);
+        bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == ".";
+        if (u == "MINUS" && !after_dot) {
+          t.text = "EXCEPT";
+        } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
+                   toks[i + 2].kind == TokenKind::Word) {
+          std::string attr = AsciiUpper(toks[i + 2].text);
+          if (attr == "ROWCOUNT" || attr == "FOUND" || attr == "NOTFOUND") {
+            std::string b = BindName("SQL%ROWCOUNT");
+            i += 2;
+            if (attr == "ROWCOUNT") {
+              r.push_back(Token{TokenKind::Bind, b, t.offset});
+            } else {
+              r.push_back(Token{TokenKind::Symbol, "(", t.offset});
+              r.push_back(Token{TokenKind::Bind, b, t.offset});
+              r.push_back(Token{TokenKind::Symbol, attr == "FOUND" ? " > 0" : " = 0", t.offset});
+              r.push_back(Token{TokenKind::Symbol, ")", t.offset});
+            }
+            continue;
+          }
+        } else if (!after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
+                   toks[nx + 1].kind == TokenKind::Word && nx == i + 1) {
+          std::string field = AsciiUpper(toks[nx + 1].text);
+          r.push_back(Token{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
+          i = nx + 1;
+          continue;
+        } else if (!after_dot && !before_dot && IsLocal(locals_, u)) {
+          bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "(";
+          if (!call) {
+            t = Token{TokenKind::Bind, BindName("@" + u), t.offset};
+            break;
+          }
+        }
+        if (t.text.find('#') != std::string::npos) {
+          // PostgreSQL takes no '#' in an unquoted name.
+          t = Token{TokenKind::QuotedIdent, QuoteIdent(AsciiLower(t.text)), t.offset};
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    r.push_back(std::move(t));
+  }
+  return r;
+}
+
+void Translator::CollectTables(const Seq& s) {
+  bool q = IsQuerySeq(s);
+  Clauses c;
+  if (q) c = AnalyseQuery(s);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i].group) {
+      CollectTables(s[i].kids);
+      continue;
+    }
+    if (q && c.table_pos[i]) {
+      Chain ch = ChainAt(s, i);
+      if (ch.parts.size() == 2) tables_.insert(ChainKey(s, ch, 2));
+    }
+  }
+}
+
+void Translator::FixDelete(Seq& s) {
+  size_t f = FirstSig(s);
+  if (f >= s.size() || !IsWordU(s[f], "DELETE")) return;
+  size_t n = NextSig(s, f);
+  if (n < s.size() && !IsWordU(s[n], "FROM")) {
+    s.insert(s.begin() + static_cast<long>(f) + 1, {Space(), Leaf(TokenKind::Word, "FROM")});
+  }
+}
+
+// `schema.package.routine` -> schema.package__routine, with () when called bare.
+Seq Translator::PackageCall(const Seq& s, const Chain& c) {
+  std::string schema = PartName(s[c.parts[0]]);
+  std::string fn = PartName(s[c.parts[1]]) + "__" + PartName(s[c.parts[2]]);
+  return Frag(RenderIdent(schema) + "." + RenderIdent(fn));
+}
+
+void Translator::SelectList(Seq& s) {
+  Clauses c = AnalyseQuery(s);
+  // Each select list of this level (one per UNION branch).
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (c.of[i] != Clause::SelectList) continue;
+    size_t b = i, e = i;
+    while (e < s.size() && c.of[e] == Clause::SelectList) ++e;
+    // DISTINCT / UNIQUE / ALL lead the first item.
+    size_t f = NextSig(s, b == 0 ? npos : b - 1);
+    if (f < e && IsWordU(s[f], "UNIQUE")) s[f].text = "DISTINCT";
+    if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
+    auto items = SplitCommas(s, b, e);
+    // Walk backwards so that insertions keep earlier indices valid.
+    for (size_t k = items.size(); k-- > 0;) {
+      auto [ib, ie] = items[k];
+      std::vector<size_t> sig;
+      for (size_t j = ib; j < ie; ++j)
+        if (IsSig(s[j])) sig.push_back(j);
+      if (sig.empty()) continue;
+      size_t as_kw = npos;
+      size_t alias = AliasOf(s, ib, ie, &as_kw);
+      size_t expr_end = alias == npos ? ie : (as_kw != npos ? as_kw : alias);
+      size_t expr_last = PrevSig(s, expr_end);
+      // The expression alone: a pseudo-column or a bare package function.
+      Chain ch = ChainAt(s, sig.front());
+      bool whole = !ch.parts.empty() && ch.end == expr_last + 1;
+      Seq repl;
+      std::string oracle_name;
+      if (whole) {
+        std::string last = Upper(s[ch.parts.back()]);
+        size_t np = ch.parts.size();
+        if (np == 1 && s[ch.parts[0]].kind == TokenKind::Word) {
+          if (last == "SYSDATE") repl = Frag("morvo_sql.sysdate()");
+          else if (last == "USER") repl = Frag("CAST(session_user AS text)");
+          else if (last == "UID") repl = Frag("morvo_sql.uid()");
+          else if (last == "ROWID") repl = Frag("ctid::text");
+          else if (last == "ROWNUM") repl = Frag("row_number() OVER ()");
+          if (!repl.empty()) oracle_name = AsciiLower(last);
+        } else if (np == 2 && last == "ROWID") {
+          repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
+          oracle_name = "rowid";
+        } else if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
+          repl = Frag(fmt::format("{}({})", AsciiLower(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+          oracle_name = AsciiLower(last);
+        } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
+          repl = PackageCall(s, ch);
+          Append(repl, Seq{Group({})});
+          oracle_name = ChainKey(s, ch, 3);
+        }
+      }
+      // Aliases always get AS: PostgreSQL takes many words only after it.
+      if (alias != npos && as_kw == npos) {
+        s.insert(s.begin() + static_cast<long>(alias), {Leaf(TokenKind::Word, "AS"), Space()});
+      }
+      if (!repl.empty()) {
+        if (alias == npos) {
+          Append(repl, Seq{Space(), Leaf(TokenKind::Word, "AS"), Space(),
+                           Leaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
+        }
+        s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
+        s.insert(s.begin() + static_cast<long>(ch.begin), repl.begin(), repl.end());
+      }
+    }
+    c = AnalyseQuery(s);
+    while (i < s.size() && c.of[i] == Clause::SelectList) ++i;
+  }
+}
+
+bool Translator::RewriteFunction(Seq& s, size_t i) {
+  const Node& w = s[i];
+  if (w.group || w.kind != TokenKind::Word) return false;
+  auto it = FunctionRules().find(AsciiUpper(w.text));
+  if (it == FunctionRules().end()) return false;
+  size_t g = NextSig(s, i);
+  if (g >= s.size() || !s[g].group) return false;
+  const FnRule& rule = it->second;
+  switch (rule.how) {
+    case Fn::Rename:
+      s[i].text = rule.name;
+      return true;
+    case Fn::NullIfEmpty: {
+      // Oracle has no empty text: what would be '' is null.
+      Seq inner(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+      Seq call = Frag("NULLIF");
+      Seq args = inner;
+      Append(args, Frag(", ''"));
+      call.push_back(Group(std::move(args)));
+      s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+      s.insert(s.begin() + static_cast<long>(i), call.begin(), call.end());
+      return true;
+    }
+    case Fn::WmConcat: {
+      Seq call = Frag("string_agg");
+      Seq args = Frag("morvo_sql.to_text");
+      args.push_back(s[g]);
+      Append(args, Frag(", ','"));
+      call.push_back(Group(std::move(args)));
+      s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+      s.insert(s.begin() + static_cast<long>(i), call.begin(), call.end());
+      return true;
+    }
+    case Fn::Nvl2:
+    case Fn::Decode: {
+      std::vector<Seq> args = SplitArgs(s[g].kids);
+      Seq c;
+      auto put = [&](std::string_view t) { Append(c, Frag(t)); };
+      auto put_seq = [&](const Seq& a) { Append(c, a); };
+      if (rule.how == Fn::Nvl2) {
+        if (args.size() != 3) return false;
+        put("CASE WHEN ");
+        c.push_back(Group(args[0]));
+        put(" IS NOT NULL THEN ");
+        put_seq(args[1]);
+        put(" ELSE ");
+        put_seq(args[2]);
+        put(" END");
+      } else {
+        if (args.size() < 3) return false;
+        bool literals = true;
+        for (size_t a = 1; a + 1 < args.size(); a += 2)
+          if (!IsLiteral(args[a])) literals = false;
+        // DECODE matches null with null; a plain CASE only when no search
+        // value can be null.
+        if (literals) {
+          put("CASE ");
+          put_seq(args[0]);
+          for (size_t a = 1; a + 1 < args.size(); a += 2) {
+            put(" WHEN ");
+            put_seq(args[a]);
+            put(" THEN ");
+            put_seq(args[a + 1]);
+          }
+        } else {
+          put("CASE");
+          for (size_t a = 1; a + 1 < args.size(); a += 2) {
+            put(" WHEN ");
+            if (IsNullLiteral(args[a])) {
+              c.push_back(Group(args[0]));
+              put(" IS NULL");
+            } else {
+              c.push_back(Group(args[0]));
+              put(" IS NOT DISTINCT FROM ");
+              c.push_back(Group(args[a]));
+            }
+            put(" THEN ");
+            put_seq(args[a + 1]);
+          }
+        }
+        if (args.size() % 2 == 0) {
+          put(" ELSE ");
+          put_seq(args.back());
+        }
+        put(" END");
+      }
+      s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+      s.insert(s.begin() + static_cast<long>(i), Group(std::move(c)));
+      return true;
+    }
+    case Fn::None:
+      break;
+  }
+  return false;
+}
+
+bool IsComparison(const Node& n) {
+  return IsSym(n, "=") || IsSym(n, "<>") || IsSym(n, "!=") || IsSym(n, "<") || IsSym(n, ">") ||
+         IsSym(n, "<=") || IsSym(n, ">=");
+}
+
+void CastBindToTid(Seq& s, size_t rowid_at) {
+  size_t op = NextSig(s, rowid_at);
+  if (op < s.size() && IsComparison(s[op])) {
+    size_t v = NextSig(s, op);
+    if (v < s.size() && !s[v].group && s[v].kind == TokenKind::Bind) s[v].text += "::tid";
+  }
+  size_t pop = PrevSig(s, rowid_at);
+  if (pop != npos && IsComparison(s[pop])) {
+    size_t v = PrevSig(s, pop);
+    if (v != npos && !s[v].group && s[v].kind == TokenKind::Bind) s[v].text += "::tid";
+  }
+}
+
+void Translator::Names(Seq& s, bool is_query) {
+  Clauses c;
+  if (is_query) c = AnalyseQuery(s);
+  auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!IsName(s[i])) continue;
+    size_t prev = PrevSig(s, i);
+    if (prev != npos && IsSym(s[prev], ".")) continue;
+    Chain ch = ChainAt(s, i);
+    size_t np = ch.parts.size();
+    if (np == 0) continue;
+    bool table_pos = is_query && c.table_pos[i];
+    Clause cl = clause(i);
+    std::string last = Upper(s[ch.parts.back()]);
+    if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
+      Seq r = Frag(fmt::format("{}({})", AsciiLower(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+      s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
+      s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
+      i = ch.begin + r.size() - 1;
+      continue;
+    }
+    if (np == 2 && last == "ROWID" && !table_pos) {
+      s[ch.parts[1]].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
+      if (cl != Clause::SelectList) CastBindToTid(s, ch.parts[1]);
+      i = ch.end - 1;
+      continue;
+    }
+    if (np == 3 && !table_pos && cl != Clause::Target && cl != Clause::From &&
+        !tables_.count(ChainKey(s, ch, 2))) {
+      if (ch.end < s.size() && IsSym(s[ch.end], ".")) {
+        i = ch.end;
+        continue;
+      }
+      Seq r = PackageCall(s, ch);
+      size_t nx = NextSig(s, ch.end - 1);
+      bool call = nx < s.size() && s[nx].group;
+      if (!call) r.push_back(Group({}));
+      s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
+      s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
+      i = ch.begin + r.size() - 1;
+      continue;
+    }
+    if (np == 1 && s[i].kind == TokenKind::Word && !table_pos) {
+      size_t nx = NextSig(s, i);
+      bool call = nx < s.size() && s[nx].group;
+      Seq r;
+      if (!call) {
+        if (last == "SYSDATE") r = Frag("morvo_sql.sysdate()");
+        else if (last == "SYSTIMESTAMP") r = Frag("statement_timestamp()");
+        else if (last == "USER") r = Frag("CAST(session_user AS text)");
+        else if (last == "UID") r = Frag("morvo_sql.uid()");
+        else if (last == "ROWID") {
+          s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
+          if (cl != Clause::SelectList) CastBindToTid(s, i);
+          continue;
+        } else if (last == "ROWNUM") {
+          if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
+          else if (cl == Clause::Where) continue;  // the ROWNUM pass takes it
+          else throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
+        }
+      } else if (RewriteFunction(s, i)) {
+        continue;
+      }
+      if (!r.empty()) {
+        s.erase(s.begin() + static_cast<long>(i));
+        s.insert(s.begin() + static_cast<long>(i), r.begin(), r.end());
+        i += r.size() - 1;
+      }
+      continue;
+    }
+    i = ch.end - 1;
+  }
+}
+
+// Limit expression of one ROWNUM condition, or empty when it is not one.
+// Sets `always` when the condition holds for every row.
+std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
+  std::vector<size_t> sig;
+  for (size_t i = b; i < e; ++i)
+    if (IsSig(s[i])) sig.push_back(i);
+  always = false;
+  if (sig.size() != 3) return {};
+  const Node* a = &s[sig[0]];
+  const Node* op = &s[sig[1]];
+  const Node* v = &s[sig[2]];
+  std::string o = op->group ? "" : op->text;
+  if (IsWordU(*v, "ROWNUM") && !IsWordU(*a, "ROWNUM")) {
+    std::swap(a, v);
+    if (o == "<") o = ">";
+    else if (o == ">") o = "<";
+    else if (o == "<=") o = ">=";
+    else if (o == ">=") o = "<=";
+  }
+  if (!IsWordU(*a, "ROWNUM") || v->group) return {};
+  if (v->kind == TokenKind::Number) {
+    double k = std::stod(v->text);
+    long kk = static_cast<long>(k);
+    if (o == "=") return (k == 1) ? "1" : "0";
+    if (o == "<=") return std::to_string(std::max(0L, kk));
+    if (o == "<") return std::to_string(std::max(0L, (k == kk ? kk : kk + 1) - 1));
+    if (o == ">") {
+      if (k < 1) always = true;
+      return always ? "" : "0";
+    }
+    if (o == ">=") {
+      if (k <= 1) always = true;
+      return always ? "" : "0";
+    }
+    return {};
+  }
+  if (v->kind == TokenKind::Bind) {
+    if (o == "=") return fmt::format("CASE WHEN {} = 1 THEN 1 ELSE 0 END", v->text);
+    if (o == "<=") return fmt::format("GREATEST(CAST({} AS bigint), 0)", v->text);
+    if (o == "<") return fmt::format("GREATEST(CAST({} AS bigint) - 1, 0)", v->text);
+  }
+  return {};
+}
+
+bool HasRownumAt(const Seq& s, size_t b, size_t e) {
+  for (size_t i = b; i < e; ++i)
+    if (IsWordU(s[i], "ROWNUM")) return true;
+  return false;
+}
+
+// Removes the ROWNUM conditions from WHERE [wb, we) (wb is the WHERE word),
+// keeping their comments. Returns the limit expression ("" for none), moves
+// `we` to the new end and tells whether other conditions are left.
+std::string TakeRownum(Seq& s, size_t wb, size_t& we, bool& left) {
+  // Split at top-level AND, BETWEEN's own AND aside.
+  std::vector<std::pair<size_t, size_t>> conj;
+  size_t start = wb + 1;
+  int between = 0;
+  for (size_t i = wb + 1; i < we; ++i) {
+    if (IsWordU(s[i], "BETWEEN")) ++between;
+    if (IsWordU(s[i], "OR")) throw SqlError("ROWNUM as a row limit must be an AND condition of WHERE");
+    if (IsWordU(s[i], "AND")) {
+      if (between > 0) {
+        --between;
+        continue;
+      }
+      conj.emplace_back(start, i);
+      start = i + 1;
+    }
+  }
+  conj.emplace_back(start, we);
+  auto digits = [](const std::string& x) {
+    return !x.empty() && std::all_of(x.begin(), x.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  };
+  std::string limit;
+  Seq rebuilt{Space()};
+  Seq comments;
+  bool any = false;
+  for (auto [cb, ce] : conj) {
+    if (!HasRownumAt(s, cb, ce)) {
+      if (any) Append(rebuilt, Frag(" AND "));
+      Append(rebuilt, TrimSpaces(Slice(s, cb, ce)));
+      any = true;
+      continue;
+    }
+    for (size_t i = cb; i < ce; ++i)
+      if (!s[i].group && (s[i].kind == TokenKind::LineComment || s[i].kind == TokenKind::BlockComment))
+        comments.push_back(s[i]);
+    bool always = false;
+    std::string l = RownumLimit(s, cb, ce, always);
+    if (l.empty() && !always) throw SqlError("ROWNUM condition not supported (use ROWNUM = 1, <= n or < n)");
+    if (always) continue;
+    if (limit.empty()) limit = l;
+    else if (digits(limit) && digits(l)) limit = std::to_string(std::min(std::stol(limit), std::stol(l)));
+    else limit = fmt::format("LEAST({}, {})", limit, l);
+  }
+  for (Node& c : comments) {
+    rebuilt.push_back(Space());
+    rebuilt.push_back(std::move(c));
+  }
+  rebuilt.push_back(Space());
+  left = any;
+  s.erase(s.begin() + static_cast<long>(wb) + 1, s.begin() + static_cast<long>(we));
+  s.insert(s.begin() + static_cast<long>(wb) + 1, rebuilt.begin(), rebuilt.end());
+  we = wb + 1 + rebuilt.size();
+  return limit;
+}
+
+bool HasAggregate(const Seq& s, size_t b, size_t e, const Clauses& c) {
+  static const std::set<std::string> agg = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "STRING_AGG"};
+  for (size_t i = b; i < e; ++i) {
+    if (c.of[i] == Clause::GroupBy || c.of[i] == Clause::Having) return true;
+    if (c.of[i] == Clause::SelectList && (IsWordU(s[i], "DISTINCT") || IsWordU(s[i], "UNIQUE"))) return true;
+    if (c.of[i] == Clause::SelectList && !s[i].group && s[i].kind == TokenKind::Word &&
+        agg.count(AsciiUpper(s[i].text))) {
+      size_t n = NextSig(s, i);
+      if (n < s.size() && s[n].group) return true;
+    }
+    if (c.of[i] == Clause::SelectList && !s[i].group && s[i].kind == TokenKind::Word &&
+        s[i].text.find('.') == std::string::npos && AsciiLower(s[i].text) == "string_agg")
+      return true;
+  }
+  return false;
+}
+
+void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool last) {
+  Clauses c = AnalyseQuery(s);
+  size_t wb = npos, we = e;
+  for (size_t i = b; i < e; ++i) {
+    if (c.of[i] == Clause::Keyword && IsWordU(s[i], "WHERE")) {
+      wb = i;
+      we = e;
+      for (size_t j = i + 1; j < e; ++j) {
+        if (c.of[j] != Clause::Where) {
+          we = j;
+          break;
+        }
+      }
+      break;
+    }
+  }
+  if (wb == npos || !HasRownumAt(s, wb, we)) return;
+  bool aggregate = HasAggregate(s, b, e, c);
+  // The branch's own end: a compound's final ORDER BY belongs to the compound.
+  size_t own_end = e;
+  size_t order_at = npos, for_at = npos;
+  for (size_t i = we; i < e; ++i) {
+    if (c.of[i] == Clause::Keyword && IsWordU(s[i], "ORDER") && order_at == npos) order_at = i;
+    if (c.of[i] == Clause::Keyword && IsWordU(s[i], "FOR") && for_at == npos) for_at = i;
+  }
+  if (compound && last && order_at != npos) own_end = order_at;
+
+  if (aggregate) {
+    // Oracle limits the rows before it aggregates them: limit the table in a
+    // derived table and aggregate that.
+    size_t fb = npos;
+    for (size_t i = b; i < wb; ++i)
+      if (c.of[i] == Clause::Keyword && IsWordU(s[i], "FROM")) fb = i;
+    if (fb == npos) throw SqlError("ROWNUM with aggregation needs a FROM clause");
+    std::vector<size_t> sig;
+    for (size_t i = fb + 1; i < wb; ++i)
+      if (IsSig(s[i])) sig.push_back(i);
+    if (sig.empty()) throw SqlError("ROWNUM with aggregation needs a FROM clause");
+    // One source (a table or a derived table) with at most an alias.
+    size_t source_end = sig[0] + 1;
+    std::string alias;
+    if (!s[sig[0]].group) {
+      Chain ch = ChainAt(s, sig[0]);
+      if (ch.parts.empty()) throw SqlError("ROWNUM with aggregation is supported over one table only");
+      source_end = ch.end;
+      alias = RenderIdent(PartName(s[ch.parts.back()]));
+    } else {
+      alias = fmt::format("morvo_dt{}", ++derived_);
+    }
+    std::vector<size_t> rest;
+    for (size_t x : sig)
+      if (x >= source_end) rest.push_back(x);
+    if (rest.size() == 1 && IsName(s[rest[0]])) alias = s[rest[0]].text;
+    else if (!rest.empty()) throw SqlError("ROWNUM with aggregation is supported over one table only");
+    size_t we2 = we;
+    bool left = false;
+    std::string limit = TakeRownum(s, wb, we2, left);
+    Seq inner = Frag("SELECT * FROM ");
+    Append(inner, TrimSpaces(Slice(s, fb + 1, wb)));
+    if (left) {
+      Append(inner, Seq{Space(), Leaf(TokenKind::Word, "WHERE"), Space()});
+      Append(inner, TrimSpaces(Slice(s, wb + 1, we2)));
+    }
+    Seq tail;
+    if (!limit.empty()) Append(tail, Frag(" LIMIT " + limit));
+    Append(inner, tail);
+    Seq from = {Space(), Group(std::move(inner)), Space(), Leaf(TokenKind::Word, alias), Space()};
+    s.erase(s.begin() + static_cast<long>(fb) + 1, s.begin() + static_cast<long>(we2));
+    s.insert(s.begin() + static_cast<long>(fb) + 1, from.begin(), from.end());
+    return;
+  }
+
+  size_t we2 = we;
+  bool left = false;
+  long shift_before = static_cast<long>(s.size());
+  std::string limit = TakeRownum(s, wb, we2, left);
+  if (!left) {
+    // No condition left: drop the WHERE word, keep its comments.
+    Seq keep;
+    for (size_t i = wb; i < we2; ++i)
+      if (!s[i].group && (s[i].kind == TokenKind::LineComment || s[i].kind == TokenKind::BlockComment)) {
+        if (!keep.empty()) keep.push_back(Space());
+        keep.push_back(s[i]);
+      }
+    if (!keep.empty()) keep.push_back(Space());
+    s.erase(s.begin() + static_cast<long>(wb), s.begin() + static_cast<long>(we2));
+    s.insert(s.begin() + static_cast<long>(wb), keep.begin(), keep.end());
+    we2 = wb + keep.size();
+  }
+  long shift = static_cast<long>(s.size()) - shift_before;
+  own_end = static_cast<size_t>(static_cast<long>(own_end) + shift);
+  if (for_at != npos) for_at = static_cast<size_t>(static_cast<long>(for_at) + shift);
+  if (limit.empty()) return;
+  size_t at = (for_at != npos && for_at < own_end) ? for_at : own_end;
+  // Keep trailing blanks and comments after the LIMIT we add.
+  while (at > b && !IsSig(s[at - 1]) && s[at - 1].kind == TokenKind::Space) --at;
+  Seq lim = Frag(" LIMIT " + limit);
+  s.insert(s.begin() + static_cast<long>(at), lim.begin(), lim.end());
+  own_end += lim.size();
+  if (compound) {
+    size_t gb = NextSig(s, b == 0 ? npos : b - 1);
+    size_t ge = own_end;
+    while (ge > gb && !IsSig(s[ge - 1])) --ge;
+    Seq g = Slice(s, gb, ge);
+    s.erase(s.begin() + static_cast<long>(gb), s.begin() + static_cast<long>(ge));
+    s.insert(s.begin() + static_cast<long>(gb), Group(std::move(g)));
+  }
+}
+
+void Translator::Rownum(Seq& s) {
+  size_t f = FirstSig(s);
+  if (f >= s.size()) return;
+  if (IsWordU(s[f], "UPDATE") || IsWordU(s[f], "DELETE")) {
+    RownumDml(s);
+    return;
+  }
+  if (!IsWordU(s[f], "SELECT")) return;
+  // Branches of a compound query, last first so indices stay valid.
+  Clauses c = AnalyseQuery(s);
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (c.of[i] == Clause::Keyword && IsWordU(s[i], "SELECT")) starts.push_back(i);
+  std::vector<std::pair<size_t, size_t>> branches;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    size_t end = s.size();
+    if (k + 1 < starts.size()) {
+      end = starts[k + 1];
+      // back over the set operator
+      size_t p = PrevSig(s, end);
+      while (p != npos && p > starts[k] &&
+             (IsWordU(s[p], "UNION") || IsWordU(s[p], "ALL") || IsWordU(s[p], "EXCEPT") ||
+              IsWordU(s[p], "INTERSECT") || IsWordU(s[p], "MINUS") || IsWordU(s[p], "DISTINCT"))) {
+        end = p;
+        p = PrevSig(s, p);
+      }
+    }
+    branches.emplace_back(starts[k], end);
+  }
+  for (size_t k = branches.size(); k-- > 0;)
+    RownumBranch(s, branches[k].first, branches[k].second, branches.size() > 1, k + 1 == branches.size());
+}
+
+// UPDATE/DELETE ... WHERE ... AND ROWNUM <= n: the rows to touch are chosen by
+// their addresses in a limited subquery over the same table.
+void Translator::RownumDml(Seq& s) {
+  Clauses c = AnalyseQuery(s);
+  size_t tb = npos, te = npos, wb = npos, we = s.size();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (c.table_pos[i] && tb == npos) tb = i;
+    if (tb != npos && te == npos && c.of[i] != Clause::Target && IsSig(s[i])) te = i;
+    if (c.of[i] == Clause::Keyword && IsWordU(s[i], "WHERE")) {
+      wb = i;
+      for (size_t j = i + 1; j < s.size(); ++j)
+        if (c.of[j] != Clause::Where) {
+          we = j;
+          break;
+        }
+      break;
+    }
+  }
+  if (wb == npos || !HasRownumAt(s, wb, we) || tb == npos || te == npos) return;
+  size_t we2 = we;
+  bool left = false;
+  std::string limit = TakeRownum(s, wb, we2, left);
+  Seq sub = Frag("SELECT ctid FROM ");
+  Append(sub, TrimSpaces(Slice(s, tb, te)));
+  if (left) {
+    Append(sub, Seq{Space(), Leaf(TokenKind::Word, "WHERE"), Space()});
+    Append(sub, TrimSpaces(Slice(s, wb + 1, we2)));
+  }
+  if (!limit.empty()) Append(sub, Frag(" LIMIT " + limit));
+  Seq cond = Frag(" ctid = ANY");
+  cond.push_back(Group(Seq{Leaf(TokenKind::Word, "ARRAY"), Group(std::move(sub))}));
+  cond.push_back(Space());
+  s.erase(s.begin() + static_cast<long>(wb) + 1, s.begin() + static_cast<long>(we2));
+  s.insert(s.begin() + static_cast<long>(wb) + 1, cond.begin(), cond.end());
+}
+
+void Translator::DerivedTables(Seq& s) {
+  Clauses c = AnalyseQuery(s);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!c.table_pos[i] || c.of[i] != Clause::From || !IsSelectGroup(s[i])) continue;
+    size_t n = NextSig(s, i);
+    bool has_alias = n < s.size() && IsName(s[n]) &&
+                     !(s[n].kind == TokenKind::Word && NotAliasAfterTable().count(AsciiUpper(s[n].text)));
+    if (has_alias) continue;
+    std::string name = fmt::format("morvo_dt{}", ++derived_);
+    s.insert(s.begin() + static_cast<long>(i) + 1, {Space(), Leaf(TokenKind::Word, name)});
+    c = AnalyseQuery(s);
+  }
+}
+
+void Translator::TableFunctions(Seq& s) {
+  Clauses c = AnalyseQuery(s);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!c.table_pos[i] || !IsWordU(s[i], "TABLE")) continue;
+    size_t g = NextSig(s, i);
+    if (g >= s.size() || !s[g].group) continue;
+    Seq inner = TrimSpaces(s[g].kids);
+    s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+    s.insert(s.begin() + static_cast<long>(i), inner.begin(), inner.end());
+    c = AnalyseQuery(s);
+  }
+}
+
+void Translator::Process(Seq& s, bool is_query, bool top) {
+  for (Node& n : s)
+    if (n.group) Process(n.kids, IsQuerySeq(n.kids), false);
+  if (is_query) {
+    if (top) FixDelete(s);
+    SelectList(s);
+  }
+  Names(s, is_query);
+  if (is_query) {
+    Rownum(s);
+    TableFunctions(s);
+    DerivedTables(s);
+  }
+}
+
+StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
+  std::vector<std::string> w;
+  for (const Token& t : toks) {
+    if (IsTrivia(t)) continue;
+    if (t.kind == TokenKind::Symbol && t.text == "(" && w.empty()) continue;
+    w.push_back(t.kind == TokenKind::Word ? AsciiUpper(t.text) : t.text);
+    if (w.size() == 2) break;
+  }
+  returns_rows = false;
+  if (w.empty()) return StatementKind::Other;
+  const std::string& a = w[0];
+  std::string b = w.size() > 1 ? w[1] : std::string();
+  if (a == "SELECT" || a == "WITH") {
+    returns_rows = true;
+    return StatementKind::Select;
+  }
+  if (a == "INSERT") return StatementKind::Insert;
+  if (a == "UPDATE") return StatementKind::Update;
+  if (a == "DELETE") return StatementKind::Delete;
+  if (a == "MERGE") return StatementKind::Merge;
+  if (a == "BEGIN" || a == "DECLARE") return StatementKind::Block;
+  if (a == "SET" && b == "ROLE") return StatementKind::SetRole;
+  if (a == "COMMIT") return StatementKind::Commit;
+  if (a == "ROLLBACK" && b != "TO") return StatementKind::Rollback;
+  static const std::set<std::string> ddl = {"CREATE", "ALTER", "DROP", "TRUNCATE", "GRANT", "REVOKE",
+                                            "COMMENT", "RENAME"};
+  if (ddl.count(a)) return StatementKind::Ddl;
+  return StatementKind::Other;
+}
+
+bool StartsWithSetRole(std::string_view sql) {
+  size_t i = 0;
+  auto skip = [&] {
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n')) ++i;
+  };
+  auto word = [&](std::string_view w) {
+    skip();
+    if (sql.size() - i < w.size() || AsciiUpper(sql.substr(i, w.size())) != w) return false;
+    i += w.size();
+    return true;
+  };
+  return word("SET") && word("ROLE");
+}
+
+TranslatedSql Translator::Run(std::string_view sql) {
+  TranslatedSql out;
+  std::vector<Token> toks = TokenizeSql(sql, StartsWithSetRole(sql));
+  out.kind = KindOf(toks, out.returns_rows);
+
+  // A trailing ';' ends a statement; a block keeps its own.
+  if (out.kind != StatementKind::Block) {
+    for (size_t i = toks.size(); i-- > 0;) {
+      if (IsTrivia(toks[i])) continue;
+      if (toks[i].kind == TokenKind::Symbol && toks[i].text == ";") toks.erase(toks.begin() + static_cast<long>(i));
+      break;
+    }
+  }
+
+  if (out.kind == StatementKind::Block) {
+    out.text = std::string(sql);
+    for (const Token& t : toks)
+      if (t.kind == TokenKind::Bind) BindName(AsciiUpper(t.text.substr(1)));
+    out.params = params_;
+    return out;
+  }
+  if (out.kind == StatementKind::Ddl || out.kind == StatementKind::Commit ||
+      out.kind == StatementKind::Rollback) {
+    std::string text;
+    for (const Token& t : toks) text += t.text;
+    out.text = text;
+    if (out.kind == StatementKind::Commit) out.text = "COMMIT";
+    if (out.kind == StatementKind::Rollback) out.text = "ROLLBACK";
+    return out;
+  }
+
+  {
+    Seq original = BuildTree(toks);
+    if (out.kind == StatementKind::Select) CollectQuoted(original, out.quoted_columns);
+  }
+  std::vector<Token> pre = Prepass(std::move(toks), out);
+  Seq tree = BuildTree(pre);
+  CollectTables(tree);
+  Process(tree, IsQuerySeq(tree), true);
+  out.text = EmitSeq(tree);
+  out.params = params_;
+  if (!out.returns_rows && out.returning_into.empty()) {
+    for (const Token& t : pre)
+      if (t.kind == TokenKind::Word && AsciiUpper(t.text) == "RETURNING") out.returns_rows = true;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Cache
+
+struct Cache {
+  std::shared_mutex mu;
+  std::unordered_map<std::string, std::unique_ptr<TranslatedSql>> map;
+};
+
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+
+bool IsIdentPart(std::string_view p) {
+  if (p.empty()) return false;
+  auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!start(p[0])) return false;
+  for (char c : p)
+    if (!(start(c) || (c >= '0' && c <= '9') || c == '$' || c == '#')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<SetRoleRequest> ParseSetRole(std::string_view oracle_sql) {
+  if (!StartsWithSetRole(oracle_sql)) return std::nullopt;
+  std::vector<Token> toks;
+  try {
+    toks = TokenizeSql(oracle_sql, true);
+  } catch (const SqlError&) {
+    return std::nullopt;
+  }
+  std::vector<const Token*> sig;
+  for (const Token& t : toks)
+    if (!IsTrivia(t)) sig.push_back(&t);
+  if (!sig.empty() && sig.back()->kind == TokenKind::Symbol && sig.back()->text == ";") sig.pop_back();
+  // SET ROLE name IDENTIFIED BY password
+  if (sig.size() < 6) return std::nullopt;
+  if (AsciiUpper(sig[3]->text) != "IDENTIFIED" || AsciiUpper(sig[4]->text) != "BY") return std::nullopt;
+  SetRoleRequest r;
+  if (sig[2]->kind == TokenKind::QuotedIdent) r.role = UnquoteIdent(sig[2]->text);
+  else if (sig[2]->kind == TokenKind::Word) r.role = AsciiUpper(sig[2]->text);
+  else return std::nullopt;
+  // The password runs to the end as written (it may mix digits and letters).
+  size_t from = sig[5]->offset;
+  size_t to = sig.back()->offset + sig.back()->text.size();
+  std::string pw(oracle_sql.substr(from, to - from));
+  if (sig.size() == 6 && sig[5]->kind == TokenKind::QuotedIdent) pw = UnquoteIdent(pw);
+  else if (sig.size() == 6 && sig[5]->kind == TokenKind::String) pw = UnquoteString(pw);
+  else {
+    for (size_t k = 5; k < sig.size(); ++k)
+      if (sig[k]->kind != TokenKind::Word && sig[k]->kind != TokenKind::Number) return std::nullopt;
+    for (char ch : pw)
+      if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') return std::nullopt;
+  }
+  r.password = std::move(pw);
+  return r;
+}
+
+bool IsSafeQualifiedName(std::string_view name) {
+  size_t parts = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = name.find('.', start);
+    std::string_view part = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (!IsIdentPart(part)) return false;
+    if (++parts > 3) return false;
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
+TranslatedSql TranslateOracleWithLocals(std::string_view oracle_sql, const std::vector<std::string>& locals,
+                                        const std::vector<std::string>& records) {
+  Translator t(&locals, &records);
+  return t.Run(oracle_sql);
+}
+
+const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
+  if (StartsWithSetRole(oracle_sql)) {
+    thread_local TranslatedSql slot;
+    slot = TranslatedSql{};
+    slot.kind = StatementKind::SetRole;
+    if (auto r = ParseSetRole(oracle_sql)) {
+      std::string q = "\"";
+      for (char c : r->role) {
+        q += c;
+        if (c == '"') q += '"';
+      }
+      slot.text = "SET ROLE " + q + "\"";
+    } else {
+      throw SqlError("SET ROLE not valid: expected SET ROLE name IDENTIFIED BY password");
+    }
+    return slot;
+  }
+  Cache& c = TheCache();
+  std::string key(oracle_sql);
+  {
+    std::shared_lock lock(c.mu);
+    auto it = c.map.find(key);
+    if (it != c.map.end()) return *it->second;
+  }
+  Translator t(nullptr, nullptr);
+  auto result = std::make_unique<TranslatedSql>(t.Run(oracle_sql));
+  std::unique_lock lock(c.mu);
+  auto [it, inserted] = c.map.try_emplace(std::move(key), std::move(result));
+  return *it->second;
+}
+
+}  // namespace db
