@@ -71,7 +71,8 @@ struct Response {
 struct ClientOptions {
   // PEM file of the CAs to trust instead of the system's; empty: the system's.
   std::string ca_bundle;
-  // Time allowed to open the connection, TLS handshake included.
+  // Time allowed to open the connection, TLS handshake included; 0 leaves
+  // libcurl's own limit (300 s).
   int connect_timeout_ms = 15000;
   // Time allowed for the whole request, connecting included; 0 is no limit.
   int timeout_ms = 60000;
