@@ -146,6 +146,24 @@ CREATE OPERATOR public.- (FUNCTION = morvo_sql.date_diff, LEFTARG = oracle.date,
 CREATE OPERATOR public.- (FUNCTION = morvo_sql.date_diff, LEFTARG = timestamp, RIGHTARG = oracle.date);
 
 -- ---------------------------------------------------------------------------
+-- Division of whole numbers is exact, as Oracle's NUMBER division: 10 / 4 is 2.5.
+
+DO $$
+DECLARE
+  a text;
+  b text;
+BEGIN
+  FOREACH a IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
+    FOREACH b IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
+      EXECUTE format($f$CREATE FUNCTION morvo_sql.divide(a %1$s, b %2$s) RETURNS numeric
+        LANGUAGE sql IMMUTABLE AS 'SELECT a::numeric / b::numeric'$f$, a, b);
+      EXECUTE format('CREATE OPERATOR public./ (FUNCTION = morvo_sql.divide, LEFTARG = %s, RIGHTARG = %s)', a, b);
+    END LOOP;
+  END LOOP;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
 -- TRUNC and ROUND: numbers in exact decimals, half away from zero; dates stay DATE.
 
 CREATE FUNCTION morvo_sql.trunc(n numeric) RETURNS numeric
@@ -358,3 +376,17 @@ CREATE FUNCTION morvo_sql.length(s text) RETURNS integer
 LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(pg_catalog.length(s), 0) $$;
 CREATE FUNCTION morvo_sql.length(s anynonarray) RETURNS integer
 LANGUAGE sql STABLE AS $$ SELECT morvo_sql.length(morvo_sql.to_text(s)) $$;
+
+-- ROWID is the row's ctid, shown as text: a text address compares with a ctid.
+CREATE FUNCTION morvo_sql.tid_eq(a tid, b text) RETURNS boolean
+LANGUAGE sql IMMUTABLE AS $$ SELECT a = b::tid $$;
+CREATE FUNCTION morvo_sql.tid_eq(a text, b tid) RETURNS boolean
+LANGUAGE sql IMMUTABLE AS $$ SELECT a::tid = b $$;
+CREATE FUNCTION morvo_sql.tid_ne(a tid, b text) RETURNS boolean
+LANGUAGE sql IMMUTABLE AS $$ SELECT a <> b::tid $$;
+CREATE FUNCTION morvo_sql.tid_ne(a text, b tid) RETURNS boolean
+LANGUAGE sql IMMUTABLE AS $$ SELECT a::tid <> b $$;
+CREATE OPERATOR public.= (FUNCTION = morvo_sql.tid_eq, LEFTARG = tid, RIGHTARG = text);
+CREATE OPERATOR public.= (FUNCTION = morvo_sql.tid_eq, LEFTARG = text, RIGHTARG = tid);
+CREATE OPERATOR public.<> (FUNCTION = morvo_sql.tid_ne, LEFTARG = tid, RIGHTARG = text);
+CREATE OPERATOR public.<> (FUNCTION = morvo_sql.tid_ne, LEFTARG = text, RIGHTARG = tid);

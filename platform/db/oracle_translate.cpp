@@ -838,8 +838,12 @@ void CastBindToTid(Seq& s, size_t rowid_at) {
 }
 
 void Translator::Names(Seq& s, bool is_query) {
+  // The clause map is rebuilt after every rewrite: rewrites move the nodes.
   Clauses c;
-  if (is_query) c = AnalyseQuery(s);
+  auto analyse = [&] {
+    if (is_query) c = AnalyseQuery(s);
+  };
+  analyse();
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsName(s[i])) continue;
@@ -856,6 +860,7 @@ void Translator::Names(Seq& s, bool is_query) {
       s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
       s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
       i = ch.begin + r.size() - 1;
+      analyse();
       continue;
     }
     if (np == 2 && last == "ROWID" && !table_pos) {
@@ -877,6 +882,7 @@ void Translator::Names(Seq& s, bool is_query) {
       s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
       s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
       i = ch.begin + r.size() - 1;
+      analyse();
       continue;
     }
     if (np == 1 && s[i].kind == TokenKind::Word && !table_pos) {
@@ -898,12 +904,14 @@ void Translator::Names(Seq& s, bool is_query) {
           else throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
         }
       } else if (RewriteFunction(s, i)) {
+        analyse();
         continue;
       }
       if (!r.empty()) {
         s.erase(s.begin() + static_cast<long>(i));
         s.insert(s.begin() + static_cast<long>(i), r.begin(), r.end());
         i += r.size() - 1;
+        analyse();
       }
       continue;
     }
