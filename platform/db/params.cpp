@@ -1,0 +1,45 @@
+#include "platform/db/params.h"
+
+namespace db {
+
+Params::Params(std::initializer_list<std::pair<std::string_view, rtl::Variant>> values) {
+  for (const auto& [name, value] : values) Set(name, value);
+}
+
+std::string Params::Normalize(std::string_view name) {
+  if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void Params::Set(std::string_view name, rtl::Variant value) {
+  items_[Normalize(name)].value = std::move(value);
+}
+
+void Params::SetOutput(std::string_view name) {
+  Param& p = items_[Normalize(name)];
+  p.value = rtl::Variant::Null();
+  p.direction = ParamDirection::Output;
+}
+
+void Params::Assign(std::string_view name, rtl::Variant value) {
+  auto [it, created] = items_.try_emplace(Normalize(name));
+  if (created) it->second.direction = ParamDirection::Output;
+  it->second.value = std::move(value);
+}
+
+bool Params::Has(std::string_view name) const { return Find(name) != nullptr; }
+
+const Param* Params::Find(std::string_view name) const {
+  auto it = items_.find(Normalize(name));
+  return it == items_.end() ? nullptr : &it->second;
+}
+
+rtl::Variant Params::Get(std::string_view name) const {
+  const Param* p = Find(name);
+  return p ? p->value : rtl::Variant::Null();
+}
+
+}  // namespace db
