@@ -481,6 +481,7 @@ class Translator {
   void RownumDml(Seq& s);
   void DerivedTables(Seq& s);
   void TableFunctions(Seq& s);
+  void SetTargets(Seq& s);
   bool RewriteFunction(Seq& s, size_t i);
   Seq PackageCall(const Seq& s, const Chain& c);
   std::string BindName(const std::string& name);
@@ -846,6 +847,8 @@ void Translator::Names(Seq& s, bool is_query) {
   analyse();
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
   for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i].group && s[i].kids.size() == 1 && IsSym(s[i].kids[0], "+"))
+      throw SqlError("Oracle's outer join (+) is not supported: write LEFT JOIN");
     if (!IsName(s[i])) continue;
     size_t prev = PrevSig(s, i);
     if (prev != npos && IsSym(s[prev], ".")) continue;
@@ -1249,6 +1252,27 @@ void Translator::TableFunctions(Seq& s) {
   }
 }
 
+// UPDATE ... SET a.x = ...: PostgreSQL names the column alone.
+void Translator::SetTargets(Seq& s) {
+  Clauses c = AnalyseQuery(s);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (c.of[i] != Clause::Set) continue;
+    size_t b = i, e = i;
+    while (e < s.size() && (c.of[e] == Clause::Set || !IsSig(s[e]))) ++e;
+    auto items = SplitCommas(s, b, e);
+    for (size_t k = items.size(); k-- > 0;) {
+      size_t f = NextSig(s, items[k].first == 0 ? npos : items[k].first - 1);
+      if (f >= items[k].second) continue;
+      Chain ch = ChainAt(s, f);
+      size_t eq = NextSig(s, ch.end - 1);
+      if (ch.parts.size() == 2 && eq < s.size() && IsSym(s[eq], "="))
+        s.erase(s.begin() + static_cast<long>(ch.parts[0]), s.begin() + static_cast<long>(ch.parts[1]));
+    }
+    c = AnalyseQuery(s);
+    while (i < s.size() && c.of[i] == Clause::Set) ++i;
+  }
+}
+
 void Translator::Process(Seq& s, bool is_query, bool top) {
   for (Node& n : s)
     if (n.group) Process(n.kids, IsQuerySeq(n.kids), false);
@@ -1261,6 +1285,7 @@ void Translator::Process(Seq& s, bool is_query, bool top) {
     Rownum(s);
     TableFunctions(s);
     DerivedTables(s);
+    SetTargets(s);
   }
 }
 
@@ -1348,6 +1373,10 @@ TranslatedSql Translator::Run(std::string_view sql) {
   CollectTables(tree);
   Process(tree, IsQuerySeq(tree), true);
   out.text = EmitSeq(tree);
+  // Rewrites may leave blanks at the end that the statement did not have.
+  if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
+    while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+  }
   out.params = params_;
   if (!out.returns_rows && out.returning_into.empty()) {
     for (const Token& t : pre)

@@ -38,8 +38,9 @@ struct TranslatedSql {
 
 // Translates one Oracle statement. A trailing ';' is dropped, except in an
 // anonymous block (kind Block: `text` is the block as written and `params`
-// lists the binds the block uses; run it through ParseBlock). DDL keeps its
-// text apart from the generic rewrites (binds, NUMBER, SYSDATE...).
+// lists the binds the block uses; run it through ParseBlock). DDL (CREATE,
+// ALTER, DROP, TRUNCATE, GRANT...) passes through as written: it is the
+// administrator's PostgreSQL. COMMIT and ROLLBACK come back as such.
 //
 // The result is cached per text for the life of the library and the reference
 // stays valid for that long; safe to call from several threads. SET ROLE text
