@@ -63,10 +63,14 @@ void DrawPicture(cairo_t* cr, const PictureItem& item) {
   cairo_save(cr);
   cairo_rectangle(cr, box.left, box.top, box.width, box.height);
   cairo_clip(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, w / pic.Width(), h / pic.Height());
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  // Edge pixels spread to the box's edge instead of fading into nothing.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);
