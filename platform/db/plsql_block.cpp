@@ -132,8 +132,10 @@ class Parser {
     const Token& name = Cur();
     if (name.kind != TokenKind::Word) Fail("local name expected");
     std::string upper = AsciiUpper(name.text);
+    if (upper == "CURSOR" || upper == "TYPE" || upper == "SUBTYPE" || upper == "PRAGMA" || upper == "PROCEDURE" ||
+        upper == "FUNCTION" || IsAt(i_ + 1, "EXCEPTION"))
+      Fail("only simple local variables are supported");
     ++i_;
-    if (Is("CURSOR") || Is("EXCEPTION") || Is("TYPE")) Fail("only simple local variables are supported");
     if (Is("CONSTANT")) ++i_;
     size_t end = StatementEnd();
     size_t init = end;
