@@ -10,8 +10,8 @@
 namespace report {
 
 struct PrintJob {
-  std::string printer;  // queue name; empty: the default destination
-  std::string title;    // empty: the document's title
+  std::string printer = {};  // queue name; empty: the default destination
+  std::string title = {};    // empty: the document's title
   int copies = 1;
   int first_page = -1;  // 0-based, inclusive; -1: from the first / to the last
   int last_page = -1;
