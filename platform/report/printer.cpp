@@ -18,24 +18,23 @@ PrintSpooler::~PrintSpooler() = default;
 CupsSpooler::CupsSpooler(std::string server) : server_(std::move(server)) {}
 
 int CupsSpooler::Submit(const std::string& printer, const std::string& file, const std::string& title, int copies) {
+  // Connect first, so a scheduler that is not running is told apart from a
+  // printer it does not have.
   std::string where = server_.empty() ? std::string(cupsServer()) : server_;
-  http_t* http = CUPS_HTTP_DEFAULT;
-  if (!server_.empty()) {
-    std::string host = server_;
-    int port = ippPort();
-    if (host[0] != '/') {
-      if (size_t colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos) {
-        port = std::atoi(host.c_str() + colon + 1);
-        host.resize(colon);
-      }
+  std::string host = where;
+  int port = ippPort();
+  if (!server_.empty() && host[0] != '/') {
+    if (size_t colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos) {
+      port = std::atoi(host.c_str() + colon + 1);
+      host.resize(colon);
     }
-    http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
-    if (!http)
-      throw rtl::Exception("Cannot reach the print server " + where + ": " + std::strerror(errno ? errno : ECONNREFUSED));
   }
-  auto close = [http] {
-    if (http != CUPS_HTTP_DEFAULT) httpClose(http);
-  };
+  http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+  // libcups keeps no useful reason for a failed connection.
+  if (!http)
+    throw rtl::Exception("Cannot reach the print server " + where +
+                         ": the print service is not running or refuses connections");
+  auto close = [http] { httpClose(http); };
 
   cups_dest_t* dest = cupsGetNamedDest(http, printer.empty() ? nullptr : printer.c_str(), nullptr);
   if (!dest) {

@@ -25,7 +25,8 @@ class PrintSpooler {
   virtual int Submit(const std::string& printer, const std::string& file, const std::string& title, int copies) = 0;
 };
 
-// Through libcups. `server` is the CUPS server (a host name, "host:port" or
+// Through libcups; it connects first, so a scheduler that is not running is
+// reported as such rather than as a missing printer. `server` is the CUPS server (a host name, "host:port" or
 // a local socket path); empty uses the client's configuration (CUPS_SERVER,
 // client.conf, the local scheduler).
 class CupsSpooler : public PrintSpooler {
