@@ -1,0 +1,173 @@
+#include "platform/data/query.h"
+
+#include <fmt/format.h>
+
+#include "platform/data/database.h"
+#include "platform/data/sql_params.h"
+#include "platform/data/update_sql.h"
+#include "platform/rtl/text.h"
+
+namespace data {
+namespace {
+
+// Whether a value from the server already has the variant type the field
+// keeps, so loading 10,000 rows converts only what needs it.
+bool Holds(const rtl::Variant& v, FieldType t) {
+  using rtl::VarType;
+  switch (v.Type()) {
+    case VarType::Null: return true;
+    case VarType::String: return IsStringType(t) || IsBlobType(t);
+    case VarType::Smallint: return t == FieldType::Smallint;
+    case VarType::Integer: return t == FieldType::Integer || t == FieldType::AutoInc;
+    case VarType::Int64: return t == FieldType::Largeint;
+    case VarType::Double: return t == FieldType::Float || t == FieldType::Currency;
+    case VarType::Currency: return IsExactType(t);
+    case VarType::Date: return t == FieldType::DateTime || t == FieldType::TimeStamp;
+    case VarType::Boolean: return t == FieldType::Boolean;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+Query::Query() {
+  params_.SetOwnerName(&Name());
+  sql_.OnChanging = [this] {
+    Close();
+    prepared_ = false;
+  };
+  sql_.OnChange = [this] { SqlChanged(); };
+}
+
+Query::Query(DatabaseRegistry& registry) : Query() { registry_ = &registry; }
+
+Query::Query(Database& database) : Query() { SetDatabase(&database); }
+
+Query::~Query() {
+  Destroying();
+  if (update_object_ && update_object_->dataset_ == this) update_object_->dataset_ = nullptr;
+  if (pinned_) pinned_->RemoveUser(this);
+}
+
+void Query::SqlChanged() { params_.Rebuild(ParseSqlParams(sql_.Text())); }
+
+const std::string& Query::DatabaseName() const { return pinned_ ? pinned_->DatabaseName() : database_name_; }
+
+void Query::SetDatabaseName(std::string name) {
+  if (name == database_name_) return;
+  Close();
+  prepared_ = false;
+  database_name_ = std::move(name);
+}
+
+void Query::SetDatabase(Database* database) {
+  if (database == pinned_) return;
+  Close();
+  prepared_ = false;
+  if (pinned_) pinned_->RemoveUser(this);
+  pinned_ = database;
+  if (pinned_) pinned_->AddUser(this);
+}
+
+Database* Query::GetDatabase() const {
+  if (open_on_) return open_on_;
+  if (pinned_) return pinned_;
+  return registry_ ? registry_->Find(database_name_) : nullptr;
+}
+
+void Query::DatabaseGone(Database* db) {
+  if (open_on_ == db) {
+    Close();
+    open_on_ = nullptr;
+  }
+  if (pinned_ == db) pinned_ = nullptr;
+}
+
+Database& Query::Connect() {
+  Database* db = GetDatabase();
+  if (!db) Error(fmt::format("Database '{}' not found", DatabaseName()));
+  db->Open();
+  return *db;
+}
+
+void Query::Use(Database* db) {
+  open_on_ = db;
+  db->AddUser(this);
+}
+
+StatementResult Query::Run() {
+  std::string text = sql_.Text();
+  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  Database& db = Connect();
+  std::vector<Bind> binds;
+  binds.reserve(params_.Count());
+  for (int i = 0; i < params_.Count(); ++i) {
+    const Param& p = params_[i];
+    bool out_only = p.Direction() == ParamDirection::Output || p.Direction() == ParamDirection::Result;
+    if (!p.Bound() && !out_only) Error(fmt::format("No value for parameter '{}'", p.Name()));
+    binds.push_back(Bind{p.Name(), out_only ? rtl::Variant::Null() : p.BindValue(), p.DataType(), p.Direction()});
+  }
+  StatementResult result = db.GetConnection().Execute(text, binds);
+  for (const auto& [name, value] : result.out_values)
+    if (Param* p = params_.FindParam(name); p && p->Direction() != ParamDirection::Input) {
+      p->SetValue(value);
+      if (value.IsNullOrEmpty()) p->Clear();
+    }
+  return result;
+}
+
+void Query::Prepare() {
+  std::string text = sql_.Text();
+  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  Connect().GetConnection().Prepare(text);
+  prepared_ = true;
+}
+
+void Query::ExecSQL() {
+  if (Active()) Error("Cannot perform this operation on an open dataset");
+  StatementResult r = Run();
+  rows_affected_ = r.rows_affected;
+}
+
+void Query::OpenCursor(Cursor& cursor) {
+  Database& db = Connect();
+  Use(&db);
+  StatementResult r = Run();
+  rows_affected_ = r.rows_affected;
+  if (!r.has_rows) Error("Error creating cursor handle");
+  cursor.columns.reserve(r.columns.size());
+  for (const auto& c : r.columns) {
+    ColumnType t = ColumnTypeFromServer(c.type_oid, c.type_modifier);
+    cursor.columns.push_back(ColumnDesc{c.name, t.type, t.size, t.precision});
+  }
+  for (auto& row : r.rows)
+    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i)
+      if (!Holds(row[i], cursor.columns[i].type)) row[i] = ValueForFieldType(row[i], cursor.columns[i].type);
+  cursor.rows = std::move(r.rows);
+}
+
+void Query::CloseCursor() {
+  if (open_on_ && open_on_ != pinned_) open_on_->RemoveUser(this);
+  open_on_ = nullptr;
+}
+
+bool Query::CursorCanModify() const {
+  return CachedUpdates() && (update_object_ != nullptr || static_cast<bool>(OnUpdateRecord));
+}
+
+void Query::ApplyRecord(UpdateKind kind) {
+  if (!update_object_) DataSet::ApplyRecord(kind);
+  update_object_->Apply(kind);
+}
+
+void Query::SetUpdateObject(UpdateSql* update) {
+  if (update == update_object_) return;
+  if (update_object_ && update_object_->dataset_ == this) update_object_->dataset_ = nullptr;
+  update_object_ = update;
+  if (update) {
+    if (update->dataset_ && update->dataset_ != this) update->dataset_->update_object_ = nullptr;
+    update->dataset_ = this;
+  }
+}
+
+}  // namespace data

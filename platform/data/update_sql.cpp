@@ -1,0 +1,57 @@
+#include "platform/data/update_sql.h"
+
+#include "platform/data/database.h"
+#include "platform/data/sql_params.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/text.h"
+
+namespace data {
+
+UpdateSql::UpdateSql() = default;
+
+UpdateSql::~UpdateSql() {
+  if (dataset_ && dataset_->update_object_ == this) dataset_->update_object_ = nullptr;
+}
+
+Query& UpdateSql::QueryFor(UpdateKind kind) {
+  auto& q = queries_[static_cast<int>(kind)];
+  if (!q) q = std::make_unique<Query>();
+  return *q;
+}
+
+void UpdateSql::SetParams(UpdateKind kind) {
+  if (!dataset_) throw rtl::EDatabaseError(name_.empty() ? "No dataset" : name_ + ": No dataset");
+  data::Params& params = QueryFor(kind).Params();
+  for (int i = 0; i < params.Count(); ++i) {
+    Param& p = params[i];
+    std::string name = p.Name();
+    bool old = name.size() > 4 && rtl::SameText(name.substr(0, 4), "OLD_");
+    if (old) name = name.substr(4);
+    Field* f = dataset_->FindField(name);
+    if (!f) continue;
+    if (old) {
+      p.AssignFieldValue(*f, f->OldValue());
+    } else {
+      rtl::Variant v = f->NewValue();
+      if (v.IsEmpty()) v = f->OldValue();
+      p.AssignFieldValue(*f, v);
+    }
+  }
+}
+
+void UpdateSql::ExecSQL(UpdateKind kind) {
+  Query& q = QueryFor(kind);
+  std::string text = q.SQL().Text();
+  if (rtl::Trim(text).empty()) {
+    throw rtl::EDatabaseError(name_.empty() ? "No SQL statement available"
+                                            : name_ + ": No SQL statement available");
+  }
+  if (IsOnlyComments(text)) return;
+  if (dataset_) q.SetDatabase(dataset_->GetDatabase());
+  q.ExecSQL();
+  std::string verb = FirstKeyword(text);
+  if ((verb == "INSERT" || verb == "UPDATE" || verb == "DELETE") && q.RowsAffected() != 1)
+    throw rtl::EDatabaseError("Update failed");
+}
+
+}  // namespace data
