@@ -60,7 +60,7 @@ TEST(DesktopFileOpener, AnApplicationStillRunningAfterTheWaitCountsAsStarted) {
   {
     DesktopFileOpener opener("cat", 0);
     std::string error;
-    EXPECT_TRUE(opener.Open(fifo, &error)) << error;
+    ASSERT_TRUE(opener.Open(fifo, &error)) << error;
     // cat waits for a writer: give it one and let it end.
     int fd = open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
