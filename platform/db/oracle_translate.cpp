@@ -581,6 +581,10 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == ".";
         if (u == "MINUS" && !after_dot) {
           t.text = "EXCEPT";
+        } else if (u == "NUMBER" && prev != npos && toks[prev].kind == TokenKind::Word &&
+                   AsciiUpper(toks[prev].text) == "AS") {
+          // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
+          t.text = "numeric";
         } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
                    toks[i + 2].kind == TokenKind::Word) {
           std::string attr = AsciiUpper(toks[i + 2].text);
@@ -1113,7 +1117,8 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
     Seq tail;
     if (!limit.empty()) Append(tail, Frag(" LIMIT " + limit));
     Append(inner, tail);
-    Seq from = {Space(), Group(std::move(inner)), Space(), Leaf(TokenKind::Word, alias), Space()};
+    Seq from = {Space(), Group(std::move(inner)), Space(), Leaf(TokenKind::Word, alias)};
+    if (we2 < s.size() && IsSig(s[we2])) from.push_back(Space());
     s.erase(s.begin() + static_cast<long>(fb) + 1, s.begin() + static_cast<long>(we2));
     s.insert(s.begin() + static_cast<long>(fb) + 1, from.begin(), from.end());
     return;
@@ -1163,7 +1168,7 @@ void Translator::Rownum(Seq& s) {
     RownumDml(s);
     return;
   }
-  if (!IsWordU(s[f], "SELECT")) return;
+  if (!IsWordU(s[f], "SELECT") && !IsWordU(s[f], "INSERT") && !IsWordU(s[f], "WITH")) return;
   // Branches of a compound query, last first so indices stay valid.
   Clauses c = AnalyseQuery(s);
   std::vector<size_t> starts;

@@ -159,6 +159,9 @@ TEST(OracleTranslate, Rownum) {
        "SELECT COUNT(*) FROM (SELECT * FROM MORVO.T WHERE x = 1 LIMIT 1) t"},
       {"SELECT MAX(x) FROM t a WHERE a.z = 1 AND ROWNUM <= 5",
        "SELECT MAX(x) FROM (SELECT * FROM t a WHERE a.z = 1 LIMIT 5) a"},
+      {"INSERT INTO u (a) SELECT a FROM t WHERE ROWNUM = 1", "INSERT INTO u (a) SELECT a FROM t LIMIT 1"},
+      {"SELECT a FROM t WHERE b = (SELECT MAX(b) FROM u WHERE ROWNUM <= 2)",
+       "SELECT a FROM t WHERE b = (SELECT MAX(b) FROM (SELECT * FROM u LIMIT 2) u)"},
       {"SELECT ROWNUM, a FROM t", "SELECT row_number() OVER () AS \"rownum\", a FROM t"},
       {"SELECT ROWNUM N, a FROM t", "SELECT row_number() OVER () AS N, a FROM t"},
       {"UPDATE MORVO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL WHERE ID_LOTE_ENTRADA = :id AND ROWNUM = 1",
@@ -229,6 +232,8 @@ TEST(OracleTranslate, OperatorsAndLiterals) {
       {"SELECT a FROM t MINUS SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u"},
       {"SELECT '' x FROM t WHERE a = '' OR b = 'x'", "SELECT NULL AS x FROM t WHERE a = NULL OR b = 'x'"},
       {"SELECT 10 / 4 FROM dual", "SELECT 10 / 4 FROM dual"},
+      {"SELECT CAST(a AS NUMBER(10, 2)), CAST(b AS VARCHAR2(5)) FROM t",
+       "SELECT CAST(a AS numeric(10, 2)), CAST(b AS VARCHAR2(5)) FROM t"},
   });
 }
 
