@@ -455,12 +455,15 @@ Session::Prepared& Session::PrepareLocked(const std::string& key, const std::str
   types.reserve(binds.size());
   for (const BindValue& b : binds) types.push_back(b.type);
 
-  Pipeline pipe(conn_);
   std::vector<ResultPtr> results;
-  bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.Prepare(name, text, types) &&
-              pipe.Describe(name) && (!savepoint || pipe.Query(kStatementRelease));
-  if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
-  if (const PGresult* err = FirstError(results)) {
+  for (int attempt = 0;; ++attempt) {
+    Pipeline pipe(conn_);
+    results.clear();
+    bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.Prepare(name, text, types) &&
+                pipe.Describe(name) && (!savepoint || pipe.Query(kStatementRelease));
+    if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
+    const PGresult* err = FirstError(results);
+    if (!err) break;
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
     const size_t index = static_cast<size_t>(std::find_if(results.begin(), results.end(),
                                                           [&](const ResultPtr& r) { return r.get() == err; }) -
@@ -469,6 +472,15 @@ Session::Prepared& Session::PrepareLocked(const std::string& key, const std::str
     // A statement whose Parse failed does not exist; one whose Describe
     // failed does, and would block the name.
     if (index == (savepoint ? 2u : 1u)) PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+    // Nothing tells the server the type of an untyped bind (":X IS NULL"):
+    // Oracle takes such a bind as text, and so do we.
+    const bool untyped = std::find(types.begin(), types.end(), 0u) != types.end();
+    const std::string state = Field(err, PG_DIAG_SQLSTATE);
+    if (attempt == 0 && untyped && (state == "42P18" || state == "42P08")) {
+      for (Oid& t : types)
+        if (t == 0) t = pg_type::kText;
+      continue;
+    }
     ThrowFrom(err);
   }
   const PGresult* desc = results[savepoint ? 2 : 1].get();

@@ -1,20 +1,528 @@
 #include "platform/db/session.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/db/testing/database_test.h"
 
 namespace db {
 namespace {
 
-class SessionTest : public testing::DatabaseTest {};
+// A table of its own per test, reachable by the test users.
+class SessionTest : public testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    testing::DatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    Exec(R"(
+      CREATE TABLE morvo.item (id numeric(10) CONSTRAINT pk_item PRIMARY KEY, nome varchar(30),
+                               peso numeric(12,3), data oracle.date);
+      CREATE TABLE morvo.outro (id numeric(10));
+      CREATE SEQUENCE morvo.sq_item;
+      GRANT SELECT, INSERT, UPDATE, DELETE ON morvo.item, morvo.outro TO "MORVO_USER";
+      GRANT USAGE, SELECT ON morvo.sq_item TO "MORVO_USER";)");
+  }
 
-TEST_F(SessionTest, Smoke) {
-  Result r = Host().Execute("SELECT USER U, SYSDATE D, 1.5 N, :X X FROM DUAL", {{"X", rtl::Variant(int32_t{7})}});
+  int64_t Count(Session& s, const std::string& where = "1 = 1") {
+    return s.Execute("SELECT COUNT(*) N FROM MORVO.ITEM WHERE " + where).rows.at(0).at(0).AsInt64();
+  }
+
+  void Insert(Session& s, int id, const std::string& nome = "x") {
+    s.Execute("INSERT INTO MORVO.ITEM (ID, NOME) VALUES (:ID, :NOME)",
+              {{"ID", rtl::Variant(int32_t{id})}, {"NOME", rtl::Variant(nome)}});
+  }
+};
+
+// --- Results and binds ----------------------------------------------------
+
+TEST_F(SessionTest, ResultColumnsAreUpperCaseUnlessQuoted) {
+  Result r = Host().Execute(R"(SELECT 1 um, 2 "Dois", 3 AS "TRES" FROM DUAL)");
+  ASSERT_EQ(r.columns.size(), 3u);
+  EXPECT_EQ(r.columns[0].name, "UM");
+  EXPECT_EQ(r.columns[1].name, "Dois");
+  EXPECT_EQ(r.columns[2].name, "TRES");
+  EXPECT_EQ(r.ColumnIndex("dois"), 1);
+  EXPECT_EQ(r.Value(0, "um").AsInteger(), 1);
+  EXPECT_THROW(r.Value(0, "QUATRO"), rtl::EDatabaseError);
+}
+
+TEST_F(SessionTest, ValuesComeBackInTheRuntimesTypes) {
+  Exec(R"(INSERT INTO morvo.item VALUES (7, 'ação', 12.5, '2026-03-05 14:07:09'), (8, NULL, NULL, NULL))");
+  Result r = Host().Execute("SELECT ID, NOME, PESO, DATA, PESO * 2 DOBRO, COUNT(*) OVER () N FROM MORVO.ITEM ORDER BY ID");
+  ASSERT_EQ(r.rows.size(), 2u);
+  const auto& row = r.rows[0];
+  EXPECT_EQ(row[0].Type(), rtl::VarType::Int64);
+  EXPECT_EQ(row[0].AsInt64(), 7);
+  EXPECT_EQ(row[1].Type(), rtl::VarType::UString);
+  EXPECT_EQ(row[1].AsString(), "ação");
+  EXPECT_EQ(row[2].Type(), rtl::VarType::Currency);
+  EXPECT_EQ(row[2].AsCurrency(), rtl::Currency::FromScaled(125000));
+  EXPECT_EQ(row[3].Type(), rtl::VarType::Date);
+  EXPECT_EQ(row[3].AsDateTime(), rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9));
+  EXPECT_EQ(row[4].Type(), rtl::VarType::Double);
+  EXPECT_DOUBLE_EQ(row[4].AsDouble(), 25.0);
+  EXPECT_EQ(row[5].Type(), rtl::VarType::Int64);
+  for (const rtl::Variant& v : r.rows[1]) {
+    if (&v == &r.rows[1][0] || &v == &r.rows[1][5]) continue;
+    EXPECT_TRUE(v.IsNull());
+  }
+  // The column types travel for the dataset layer: numeric(12,3) and the date domain's base.
+  EXPECT_EQ(r.columns[2].type, pg_type::kNumeric);
+  EXPECT_EQ(r.columns[2].typmod, ((12 << 16) | 3) + 4);
+  EXPECT_EQ(r.columns[3].type, pg_type::kTimestamp);
+}
+
+TEST_F(SessionTest, BytesComeBackRaw) {
+  Exec("CREATE TABLE morvo.imagem (b bytea); INSERT INTO morvo.imagem VALUES (decode('00ff4142', 'hex'));"
+       "GRANT SELECT, INSERT ON morvo.imagem TO \"MORVO_USER\"");
+  Result r = Host().Execute("SELECT B FROM MORVO.IMAGEM");
   ASSERT_EQ(r.rows.size(), 1u);
-  EXPECT_EQ(r.rows[0][0].AsString(), "MORVO_TESTE");
-  EXPECT_EQ(r.columns[1].name, "D");
-  EXPECT_EQ(r.rows[0][1].Type(), rtl::VarType::Date);
+  EXPECT_EQ(r.rows[0][0].Type(), rtl::VarType::String);
+  EXPECT_EQ(r.rows[0][0].AsString(), std::string("\0\xff" "AB", 4));
+  // and go in raw, through an untyped bind
+  Host().Execute("INSERT INTO MORVO.IMAGEM (B) VALUES (:B)", {{"B", rtl::Variant::AnsiString(std::string("\0\x01", 2))}});
+  EXPECT_EQ(Scalar("SELECT encode(b, 'hex') FROM morvo.imagem WHERE length(b) = 2"), "0001");
+}
+
+TEST_F(SessionTest, TypedBindsKeepTheirTypeEvenInTheSelectList) {
+  const rtl::DateTime when = rtl::EncodeDateTime(2026, 12, 31, 23, 59, 58);
+  Params p{{"D", rtl::Variant(when)},
+           {"I", rtl::Variant(int32_t{10})},
+           {"F", rtl::Variant(2.5)},
+           {"C", rtl::Variant(rtl::Currency::FromScaled(12345))},
+           {"B", rtl::Variant(true)}};
+  Result r = Host().Execute("SELECT :D D, :D + 1 AMANHA, :I / 4 Q, :F * 2 F2, :C C, :B B FROM DUAL", p);
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].AsDateTime(), when);
+  EXPECT_EQ(r.rows[0][1].AsDateTime(), when + 1);
+  EXPECT_DOUBLE_EQ(r.rows[0][2].AsDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(r.rows[0][3].AsDouble(), 5.0);
+  EXPECT_DOUBLE_EQ(r.rows[0][4].AsDouble(), 1.2345);
+  EXPECT_EQ(r.rows[0][5].Type(), rtl::VarType::Boolean);
+  EXPECT_TRUE(r.rows[0][5].AsBoolean());
+}
+
+TEST_F(SessionTest, TextBindsTakeTheColumnsTypeAsOracleReadsIt) {
+  Host().Execute("INSERT INTO MORVO.ITEM (ID, NOME, PESO, DATA) VALUES (:ID, :NOME, :PESO, :DATA)",
+                 {{"ID", rtl::Variant("1")},
+                  {"NOME", rtl::Variant("12,5")},
+                  {"PESO", rtl::Variant("1.234,567")},
+                  {"DATA", rtl::Variant("31/01/2026 10:30:00")}});
+  EXPECT_EQ(Scalar("SELECT id || '|' || nome || '|' || peso || '|' || data FROM morvo.item"),
+            "1|12,5|1234.567|2026-01-31 10:30:00");
+  // Empty text is null, as in Oracle.
+  Host().Execute("INSERT INTO MORVO.ITEM (ID, NOME, PESO) VALUES (2, :NOME, :PESO)",
+                 {{"NOME", rtl::Variant("")}, {"PESO", rtl::Variant("")}});
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item WHERE id = 2 AND nome IS NULL AND peso IS NULL"), "1");
+}
+
+TEST_F(SessionTest, OneTextWithBindsOfChangingTypes) {
+  Exec("INSERT INTO morvo.item (id, nome) VALUES (1, 'um'), (2, 'dois')");
+  const char* sql = "SELECT NOME FROM MORVO.ITEM WHERE ID = :ID";
+  for (rtl::Variant v : {rtl::Variant(int32_t{1}), rtl::Variant("2"), rtl::Variant(1.0), rtl::Variant("1"),
+                         rtl::Variant(int64_t{2}), rtl::Variant::Null()}) {
+    SCOPED_TRACE(rtl::VarTypeName(v.Type()));
+    Result r = Host().Execute(sql, {{"ID", v}});
+    if (v.IsNull()) {
+      EXPECT_TRUE(r.rows.empty());
+    } else {
+      ASSERT_EQ(r.rows.size(), 1u);
+      EXPECT_EQ(r.rows[0][0].AsString(), v.AsInt64() == 1 ? "um" : "dois");
+    }
+  }
+}
+
+TEST_F(SessionTest, MissingBindIsOraclesError) {
+  try {
+    Host().Execute("SELECT NOME FROM MORVO.ITEM WHERE ID = :ID");
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01008: not all variables bound");
+  }
+}
+
+TEST_F(SessionTest, RowsAffectedAndReturningInto) {
+  Exec("INSERT INTO morvo.item (id) VALUES (1), (2), (3)");
+  EXPECT_EQ(Host().Execute("UPDATE MORVO.ITEM SET NOME = 'n' WHERE ID > 1").rows_affected, 2);
+  EXPECT_EQ(Host().Execute("DELETE MORVO.ITEM WHERE ID = 99").rows_affected, 0);
+  Params p;
+  p.SetOutput("NOVO");
+  Result r = Host().Execute("INSERT INTO MORVO.ITEM (ID, NOME) VALUES (MORVO.SQ_ITEM.NEXTVAL + 10, 'r') RETURNING ID INTO :NOVO", p);
+  EXPECT_EQ(r.rows_affected, 1);
+  EXPECT_TRUE(r.rows.empty());
+  EXPECT_EQ(p.Get("NOVO").AsInt64(), 11);
+}
+
+// --- Server errors ---------------------------------------------------------
+
+TEST_F(SessionTest, ErrorsCarryTheServersMessageAndState) {
+  Exec("INSERT INTO morvo.item (id) VALUES (1)");
+  try {
+    Insert(Host(), 1);
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_NE(std::string(e.what()).find("pk_item"), std::string::npos) << e.what();
+    EXPECT_EQ(e.SqlState(), "23505");
+    EXPECT_EQ(e.Constraint(), "pk_item");
+  }
+  try {
+    Host().Execute("SELECT NAO_EXISTE FROM MORVO.ITEM");
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_EQ(e.SqlState(), "42703");
+    EXPECT_NE(std::string(e.what()).find("nao_existe"), std::string::npos) << e.what();
+  }
+  // the session goes on
+  EXPECT_EQ(Count(Host()), 1);
+}
+
+// --- Transactions ------------------------------------------------------------
+
+TEST_F(SessionTest, AutocommitUnlessATransactionWasStarted) {
+  auto other = Connect(kUser2);
+  Insert(Host(), 1);
+  EXPECT_EQ(Count(*other), 1);
+
+  EXPECT_FALSE(Host().InTransaction());
+  Host().StartTransaction();
+  EXPECT_TRUE(Host().InTransaction());
+  EXPECT_THROW(Host().StartTransaction(), rtl::EDatabaseError);
+  Insert(Host(), 2);
+  EXPECT_EQ(Count(*other), 1);
+  Host().Commit();
+  EXPECT_FALSE(Host().InTransaction());
+  EXPECT_EQ(Count(*other), 2);
+
+  Host().StartTransaction();
+  Insert(Host(), 3);
+  Host().Rollback();
+  EXPECT_FALSE(Host().InTransaction());
+  EXPECT_EQ(Count(*other), 2);
+  EXPECT_EQ(Count(Host()), 2);
+  // Ending no transaction is harmless.
+  Host().Commit();
+  Host().Rollback();
+}
+
+TEST_F(SessionTest, FailingStatementInsideATransactionUndoesOnlyItself) {
+  auto other = Connect(kUser2);
+  Host().StartTransaction();
+  Insert(Host(), 1);
+  // a unique-key clash, a bad number the server refuses, one the session refuses
+  EXPECT_THROW(Insert(Host(), 1), ServerError);
+  EXPECT_THROW(Host().Execute("INSERT INTO MORVO.ITEM (ID) VALUES (TO_NUMBER('abc'))"), ServerError);
+  EXPECT_THROW(Host().Execute("INSERT INTO MORVO.ITEM (ID) VALUES (:ID)", {{"ID", rtl::Variant("12x")}}),
+               ServerError);
+  // a failure in a statement prepared for the first time
+  EXPECT_THROW(Host().Execute("SELECT NAO_EXISTE FROM MORVO.ITEM"), ServerError);
+  EXPECT_TRUE(Host().InTransaction());
+  Insert(Host(), 2);
+  EXPECT_EQ(Count(Host()), 2);
+  EXPECT_EQ(Count(*other), 0);
+  Host().Commit();
+  EXPECT_EQ(Count(*other), 2);
+}
+
+TEST_F(SessionTest, CommitStatementInsideATransactionStartsTheNextOne) {
+  auto other = Connect(kUser2);
+  Host().StartTransaction();
+  Insert(Host(), 1);
+  Host().Execute("COMMIT");
+  EXPECT_TRUE(Host().InTransaction());
+  EXPECT_EQ(Count(*other), 1);
+  Insert(Host(), 2);
+  Host().Execute("ROLLBACK");
+  EXPECT_TRUE(Host().InTransaction());
+  Host().Rollback();
+  EXPECT_EQ(Count(*other), 1);
+}
+
+TEST_F(SessionTest, SequenceValuesAreNotGivenAgainAfterARollback) {
+  const char* next = "SELECT MORVO.SQ_ITEM.NEXTVAL SEQUENCIAL FROM DUAL";
+  Host().StartTransaction();
+  int64_t first = Host().Execute(next).rows[0][0].AsInt64();
+  Host().Rollback();
+  int64_t second = Host().Execute(next).rows[0][0].AsInt64();
+  EXPECT_GT(second, first);
+  auto other = Connect(kUser2);
+  EXPECT_GT(other->Execute(next).rows[0][0].AsInt64(), second);
+}
+
+TEST_F(SessionTest, AnOpenWriteTransactionDoesNotHoldUpAnotherSession) {
+  // A wait on a lock would turn into an error here instead of a hang.
+  ConnectionParams p = ParamsFor(kUser2);
+  p.options = {{"options", "-c lock_timeout=5000"}};
+  auto other = Session::Open(p);
+  Host().StartTransaction();
+  Insert(Host(), 1);
+  Host().Execute("UPDATE MORVO.ITEM SET NOME = 'preso' WHERE ID = 1");
+  other->Execute("INSERT INTO MORVO.OUTRO (ID) VALUES (1)");
+  other->Execute("SELECT COUNT(*) FROM MORVO.ITEM");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.outro"), "1");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item"), "0");
+  Host().Commit();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item"), "1");
+}
+
+// --- Blocks ------------------------------------------------------------------
+
+TEST_F(SessionTest, BlockThatFailsHalfwayLeavesNothingBehind) {
+  const char* block = R"(
+    BEGIN
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (1, 'primeiro');
+      INSERT INTO MORVO.OUTRO (ID) VALUES (1);
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (1, 'repetido');
+    END;)";
+  EXPECT_THROW(Host().Execute(block), ServerError);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item"), "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.outro"), "0");
+
+  // Inside a client transaction: the work before the block stays.
+  Host().StartTransaction();
+  Insert(Host(), 5);
+  EXPECT_THROW(Host().Execute(block), ServerError);
+  EXPECT_TRUE(Host().InTransaction());
+  EXPECT_EQ(Count(Host()), 1);
+  Host().Commit();
+  EXPECT_EQ(Scalar("SELECT string_agg(id::text, ',') FROM morvo.item"), "5");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.outro"), "0");
+}
+
+TEST_F(SessionTest, BlockWithCommitCommitsTheOpenTransaction) {
+  auto other = Connect(kUser2);
+  Host().StartTransaction();
+  Insert(Host(), 1);
+  Host().Execute("BEGIN INSERT INTO MORVO.ITEM (ID) VALUES (2); COMMIT; INSERT INTO MORVO.ITEM (ID) VALUES (3); END;");
+  EXPECT_TRUE(Host().InTransaction());
+  EXPECT_EQ(Count(*other), 2);
+  Host().Rollback();
+  EXPECT_EQ(Count(*other), 2);
+  EXPECT_EQ(Count(Host(), "ID = 3"), 0);
+
+  // A failure after the block's COMMIT undoes only what came after it.
+  Host().StartTransaction();
+  EXPECT_THROW(Host().Execute("BEGIN INSERT INTO MORVO.ITEM (ID) VALUES (4); COMMIT; "
+                              "INSERT INTO MORVO.ITEM (ID) VALUES (5); INSERT INTO MORVO.ITEM (ID) VALUES (5); END;"),
+               ServerError);
+  EXPECT_TRUE(Host().InTransaction());
+  Host().Commit();
+  EXPECT_EQ(Scalar("SELECT string_agg(id::text, ',' ORDER BY id) FROM morvo.item"), "1,2,4");
+}
+
+TEST_F(SessionTest, BlockHandlerKeepsEarlierWorkUnlessItRaises) {
+  const char* handled = R"(
+    BEGIN
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (1, 'antes');
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (1, 'repetido');
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (2, 'nunca');
+    EXCEPTION WHEN OTHERS THEN
+      INSERT INTO MORVO.OUTRO (ID) VALUES (9);
+    END;)";
+  Host().Execute(handled);
+  EXPECT_EQ(Scalar("SELECT string_agg(nome, ',') FROM morvo.item"), "antes");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.outro"), "1");
+
+  const char* raised = R"(
+    BEGIN
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (3, 'antes');
+      INSERT INTO MORVO.ITEM (ID, NOME) VALUES (1, 'repetido');
+    EXCEPTION WHEN OTHERS THEN
+      INSERT INTO MORVO.OUTRO (ID) VALUES (8);
+      RAISE;
+    END;)";
+  try {
+    Host().Execute(raised);
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_EQ(e.SqlState(), "23505");
+  }
+  EXPECT_EQ(Count(Host()), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.outro"), "1");
+}
+
+TEST_F(SessionTest, BlockOutBindsAndRaiseApplicationError) {
+  Exec("INSERT INTO morvo.item (id, nome) VALUES (1, 'um')");
+  Params p{{"ID", rtl::Variant(int32_t{1})}};
+  p.SetOutput("NOME");
+  p.SetOutput("NOVO");
+  Host().Execute(R"(
+    BEGIN
+      SELECT NOME INTO :NOME FROM MORVO.ITEM WHERE ID = :ID;
+      UPDATE MORVO.ITEM SET NOME = NOME || '!' WHERE ID = :ID RETURNING NOME INTO :NOVO;
+    END;)",
+                 p);
+  EXPECT_EQ(p.Get("NOME").AsString(), "um");
+  EXPECT_EQ(p.Get("NOVO").AsString(), "um!");
+
+  try {
+    Host().Execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'Lote ' || :ID || ' fechado'); END;", p);
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_STREQ(e.what(), "ORA-20001: Lote 1 fechado");
+  }
+  try {
+    Host().Execute("DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM MORVO.ITEM WHERE ID < 0; END;");
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01403: no data found");
+  }
+}
+
+TEST_F(SessionTest, PackageVariablesAreSessionState) {
+  Host().Execute("BEGIN MORVO.PKG_TESTE.V_LOTE := :L; END;", {{"L", rtl::Variant(int32_t{42})}});
+  EXPECT_EQ(Host().Execute("SELECT current_setting('morvo.pkg_teste.v_lote') V FROM DUAL").rows[0][0].AsString(), "42");
+  auto other = Connect(kUser2);
+  EXPECT_TRUE(other->Execute("SELECT current_setting('morvo.pkg_teste.v_lote', true) V FROM DUAL").rows[0][0].IsNull());
+}
+
+// --- Connections, passwords and roles ---------------------------------------
+
+TEST_F(SessionTest, WrongPasswordFailsToConnectClearly) {
+  ConnectionParams p = ParamsFor(kUser);
+  const std::string right = p.password;
+  p.password = "errada-" + right.substr(0, 3) + "x";
+  try {
+    Session::Open(p);
+    FAIL() << "connected";
+  } catch (const ConnectionError& e) {
+    std::string m = e.what();
+    EXPECT_EQ(e.SqlState(), "28P01");
+    EXPECT_NE(m.find("password authentication failed"), std::string::npos) << m;
+    EXPECT_NE(m.find(kUser), std::string::npos) << m;
+    EXPECT_EQ(m.find(p.password), std::string::npos) << m;
+    EXPECT_EQ(m.find(right), std::string::npos) << m;
+  }
+  p.password.clear();
+  EXPECT_THROW(Session::Open(p), ConnectionError);
+  p = ParamsFor(kUser);
+  p.server = "nao_existe";
+  try {
+    Session::Open(p);
+    FAIL() << "connected";
+  } catch (const ConnectionError& e) {
+    EXPECT_NE(std::string(e.what()).find("nao_existe"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SessionTest, SetRoleChecksThePasswordAndNeverShowsIt) {
+  auto s = Connect(kUser);
+  const std::string wrong = "ZZ" + RolePassword().substr(2) + "9";
+  try {
+    s->Execute("SET ROLE MORVO_USER IDENTIFIED BY " + wrong);
+    FAIL() << "role set with a wrong password";
+  } catch (const ServerError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01979: missing or invalid password for role 'MORVO_USER'");
+    EXPECT_EQ(std::string(e.what()).find(wrong), std::string::npos);
+  }
+  EXPECT_EQ(s->Execute("SELECT CURRENT_USER U FROM DUAL").rows[0][0].AsString(), kUser);
+
+  s->Execute("SET ROLE MORVO_USER IDENTIFIED BY " + RolePassword());
+  EXPECT_EQ(s->Execute("SELECT CURRENT_USER U, USER S FROM DUAL").rows[0][0].AsString(), kRole);
+  EXPECT_EQ(s->Execute("SELECT USER S FROM DUAL").rows[0][0].AsString(), kUser);
+
+  // Inside a transaction a refused role leaves the transaction usable.
+  s->StartTransaction();
+  Insert(*s, 1);
+  EXPECT_THROW(s->Execute("SET ROLE MORVO_USER IDENTIFIED BY " + wrong), ServerError);
+  EXPECT_EQ(Count(*s), 1);
+  s->Commit();
+
+  // Nothing of it reached the server's log.
+  std::ifstream log(testing::VarDir() + "/pgdata/log/postgresql.log");
+  if (log) {
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str().find(wrong), std::string::npos);
+    EXPECT_EQ(text.str().find(RolePassword()), std::string::npos);
+    EXPECT_EQ(text.str().find(Password(kUser)), std::string::npos);
+  }
+}
+
+TEST_F(SessionTest, LostConnectionIsAnErrorNotAHang) {
+  Host().StartTransaction();
+  Insert(Host(), 1);
+  const std::string pid = std::to_string(PQbackendPID(Host().Handle()));
+  Exec("SELECT pg_terminate_backend(" + pid + ")");
+  try {
+    Count(Host());
+    FAIL() << "no error";
+  } catch (const ConnectionError& e) {
+    EXPECT_EQ(e.SqlState(), "08006");
+  }
+  EXPECT_FALSE(Host().Connected());
+  EXPECT_FALSE(Host().InTransaction());
+  EXPECT_THROW(Count(Host()), ConnectionError);
+  EXPECT_THROW(Host().StartTransaction(), ConnectionError);
+  Host().Rollback();  // what the server did anyway
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item"), "0");
+}
+
+TEST_F(SessionTest, AdoptedHandleStaysTheOwners) {
+  testing::Handle handle = OpenHandle(kUser);
+  PGresult* r = PQexec(handle.get(), "BEGIN; INSERT INTO morvo.item (id) VALUES (1)");
+  ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK);
+  PQclear(r);
+  {
+    auto s = Session::Adopt(handle.get());
+    EXPECT_FALSE(s->OwnsHandle());
+    EXPECT_FALSE(s->InTransaction());
+    // A failure of ours does not spoil the owner's transaction.
+    EXPECT_THROW(Insert(*s, 1), ServerError);
+    Insert(*s, 2);
+    EXPECT_EQ(Count(*s), 2);
+  }
+  ASSERT_EQ(PQstatus(handle.get()), CONNECTION_OK);
+  r = PQexec(handle.get(), "COMMIT");
+  EXPECT_STREQ(PQcmdStatus(r), "COMMIT");
+  PQclear(r);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item"), "2");
+  // Our prepared statements went with the session.
+  r = PQexec(handle.get(), "SELECT count(*) FROM pg_prepared_statements");
+  EXPECT_STREQ(PQgetvalue(r, 0, 0), "0");
+  PQclear(r);
+}
+
+TEST_F(SessionTest, CommitOfAFailedTransactionIsNoSuccess) {
+  testing::Handle handle = OpenHandle(kUser);
+  PQclear(PQexec(handle.get(), "BEGIN; INSERT INTO morvo.item (id) VALUES (1); SELECT 1/0"));
+  auto s = Session::Adopt(handle.get());
+  EXPECT_THROW(s->Execute("SELECT 1 FROM DUAL"), ServerError);
+  s->StartTransaction();
+  try {
+    s->Commit();
+    FAIL() << "commit reported success";
+  } catch (const ServerError& e) {
+    EXPECT_EQ(e.SqlState(), "40000");
+  }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.item"), "0");
+}
+
+TEST_F(SessionTest, PreparedStatementsSurviveWhatTheServerDoesToThem) {
+  Exec("INSERT INTO morvo.item (id, nome) VALUES (1, 'um')");
+  const char* sql = "SELECT * FROM MORVO.ITEM WHERE ID = :ID";
+  EXPECT_EQ(Host().Execute(sql, {{"ID", rtl::Variant(int32_t{1})}}).columns.size(), 4u);
+  PQclear(PQexec(Host().Handle(), "DEALLOCATE ALL"));
+  EXPECT_EQ(Host().Execute(sql, {{"ID", rtl::Variant(int32_t{1})}}).rows.size(), 1u);
+  Exec("ALTER TABLE morvo.item ADD COLUMN extra numeric");
+  Host().StartTransaction();
+  EXPECT_EQ(Host().Execute(sql, {{"ID", rtl::Variant(int32_t{1})}}).columns.size(), 5u);
+  Host().Commit();
+}
+
+TEST_F(SessionTest, TwoThreadsShareOneSession) {
+  Session& s = Host();
+  auto work = [&s](int base) {
+    for (int i = 0; i < 25; ++i)
+      s.Execute("INSERT INTO MORVO.ITEM (ID) VALUES (:ID)", {{"ID", rtl::Variant(int32_t{base + i})}});
+  };
+  std::thread a(work, 0), b(work, 100);
+  a.join();
+  b.join();
+  EXPECT_EQ(Count(s), 50);
 }
 
 }  // namespace

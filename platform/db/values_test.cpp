@@ -1,0 +1,224 @@
+#include "platform/db/values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/db/params.h"
+#include "platform/db/session.h"
+
+namespace db {
+namespace {
+
+TEST(OracleNumberText, ReadsAsUnderCommaDecimalSettings) {
+  struct Row {
+    const char* in;
+    const char* out;  // nullptr: refused
+  } rows[] = {
+      {"12", "12"},           {"12,5", "12.5"},          {"-0,25", "-0.25"},       {",5", ".5"},
+      {"5,", "5."},           {" 7 ", "7"},              {"+3", "3"},              {"1.234,5", "1234.5"},
+      {"1.234.567", "1234567"}, {"1,5E-10", "1.5e-10"},  {"2e3", "2e3"},
+      {"12.5", nullptr},      {"1.23", nullptr},         {"1234.567", nullptr},    {".123", nullptr},
+      {"1.234.56", nullptr},  {"1..234", nullptr},       {"abc", nullptr},         {"12x", nullptr},
+      {"", nullptr},          {",", nullptr},            {"-", nullptr},           {"1e", nullptr},
+      {"1,2,3", nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    std::optional<std::string> got = ParseOracleNumber(r.in);
+    if (r.out) {
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, r.out);
+    } else {
+      EXPECT_FALSE(got.has_value()) << *got;
+    }
+  }
+}
+
+TEST(OracleDateText, ReadsDayMonthYearWithOptionalTime) {
+  struct Row {
+    const char* in;
+    const char* out;
+  } rows[] = {
+      {"05/03/2026", "2026-03-05 00:00:00"},
+      {"5/3/2026", "2026-03-05 00:00:00"},
+      {"29/02/2024 23:59:59", "2024-02-29 23:59:59"},
+      {"01/02/2026 08:30", "2026-02-01 08:30:00"},
+      {" 01/02/2026  8:30:05 ", "2026-02-01 08:30:05"},
+      {"29/02/2026", nullptr},
+      {"32/01/2026", nullptr},
+      {"01/13/2026", nullptr},
+      {"01/02/26", nullptr},
+      {"2026-03-05", nullptr},
+      {"01/02/2026 24:00", nullptr},
+      {"01/02/2026 10:60", nullptr},
+      {"01/02/2026 10", nullptr},
+      {"01/02/2026x", nullptr},
+      {"", nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    std::optional<std::string> got = ParseOracleDate(r.in);
+    if (r.out) {
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, r.out);
+    } else {
+      EXPECT_FALSE(got.has_value()) << *got;
+    }
+  }
+}
+
+TEST(BindValues, NumbersDatesAndBooleansTravelTypedTextDoesNot) {
+  struct Row {
+    rtl::Variant v;
+    Oid type;
+    const char* text;  // nullptr: null
+  } rows[] = {
+      {rtl::Variant(int32_t{42}), pg_type::kInt4, "42"},
+      {rtl::Variant::Smallint(-3), pg_type::kInt4, "-3"},
+      {rtl::Variant::Byte(200), pg_type::kInt4, "200"},
+      {rtl::Variant(int64_t{9007199254740993}), pg_type::kInt8, "9007199254740993"},
+      {rtl::Variant::LongWord(4000000000u), pg_type::kInt8, "4000000000"},
+      {rtl::Variant(12.5), pg_type::kNumeric, "12.5"},
+      {rtl::Variant(0.1), pg_type::kNumeric, "0.1"},
+      {rtl::Variant(1e20), pg_type::kNumeric, "1e+20"},
+      {rtl::Variant::Single(0.1f), pg_type::kNumeric, "0.1"},
+      {rtl::Variant(rtl::Currency::FromScaled(123450)), pg_type::kNumeric, "12.345"},
+      {rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9)), pg_type::kTimestamp, "2026-03-05 14:07:09"},
+      {rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9, 250)), pg_type::kTimestamp,
+       "2026-03-05 14:07:09.250"},
+      {rtl::Variant(rtl::EncodeDate(1899, 12, 29)), pg_type::kTimestamp, "1899-12-29 00:00:00"},
+      {rtl::Variant(true), pg_type::kBool, "true"},
+      {rtl::Variant("texto"), 0, "texto"},
+      {rtl::Variant::AnsiString("ansi"), 0, "ansi"},
+      {rtl::Variant(""), 0, nullptr},
+      {rtl::Variant::Null(), 0, nullptr},
+      {rtl::Variant(), 0, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(rtl::VarTypeName(r.v.Type()) + " " + r.v.AsString());
+    BindValue b = ToBind(r.v);
+    EXPECT_EQ(b.type, r.type);
+    if (r.text) {
+      ASSERT_TRUE(b.text.has_value());
+      EXPECT_EQ(*b.text, r.text);
+    } else {
+      EXPECT_FALSE(b.text.has_value());
+    }
+  }
+}
+
+TEST(BindValues, UntypedTextFollowsTheTypeTheServerInferred) {
+  EXPECT_EQ(*AdaptTextBind(ToBind(rtl::Variant("1.234,5")), TypeClass::Numeric).text, "1234.5");
+  EXPECT_EQ(*AdaptTextBind(ToBind(rtl::Variant("31/01/2026 10:00:00")), TypeClass::Timestamp).text,
+            "2026-01-31 10:00:00");
+  EXPECT_EQ(*AdaptTextBind(ToBind(rtl::Variant("12,5")), TypeClass::Text).text, "12,5");
+  BindValue bytes = AdaptTextBind(ToBind(rtl::Variant::AnsiString(std::string("\0\x89", 2))), TypeClass::Bytea);
+  EXPECT_TRUE(bytes.binary);
+  EXPECT_EQ(*bytes.text, std::string("\0\x89", 2));
+  // Typed binds and nulls are left alone.
+  EXPECT_EQ(*AdaptTextBind(ToBind(rtl::Variant(int32_t{5})), TypeClass::Timestamp).text, "5");
+  EXPECT_FALSE(AdaptTextBind(ToBind(rtl::Variant("")), TypeClass::Numeric).text.has_value());
+
+  try {
+    AdaptTextBind(ToBind(rtl::Variant("senha123x")), TypeClass::Numeric);
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01722: invalid number");
+    EXPECT_EQ(e.SqlState(), "22P02");
+  }
+  try {
+    AdaptTextBind(ToBind(rtl::Variant("2026-01-31")), TypeClass::Date);
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01861: literal does not match format string");
+  }
+}
+
+TEST(ResultValues, ServerTextBecomesTheRuntimesTypes) {
+  constexpr int kNumeric10 = (10 << 16) + 4;
+  constexpr int kNumeric12_2 = ((12 << 16) | 2) + 4;
+  constexpr int kNumeric20_6 = ((20 << 16) | 6) + 4;
+  constexpr int kNumeric19 = (19 << 16) + 4;
+  struct Row {
+    const char* text;
+    Oid type;
+    int typmod;
+    rtl::Variant expected;
+  } rows[] = {
+      {"42", pg_type::kInt4, -1, rtl::Variant(int32_t{42})},
+      {"-7", pg_type::kInt2, -1, rtl::Variant(int32_t{-7})},
+      {"9007199254740993", pg_type::kInt8, -1, rtl::Variant(int64_t{9007199254740993})},
+      {"123", pg_type::kNumeric, kNumeric10, rtl::Variant(int64_t{123})},
+      {"1234567890123456789", pg_type::kNumeric, kNumeric19, rtl::Variant(1234567890123456789.0)},
+      {"12.50", pg_type::kNumeric, kNumeric12_2, rtl::Variant(rtl::Currency::FromScaled(125000))},
+      {"-0.05", pg_type::kNumeric, kNumeric12_2, rtl::Variant(rtl::Currency::FromScaled(-500))},
+      {"1.123456", pg_type::kNumeric, kNumeric20_6, rtl::Variant(1.123456)},
+      {"2.5", pg_type::kNumeric, -1, rtl::Variant(2.5)},
+      {"3", pg_type::kNumeric, -1, rtl::Variant(3.0)},
+      {"NaN", pg_type::kNumeric, -1, rtl::Variant(std::nan(""))},
+      {"0.1", pg_type::kFloat8, -1, rtl::Variant(0.1)},
+      {"t", pg_type::kBool, -1, rtl::Variant(true)},
+      {"f", pg_type::kBool, -1, rtl::Variant(false)},
+      {"2026-03-05 14:07:09", pg_type::kTimestamp, 0, rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9))},
+      {"2026-03-05 14:07:09.5", pg_type::kTimestamp, -1,
+       rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9, 500))},
+      {"2026-03-05 14:07:09.123+00", pg_type::kTimestamptz, -1,
+       rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9, 123))},
+      {"2026-03-05", pg_type::kDate, -1, rtl::Variant(rtl::EncodeDate(2026, 3, 5))},
+      {"1899-12-29 06:00:00", pg_type::kTimestamp, 0, rtl::Variant(rtl::EncodeDateTime(1899, 12, 29, 6, 0, 0))},
+      {"06:30:00", pg_type::kTime, -1, rtl::Variant(rtl::EncodeTime(6, 30, 0, 0))},
+      {"\\x00414243", pg_type::kBytea, -1, rtl::Variant::AnsiString(std::string("\0ABC", 4))},
+      {"ação", pg_type::kVarchar, 14, rtl::Variant("ação")},
+      {"(0,1)", pg_type::kText, -1, rtl::Variant("(0,1)")},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    rtl::Variant got = FromText(r.text, r.type, r.typmod);
+    EXPECT_EQ(got.Type(), r.expected.Type()) << rtl::VarTypeName(got.Type());
+    if (r.expected.Type() == rtl::VarType::Double && std::isnan(r.expected.AsDouble()))
+      EXPECT_TRUE(std::isnan(got.AsDouble()));
+    else
+      EXPECT_TRUE(got == r.expected) << got.AsString() << " vs " << r.expected.AsString();
+  }
+  EXPECT_THROW(FromText("abc", pg_type::kInt4, -1), rtl::EConvertError);
+  EXPECT_THROW(FromText("infinity", pg_type::kTimestamp, -1), rtl::EConvertError);
+}
+
+TEST(Params, NamesAreUpperCaseWithoutTheColon) {
+  Params p{{":Chave", rtl::Variant(int32_t{1})}, {"dados", rtl::Variant("x")}};
+  EXPECT_TRUE(p.Has("CHAVE"));
+  EXPECT_TRUE(p.Has(":chave"));
+  EXPECT_EQ(p.Get("DADOS").AsString(), "x");
+  EXPECT_TRUE(p.Get("AUSENTE").IsNull());
+
+  p.SetOutput(":id");
+  EXPECT_EQ(p.Find("ID")->direction, ParamDirection::Output);
+  p.Assign("ID", rtl::Variant(int64_t{7}));
+  EXPECT_EQ(p.Find("ID")->direction, ParamDirection::Output);
+  EXPECT_EQ(p.Get("ID").AsInt64(), 7);
+  p.Assign("NOVO", rtl::Variant("y"));
+  EXPECT_EQ(p.Find("NOVO")->direction, ParamDirection::Output);
+  p.Assign("chave", rtl::Variant(int32_t{2}));
+  EXPECT_EQ(p.Find("CHAVE")->direction, ParamDirection::Input);
+}
+
+TEST(ConnectionParams, DescribeLeavesThePasswordOut) {
+  ConnectionParams p{"morvo", "MORVO_TESTE", "s3gr3d0", {{"connect_timeout", "5"}}};
+  EXPECT_EQ(p.Describe(), "server=morvo user=MORVO_TESTE connect_timeout=5");
+  LibpqKeywords kw(p, "-c a=b");
+  bool saw_password = false, saw_options = false;
+  for (size_t i = 0; kw.Keywords()[i]; ++i) {
+    std::string k = kw.Keywords()[i], v = kw.Values()[i];
+    if (k == "password") saw_password = v == "s3gr3d0";
+    if (k == "options") saw_options = v == "-c a=b";
+    EXPECT_NE(k, "dbname");
+  }
+  EXPECT_TRUE(saw_password);
+  EXPECT_TRUE(saw_options);
+  ConnectionParams bad{"morvo", "u", "p", {{"password", "other"}}};
+  EXPECT_THROW(LibpqKeywords(bad, ""), rtl::EDatabaseError);
+}
+
+}  // namespace
+}  // namespace db
