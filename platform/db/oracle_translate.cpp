@@ -1044,9 +1044,6 @@ bool HasAggregate(const Seq& s, size_t b, size_t e, const Clauses& c) {
       size_t n = NextSig(s, i);
       if (n < s.size() && s[n].group) return true;
     }
-    if (c.of[i] == Clause::SelectList && !s[i].group && s[i].kind == TokenKind::Word &&
-        s[i].text.find('.') == std::string::npos && AsciiLower(s[i].text) == "string_agg")
-      return true;
   }
   return false;
 }
