@@ -234,6 +234,7 @@ class Runner {
         throw ServerError(fmt::format("PLS-00201: identifier '{}' must be declared", name.substr(1)), "42703");
       return it->second;
     }
+    if (auto w = written_.find(name); w != written_.end()) return w->second;
     const Param* p = params_.Find(name);
     if (!p) throw ServerError("ORA-01008: not all variables bound", "07001");
     return p->direction == ParamDirection::Output ? rtl::Variant::Null() : p->value;
@@ -245,6 +246,8 @@ class Runner {
     } else if (!target.empty() && target[0] == '@') {
       locals_[target] = std::move(v);
     } else {
+      // An out-bind reads back what the block gave it.
+      written_[target] = v;
       params_.Assign(target, std::move(v));
     }
   }
@@ -252,7 +255,8 @@ class Runner {
   BlockHost& host_;
   const Block& block_;
   Params& params_;
-  std::map<std::string, rtl::Variant> locals_;  // "@NAME", "@REC.FIELD"
+  std::map<std::string, rtl::Variant> locals_;   // "@NAME", "@REC.FIELD"
+  std::map<std::string, rtl::Variant> written_;  // binds the block assigned
   int64_t rowcount_ = 0;
   Bracket bracket_ = Bracket::None;
   std::exception_ptr error_;  // the error the handler is handling

@@ -269,10 +269,11 @@ class Pipeline {
       if (!first && PQstatus(c_) != CONNECTION_OK) return false;
       out.push_back(std::move(first));
     }
-    for (;;) {
+    for (int nulls = 0;;) {
       PGresult* r = PQgetResult(c_);
       if (!r) {
-        if (PQstatus(c_) != CONNECTION_OK) return false;
+        // Only the sync is left; anything else means the exchange broke.
+        if (PQstatus(c_) != CONNECTION_OK || ++nulls > 1) return false;
         continue;
       }
       bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
