@@ -39,7 +39,7 @@ Database::~Database() {
     // A failing close must not escape a destructor; the connection goes anyway.
   }
   connection_.reset();
-  for (Query* q : std::vector<Query*>(users_)) q->DatabaseGone(this);
+  for (Query* q : Users()) q->DatabaseGone(this);
   if (registry_) std::erase(registry_->databases_, this);
 }
 
@@ -93,22 +93,32 @@ void Database::AttachConnection(std::unique_ptr<Connection> connection) {
 }
 
 void Database::AddUser(Query* q) {
+  std::lock_guard<std::mutex> lock(users_mutex_);
   if (std::find(users_.begin(), users_.end(), q) == users_.end()) users_.push_back(q);
 }
 
-void Database::RemoveUser(Query* q) { std::erase(users_, q); }
+void Database::RemoveUser(Query* q) {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  std::erase(users_, q);
+}
+
+std::vector<Query*> Database::Users() const {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  return users_;
+}
 
 void Database::CloseDataSets() {
-  for (Query* q : std::vector<Query*>(users_))
+  for (Query* q : Users())
     if (q->open_on_ == this) q->Close();
 }
 
 int Database::DataSetCount() const {
-  return static_cast<int>(std::count_if(users_.begin(), users_.end(), [this](Query* q) { return q->open_on_ == this; }));
+  auto users = Users();
+  return static_cast<int>(std::count_if(users.begin(), users.end(), [this](Query* q) { return q->open_on_ == this; }));
 }
 
 DataSet& Database::DataSets(int index) const {
-  for (Query* q : users_)
+  for (Query* q : Users())
     if (q->open_on_ == this && index-- == 0) return *q;
   throw rtl::Exception("List index out of bounds");
 }

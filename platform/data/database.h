@@ -16,6 +16,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,7 @@ class Database {
   friend class DatabaseRegistry;
   void AddUser(Query* q);
   void RemoveUser(Query* q);
+  std::vector<Query*> Users() const;
   void CheckClosed() const;
   [[noreturn]] void Error(std::string_view message) const;
 
@@ -120,6 +122,10 @@ class Database {
   StringList params_;
   std::unique_ptr<Connection> connection_;
   Connector connector_;
+  // Queries on this database (pinned to it or open on it). A worker thread
+  // may open its own queries on the shared database while the main thread
+  // waits, so the list is guarded.
+  mutable std::mutex users_mutex_;
   std::vector<Query*> users_;
 };
 

@@ -185,6 +185,13 @@ TEST_F(Table, AnExceptionInABeforeEventAbortsAndKeepsTheState) {
     EXPECT_EQ(Ids(), (std::vector<std::string>{"1", "2", "3"}));
   }
 
+  // A failing BeforeOpen leaves the dataset closed.
+  SetUp();
+  ds.Close();
+  ds.BeforeOpen = refuse;
+  EXPECT_THROW(ds.CreateDataSet(), rtl::Exception);
+  EXPECT_FALSE(ds.Active());
+
   // A failing OnNewRecord undoes the insert.
   SetUp();
   ds.OnNewRecord = refuse;

@@ -158,6 +158,19 @@ TEST_F(Scripted, OpenTypesFieldsAndRenamesRepeatedColumns) {
   EXPECT_EQ(db.DataSetCount(), 1);
 }
 
+TEST_F(Scripted, ABookmarkTakenBeforeAReopenFindsTheSamePosition) {
+  answer = [](std::string_view, const std::vector<Bind>&) { return Rows(); };
+  Query q(db);
+  q.SQL().Add("SELECT ...");
+  q.Open();
+  q.Next();
+  Bookmark b = q.GetBookmark();
+  q.Close();
+  q.Open();
+  q.GotoBookmark(b);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+}
+
 TEST_F(Scripted, PersistentFieldsFixTypesAndNameWhatMustBeThere) {
   answer = [](std::string_view, const std::vector<Bind>&) { return Rows(); };
   Query q(db);
