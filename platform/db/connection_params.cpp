@@ -44,6 +44,10 @@ LibpqKeywords::LibpqKeywords(const ConnectionParams& p, const std::string& sessi
   pairs_.emplace_back("passfile", "/dev/null");
   if (!options.empty()) pairs_.emplace_back("options", options);
   pairs_.emplace_back("client_encoding", "UTF8");
+  // A server that does not answer is an error, not a wait without end.
+  bool timeout = false;
+  for (const auto& kv : pairs_) timeout = timeout || kv.first == "connect_timeout";
+  if (!timeout) pairs_.emplace_back("connect_timeout", "15");
   for (const auto& [k, v] : pairs_) {
     keywords_.push_back(k.c_str());
     values_.push_back(v.c_str());

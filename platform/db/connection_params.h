@@ -16,7 +16,8 @@ struct ConnectionParams {
   std::string server;    // service name: "service=NAME" through PGSERVICEFILE
   std::string user;      // as the server knows it ("MORVO_TESTE": case kept)
   std::string password;
-  // Extra libpq keywords ("connect_timeout", "application_name", ...).
+  // Extra libpq keywords ("connect_timeout" (15 s when not given),
+  // "application_name", ...).
   // "password", "service", "user" and "dbname" here are refused: they belong
   // to the fields above.
   std::vector<std::pair<std::string, std::string>> options;

@@ -216,6 +216,11 @@ TEST(ConnectionParams, DescribeLeavesThePasswordOut) {
   }
   EXPECT_TRUE(saw_password);
   EXPECT_TRUE(saw_options);
+  LibpqKeywords defaults(ConnectionParams{"morvo", "u", "p", {}}, "");
+  bool saw_timeout = false;
+  for (size_t i = 0; defaults.Keywords()[i]; ++i)
+    saw_timeout = saw_timeout || std::string(defaults.Keywords()[i]) == "connect_timeout";
+  EXPECT_TRUE(saw_timeout);
   ConnectionParams bad{"morvo", "u", "p", {{"password", "other"}}};
   EXPECT_THROW(LibpqKeywords(bad, ""), rtl::EDatabaseError);
 }
