@@ -513,6 +513,25 @@ TEST_F(SessionTest, PreparedStatementsSurviveWhatTheServerDoesToThem) {
   Host().Commit();
 }
 
+TEST_F(SessionTest, PreparedStatementsAreKeptWithinBounds) {
+  for (int i = 0; i < 300; ++i) {
+    Result r = Host().Execute("SELECT " + std::to_string(i) + " N FROM DUAL WHERE :X IS NOT NULL",
+                              {{"X", rtl::Variant(int32_t{1})}});
+    ASSERT_EQ(r.rows.at(0).at(0).AsInt64(), i);
+  }
+  Result kept = Host().Execute("SELECT COUNT(*) N FROM pg_prepared_statements");
+  EXPECT_LE(kept.rows[0][0].AsInt64(), 257);
+  EXPECT_EQ(Host().Execute("SELECT 0 N FROM DUAL WHERE :X IS NOT NULL", {{"X", rtl::Variant(int32_t{1})}}).rows.size(), 1u);
+}
+
+TEST_F(SessionTest, AdoptedHandleWithOtherDateStyleStillReadsDates) {
+  testing::Handle handle = OpenHandle(kUser);
+  PQclear(PQexec(handle.get(), "SET DateStyle = 'SQL, DMY'"));
+  auto s = Session::Adopt(handle.get());
+  Result r = s->Execute("SELECT TO_DATE('05/03/2026 14:07', 'DD/MM/YYYY HH24:MI') D FROM DUAL");
+  EXPECT_EQ(r.rows.at(0).at(0).AsDateTime(), rtl::EncodeDateTime(2026, 3, 5, 14, 7, 0));
+}
+
 TEST_F(SessionTest, TwoThreadsShareOneSession) {
   Session& s = Host();
   auto work = [&s](int base) {
