@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +86,21 @@ Handle ConnectRaw(const std::string& service, const std::string& user, const std
 
 std::string QuoteIdent(const std::string& name) { return "\"" + name + "\""; }
 
+// Databases of test processes that were killed before their tear-down
+// (a time-out, a crash): test_<pid>_... of a process that is gone.
+void DropLeftovers(PGconn* c) {
+  PGresult* r = PQexec(c, "SELECT datname FROM pg_catalog.pg_database WHERE datname ~ '^test_[0-9]+_[0-9a-f]{8}$'");
+  std::vector<std::string> gone;
+  for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
+    std::string name = PQgetvalue(r, i, 0);
+    long pid = std::strtol(name.c_str() + 5, nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) gone.push_back(name);
+  }
+  PQclear(r);
+  for (const std::string& name : gone)
+    PQclear(PQexec(c, fmt::format("DROP DATABASE IF EXISTS {} WITH (FORCE)", QuoteIdent(name)).c_str()));
+}
+
 }  // namespace
 
 void HandleCloser::operator()(PGconn* c) const { PQfinish(c); }
@@ -129,6 +147,8 @@ void DatabaseTest::SetUp() {
   std::string error;
   maintenance_ = ConnectRaw("postgres", kAdmin, admin_password_, error);
   if (!maintenance_) GTEST_FAIL() << "Database server not reachable (" << error << "): " << kHowToStart;
+
+  DropLeftovers(maintenance_.get());
 
   // Cloning waits for nobody, but a template being reloaded right now is
   // briefly in use or missing: try again for a while.

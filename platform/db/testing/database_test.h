@@ -18,7 +18,9 @@
 // project's services plus the test database), so code under test opens
 // sessions by server name as it would in production. PGSERVICEFILE is
 // process-wide: one test at a time per process, as gtest runs them.
-// Database names are unique per process and test, so ctest -j runs are safe.
+// Database names are unique per process and test, so ctest -j runs are safe;
+// SetUp also drops the databases of test processes that died before their
+// tear-down.
 #pragma once
 
 #include <gtest/gtest.h>
