@@ -1,0 +1,235 @@
+// Text entry controls: edit, memo, numeric edit, spin edit, date edit and
+// combo box.
+//
+// Typing (Form::UserText, UserKey) goes through KeyPress and KeyDown: a
+// printable character replaces the selection, Backspace and Delete remove,
+// Home, End, Left and Right move the caret (with Shift they select), Ctrl+C,
+// Ctrl+X and Ctrl+V use the application's clipboard. Positions count
+// characters. Text set by code fires OnChange as well as typing does.
+//
+// Hooks for controls that edit data (the data-aware descendants): CanEdit
+// is asked before every change a person makes and may refuse it (or put a
+// dataset into edit first); UserChanged runs after such a change;
+// ValidateExit (WinControl) runs when the focus leaves and may throw to keep
+// it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/control.h"
+#include "platform/ui/string_list.h"
+
+namespace ui {
+
+enum class CharCase : uint8_t { Normal, Upper, Lower };
+
+class CustomEdit : public WinControl {
+ public:
+  explicit CustomEdit(Component* owner);
+  std::string_view ClassName() const override { return "CustomEdit"; }
+
+  Property<std::string> Text{this, "Text"};
+  Property<bool> ReadOnly{this, "ReadOnly", false};
+  Property<int> MaxLength{this, "MaxLength", 0};  // characters; 0 for no limit (typing only)
+  Property<char32_t> PasswordChar{this, "PasswordChar", 0};
+  Property<ui::CharCase> CharCase{this, "CharCase", ui::CharCase::Normal};  // applies to set text too
+  Property<bool> AutoSelect{this, "AutoSelect", true};  // select all when the focus arrives
+  bool Modified = false;  // set by typing; cleared by code
+  NotifyEvent OnChange;
+
+  int SelStart() const { return sel_start_; }
+  int SelLength() const { return sel_length_; }
+  void SetSelStart(int pos);  // clears the selection
+  void SetSelLength(int length);
+  std::string SelText() const;
+  void SetSelText(std::string_view text);  // replaces the selection, as code (no CanEdit)
+  void SelectAll();
+  void ClearSelection();  // deletes the selected text
+  void Clear() { Text = ""; }
+
+  // What the screen shows: the password character in place of each one.
+  virtual std::string DisplayText() const;
+
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  bool WantsKey(uint16_t key, ShiftState shift) const override;
+  void KeyDown(uint16_t& key, ShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+  void DoEnter() override;
+  bool UserClick() override;  // caret to the end, no select-all
+
+  bool SetTextProperty(std::string_view property, const std::string& value) override;
+  std::optional<std::string> GetTextProperty(std::string_view property) const override;
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+  virtual bool CanEdit() { return !ReadOnly; }
+  virtual void UserChanged() {}
+  // The character to insert for a typed one, or 0 to refuse it.
+  virtual char32_t FilterChar(char32_t ch) { return ch; }
+  // Inserts typed text at the selection, within MaxLength; false when refused.
+  bool InsertTyped(std::u32string_view s);
+  bool DeleteTyped(bool forward);
+  // After Text changed (case applied), before OnChange.
+  virtual void TextChanged() {}
+
+ private:
+  std::u32string Chars() const;
+  void SetChars(const std::u32string& chars, int caret);
+
+  int sel_start_ = 0;
+  int sel_length_ = 0;
+  bool caret_at_start_ = false;  // Shift+arrows move the start of the selection
+};
+
+class Edit : public CustomEdit {
+ public:
+  explicit Edit(Component* owner) : CustomEdit(owner) {}
+  std::string_view ClassName() const override { return "Edit"; }
+};
+
+// Text = Lines joined by CRLF (no final line break).
+class Memo : public CustomEdit {
+ public:
+  explicit Memo(Component* owner);
+  std::string_view ClassName() const override { return "Memo"; }
+
+  StringList& Lines() { return lines_; }
+  const StringList& Lines() const { return lines_; }
+  Property<bool> WantReturns{this, "WantReturns", true};  // Enter starts a new line
+  Property<bool> WantTabs{this, "WantTabs", false};
+  Property<bool> WordWrap{this, "WordWrap", true};
+
+  bool WantsKey(uint16_t key, ShiftState shift) const override;
+  void KeyPress(char32_t& key) override;
+  void DoEnter() override;  // never selects all
+
+ protected:
+  void TextChanged() override;
+
+ private:
+  StringList lines_;
+  bool syncing_ = false;
+};
+
+// Numbers typed with the library's decimal separator ('.' and ',' both read
+// as it). Value() of an empty or unreadable text is 0.
+class NumEdit : public CustomEdit {
+ public:
+  explicit NumEdit(Component* owner);
+  std::string_view ClassName() const override { return "NumEdit"; }
+
+  Property<int> Decimals{this, "Decimals", 2};
+  Property<bool> AllowNegative{this, "AllowNegative", true};
+  // rtl::FormatFloat picture of the text shown while the control has no
+  // focus; "" shows the typed text.
+  Property<std::string> DisplayFormat{this, "DisplayFormat"};
+
+  double Value() const;
+  void SetValue(double v);  // text with Decimals places
+  std::string DisplayText() const override;
+
+ protected:
+  char32_t FilterChar(char32_t ch) override;
+};
+
+// Whole numbers between MinValue and MaxValue (no limit when they are
+// equal); Up and Down step by Increment; leaving the control puts the text
+// back within the limits.
+class SpinEdit : public CustomEdit {
+ public:
+  explicit SpinEdit(Component* owner);
+  std::string_view ClassName() const override { return "SpinEdit"; }
+
+  Property<int> MinValue{this, "MinValue", 0};
+  Property<int> MaxValue{this, "MaxValue", 0};
+  Property<int> Increment{this, "Increment", 1};
+
+  int Value() const;  // MinValue when the text is not a number
+  void SetValue(int v);
+
+  bool WantsKey(uint16_t key, ShiftState shift) const override;
+  void KeyDown(uint16_t& key, ShiftState shift) override;
+  void ValidateExit() override;
+
+ protected:
+  char32_t FilterChar(char32_t ch) override;
+
+ private:
+  int Clamp(int v) const;
+};
+
+// A date typed as dd/mm/yyyy (the library's short date format), or empty.
+// Leaving the control with text that is not a date throws rtl::EConvertError
+// and keeps the focus; a valid text is rewritten in the display format.
+class DateEdit : public CustomEdit {
+ public:
+  explicit DateEdit(Component* owner);
+  std::string_view ClassName() const override { return "DateEdit"; }
+
+  Property<std::string> DisplayFormat{this, "DisplayFormat", "dd/mm/yyyy"};
+
+  bool IsEmpty() const;
+  rtl::DateTime Date() const;  // throws rtl::EConvertError when the text is not a date; 0 when empty
+  void SetDate(rtl::DateTime d);
+  rtl::Variant Value() const;  // Null when empty
+  void SetValue(const rtl::Variant& v);  // Null or empty clears
+
+  void ValidateExit() override;
+
+ protected:
+  char32_t FilterChar(char32_t ch) override;
+};
+
+enum class ComboStyle : uint8_t { DropDown, DropDownList };
+
+// A list of items with a text: DropDown lets the text be typed freely,
+// DropDownList only takes items (a typed letter picks the next item that
+// starts with it). ItemIndex and Text follow each other. OnChange, OnSelect
+// and OnCloseUp fire for a person's choices and typing, not for code.
+class ComboBox : public WinControl {
+ public:
+  explicit ComboBox(Component* owner);
+  std::string_view ClassName() const override { return "ComboBox"; }
+
+  StringList& Items() { return items_; }
+  const StringList& Items() const { return items_; }
+  Property<int> ItemIndex{this, "ItemIndex", -1};
+  Property<std::string> Text{this, "Text"};
+  Property<ComboStyle> Style{this, "Style", ComboStyle::DropDown};
+  Property<int> DropDownCount{this, "DropDownCount", 8};
+  Property<ui::CharCase> CharCase{this, "CharCase", ui::CharCase::Normal};
+  NotifyEvent OnChange;
+  NotifyEvent OnSelect;
+  NotifyEvent OnCloseUp;
+  NotifyEvent OnDropDown;
+
+  // A person opens the list and picks item `index`.
+  bool UserSelect(int index);
+
+  bool WantsKey(uint16_t key, ShiftState shift) const override;
+  void KeyDown(uint16_t& key, ShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+
+  bool SetTextProperty(std::string_view property, const std::string& value) override;
+  std::optional<std::string> GetTextProperty(std::string_view property) const override;
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+  virtual bool CanEdit() { return true; }
+  virtual void UserChanged() {}
+
+ private:
+  void PickByUser(int index);
+
+  StringList items_;
+  bool syncing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,76 @@
+#include "platform/ui/keys.h"
+
+#include <vector>
+
+#include "platform/rtl/text.h"
+
+namespace ui {
+namespace {
+
+struct Named {
+  uint16_t key;
+  const char* name;
+};
+
+const Named kNames[] = {
+    {VK_BACK, "BkSp"},   {VK_TAB, "Tab"},     {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},  {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"},  {VK_NEXT, "PgDn"},   {VK_END, "End"},      {VK_HOME, "Home"},   {VK_LEFT, "Left"},
+    {VK_UP, "Up"},       {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},    {VK_INSERT, "Ins"},  {VK_DELETE, "Del"},
+    {VK_MULTIPLY, "Num *"}, {VK_ADD, "Num +"}, {VK_SUBTRACT, "Num -"}, {VK_DECIMAL, "Num ."}, {VK_DIVIDE, "Num /"},
+};
+
+}  // namespace
+
+ShortCut MakeShortCut(uint16_t key, ShiftState shift) {
+  ShortCut sc = key & 0xFF;
+  if (shift & ssShift) sc |= scShift;
+  if (shift & ssCtrl) sc |= scCtrl;
+  if (shift & ssAlt) sc |= scAlt;
+  return sc;
+}
+
+std::string KeyName(uint16_t key) {
+  for (const Named& n : kNames)
+    if (n.key == key) return n.name;
+  if (key >= VK_F1 && key <= VK_F12 + 12) return "F" + std::to_string(key - VK_F1 + 1);
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return "Num " + std::to_string(key - VK_NUMPAD0);
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+  if (key == 0) return "";
+  return "#" + std::to_string(key);
+}
+
+std::string ShortCutToText(ShortCut sc) {
+  if (sc == scNone) return "";
+  std::string out;
+  if (sc & scShift) out += "Shift+";
+  if (sc & scCtrl) out += "Ctrl+";
+  if (sc & scAlt) out += "Alt+";
+  return out + KeyName(sc & 0xFF);
+}
+
+ShortCut TextToShortCut(std::string_view text) {
+  ShortCut mods = 0;
+  std::string_view rest = text;
+  for (;;) {
+    bool found = false;
+    for (auto [prefix, bit] : {std::pair<std::string_view, ShortCut>{"Shift+", scShift}, {"Ctrl+", scCtrl}, {"Alt+", scAlt}}) {
+      if (rest.size() > prefix.size() && rtl::SameText(rest.substr(0, prefix.size()), prefix)) {
+        mods |= bit;
+        rest.remove_prefix(prefix.size());
+        found = true;
+      }
+    }
+    if (!found) break;
+  }
+  for (int key = 1; key < 256; ++key) {
+    std::string name = KeyName(static_cast<uint16_t>(key));
+    if (!name.empty() && name[0] != '#' && rtl::SameText(name, rest)) return static_cast<ShortCut>(mods | key);
+  }
+  if (rtl::SameText(rest, "Escape")) return mods | VK_ESCAPE;
+  if (rtl::SameText(rest, "Return")) return mods | VK_RETURN;
+  if (rtl::SameText(rest, "Insert")) return mods | VK_INSERT;
+  if (rtl::SameText(rest, "Delete")) return mods | VK_DELETE;
+  return scNone;
+}
+
+}  // namespace ui
