@@ -273,11 +273,24 @@ void Form::MoveFocus(WinControl* target) {
     for (WinControl* c = old.get(); c && c != this && !(target && c->ContainsControl(target)); c = c->Parent())
       leaving.emplace_back(c);
     for (Ref<WinControl>& c : leaving) {
-      if (c) c->DoExit();
+      if (!c) continue;
+      // The focus steps out before the exit step runs, so that a step that
+      // moves the focus itself does not leave the same control twice.
+      WinControl* up = c->Parent();
+      active_ = up == this ? nullptr : up;
+      try {
+        c->DoExit();
+      } catch (...) {
+        if (generation == focus_generation_) active_ = old.get();
+        throw;
+      }
       if (generation != focus_generation_) return;  // an exit step moved the focus itself
     }
   }
-  if (target && (!want || !want->CanFocus())) throw rtl::Exception(kCannotFocus);
+  if (target && (!want || !want->CanFocus())) {
+    active_ = old.get();  // an exit step hid or disabled the target
+    throw rtl::Exception(kCannotFocus);
+  }
   std::vector<Ref<WinControl>> entering;
   for (WinControl* c = target; c && c != this && !(old && c->ContainsControl(old.get())); c = c->Parent())
     entering.emplace_back(c);
