@@ -146,6 +146,14 @@ WinControl::~WinControl() {
     c->BeforeDestruction();
     delete c;
   }
+  // Leave the parent's tab order while this part of the object still exists.
+  if (WinControl* p = Parent()) {
+    auto it = std::find(p->tab_list_.begin(), p->tab_list_.end(), this);
+    if (it != p->tab_list_.end()) {
+      p->tab_list_.erase(it);
+      p->Renumber();
+    }
+  }
 }
 
 bool WinControl::ContainsControl(const Control* c) const {
@@ -170,13 +178,13 @@ void WinControl::InsertChild(Control* c) {
 void WinControl::RemoveChild(Control* c) {
   children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
   c->parent_ = nullptr;
-  if (auto* w = dynamic_cast<WinControl*>(c)) {
-    auto it = std::find(tab_list_.begin(), tab_list_.end(), w);
-    if (it != tab_list_.end()) {
-      tab_list_.erase(it);
-      w->TabOrder.SetSilently(-1);
-      Renumber();
-    }
+  // A windowed control being destroyed has left the tab order already.
+  auto it = std::find_if(tab_list_.begin(), tab_list_.end(), [&](WinControl* w) { return w == c; });
+  if (it != tab_list_.end()) {
+    WinControl* w = *it;
+    tab_list_.erase(it);
+    w->TabOrder.SetSilently(-1);
+    Renumber();
   }
 }
 

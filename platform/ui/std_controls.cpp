@@ -391,12 +391,6 @@ int TabSheet::PageIndex() const {
   return -1;
 }
 
-bool TabSheet::DialogChar(char32_t ch) {
-  PageControl* pc = GetPageControl();
-  if (!pc || !TabVisible || !IsAccel(ch, Caption())) return false;
-  return pc->UserSelect(PageIndex()) || true;
-}
-
 PageControl::PageControl(Component* owner) : WinControl(owner) { TabStop.SetSilently(true); }
 
 void PageControl::PageAdded(TabSheet* page) {
@@ -441,19 +435,34 @@ void PageControl::SetActivePageIndex(int index) {
   Activate(index >= 0 && index < PageCount() ? Pages(index) : nullptr);
 }
 
+void PageControl::ChangePage(int index) {
+  if (Pages(index) == active_) return;
+  Ref<PageControl> self(this);
+  bool allow = true;
+  if (OnChanging) OnChanging(this, allow);
+  if (!allow || !self) return;
+  Activate(Pages(index));
+  if (OnChange) OnChange(this);
+}
+
 bool PageControl::UserSelect(int index) {
   if (!Showing() || !EnabledInTree() || index < 0 || index >= PageCount() || !Pages(index)->TabVisible) return false;
   Ref<PageControl> self(this);
   Application::Current().Dispatch(this, [&] {
     if (self && CanFocus()) SetFocus();
-    if (!self || Pages(index) == active_) return;
-    bool allow = true;
-    if (OnChanging) OnChanging(this, allow);
-    if (!allow || !self) return;
-    Activate(Pages(index));
-    if (OnChange) OnChange(this);
+    if (self) ChangePage(index);
   });
   return true;
+}
+
+bool PageControl::DialogChar(char32_t ch) {
+  for (int i = 0; i < PageCount(); ++i) {
+    if (!Pages(i)->TabVisible || !IsAccel(ch, Pages(i)->Caption())) continue;
+    if (CanFocus()) SetFocus();
+    ChangePage(i);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace ui

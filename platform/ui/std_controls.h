@@ -275,7 +275,6 @@ class TabSheet : public WinControl {
   void SetParent(WinControl* parent) override;
   int PageIndex() const;
   bool TakesFocusOnClick() const override { return false; }
-  bool DialogChar(char32_t ch) override;  // shows the page
 };
 
 // Only the active sheet is visible; changing the page asks OnChanging
@@ -293,6 +292,7 @@ class PageControl : public WinControl {
   void SetActivePageIndex(int index);
   // A person clicks the tab of page `index`.
   bool UserSelect(int index);
+  bool DialogChar(char32_t ch) override;  // a tab's accelerator shows its page
 
   std::function<void(Component* sender, bool& allow)> OnChanging;
   NotifyEvent OnChange;
@@ -302,6 +302,7 @@ class PageControl : public WinControl {
   void PageAdded(TabSheet* page);
   void PageRemoved(TabSheet* page);
   void Activate(TabSheet* page);
+  void ChangePage(int index);  // as a person does: OnChanging, then OnChange
 
   std::vector<TabSheet*> pages_;
   TabSheet* active_ = nullptr;

@@ -1,0 +1,246 @@
+#include "platform/ui/edits.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/form.h"
+#include "platform/ui/ui_test_support.h"
+
+namespace ui {
+namespace {
+
+class EditsTest : public testing::UiTest {
+ protected:
+  void SetUp() override {
+    form = Create<Form>(&app);
+    form->SetName("F_Edits");
+    other = New<Edit>(form, "E_Other", form);
+  }
+  template <class T>
+  T* Add(const char* name) {
+    T* c = New<T>(form, name, form);
+    if (!form->Visible) form->Show();
+    c->SetFocus();
+    return c;
+  }
+  Form* form;
+  Edit* other;
+};
+
+TEST_F(EditsTest, TypingFollowsTheEditRules) {
+  struct Row {
+    const char* start;
+    int max_length;
+    CharCase char_case;
+    bool read_only;
+    std::vector<uint16_t> keys_before;  // pressed before typing
+    const char* typed;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"", 0, CharCase::Normal, false, {}, "ação", "ação"},
+      {"abc", 0, CharCase::Normal, false, {}, "x", "x"},                  // focus by Tab selects all
+      {"abc", 0, CharCase::Normal, false, {VK_END}, "d", "abcd"},
+      {"abc", 0, CharCase::Normal, false, {VK_HOME, VK_RIGHT}, "X", "aXbc"},
+      {"abc", 0, CharCase::Normal, false, {VK_END, VK_LEFT}, "\b", "ac"},
+      {"abc", 0, CharCase::Normal, false, {VK_HOME, VK_DELETE}, "", "bc"},
+      {"", 3, CharCase::Normal, false, {}, "12345", "123"},               // characters, not bytes
+      {"", 3, CharCase::Normal, false, {}, "ééé€", "ééé"},
+      {"", 0, CharCase::Upper, false, {}, "joão", "JOÃO"},
+      {"", 0, CharCase::Lower, false, {}, "ÁGUA", "água"},
+      {"abc", 0, CharCase::Normal, true, {VK_END}, "d\b", "abc"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.start) + " + " + r.typed);
+    auto* e = New<Edit>(form, "", form);
+    e->Text = r.start;
+    e->MaxLength = r.max_length;
+    e->CharCase = r.char_case;
+    e->ReadOnly = r.read_only;
+    if (!form->Visible) form->Show();
+    other->SetFocus();
+    form->UserKey(VK_TAB);
+    ASSERT_TRUE(e->Focused());
+    for (uint16_t k : r.keys_before) form->UserKey(k);
+    form->UserText(r.typed);
+    EXPECT_EQ(e->Text(), r.expected);
+    EXPECT_EQ(e->Modified, std::string(r.start) != r.expected);
+    e->Free();
+  }
+}
+
+TEST_F(EditsTest, CodeSetsTextThroughCharCaseAndOnChangeSeesEveryChange) {
+  auto* e = Add<Edit>("E1");
+  std::vector<std::string> changes;
+  e->OnChange = [&](Component*) { changes.push_back(e->Text()); };
+  e->CharCase = CharCase::Upper;
+  e->Text = "placa abc1234";
+  EXPECT_FALSE(e->Modified);
+  form->UserText("5");  // text set by code leaves the caret at the start
+  EXPECT_EQ(changes, (std::vector<std::string>{"PLACA ABC1234", "5PLACA ABC1234"}));
+  EXPECT_TRUE(e->Modified);
+}
+
+TEST_F(EditsTest, PasswordShowsItsCharacterAndNeverReachesTheClipboard) {
+  auto* e = Add<Edit>("E_Senha");
+  e->PasswordChar = U'*';
+  form->UserText("segredo");
+  EXPECT_EQ(e->Text(), "segredo");
+  EXPECT_EQ(e->DisplayText(), "*******");
+  e->SelectAll();
+  form->UserKey('C', ssCtrl);
+  EXPECT_FALSE(app.Clipboard().HasText());
+}
+
+TEST_F(EditsTest, ClipboardCopiesCutsAndPastes) {
+  auto* e = Add<Edit>("E1");
+  form->UserText("lote 42");
+  form->UserKey(VK_HOME);
+  form->UserKey(VK_RIGHT, ssShift);
+  form->UserKey(VK_RIGHT, ssShift);
+  form->UserKey(VK_RIGHT, ssShift);
+  form->UserKey(VK_RIGHT, ssShift);
+  EXPECT_EQ(e->SelText(), "lote");
+  form->UserKey('X', ssCtrl);
+  EXPECT_EQ(e->Text(), " 42");
+  EXPECT_EQ(app.Clipboard().AsText(), "lote");
+  form->UserKey(VK_END);
+  form->UserKey('V', ssCtrl);
+  EXPECT_EQ(e->Text(), " 42lote");
+  app.Clipboard().SetAsText("a\r\nb");
+  form->UserKey(VK_INSERT, ssShift);  // line breaks do not enter a one-line field
+  EXPECT_EQ(e->Text(), " 42loteab");
+}
+
+TEST_F(EditsTest, MemoLinesAndTextFollowEachOther) {
+  auto* m = Add<Memo>("M1");
+  m->Lines().Add("um");
+  m->Lines().Add("dois");
+  EXPECT_EQ(m->Text(), "um\r\ndois");
+  m->Text = "a\nb\r\nc";
+  EXPECT_EQ(m->Lines().Count(), 3);
+  EXPECT_EQ(m->Lines()[2], "c");
+  EXPECT_EQ(m->Lines().Text(), "a\r\nb\r\nc\r\n");
+  m->Text = "";
+  form->UserText("x\ry");
+  EXPECT_EQ(m->Lines().Count(), 2);
+  m->WantReturns = false;
+  form->UserText("\rz");  // no new line
+  EXPECT_EQ(m->Text(), "x\r\nyz");
+  m->WantTabs = true;
+  form->UserKey(VK_TAB);
+  EXPECT_TRUE(m->Focused());
+  EXPECT_EQ(m->Text(), "x\r\nyz\t");
+}
+
+TEST_F(EditsTest, NumEditTakesNumbersWithTheDecimalSeparator) {
+  auto* n = Add<NumEdit>("N1");
+  struct Row {
+    const char* typed;
+    const char* text;
+    double value;
+  };
+  const Row rows[] = {
+      {"12,5", "12,5", 12.5}, {"12.5", "12,5", 12.5}, {"1,2,3", "1,23", 1.23}, {"-7", "-7", -7},
+      {"7-", "7", 7},         {"abc", "", 0},         {"0,001", "0,001", 0.001},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    n->Text = "";
+    form->UserText(r.typed);
+    EXPECT_EQ(n->Text(), r.text);
+    EXPECT_DOUBLE_EQ(n->Value(), r.value);
+  }
+  n->Decimals = 3;
+  n->SetValue(2.5);
+  EXPECT_EQ(n->Text(), "2,500");
+  n->DisplayFormat = "#,##0.000 Kg";
+  n->SetValue(1234.5);
+  EXPECT_EQ(n->DisplayText(), "1234,500");  // focused: the text as typed
+  other->SetFocus();
+  EXPECT_EQ(n->DisplayText(), "1.234,500 Kg");
+}
+
+TEST_F(EditsTest, SpinEditStepsAndStaysWithinItsLimits) {
+  auto* s = Add<SpinEdit>("SpinGancheira");
+  s->MinValue = 1;
+  s->MaxValue = 9999;
+  s->SetValue(1);
+  form->UserKey(VK_UP);
+  form->UserKey(VK_UP);
+  EXPECT_EQ(s->Value(), 3);
+  form->UserKey(VK_DOWN);
+  EXPECT_EQ(s->Value(), 2);
+  s->SetValue(0);
+  EXPECT_EQ(s->Text(), "1");
+  s->Text = "";
+  form->UserText("123456");
+  EXPECT_EQ(s->Value(), 123456);  // typed beyond the limit ...
+  other->SetFocus();
+  EXPECT_EQ(s->Text(), "9999");   // ... and brought back when left
+}
+
+TEST_F(EditsTest, DateEditRefusesToLeaveWithAWrongDate) {
+  auto* d = Add<DateEdit>("cxDateEdit1");
+  EXPECT_TRUE(d->IsEmpty());
+  EXPECT_TRUE(d->Value().IsNull());
+  form->UserText("1/2/2024");
+  other->SetFocus();
+  EXPECT_EQ(d->Text(), "01/02/2024");
+  EXPECT_EQ(d->Date(), rtl::EncodeDate(2024, 2, 1));
+  d->SetFocus();
+  form->UserText("31/02/2024");
+  EXPECT_THROW(other->SetFocus(), rtl::EConvertError);
+  EXPECT_TRUE(d->Focused());
+  std::vector<std::string> errors;
+  app.OnException = [&](Component*, const std::exception& e) { errors.push_back(e.what()); };
+  form->UserKey(VK_TAB);
+  EXPECT_TRUE(d->Focused());
+  EXPECT_EQ(errors, (std::vector<std::string>{"'31/02/2024' is not a valid date"}));
+  d->SetValue(rtl::Variant::Null());
+  other->SetFocus();
+  EXPECT_EQ(d->Text(), "");
+}
+
+TEST_F(EditsTest, ComboBoxFixedListPicksItemsByLetterAndArrows) {
+  auto* c = Add<ComboBox>("cbPortaImpressora");
+  c->Style = ComboStyle::DropDownList;
+  for (const char* p : {"TSPRN", "PRN", "LPT1", "LPT2", "COM1"}) c->Items().Add(p);
+  std::vector<std::string> changes;
+  c->OnChange = [&](Component*) { changes.push_back(c->Text()); };
+  c->Text = "LPT2";  // code: no OnChange
+  EXPECT_EQ(c->ItemIndex, 3);
+  c->Text = "LPT9";  // not an item
+  EXPECT_EQ(c->ItemIndex, -1);
+  EXPECT_EQ(c->Text(), "");
+  form->UserText("l");
+  form->UserText("l");
+  form->UserKey(VK_DOWN);
+  form->UserKey(VK_DOWN);  // at the end: stays
+  EXPECT_EQ(changes, (std::vector<std::string>{"LPT1", "LPT2", "COM1"}));
+  EXPECT_TRUE(c->UserSelect(0));
+  EXPECT_EQ(c->Text(), "TSPRN");
+  EXPECT_FALSE(c->UserSelect(9));
+}
+
+TEST_F(EditsTest, ComboBoxFreeTextFindsTheMatchingItem) {
+  auto* c = Add<ComboBox>("ComboBox2");
+  for (const char* p : {"Iniciado", "Finalizado", "Contendo"}) c->Items().Add(p);
+  std::vector<std::string> events;
+  c->OnChange = [&](Component*) { events.push_back("change " + c->Text()); };
+  c->OnSelect = [&](Component*) { events.push_back("select"); };
+  c->OnCloseUp = [&](Component*) { events.push_back("close up"); };
+  form->UserText("conten");
+  EXPECT_EQ(c->ItemIndex, -1);
+  form->UserText("do");
+  EXPECT_EQ(c->ItemIndex, 2);  // the text names an item
+  events.clear();
+  c->UserSelect(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"change Finalizado", "select", "close up"}));
+  c->Items().Clear();
+  EXPECT_EQ(c->ItemIndex, -1);
+}
+
+}  // namespace
+}  // namespace ui
