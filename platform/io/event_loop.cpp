@@ -146,7 +146,8 @@ bool PollEventLoop::RunWatches(int timeout_ms) {
   fds.push_back(pollfd{wake_->fd, POLLIN, 0});
   int n = poll(fds.data(), fds.size(), timeout_ms);
   if (n <= 0) return false;
-  bool ran = false;
+  // The wake-up counts as work: a posted or Synchronize call is waiting.
+  bool ran = fds.back().revents != 0;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (fds[i].revents == 0) continue;
     auto it = watches_.find(ids[i]);

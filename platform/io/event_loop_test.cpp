@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -179,6 +180,32 @@ TEST_F(EventLoopTest, WorkerSynchronizeRunsOnTheLoopThread) {
   worker.Start();
   EXPECT_TRUE(loop.RunUntil([&] { return ran != 0; }, 60000));
   EXPECT_EQ(ran, 1);
+}
+
+class LateWorker : public rtl::Thread {
+ public:
+  LateWorker(std::atomic<bool>& go, std::atomic<int>& ran) : rtl::Thread(true), go_(go), ran_(ran) {}
+  ~LateWorker() override { WaitFor(); }
+
+ protected:
+  void Execute() override {
+    while (!go_) std::this_thread::yield();
+    Synchronize([this] { ran_ = 1; });
+  }
+
+ private:
+  std::atomic<bool>& go_;
+  std::atomic<int>& ran_;
+};
+
+TEST_F(EventLoopTest, SynchronizeArrivingWhileTheLoopWaitsIsRunAtOnce) {
+  std::atomic<bool> go{false};
+  std::atomic<int> ran{0};
+  LateWorker worker(go, ran);
+  worker.Start();
+  go = true;  // the call now comes while the loop waits for real
+  EXPECT_TRUE(loop.RunUntil([&] { return ran != 0; }, 600000));
+  EXPECT_LT(clock.NowMs(), 600000);  // the wait ended with the call, not with the time
 }
 
 TEST_F(EventLoopTest, PostFromAnotherThreadWakesTheLoop) {
