@@ -85,14 +85,10 @@ bool Control::UserClick() {
 }
 
 bool Control::UserDblClick() {
-  if (!Showing() || !EnabledInTree()) return false;
   Ref<Control> self(this);
-  Application& app = Application::Current();
-  app.Dispatch(this, [&] {
-    if (self) Click();
-  });
-  app.Dispatch(this, [&] {
-    if (self) DblClick();
+  if (!UserClick()) return false;
+  Application::Current().Dispatch(this, [&] {
+    if (self && self->Showing()) DblClick();
   });
   return true;
 }

@@ -76,8 +76,9 @@ class Control : public Component {
   virtual bool CanFocus() const { return false; }
 
   // Operator input: a mouse click (focus first for controls that take it,
-  // then Click) and a double click (click, then DblClick). False, doing
-  // nothing, when the control is not showing or not enabled.
+  // then Click) and a double click (the click, then DblClick as an event of
+  // its own). False, doing nothing, when the control is not showing or not
+  // enabled.
   virtual bool UserClick();
   virtual bool UserDblClick();
 

@@ -228,6 +228,39 @@ TEST_F(FormTest, WithoutADriverModalWindowsAndMessagesFail) {
   EXPECT_THROW(MessageDlg("x", MsgDlgType::Information, mbOK), DriverFailure);
 }
 
+TEST_F(FormTest, ModelessWindowIsOperatedAndClosedThroughTheDriver) {
+  auto* f = Create<TF_Logged>(&app, "F_Lista");
+  f->Show();
+  Operator op = driver.Operate(*f);
+  op.Type("E1", "abc");
+  op.CloseWindow();
+  EXPECT_FALSE(f->Visible);
+  EXPECT_EQ(f->Find<Edit>("E1")->Text(), "abc");
+  EXPECT_THROW(op.Press(VK_RETURN), DriverFailure);  // the window is closed
+  EXPECT_EQ(driver.Transcript(),
+            "show F_Lista \"F_Lista\" (Form)\n"
+            "type \"abc\" into E1\n"
+            "close window\n"
+            "hide F_Lista\n");
+}
+
+TEST_F(FormTest, DataModuleRunsItsCreateAndDestroySteps) {
+  struct TDataModule_Test : DataModule {
+    explicit TDataModule_Test(Component* o) : DataModule(o) {
+      SetName("DataModule_Test");
+      OnCreate = [](Component*) { g_log->push_back("data module create"); };
+      OnDestroy = [](Component*) { g_log->push_back("data module destroy"); };
+    }
+  };
+  auto* dm = Create<TDataModule_Test>(&app);
+  auto* second = Create<TDataModule_Test>(&app);
+  EXPECT_EQ(second->Name(), "DataModule_Test_1");
+  dm->Free();
+  second->Free();
+  EXPECT_EQ(log, (std::vector<std::string>{"data module create", "data module create", "data module destroy",
+                                           "data module destroy"}));
+}
+
 TEST_F(FormTest, OwnerFreesItsWindowsWithTheirDestroyStep) {
   {
     Application local;
