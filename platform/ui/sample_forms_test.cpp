@@ -295,26 +295,6 @@ TEST_F(SampleFormsTest, KeyPreviewLetsTheFormSeeKeysFirst) {
 
 TEST_F(SampleFormsTest, ShortCutsResolveFromTheFocusedControlOutwards) {
   TF_SampleEdit* f = MakeEdit();
-  driver.OnForm("F_SampleEdit", [&](Operator& op) {
-    op.Type("E_Codigo", "1");
-    op.Focus("G_Itens");
-    op.Press(VK_F5);  // the grid's own menu
-    op.Press(VK_DELETE, ssCtrl);  // a hidden item still answers
-    op.Focus("E_Nome");
-    op.Press(VK_F5);  // no menu of its own: its panel's
-    op.Focus("E_Busca");
-    op.Press(VK_F5);  // outside the panel: the window's
-    f->log.clear();
-    op.Press(VK_F5);
-    op.Press(VK_ESCAPE);
-  });
-  f->ShowModal();
-  EXPECT_EQ(f->log, (std::vector<std::string>{"menu Form1", "sair"}));
-  EXPECT_EQ(f->ticks, 0);
-}
-
-TEST_F(SampleFormsTest, ShortCutOrderIsRecordedInTheLog) {
-  TF_SampleEdit* f = MakeEdit();
   f->E_Codigo->Text = "1";
   driver.OnForm("F_SampleEdit", [&](Operator& op) {
     op.Focus("G_Itens");
@@ -327,7 +307,9 @@ TEST_F(SampleFormsTest, ShortCutOrderIsRecordedInTheLog) {
     op.Click("B_Sair");
   });
   f->ShowModal();
-  // Menu items take the key: the form's key preview never sees F5.
+  // The grid's own menu (a hidden item too), then the panel's for a field
+  // without one, then the window's outside the panel. The items take the
+  // key: the window's key preview never sees F5.
   std::vector<std::string> menus;
   for (const std::string& l : f->log)
     if (l.rfind("menu ", 0) == 0 || l == "form down F5") menus.push_back(l);

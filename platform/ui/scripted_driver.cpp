@@ -278,10 +278,10 @@ void Operator::Note(std::string_view text) { driver_->Log("-- " + std::string(te
 
 // --- ScriptedDriver ---------------------------------------------------------
 
-ScriptedDriver::ScriptedDriver(Application& app) : app_(&app) { app.SetDriver(this); }
+ScriptedDriver::ScriptedDriver(Application& app) : app_(&app), previous_(&app.Driver()) { app.SetDriver(this); }
 
 ScriptedDriver::~ScriptedDriver() {
-  if (Application* app = app_.get()) app->SetDriver(nullptr);
+  if (Application* app = app_.get(); app && &app->Driver() == this) app->SetDriver(previous_);
 }
 
 void ScriptedDriver::OnForm(std::string form_name, Script script) {

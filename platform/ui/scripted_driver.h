@@ -18,8 +18,8 @@
 // far. The first failure is kept: Finish() throws it again (in case the
 // program swallowed it), or reports scripts and answers left unused.
 //
-// Construction installs the driver in the application; destruction puts the
-// default back.
+// Construction installs the driver in the application; destruction puts
+// back the driver it replaced (drivers nest like scopes).
 #pragma once
 
 #include <deque>
@@ -136,6 +136,7 @@ class ScriptedDriver : public Driver {
   [[noreturn]] void Fail(const std::string& what);
 
   Ref<Application> app_;
+  Driver* previous_;
   std::map<std::string, std::deque<Script>> scripts_;
   std::deque<Expected> messages_;
   std::deque<std::optional<std::string>> inputs_;
