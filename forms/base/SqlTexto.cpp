@@ -1,0 +1,71 @@
+#include "forms/base/SqlTexto.h"
+
+#include "platform/data/query.h"
+#include "platform/ui/application.h"
+
+int UltimaLinhaCom(const data::StringList& sql, std::string_view marcador, bool ignora_primeira_linha) {
+  const int primeira = ignora_primeira_linha ? 1 : 0;
+  for (int i = sql.Count() - 1; i >= primeira; --i)
+    if (sql[i].find(marcador) != std::string::npos) return i;
+  return -1;
+}
+
+std::string CampoEntreAspas(std::string_view campo) {
+  std::string s = "\"";
+  for (char c : campo) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  s += '"';
+  return s;
+}
+
+namespace {
+
+void Reescreve(data::StringList& sql, std::string_view campo, const OrdemTitulo& opcoes) {
+  // The list window asks about the whole text, before anything is dropped.
+  const bool tinha_where = sql.Text().find(kClausulaWhere) != std::string::npos;
+  const int marca = UltimaLinhaCom(sql, kClausulaOrderBy, opcoes.ignora_primeira_linha);
+  if (marca >= 0)
+    while (sql.Count() > marca) sql.Delete(sql.Count() - 1);
+  bool poe_where = false;
+  switch (opcoes.marca_where) {
+    case MarcaWhere::SemOrderBy: poe_where = marca < 0; break;
+    case MarcaWhere::SemWhere: poe_where = !tinha_where; break;
+    case MarcaWhere::Nunca: break;
+  }
+  if (poe_where) sql.Add(std::string(kClausulaWhere));
+  sql.Add(std::string(kClausulaOrderBy));
+  std::string ordem = "ORDER BY " + CampoEntreAspas(campo);
+  if (!opcoes.direcao.empty()) ordem += " " + std::string(opcoes.direcao);
+  sql.Add(std::move(ordem));
+}
+
+}  // namespace
+
+void OrdenaPorCampo(data::StringList& sql, std::string_view campo, const OrdemTitulo& opcoes) {
+  sql.BeginUpdate();
+  try {
+    Reescreve(sql, campo, opcoes);
+  } catch (...) {
+    sql.EndUpdate();
+    throw;
+  }
+  sql.EndUpdate();
+}
+
+void OrdenaConsulta(data::Query& query, std::string_view campo, const OrdemTitulo& opcoes) {
+  ui::Application& app = ui::Application::Current();
+  app.Cursor = ui::Cursor::HourGlass;
+  try {
+    OrdenaPorCampo(query.SQL(), campo, opcoes);
+    // Changing the text closed the query; closing again also covers a text
+    // that came out as it was.
+    query.Close();
+    query.Open();
+  } catch (...) {
+    app.Cursor = ui::Cursor::Default;
+    throw;
+  }
+  app.Cursor = ui::Cursor::Default;
+}
