@@ -1,0 +1,63 @@
+#include "forms/base/Bases5.h"
+
+#include "platform/ui/application.h"
+
+PainelFerramentas CriaPainelFerramentas(ui::Form* form, int largura, int altura) {
+  PainelFerramentas p{};
+  p.Panel_ToolBar = ui::New<ui::Panel>(form, "Panel_ToolBar", form);
+  p.Panel_ToolBar->Align = ui::Align::Top;
+  p.Panel_ToolBar->Height = altura + 12;
+  p.Panel_ToolBar->BevelOuter = ui::BevelCut::None;
+  p.Panel_ToolBar->Color = ui::colors::White;
+
+  p.Bevel_Panel = ui::New<ui::Bevel>(form, "Bevel_Panel", p.Panel_ToolBar);
+  p.Bevel_Panel->Align = ui::Align::Bottom;
+  p.Bevel_Panel->Height = 2;
+  p.Bevel_Panel->Shape = ui::BevelShape::BottomLine;
+
+  p.Panel_TopToolBar = ui::New<ui::Panel>(form, "Panel_TopToolBar", p.Panel_ToolBar);
+  p.Panel_TopToolBar->Align = ui::Align::Top;
+  p.Panel_TopToolBar->Height = 4;
+  p.Panel_TopToolBar->BevelOuter = ui::BevelCut::None;
+  p.Panel_TopToolBar->Color = ui::colors::White;
+
+  p.ToolBar1 = ui::New<ui::ToolBar>(form, "ToolBar1", p.Panel_ToolBar);
+  p.ToolBar1->Align = ui::Align::Top;
+  p.ToolBar1->Height = altura + 4;
+  p.ToolBar1->ButtonWidth = largura;
+  p.ToolBar1->ButtonHeight = altura;
+  p.ToolBar1->ShowCaptions = true;
+  p.ToolBar1->Color = ui::colors::White;
+  return p;
+}
+
+ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* barra, std::string_view titulo,
+                           std::string_view dica) {
+  auto* b = ui::New<ui::SpeedButton>(form, nome, barra);
+  b->Width = barra->ButtonWidth.Get();
+  b->Height = barra->ButtonHeight.Get();
+  b->Flat = true;
+  b->Layout = ui::ButtonLayout::GlyphTop;
+  b->Caption = std::string(titulo);
+  b->Hint = std::string(dica);
+  b->ShowHint = !dica.empty();
+  return b;
+}
+
+void ProximaColuna(ui::DataGrid& grade) {
+  if (grade.SelectedIndex < grade.ColumnCount() - 1)
+    grade.SelectedIndex = grade.SelectedIndex + 1;
+  else
+    grade.SelectedIndex = 0;
+}
+
+ui::LanguageDispatcher* DispatcherDaBiblioteca() {
+  ui::Application* app = ui::Application::CurrentOrNull();
+  if (!app) return nullptr;
+  // The dispatcher is a component of the library's data module, which the
+  // application owns; looking it up by name keeps the windows free of the
+  // load sequence.
+  for (ui::Component* c : app->OwnedComponents())
+    if (auto* d = dynamic_cast<ui::LanguageDispatcher*>(c->FindComponent("siLangDispatcher_Main"))) return d;
+  return nullptr;
+}

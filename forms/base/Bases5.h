@@ -1,0 +1,36 @@
+// What the plain windows (TF_Global_Form5 and below) and the OK/Cancel
+// dialog (TFilter5) share without sharing a class: the white tool panel at
+// the top, its tool-bar buttons, the grid's Enter step and the language
+// dispatcher their text tables follow.
+#pragma once
+
+#include <string_view>
+
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/translation.h"
+
+// The white tool panel: Panel_ToolBar at the top of `form`, its bottom line
+// Bevel_Panel, the upper strip Panel_TopToolBar and the tool bar ToolBar1
+// whose buttons are `largura` by `altura`. The components are the form's.
+struct PainelFerramentas {
+  ui::Panel* Panel_ToolBar;
+  ui::Bevel* Bevel_Panel;
+  ui::Panel* Panel_TopToolBar;
+  ui::ToolBar* ToolBar1;
+};
+PainelFerramentas CriaPainelFerramentas(ui::Form* form, int largura, int altura);
+
+// A button of ToolBar1, the size of the bar's buttons, picture above the
+// caption.
+ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* barra, std::string_view titulo,
+                           std::string_view dica);
+
+// Enter in a data grid: the next column, the first one after the last.
+void ProximaColuna(ui::DataGrid& grade);
+
+// The language dispatcher of the library (siLangDispatcher_Main of the
+// library's data module, owned by the current application); null while
+// there is none, and the windows then keep their Portuguese texts.
+ui::LanguageDispatcher* DispatcherDaBiblioteca();
