@@ -1,0 +1,121 @@
+#include "core/library.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "core/U_DataModule_Library.h"
+#include "core/U_Erro.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/no_display_driver.h"
+#include "platform/ui/script_file_driver.h"
+
+namespace core {
+namespace {
+
+// Per library by construction: each plug-in links its own copy.
+Library*& CurrentSlot() {
+  static Library* current = nullptr;
+  return current;
+}
+
+template <class T>
+void FreeGlobal(ui::Ref<T>& global) {
+  T* object = global.get();
+  global = nullptr;
+  ui::Component::Free(object);
+}
+
+}  // namespace
+
+Library* Library::Current() { return CurrentSlot(); }
+
+Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
+  if (CurrentSlot()) throw rtl::Exception(parts_.name + ": the library is loaded already");
+  CurrentSlot() = this;
+  try {
+    app_ = std::make_unique<ui::Application>();
+    if (parts_.driver_from_environment) ChooseDriver();
+    // The grid pack needs nothing set up before its first window.
+    for (SharedWindow& w : parts_.lookup_windows) w.create(app_.get());
+    F_Erro = ui::Create<TF_Erro>(app_.get());
+    DataModule_Library = ui::Create<TDataModule_Library>(app_.get());
+    rtl::DefaultFormatSettings().short_date_format = "dd/mm/yyyy";
+  } catch (...) {
+    try {
+      FreeSharedWindows();
+    } catch (...) {
+    }
+    app_.reset();
+    driver_.reset();
+    CurrentSlot() = nullptr;
+    throw;
+  }
+}
+
+Library::~Library() {
+  std::exception_ptr failure;
+  try {
+    FreeSharedWindows();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The grid pack's localizer went with the data module. Windows still open
+  // (modeless ones) go with the application object, while the driver that
+  // shows them still exists.
+  try {
+    app_.reset();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (auto* script = dynamic_cast<ui::ScriptFileDriver*>(driver_.get()); script && !transcript_.empty()) {
+    try {
+      script->SaveTranscript(transcript_, parts_.name);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", parts_.name.c_str(), e.what());
+    }
+  }
+  driver_.reset();
+  CurrentSlot() = nullptr;
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: while unloading: %s\n", parts_.name.c_str(), e.what());
+    } catch (...) {
+    }
+  }
+}
+
+void Library::FreeSharedWindows() {
+  for (SharedWindow& w : parts_.lookup_windows) ui::Component::Free(w.release());
+  FreeGlobal(F_Erro);
+  FreeGlobal(DataModule_Library);
+}
+
+void Library::ChooseDriver() {
+  const char* script = std::getenv(kScriptVariable);
+  if (script && *script) {
+    driver_ = std::make_unique<ui::ScriptFileDriver>(*app_, std::string(script));
+    if (const char* t = std::getenv(kTranscriptVariable)) transcript_ = t;
+    return;
+  }
+  driver_ = std::make_unique<ui::NoDisplayDriver>(std::string("no window renderer here; set ") + kScriptVariable +
+                                                  " to a window script to play the windows from it");
+  app_->SetDriver(driver_.get());
+}
+
+ui::Application& App() {
+  Library* l = Library::Current();
+  if (!l) throw rtl::Exception("The library is not loaded");
+  return l->App();
+}
+
+data::DatabaseRegistry& Databases() {
+  Library* l = Library::Current();
+  if (!l) throw rtl::Exception("The library is not loaded");
+  return l->Databases();
+}
+
+}  // namespace core

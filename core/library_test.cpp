@@ -1,0 +1,220 @@
+#include "core/library.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/U_DataModule_Library.h"
+#include "core/U_Erro.h"
+#include "core/core_test_support.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+namespace {
+
+std::vector<std::string>* g_freed = nullptr;
+
+// A lookup window that notes when it goes.
+class TF_Pesquisa : public ui::Form {
+ public:
+  explicit TF_Pesquisa(ui::Component* owner) : ui::Form(owner) {
+    OnDestroy = [this](ui::Component*) {
+      if (g_freed) g_freed->push_back(Name());
+    };
+  }
+};
+template <int N>
+class TF_PesquisaN : public TF_Pesquisa {
+ public:
+  explicit TF_PesquisaN(ui::Component* owner) : TF_Pesquisa(owner) { SetName("F_Pesquisa" + std::to_string(N)); }
+};
+ui::Ref<TF_PesquisaN<1>> F_Pesquisa1;
+ui::Ref<TF_PesquisaN<2>> F_Pesquisa2;
+
+struct ClockScope {
+  explicit ClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
+  ~ClockScope() { rtl::SetDefaultClock(nullptr); }
+};
+
+class LoadTest : public ::testing::Test {
+ protected:
+  LibraryParts Parts() {
+    LibraryParts p;
+    p.name = "Teste";
+    p.driver_from_environment = false;
+    p.lookup_windows = {SharedWindowOf(F_Pesquisa1), SharedWindowOf(F_Pesquisa2)};
+    return p;
+  }
+  rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
+  ClockScope scope{&clock};
+};
+
+TEST_F(LoadTest, LoadMakesTheSharedObjectsInOrderAndLibExitFreesThemInOrder) {
+  std::vector<std::string> freed;
+  g_freed = &freed;
+  rtl::DefaultFormatSettings().short_date_format = "yyyy-mm-dd";
+  {
+    Library lib(Parts());
+    EXPECT_EQ(Library::Current(), &lib);
+    ui::Application& app = App();
+    ASSERT_TRUE(F_Pesquisa1 && F_Pesquisa2 && F_Erro && DataModule_Library);
+    // All owned by the application object, in the order they were made.
+    std::vector<std::string> owned;
+    for (ui::Component* c : app.OwnedComponents()) owned.push_back(c->Name());
+    EXPECT_EQ(owned, (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Erro", "DataModule_Library"}));
+    EXPECT_EQ(rtl::DefaultFormatSettings().short_date_format, "dd/mm/yyyy");
+    // Loaded: no session, Portuguese, the runtime's own exception handler.
+    EXPECT_FALSE(DataModule_Library->Database1.Connected());
+    EXPECT_EQ(DataModule_Library->Database1.DatabaseName(), "Data_Base");
+    EXPECT_EQ(&Databases().Get("data_base"), &DataModule_Library->Database1);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
+              (std::vector<std::string>{"Portuguese", "Spanish", "English"}));
+    EXPECT_FALSE(app.OnException);
+    // A window left open goes with the application object.
+    auto* aberta = ui::Create<TF_PesquisaN<3>>(&app);
+    aberta->Show();
+  }
+  g_freed = nullptr;
+  EXPECT_EQ(freed, (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Pesquisa3"}));
+  EXPECT_FALSE(F_Pesquisa1 || F_Pesquisa2 || F_Erro || DataModule_Library);
+  EXPECT_EQ(Library::Current(), nullptr);
+  EXPECT_THROW(App(), rtl::Exception);
+}
+
+TEST_F(LoadTest, OneLibraryAtATime) {
+  Library lib(Parts());
+  try {
+    Library again(Parts());
+    FAIL() << "a second library loaded";
+  } catch (const rtl::Exception& e) {
+    EXPECT_STREQ(e.what(), "Teste: the library is loaded already");
+  }
+  EXPECT_EQ(Library::Current(), &lib);
+  EXPECT_TRUE(F_Erro);
+}
+
+// The environment chooses how modal windows run.
+class DriverChoiceTest : public LoadTest {
+ protected:
+  void TearDown() override {
+    unsetenv(kScriptVariable);
+    unsetenv(kTranscriptVariable);
+  }
+  std::string Dir() {
+    std::string d = ::testing::TempDir() + "core_driver_" + std::to_string(getpid());
+    std::filesystem::create_directories(d);
+    return d;
+  }
+};
+
+TEST_F(DriverChoiceTest, WithoutAScriptAModalWindowEndsWithAClearMessage) {
+  unsetenv(kScriptVariable);
+  LibraryParts p = Parts();
+  p.driver_from_environment = true;
+  Library lib(std::move(p));
+  try {
+    ui::MessageDlg("Olá", ui::MsgDlgType::Information, ui::mbOK);
+    FAIL() << "answered";
+  } catch (const ui::DriverFailure& e) {
+    EXPECT_STREQ(e.what(),
+                 "cannot show the information \"Olá\": there is no display (no window renderer here; set "
+                 "MORVO_UI_SCRIPT to a window script to play the windows from it)");
+  }
+}
+
+TEST_F(DriverChoiceTest, AScriptPlaysAndItsTranscriptIsWrittenAtExit) {
+  const std::string dir = Dir();
+  std::ofstream(dir + "/run.ui") << "message ok\nform F_Janela\n  click B_Sair\nend\n";
+  setenv(kScriptVariable, (dir + "/run.ui").c_str(), 1);
+  setenv(kTranscriptVariable, (dir + "/out.txt").c_str(), 1);
+  {
+    LibraryParts p = Parts();
+    p.driver_from_environment = true;
+    Library lib(std::move(p));
+    EXPECT_EQ(ui::MessageDlg("Olá", ui::MsgDlgType::Information, ui::mbOK), ui::mrOk);
+    auto* f = ui::Create<testing::TF_Janela>(&App());
+    EXPECT_EQ(f->ShowModal(), ui::mrCancel);
+  }
+  std::stringstream out;
+  out << std::ifstream(dir + "/out.txt").rdbuf();
+  EXPECT_EQ(out.str(),
+            "== Teste ==\n"
+            "message information \"Olá\" [OK] -> OK\n"
+            "show modal F_Janela \"Janela\" (TF_Janela)\n"
+            "  click B_Sair\n"
+            "end modal F_Janela: Cancel\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(DriverChoiceTest, AScriptThatCannotBeReadFailsTheLoadAndLeavesNothing) {
+  const std::string dir = Dir();
+  std::ofstream(dir + "/bad.ui") << "form F_Janela\n  blink B_Sair\nend\n";
+  setenv(kScriptVariable, (dir + "/bad.ui").c_str(), 1);
+  LibraryParts p = Parts();
+  p.driver_from_environment = true;
+  try {
+    Library lib(std::move(p));
+    FAIL() << "loaded";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(std::string(e.what()), dir + "/bad.ui:2: unknown command blink");
+  }
+  EXPECT_EQ(Library::Current(), nullptr);
+  EXPECT_FALSE(F_Pesquisa1 || F_Erro || DataModule_Library);
+  std::filesystem::remove_all(dir);
+}
+
+// The grid pack's texts come from the host executable's folder.
+class LocalizerTest : public testing::LibraryTest {
+ protected:
+  std::string Folder(const std::string& ini) {
+    std::string d = ::testing::TempDir() + "core_localizer_" + std::to_string(getpid());
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    if (!ini.empty()) std::ofstream(d + "/traducaodevexpress.ini") << ini;
+    return d;
+  }
+};
+
+TEST_F(LocalizerTest, TheSecondLanguageOfTheFileOrTheOnlyOne) {
+  struct Row {
+    const char* ini;
+    bool active;
+    int index;
+    const char* no_data;
+  };
+  const Row rows[] = {
+      {"[Portugues]\nGridNoDataInfoText=<Sem dados>\n[Espanol]\nGridNoDataInfoText=<Sin datos>\n", true, 1,
+       "<Sin datos>"},
+      {"[Portugues]\nGridNoDataInfoText=<Sem dados>\n", true, 0, "<Sem dados>"},
+      {"", false, 0, nullptr},  // no file: the built-in texts stay
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ini);
+    driver.reset();
+    library.reset();  // a fresh data module per row
+    library = std::make_unique<Library>([] {
+      LibraryParts p;
+      p.name = "Teste";
+      p.driver_from_environment = false;
+      return p;
+    }());
+    DataModule_Library->CarregaLocalizador(Folder(row.ini));
+    EXPECT_EQ(DataModule_Library->cxLocalizer->Active(), row.active);
+    EXPECT_EQ(DataModule_Library->cxLocalizer->LanguageIndex(), row.index);
+    EXPECT_EQ(ui::GridText(ui::grid_text::kNoData),
+              row.no_data ? row.no_data : ui::GridLocalizer::Builtin(ui::grid_text::kNoData));
+  }
+  // At load the folder is the running program's.
+  EXPECT_EQ(PastaExecutavel(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,33 @@
+// The library's own settings (the role password, later the credentials of
+// outside services): an INI file named by the environment variable
+// MORVO_SETTINGS, which the set-up scripts point at var/settings.ini.
+//
+// Every value there is a secret: nothing here logs or shows one, and no
+// error message repeats one. A settings file that users other than its owner
+// may read or write is refused, so a secret that leaked stays unused.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/io/ini_file.h"
+
+namespace core {
+
+inline constexpr const char* kSettingsVariable = "MORVO_SETTINGS";
+
+// Reads a settings file after checking it: a regular file whose mode gives
+// its group and others no access. Throws rtl::Exception naming the file and
+// the problem (missing, unreadable, open to other users).
+io::IniFile ReadPrivateIni(const std::string& path);
+
+// KEY of [SECTION] of the settings file. Throws rtl::Exception when
+// MORVO_SETTINGS is not set, the file is refused, or the key is missing or
+// empty; the message names the section, the key and the file.
+std::string ReadSetting(std::string_view section, std::string_view key);
+
+// ROLE_PASSWORD of [database]: the password of the application role, in the
+// role's form (letters and digits only, else refused without showing it).
+std::string RolePassword();
+
+}  // namespace core
