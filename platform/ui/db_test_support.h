@@ -1,0 +1,63 @@
+// Shared set-up of the data-aware controls' tests: in-memory datasets filled
+// from a table, and a window with the plant's Enter convention.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/data/data_source.h"
+#include "platform/data/mem_dataset.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/form.h"
+#include "platform/ui/ui_test_support.h"
+
+namespace ui::testing {
+
+struct Column {
+  const char* name;
+  data::FieldType type;
+  int size = 0;
+};
+
+// Defines the fields, opens the dataset and appends the rows, ending on the first.
+inline void Load(data::MemDataSet& ds, const std::vector<Column>& columns,
+                 const std::vector<std::vector<rtl::Variant>>& rows) {
+  for (const Column& c : columns) ds.AddField(c.name, c.type, c.size);
+  ds.CreateDataSet();
+  for (const auto& row : rows) {
+    ds.Append();
+    for (size_t i = 0; i < row.size(); ++i) ds.Fields(static_cast<int>(i)).SetValue(row[i]);
+    ds.Post();
+  }
+  ds.First();
+}
+
+// A window as the system's bases make them: key preview on; Enter hands the
+// focus on, except in a memo (a new line) and in a data grid (the next
+// column, after the last one the first).
+class TF_DataForm : public Form {
+ public:
+  explicit TF_DataForm(Component* owner, std::string_view name = "F_Dados") : Form(owner) {
+    SetName(name);
+    Caption = "Dados";
+    KeyPreview = true;
+    OnKeyPress = [this](Component*, char32_t& key) {
+      if (key != '\r') return;
+      WinControl* active = ActiveControl();
+      if (!active) return;
+      if (auto* grid = dynamic_cast<DataGrid*>(active)) {
+        grid->SelectedIndex = grid->SelectedIndex < grid->ColumnCount() - 1 ? grid->SelectedIndex + 1 : 0;
+        return;
+      }
+      if (dynamic_cast<Memo*>(active)) return;
+      key = 0;
+      SelectNext(active, true, true);
+    };
+  }
+  std::string_view ClassName() const override { return "TF_DataForm"; }
+};
+
+}  // namespace ui::testing
