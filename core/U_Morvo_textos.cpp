@@ -58,13 +58,10 @@ std::string HexParaTexto(std::string_view hex) {
 
 namespace {
 
-// Data-aware controls come from their own units; they are known here by
-// their class names.
-bool IsDataAware(const ui::Control& c, std::initializer_list<std::string_view> names) {
-  for (std::string_view n : names)
-    if (c.ClassName() == n) return true;
-  return false;
-}
+// The data-aware lookup combo box is a combo box, which is otherwise left
+// alone; it is told by its class name. The other data-aware controls derive
+// from the plain ones they stand for.
+bool IsLookupCombo(const ui::Control& c) { return c.ClassName() == "DBLookupComboBox"; }
 
 }  // namespace
 
@@ -74,12 +71,12 @@ void HabilitaControles(ui::WinControl& container, bool habilitado) {
     auto* janela = dynamic_cast<ui::WinControl*>(c);
     if (janela && janela->ControlCount() > 0) HabilitaControles(*janela, habilitado);
     auto* edit = dynamic_cast<ui::CustomEdit*>(c);
-    if (edit && (dynamic_cast<ui::Edit*>(c) || IsDataAware(*c, {"DBEdit"}))) {
+    if (edit && dynamic_cast<ui::Edit*>(c)) {
       edit->ReadOnly = !habilitado;
     } else if (edit || dynamic_cast<ui::Button*>(c) ||
                dynamic_cast<ui::SpeedButton*>(c) || dynamic_cast<ui::RadioGroup*>(c) ||
                dynamic_cast<ui::CheckBox*>(c) || dynamic_cast<ui::GridControl*>(c) ||
-               IsDataAware(*c, {"DBLookupComboBox", "DBRadioGroup", "DBDateEdit"})) {
+               IsLookupCombo(*c)) {
       c->Enabled = habilitado;
     }
   }

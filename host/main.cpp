@@ -1,12 +1,19 @@
-// morvo-host: loads a plug-in and calls its exports as the management
-// system's executable would: DBSync, one window entry point, LibExit.
+// morvo-host: does what the management system's main executable does with a
+// plug-in: opens its own session as the user, leaves the session rows for
+// the plug-in on it inside a transaction, loads the plug-in, hands it the
+// session (DBSync), commits, calls one window entry point and LibExit.
+//
+// The password comes from MORVO_HOST_PASSWORD or is typed on the terminal,
+// never from the command line. How the plug-in's windows run is the
+// plug-in's environment: MORVO_UI_SCRIPT names a window script to play and
+// MORVO_UI_TRANSCRIPT the file its transcript goes to.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "host/password_prompt.h"
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
 
@@ -24,9 +31,9 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: morvo-host --plugin PATH [--entry NAME] [--modeless]\n"
-               "                  [--service NAME --user USER] [--language N] [--company N]\n"
-               "The database password is read from MORVO_HOST_PASSWORD.\n");
+               "usage: morvo-host --plugin PATH --service NAME --user USER [--entry NAME] [--modeless]\n"
+               "                  [--language N] [--company N]\n"
+               "The database password is read from MORVO_HOST_PASSWORD, else asked on the terminal.\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -48,7 +55,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else ok = false;
     if (!ok) return false;
   }
-  return !o.plugin.empty();
+  return !o.plugin.empty() && !o.service.empty() && !o.user.empty();
 }
 
 // The window entry point a plug-in offers, when the caller names none.
@@ -67,25 +74,39 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  // The session outlives the plug-in's use of it: LibExit lets go of it first.
+  std::unique_ptr<host::HostSession> session;
+  std::unique_ptr<host::PluginLibrary> lib;
+  int status = 0;
   try {
-    host::PluginLibrary lib(opt.plugin);
-    std::string entry = opt.entry.empty() ? DefaultEntry(lib) : opt.entry;
-    std::unique_ptr<host::HostSession> session;
-    if (!opt.service.empty()) {
-      host::SessionOptions so{opt.service, opt.user, "", opt.language, opt.company};
-      if (const char* pw = std::getenv("MORVO_HOST_PASSWORD")) so.password = pw;
-      session = std::make_unique<host::HostSession>(so);
-      session->WriteHandoverRows();
+    host::SessionOptions so{opt.service, opt.user, host::HostPassword(opt.user), opt.language, opt.company};
+    session = std::make_unique<host::HostSession>(so);
+    so.password.clear();
+    lib = std::make_unique<host::PluginLibrary>(opt.plugin);
+    const std::string entry = opt.entry.empty() ? DefaultEntry(*lib) : opt.entry;
+    session->WriteHandoverRows();
+    try {
+      lib->DBSync(session->handle());
+    } catch (...) {
+      // The rows hold the password: they never outlive a failed hand-over.
+      session->Rollback();
+      throw;
     }
-    lib.DBSync(session ? session->handle() : nullptr);
-    // The plug-in read and deleted the parameter rows on our session.
-    if (session) session->Commit();
-    if (!entry.empty()) lib.OpenWindow(entry, opt.modal);
-    lib.LibExit();
-    std::printf("morvo-host: %s done\n", opt.plugin.c_str());
+    // The plug-in read and deleted the rows on our session.
+    session->Commit();
+    if (!entry.empty()) lib->OpenWindow(entry, opt.modal);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvo-host: %s\n", e.what());
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (lib) {
+    try {
+      lib->LibExit();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "morvo-host: LibExit: %s\n", e.what());
+      status = 1;
+    }
+  }
+  if (status == 0) std::printf("morvo-host: %s done\n", opt.plugin.c_str());
+  return status;
 }

@@ -15,9 +15,10 @@ std::vector<std::pair<std::string, std::string>> HandoverParameters(const Sessio
 }
 
 HostSession::HostSession(const SessionOptions& options) : options_(options) {
-  const char* keys[] = {"service", "user", "password", "application_name", nullptr};
-  const char* values[] = {options.service.c_str(), options.user.c_str(),
-                          options.password.c_str(), "morvo-host", nullptr};
+  // The plug-ins read and write UTF-8 text on this session.
+  const char* keys[] = {"service", "user", "password", "application_name", "client_encoding", nullptr};
+  const char* values[] = {options.service.c_str(), options.user.c_str(), options.password.c_str(), "morvo-host",
+                          "UTF8", nullptr};
   conn_ = PQconnectdbParams(keys, values, 0);
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string msg = PQerrorMessage(conn_);

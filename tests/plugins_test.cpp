@@ -1,14 +1,27 @@
-// Both plug-ins loaded into one process through the host's loader.
+// The real plug-ins loaded through the host's code and the host program,
+// against a fresh test database: the session hand-over, a window opened
+// modally through a window script, LibExit, and no leak left behind.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "host/plugin_library.h"
+#include "host/session_handover.h"
+#include "platform/db/testing/database_test.h"
 
 namespace {
 
@@ -19,15 +32,43 @@ std::string Shell(const std::string& cmd, int* status = nullptr) {
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
   int rc = pclose(p.release());
-  if (status) *status = WEXITSTATUS(rc);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::stringstream s;
+  s << std::ifstream(path).rdbuf();
+  return s.str();
+}
+
+// The folder of this test program's scratch files, removed when it ends.
+class ScratchFolder : public ::testing::Environment {
+ public:
+  static const std::string& Path() {
+    static const std::string path = ::testing::TempDir() + "plugins_test_" + std::to_string(getpid());
+    return path;
+  }
+  void TearDown() override { std::filesystem::remove_all(Path()); }
+};
+const auto* const kScratch = ::testing::AddGlobalTestEnvironment(new ScratchFolder);
+
+// A plug-in stays mapped after dlclose, so a second load of the same file
+// would find the first one after its LibExit: each test loads a copy of its
+// own, which the loader takes as another library.
+std::string FreshCopy(const char* so) {
+  static int n = 0;
+  const std::string dir = ScratchFolder::Path() + "/copy" + std::to_string(++n);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/" + std::filesystem::path(so).filename().string();
+  std::filesystem::copy_file(so, path);
+  return path;
 }
 
 // Names nm -D lists as defined in the dynamic symbol table, without the
 // linker's own markers.
 std::set<std::string> DynamicSymbols(const std::string& so) {
-  static const std::set<std::string> kToolchain = {"_init", "_fini", "__bss_start", "_edata",
-                                                   "_end"};
+  static const std::set<std::string> kToolchain = {"_init", "_fini", "__bss_start", "_edata", "_end"};
   std::set<std::string> names;
   std::istringstream in(Shell("nm -D --defined-only " + so));
   std::string line;
@@ -39,6 +80,13 @@ std::set<std::string> DynamicSymbols(const std::string& so) {
     if (!name.empty() && !kToolchain.count(name)) names.insert(name);
   }
   return names;
+}
+
+// Nothing the plug-ins made is left unreachable.
+void ExpectNoLeak() {
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak report is above";
+#endif
 }
 
 TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
@@ -56,29 +104,9 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
   }
 }
 
-TEST(PluginExports, BothLoadIntoOneProcessWithSeparateState) {
-  host::PluginLibrary reception(BREVANDEL_SO);
-  host::PluginLibrary shipping(BREVANDEL_2_SO);
-  EXPECT_EQ(reception.Find("Ex_F_ExpedicaoNovo"), nullptr);
-  EXPECT_EQ(shipping.Find("Ex_F_Recepcao_Produto"), nullptr);
-  EXPECT_NE(reception.Require("DBSync"), shipping.Require("DBSync"));
-
-  // Exiting one library leaves the other's state untouched.
-  reception.LibExit();
-  EXPECT_NO_THROW(shipping.OpenWindow("Ex_F_ExpedicaoNovo", false));
-  try {
-    reception.OpenWindow("Ex_F_Recepcao_Produto", false);
-    FAIL() << "an export after LibExit must refuse";
-  } catch (const std::exception& e) {
-    // The host reads the message through std::exception.
-    EXPECT_NE(std::string(e.what()).find("after LibExit"), std::string::npos);
-  }
-  shipping.LibExit();
-}
-
 TEST(PluginExports, MissingLibraryOrEntryIsAClearError) {
   EXPECT_THROW(host::PluginLibrary("/nonexistent/libX.so"), std::runtime_error);
-  host::PluginLibrary lib(BREVANDEL_SO);
+  host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
   try {
     lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
     FAIL();
@@ -86,18 +114,203 @@ TEST(PluginExports, MissingLibraryOrEntryIsAClearError) {
     EXPECT_NE(std::string(e.what()).find("no entry point Ex_F_ExpedicaoNovo"), std::string::npos);
   }
   lib.LibExit();
+  try {
+    lib.DBSync(nullptr);
+    FAIL() << "an export after LibExit must refuse";
+  } catch (const std::exception& e) {
+    // The host reads the message through std::exception.
+    EXPECT_STREQ(e.what(), "Brevandel: DBSync called after LibExit");
+  }
 }
 
-TEST(HostProgram, RunsEachPluginThroughItsProtocol) {
+class EndToEnd : public db::testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    dir_ = ScratchFolder::Path() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir_);
+    setenv("MORVO_SETTINGS", (db::testing::VarDir() + "/settings.ini").c_str(), 1);
+    setenv("MORVO_UI_TRANSCRIPT", Transcript().c_str(), 1);
+  }
+  void TearDown() override {
+    for (const char* v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_HOST_PASSWORD"})
+      unsetenv(v);
+    DatabaseTest::TearDown();
+  }
+  void Script(const std::string& text) {
+    std::ofstream(dir_ + "/run.ui") << text;
+    setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+  }
+  std::string Transcript() const { return dir_ + "/transcript.txt"; }
+  host::SessionOptions Options(const std::string& language = "1") const {
+    return host::SessionOptions{ServerName(), kUser, Password(kUser), language, "1"};
+  }
+  std::string Count(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    std::string v = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQresultErrorMessage(r);
+    PQclear(r);
+    return v;
+  }
+
+  std::string dir_;
+};
+
+constexpr const char* kRecepcaoModal =
+    "show modal F_Recepcao_Produto \"Recepção de Produto\" (TF_Recepcao_Produto)\n"
+    "  click B_Sair\n"
+    "end modal F_Recepcao_Produto: Cancel\n";
+
+TEST_F(EndToEnd, ReceptionOnTheHostsSessionThroughAScript) {
+  Script("form F_Recepcao_Produto\n  click B_Sair\nend\n");
+  host::HostSession session(Options("2"));
+  {
+    host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
+    session.WriteHandoverRows();
+    lib.DBSync(session.handle());
+    // Read and deleted on the host's session, in the host's transaction.
+    EXPECT_EQ(Count(session.handle(), "SELECT count(*) FROM morvo.morvo_session"), "0");
+    EXPECT_EQ(PQtransactionStatus(session.handle()), PQTRANS_INTRANS);
+    session.Commit();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
+    // The clock check asks the server on the handle; the script closes the window.
+    lib.OpenWindow("Ex_F_Recepcao_Produto", true);
+    // A modeless window stays with the library until LibExit.
+    lib.OpenWindow("Ex_F_Recepcao_Produto", false);
+    lib.LibExit();
+    EXPECT_THROW(lib.OpenWindow("Ex_F_Recepcao_Produto", true), std::runtime_error);
+  }
+  EXPECT_EQ(ReadFile(Transcript()), std::string("== Brevandel ==\n") + kRecepcaoModal +
+                                        "show F_Recepcao_Produto \"Recepção de Produto\" (TF_Recepcao_Produto)\n"
+                                        "hide F_Recepcao_Produto\n");  // LibExit frees it
+  // The plug-in let go of the session: the host goes on with it.
+  EXPECT_EQ(Count(session.handle(), "SELECT count(*) FROM pg_prepared_statements"), "0");
+  EXPECT_EQ(Count(session.handle(), "SELECT 1"), "1");
+  ExpectNoLeak();
+}
+
+TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
+  Script(
+      "form F_Recepcao_Produto\n  click B_Sair\nend\n"
+      "form F_ExpedicaoNovo\n  close\nend\n"
+      "form F_ExpedicaoNovo\n  modal-result ok\nend\n");
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary reception(FreshCopy(BREVANDEL_SO));
+    host::PluginLibrary shipping(FreshCopy(BREVANDEL_2_SO));
+    EXPECT_EQ(reception.Find("Ex_F_ExpedicaoNovo"), nullptr);
+    EXPECT_EQ(shipping.Find("Ex_F_Recepcao_Produto"), nullptr);
+    EXPECT_NE(reception.Require("DBSync"), shipping.Require("DBSync"));
+    // Each library takes the rows the host left for it.
+    for (host::PluginLibrary* lib : {&reception, &shipping}) {
+      session.WriteHandoverRows();
+      lib->DBSync(session.handle());
+      session.Commit();
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
+    reception.OpenWindow("Ex_F_Recepcao_Produto", 1);
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+    // Exiting one library leaves the other's objects alone.
+    reception.LibExit();
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+    shipping.LibExit();
+  }
+  EXPECT_EQ(ReadFile(Transcript()),
+            std::string("== Brevandel ==\n") + kRecepcaoModal +
+                "unused: form F_ExpedicaoNovo (line 4) never ran\n"
+                "unused: form F_ExpedicaoNovo (line 7) never ran\n"
+                "== Brevandel_2 ==\n"
+                "show modal F_ExpedicaoNovo \"Expedição\" (TF_ExpedicaoNovo)\n"
+                "  close window\n"
+                "end modal F_ExpedicaoNovo: Cancel\n"
+                "show modal F_ExpedicaoNovo \"Expedição\" (TF_ExpedicaoNovo)\n"
+                "  -- modal result OK\n"
+                "end modal F_ExpedicaoNovo: OK\n"
+                "unused: form F_Recepcao_Produto (line 1) never ran\n");
+  ExpectNoLeak();
+}
+
+TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
+  unsetenv("MORVO_UI_SCRIPT");
+  host::HostSession session(Options());
+  host::PluginLibrary lib(FreshCopy(BREVANDEL_2_SO));
+  session.WriteHandoverRows();
+  lib.DBSync(session.handle());
+  session.Commit();
+  try {
+    lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
+    FAIL() << "shown";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot show the window F_ExpedicaoNovo \"Expedição\": there is no display (no window renderer here; "
+              "set MORVO_UI_SCRIPT to a window script to play the windows from it)");
+  }
+  lib.OpenWindow("Ex_F_ExpedicaoNovo", false);  // nothing waits on a modeless window
+  lib.LibExit();
+  ExpectNoLeak();
+}
+
+// The host program as `make demo` runs it.
+class HostProgram : public EndToEnd {
+ protected:
+  std::string Run(const std::string& args, int* status) {
+    setenv("MORVO_HOST_PASSWORD", Password(kUser).c_str(), 1);
+    std::string out = Shell(std::string(MORVO_HOST) + " " + args + " </dev/null", status);
+    unsetenv("MORVO_HOST_PASSWORD");
+    return out;
+  }
+  std::string Args(const char* so) const {
+    return std::string("--plugin ") + so + " --service " + ServerName() + " --user " + kUser;
+  }
+};
+
+TEST_F(HostProgram, RunsEachPluginThroughItsProtocol) {
+  Script("form F_Recepcao_Produto\n  click B_Sair\nend\nform F_ExpedicaoNovo\n  close\nend\n");
   for (const char* so : {BREVANDEL_SO, BREVANDEL_2_SO}) {
     SCOPED_TRACE(so);
     int status = -1;
-    std::string out = Shell(std::string(MORVO_HOST) + " --plugin " + so + " --modeless", &status);
-    EXPECT_EQ(status, 0) << out;
+    std::string out = Run(Args(so) + " --language 2", &status);
+    EXPECT_EQ(status, 0) << out;  // also no leak: the sanitizers fail the exit otherwise
+    EXPECT_NE(out.find("morvo-host: " + std::string(so) + " done"), std::string::npos) << out;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
   }
+  const std::string t = ReadFile(Transcript());
+  EXPECT_NE(t.find(std::string("== Brevandel ==\n") + kRecepcaoModal), std::string::npos) << t;
+  EXPECT_NE(t.find("== Brevandel_2 ==\nshow modal F_ExpedicaoNovo \"Expedição\" (TF_ExpedicaoNovo)\n"),
+            std::string::npos)
+      << t;
+}
+
+TEST_F(HostProgram, EndsWithAClearMessageWhenNothingCanShowTheWindow) {
+  unsetenv("MORVO_UI_SCRIPT");
   int status = -1;
-  Shell(std::string(MORVO_HOST) + " --bogus", &status);
-  EXPECT_EQ(status, 2);
+  std::string out = Run(Args(BREVANDEL_SO), &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("morvo-host: cannot show the window F_Recepcao_Produto \"Recepção de Produto\": there is no "
+                     "display"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
+}
+
+TEST_F(HostProgram, RefusesWithoutAPasswordOrWithAWrongOne) {
+  int status = -1;
+  // No variable and no terminal to ask on.
+  std::string out = Shell("setsid --wait " + std::string(MORVO_HOST) + " " + Args(BREVANDEL_SO) + " </dev/null", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("no password for MORVO_TESTE: set MORVO_HOST_PASSWORD or run morvo-host on a terminal"),
+            std::string::npos)
+      << out;
+  setenv("MORVO_HOST_PASSWORD", "errada123", 1);
+  out = Shell(std::string(MORVO_HOST) + " " + Args(BREVANDEL_SO) + " </dev/null", &status);
+  unsetenv("MORVO_HOST_PASSWORD");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("password authentication failed"), std::string::npos) << out;
+  EXPECT_EQ(out.find("errada123"), std::string::npos) << out;
+  for (const char* bad : {"--bogus", "--plugin x.so", "--plugin x.so --service s"}) {
+    SCOPED_TRACE(bad);
+    Shell(std::string(MORVO_HOST) + " " + bad, &status);
+    EXPECT_EQ(status, 2);
+  }
 }
 
 }  // namespace

@@ -1,20 +1,18 @@
 // Entry points of the product-reception plug-in.
+#include "forms/base/U_PesquisaGlobalXE.h"
 #include "host/plugin_api.h"
-#include "plugins/plugin_state.h"
+#include "plugins/plugin_protocol.h"
+#include "reception/U_Recepcao_Produto.h"
 
-namespace {
-constexpr const char* kLibrary = "Brevandel";
+const char* plugin::LibraryName() { return "Brevandel"; }
+core::SharedWindow plugin::FourthLookupWindow() { return core::SharedWindowOf(F_PesquisaGlobalXE); }
 
-// Runs when the host loads the library, before any export is called.
-__attribute__((constructor)) void LoadLibrary() { plugin::Loaded() = true; }
-}  // namespace
-
-MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* /*host_handle*/, void* /*unused*/) {
-  plugin::RequireLoaded(kLibrary, "DBSync");
+MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* host_handle, void* /*unused*/) {
+  plugin::Run("DBSync", [&] { core::DBSync(host_handle); });
 }
 
-MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int /*modal*/) {
-  plugin::RequireLoaded(kLibrary, "Ex_F_Recepcao_Produto");
+MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
+  plugin::Run("Ex_F_Recepcao_Produto", [&] { core::AbreJanela(F_Recepcao_Produto, plugin::ModalFlag(modal)); });
 }
 
-MORVO_EXPORT void LibExit() { plugin::Loaded() = false; }
+MORVO_EXPORT void LibExit() { plugin::Exit(); }

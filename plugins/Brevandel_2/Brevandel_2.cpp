@@ -1,20 +1,18 @@
 // Entry points of the shipping plug-in.
 #include "host/plugin_api.h"
-#include "plugins/plugin_state.h"
+#include "plugins/plugin_protocol.h"
+#include "shipping/C_PesquisaGlobal5Report.h"
+#include "shipping/U_ExpedicaoNovo.h"
 
-namespace {
-constexpr const char* kLibrary = "Brevandel_2";
+const char* plugin::LibraryName() { return "Brevandel_2"; }
+core::SharedWindow plugin::FourthLookupWindow() { return core::SharedWindowOf(F_PesquisaGlobal5Report); }
 
-// Runs when the host loads the library, before any export is called.
-__attribute__((constructor)) void LoadLibrary() { plugin::Loaded() = true; }
-}  // namespace
-
-MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* /*host_handle*/, void* /*unused*/) {
-  plugin::RequireLoaded(kLibrary, "DBSync");
+MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* host_handle, void* /*unused*/) {
+  plugin::Run("DBSync", [&] { core::DBSync(host_handle); });
 }
 
-MORVO_EXPORT void Ex_F_ExpedicaoNovo(void* /*unused*/, int /*modal*/) {
-  plugin::RequireLoaded(kLibrary, "Ex_F_ExpedicaoNovo");
+MORVO_EXPORT void Ex_F_ExpedicaoNovo(void* /*unused*/, int modal) {
+  plugin::Run("Ex_F_ExpedicaoNovo", [&] { core::AbreJanela(F_ExpedicaoNovo, plugin::ModalFlag(modal)); });
 }
 
-MORVO_EXPORT void LibExit() { plugin::Loaded() = false; }
+MORVO_EXPORT void LibExit() { plugin::Exit(); }
