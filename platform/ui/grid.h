@@ -167,11 +167,12 @@ class DataGrid : public WinControl {
   virtual bool CanEditCell(int row, GridColumn& column);
   // Writes the editor's text into the cell (RowSource::SetValue).
   virtual void WriteCell(int row, GridColumn& column, const std::string& text);
+  // Writes what the cell editor holds (WriteCell), or drops it.
+  void CommitEditor();
+  void CancelEditor();
 
  private:
   friend class GridColumn;
-  void CommitEditor();
-  void CancelEditor();
   void PostPending();
   void MoveRow(int row);
   int NextVisibleColumn(int from, int step) const;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
@@ -195,6 +196,12 @@ void Operator::PickRow(std::string_view grid, int row) {
     if (GridControl* gc = v->Control()) Usable(*gc, grid);
     driver_->Log("pick row " + std::to_string(row) + " of " + std::string(grid));
     if (!v->UserRowClick(row)) driver_->Fail(std::string(grid) + " has no row " + std::to_string(row));
+    return;
+  }
+  if (auto* cg = dynamic_cast<DBCtrlGrid*>(&c)) {
+    Usable(*cg, grid);
+    driver_->Log("pick row " + std::to_string(row) + " of " + std::string(grid));
+    if (!cg->UserPickRecord(row)) driver_->Fail(std::string(grid) + " has no row " + std::to_string(row));
     return;
   }
   FailNotA(grid);

@@ -68,6 +68,7 @@ class Operator {
   void Check(std::string_view name, bool checked);
   // Data grid, grid control or table view: a click on the row (in the
   // selected column of a data grid), on a cell, on a title, on a tick box.
+  // PickRow also takes a control grid (a click on that record's panel).
   void PickRow(std::string_view grid, int row);
   void PickCell(std::string_view grid, int row, int column);
   void ClickTitle(std::string_view grid, int column);
