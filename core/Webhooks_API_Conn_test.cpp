@@ -90,6 +90,11 @@ class ConexaoTest : public core::testing::HostSessionTest {
         servidor.Url("/webhooks/"), kUsuario, kSenha));
   }
 
+  void TearDown() override {
+    HostSessionTest::TearDown();
+    if (!settings_dir_.empty()) std::filesystem::remove_all(settings_dir_);
+  }
+
   OpcoesConexao Opcoes() const { return OpcoesConexao{servidor.CaFile()}; }
 
   void SetUrl(const std::string& url) {
@@ -132,6 +137,7 @@ class ConexaoTest : public core::testing::HostSessionTest {
   std::string Settings(const std::string& text) {
     const std::string dir = ::testing::TempDir() + "conexao_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
+    settings_dir_ = dir;
     const std::string path = dir + "/settings.ini";
     std::ofstream(path) << text;
     chmod(path.c_str(), 0600);
@@ -149,6 +155,9 @@ class ConexaoTest : public core::testing::HostSessionTest {
   }
 
   HttpsServer servidor;
+
+ private:
+  std::string settings_dir_;
 };
 
 // ---------------------------------------------------------------------------
