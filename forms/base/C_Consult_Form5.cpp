@@ -38,6 +38,5 @@ TF_Consult_Form5::TF_Consult_Form5(ui::Component* owner) : TF_Single_Form5(owner
 void TF_Consult_Form5::B_LocalizaClick(ui::Component*) { SetActiveControl(nullptr); }
 
 void TF_Consult_Form5::CliqueTitulo(ui::GridColumn& column) {
-  // Resolved once the data-aware grid lands.
-  (void)column;
+  if (data::Query* query = ConsultaDaGrade(column.Grid())) OrdenaConsulta(*query, column.FieldName(), kOrdemConsulta);
 }

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "forms/base/SqlTexto.h"
+#include "platform/data/data_source.h"
+#include "platform/data/database.h"
+#include "platform/data/query.h"
+#include "platform/data/scripted_connection.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/db_row_source.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/translation.h"
 #include "platform/ui/ui_test_support.h"
@@ -135,6 +141,101 @@ TEST_F(ConsultForm5Test, WithoutTheDataModuleTheTextsStayPortuguese) {
   auto* f = ui::Create<TF_Consult_Form5>(&app);
   EXPECT_EQ(f->siLang_F_Single_Form5->Dispatcher(), nullptr);
   EXPECT_EQ(f->B_Localiza->Caption(), "&Localizar");
+  f->Free();
+}
+
+// A query window over a grid of boxes, its title clicks bound to the
+// base's CliqueTitulo, on a scripted session.
+class TF_ConsultaCaixas : public TF_Consult_Form5 {
+ public:
+  TF_ConsultaCaixas(Component* owner, data::Query& caixas) : TF_Consult_Form5(owner) {
+    SetName("F_ConsultaCaixas");
+    DS_Caixas.SetDataSet(&caixas);
+    linhas.SetDataSource(&DS_Caixas);
+    G_Caixas = ui::New<ui::DataGrid>(this, "G_Caixas", this);
+    G_Caixas->AddColumn("CODIGO", "Código");
+    G_Caixas->AddColumn("NOME", "Nome");
+    G_Caixas->SetSource(&linhas);
+    G_Caixas->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
+  }
+  ~TF_ConsultaCaixas() override { G_Caixas->SetSource(nullptr); }
+  data::DataSource DS_Caixas;
+  ui::DataSetRowSource linhas;
+  ui::DataGrid* G_Caixas;
+};
+
+class CliqueTituloTest : public ui::testing::UiTest {
+ protected:
+  void SetUp() override {
+    db.SetName("Database1");
+    db.SetDatabaseName("Data_Base");
+    auto c = std::make_unique<data::ScriptedConnection>([this](std::string_view sql, const std::vector<data::Bind>&) {
+      if (sql.find("NAO_EXISTE") != std::string_view::npos) throw rtl::EDatabaseError("ORA-00904: invalid identifier");
+      return data::ScriptedConnection::Rows({{"CODIGO", 1700, -1}, {"NOME", 1043, 34}},
+                                            {{rtl::Variant(int64_t{1}), rtl::Variant("Costela")}});
+    });
+    conn = c.get();
+    db.AttachConnection(std::move(c));
+    caixas.SetDatabaseName("Data_Base");
+    caixas.SQL().Add("SELECT CODIGO, NOME");
+    caixas.SQL().Add("FROM MORVO_PCP.CAIXA");
+  }
+  std::vector<std::string> Sql() const { return caixas.SQL().Lines(); }
+
+  data::DatabaseRegistry registry;
+  data::Database db{registry};
+  data::Query caixas{registry};
+  data::ScriptedConnection* conn = nullptr;
+};
+
+TEST_F(CliqueTituloTest, TitleClicksOrderTheGridsQuery) {
+  const std::string W(kClausulaWhere), O(kClausulaOrderBy);
+  auto* f = ui::Create<TF_ConsultaCaixas>(&app, caixas);
+  caixas.Open();
+  driver.OnForm("F_ConsultaCaixas", [&](ui::Operator& op) {
+    op.ClickTitle("G_Caixas", 0);
+    EXPECT_EQ(Sql(), (std::vector<std::string>{"SELECT CODIGO, NOME", "FROM MORVO_PCP.CAIXA", W, O,
+                                               "ORDER BY \"CODIGO\""}));
+    op.ClickTitle("G_Caixas", 1);
+    EXPECT_EQ(Sql(), (std::vector<std::string>{"SELECT CODIGO, NOME", "FROM MORVO_PCP.CAIXA", W, O,
+                                               "ORDER BY \"NOME\""}));
+    op.ClickTitle("G_Caixas", 1);
+    EXPECT_EQ(Sql().size(), 5u) << "the same title again gives the same order";
+    EXPECT_TRUE(caixas.Active());
+    op.Press(ui::VK_ESCAPE);
+  });
+  f->ShowModal();
+  ASSERT_EQ(conn->Calls().size(), 4u);
+  EXPECT_NE(conn->Calls()[3].sql.find("ORDER BY \"NOME\""), std::string::npos);
+  EXPECT_EQ(app.Cursor(), ui::Cursor::Default);
+  driver.Finish();
+  f->Free();
+}
+
+TEST_F(CliqueTituloTest, AFailedReopenReachesTheErrorHandlerWithTheQueryClosed) {
+  auto* f = ui::Create<TF_ConsultaCaixas>(&app, caixas);
+  f->G_Caixas->AddColumn("NAO_EXISTE");
+  caixas.Open();
+  driver.ExpectMessage(ui::MsgDlgType::Error, "ORA-00904: invalid identifier.");
+  driver.OnForm("F_ConsultaCaixas", [&](ui::Operator& op) {
+    op.ClickTitle("G_Caixas", 2);
+    EXPECT_FALSE(caixas.Active());
+    EXPECT_EQ(Sql().back(), "ORDER BY \"NAO_EXISTE\"");
+    EXPECT_EQ(app.Cursor(), ui::Cursor::Default);
+    op.Press(ui::VK_ESCAPE);
+  });
+  f->ShowModal();
+  driver.Finish();
+  f->Free();
+}
+
+TEST_F(CliqueTituloTest, AGridOverSomethingElseIsLeftAlone) {
+  auto* f = ui::Create<TF_ConsultaCaixas>(&app, caixas);
+  ui::MemoryRowSource memoria({"CODIGO"});
+  f->G_Caixas->SetSource(&memoria);
+  f->CliqueTitulo(f->G_Caixas->Columns(0));
+  EXPECT_EQ(Sql().size(), 2u);
+  f->G_Caixas->SetSource(nullptr);
   f->Free();
 }
 

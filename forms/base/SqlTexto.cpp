@@ -2,6 +2,8 @@
 
 #include "platform/data/query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/db_row_source.h"
+#include "platform/ui/grid.h"
 
 int UltimaLinhaCom(const data::StringList& sql, std::string_view marcador, bool ignora_primeira_linha) {
   const int primeira = ignora_primeira_linha ? 1 : 0;
@@ -68,4 +70,9 @@ void OrdenaConsulta(data::Query& query, std::string_view campo, const OrdemTitul
     throw;
   }
   app.Cursor = ui::Cursor::Default;
+}
+
+data::Query* ConsultaDaGrade(const ui::DataGrid& grade) {
+  auto* linhas = dynamic_cast<ui::DataSetRowSource*>(grade.Source());
+  return linhas ? dynamic_cast<data::Query*>(linhas->GetDataSet()) : nullptr;
 }

@@ -20,6 +20,9 @@
 namespace data {
 class Query;
 }
+namespace ui {
+class DataGrid;
+}
 
 inline constexpr std::string_view kClausulaWhere = "/* Clausula WHERE */";
 inline constexpr std::string_view kClausulaOrderBy = "/* Clausula ORDER BY */";
@@ -64,3 +67,7 @@ void OrdenaPorCampo(data::StringList& sql, std::string_view campo, const OrdemTi
 // normal cursor back, also when opening fails; the error then goes on with
 // the query closed and its text changed.
 void OrdenaConsulta(data::Query& query, std::string_view campo, const OrdemTitulo& opcoes);
+
+// The query behind a grid over a data source; null when the grid reads
+// something else (then a title click leaves it alone).
+data::Query* ConsultaDaGrade(const ui::DataGrid& grade);
