@@ -83,6 +83,13 @@ TEST(TextRoutines, HexParaTexto) {
   }
 }
 
+TEST(TextRoutines, NomeEmpresaOfNoCompanyAsksNothing) {
+  // No library is loaded here: a query would fail.
+  EXPECT_EQ(NomeEmpresa(0), "<Todas>");
+  EXPECT_EQ(NomeEmpresa(-3), "<Todas>");
+  EXPECT_THROW(NomeEmpresa(1), rtl::Exception);
+}
+
 TEST(TextRoutines, IIfVariantAndTheIdentifiers) {
   EXPECT_EQ(IIfVariant(Variant(true), Variant("a"), Variant(2)), Variant("a"));
   EXPECT_EQ(IIfVariant(Variant(int32_t{0}), Variant("a"), Variant(2)), Variant(int32_t{2}));

@@ -196,6 +196,7 @@ TEST_F(ExibeFormularioTest, ModalRefusedBeyondThreeHoursEitherWayAndFreedUnshown
   const Row rows[] = {
       {-(3 * kHora + kMinuto), kAviso},  // the server 3 h 1 min ahead
       {+(3 * kHora + kMinuto), kAviso},  // the server 3 h 1 min behind
+      {-(3 * kHora + 5.0 / 86400), kAviso},  // a few seconds more
       {-3 * kHora, kMostrada},           // exactly three hours pass
       {+3 * kHora, kMostrada},
       {0, kMostrada},
@@ -212,6 +213,13 @@ TEST_F(ExibeFormularioTest, ModelessNeverRefusesAndTheWindowStays) {
   ASSERT_TRUE(F_Janela);
   EXPECT_TRUE(F_Janela->Visible);
   EXPECT_EQ(F_Janela->Owner(), &App());
+}
+
+TEST_F(ExibeFormularioTest, AModelessCallAsksTheServerToo) {
+  Database1().SetHandle(nullptr);  // no session, and no parameters to open one
+  EXPECT_THROW(AbreJanela(F_Janela, false), rtl::EDatabaseError);
+  ASSERT_TRUE(F_Janela);
+  EXPECT_FALSE(F_Janela->Visible);
 }
 
 TEST_F(ExibeFormularioTest, AWindowThatCannotBeShownIsFreedAndTheErrorGoesOn) {

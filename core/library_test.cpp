@@ -78,12 +78,16 @@ TEST_F(LoadTest, LoadMakesTheSharedObjectsInOrderAndLibExitFreesThemInOrder) {
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
               (std::vector<std::string>{"Portuguese", "Spanish", "English"}));
     EXPECT_FALSE(app.OnException);
+    F_Erro->OnDestroy = [](ui::Component*) { g_freed->push_back("F_Erro"); };
+    DataModule_Library->OnDestroy = [](ui::Component*) { g_freed->push_back("DataModule_Library"); };
     // A window left open goes with the application object.
     auto* aberta = ui::Create<TF_PesquisaN<3>>(&app);
     aberta->Show();
   }
   g_freed = nullptr;
-  EXPECT_EQ(freed, (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Pesquisa3"}));
+  // The lookup windows, the error window, the data module last; then what was left open.
+  EXPECT_EQ(freed, (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Erro", "DataModule_Library",
+                                             "F_Pesquisa3"}));
   EXPECT_FALSE(F_Pesquisa1 || F_Pesquisa2 || F_Erro || DataModule_Library);
   EXPECT_EQ(Library::Current(), nullptr);
   EXPECT_THROW(App(), rtl::Exception);
