@@ -54,10 +54,9 @@ void ProximaColuna(ui::DataGrid& grade) {
 ui::LanguageDispatcher* DispatcherDaBiblioteca() {
   ui::Application* app = ui::Application::CurrentOrNull();
   if (!app) return nullptr;
-  // The dispatcher is a component of the library's data module, which the
-  // application owns; looking it up by name keeps the windows free of the
-  // load sequence.
-  for (ui::Component* c : app->OwnedComponents())
-    if (auto* d = dynamic_cast<ui::LanguageDispatcher*>(c->FindComponent("siLangDispatcher_Main"))) return d;
-  return nullptr;
+  // Looked up by name on the application that owns the data module: the
+  // core that makes the data module builds on these windows, not the other
+  // way round.
+  ui::Component* dm = app->FindComponent("DataModule_Library");
+  return dm ? dynamic_cast<ui::LanguageDispatcher*>(dm->FindComponent("siLangDispatcher_Main")) : nullptr;
 }

@@ -30,7 +30,7 @@ ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* b
 // Enter in a data grid: the next column, the first one after the last.
 void ProximaColuna(ui::DataGrid& grade);
 
-// The language dispatcher of the library (siLangDispatcher_Main of the
-// library's data module, owned by the current application); null while
+// The language dispatcher of the library: siLangDispatcher_Main of the data
+// module DataModule_Library that the current application owns; null while
 // there is none, and the windows then keep their Portuguese texts.
 ui::LanguageDispatcher* DispatcherDaBiblioteca();
