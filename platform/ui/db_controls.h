@@ -261,7 +261,7 @@ class DBCtrlGrid : public WinControl {
   int PanelIndex() const { return Record() < 0 ? -1 : Record() - top_; }
   // A dataset positioned on `record` for painting its panel; null when none.
   data::DataSet* RecordView(int record) { return rows_.RowView(record); }
-  DataSetRowSource& Rows() { return rows_; }
+  DataSetRowSource& DataRows() { return rows_; }
 
   // Operator input: a click on the panel of `record`.
   bool UserPickRecord(int record);

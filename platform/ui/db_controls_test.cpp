@@ -50,6 +50,8 @@ class DataControlsTest : public testing::UiTest {
     return c;
   }
 
+  void TearDown() override { testing::FreeForms(app); }
+
   // Runs the form modally with the script, which closes it at the end.
   void Run(std::function<void(Operator&)> script) {
     driver.OnForm(form->Name(), [script](Operator& op) {

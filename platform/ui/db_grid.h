@@ -39,7 +39,7 @@ class DBGrid : public DataGrid {
   data::DataSource* DataSource() const { return rows_.DataSource(); }
   void SetDataSource(data::DataSource* source) { rows_.SetDataSource(source); }
   data::DataSet* GetDataSet() const { return rows_.GetDataSet(); }
-  DataSetRowSource& Rows() { return rows_; }
+  DataSetRowSource& DataRows() { return rows_; }
 
   // The dataset's field of a column; null when the dataset is closed or
   // has no such field.
@@ -79,7 +79,7 @@ class DBTableView : public TableView {
   data::Field* FieldOf(const TableViewColumn& column) const { return rows_.FieldOf(column.FieldName()); }
   // While a cell is painted: the field on the row being painted.
   data::Field* DrawingField(std::string_view name);
-  DataSetRowSource& Rows() { return rows_; }
+  DataSetRowSource& DataRows() { return rows_; }
 
  private:
   DataSetRowSource rows_;
@@ -96,7 +96,7 @@ class DBBandedTableView : public BandedTableView {
   data::DataSet* GetDataSet() const { return rows_.GetDataSet(); }
   data::Field* FieldOf(const TableViewColumn& column) const { return rows_.FieldOf(column.FieldName()); }
   data::Field* DrawingField(std::string_view name);
-  DataSetRowSource& Rows() { return rows_; }
+  DataSetRowSource& DataRows() { return rows_; }
 
  private:
   DataSetRowSource rows_;

@@ -22,6 +22,13 @@ struct Column {
   int size = 0;
 };
 
+// Frees every window of the application, for a fixture's TearDown: their
+// handlers may point into the finished test body, and the datasets the
+// fixture owns go before the application does.
+inline void FreeForms(Application& app) {
+  for (Form* f : std::vector<Form*>(app.Forms())) f->Free();
+}
+
 // Defines the fields, opens the dataset and appends the rows, ending on the first.
 inline void Load(data::MemDataSet& ds, const std::vector<Column>& columns,
                  const std::vector<std::vector<rtl::Variant>>& rows) {
