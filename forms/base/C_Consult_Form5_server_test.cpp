@@ -10,7 +10,7 @@
 #include "forms/base/C_Filter5.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
-#include "platform/ui/db_row_source.h"
+#include "platform/ui/db_grid.h"
 
 namespace {
 
@@ -21,17 +21,14 @@ class TF_ConsultaCaixas : public TF_Consult_Form5 {
   TF_ConsultaCaixas(Component* owner, data::Query& caixas) : TF_Consult_Form5(owner) {
     SetName("F_ConsultaCaixas");
     DS_Caixas.SetDataSet(&caixas);
-    linhas.SetDataSource(&DS_Caixas);
-    G_Caixas = ui::New<ui::DataGrid>(this, "G_Caixas", this);
+    G_Caixas = ui::New<ui::DBGrid>(this, "G_Caixas", this);
+    G_Caixas->SetDataSource(&DS_Caixas);
     G_Caixas->AddColumn("CODIGO");
     G_Caixas->AddColumn("NOME");
-    G_Caixas->SetSource(&linhas);
     G_Caixas->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
   }
-  ~TF_ConsultaCaixas() override { G_Caixas->SetSource(nullptr); }
   data::DataSource DS_Caixas;
-  ui::DataSetRowSource linhas;
-  ui::DataGrid* G_Caixas;
+  ui::DBGrid* G_Caixas;
 };
 
 class ConsultaNoServidor : public core::testing::HostSessionTest {

@@ -11,7 +11,7 @@
 #include "platform/data/query.h"
 #include "platform/data/scripted_connection.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/db_row_source.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/translation.h"
 #include "platform/ui/ui_test_support.h"
@@ -151,17 +151,14 @@ class TF_ConsultaCaixas : public TF_Consult_Form5 {
   TF_ConsultaCaixas(Component* owner, data::Query& caixas) : TF_Consult_Form5(owner) {
     SetName("F_ConsultaCaixas");
     DS_Caixas.SetDataSet(&caixas);
-    linhas.SetDataSource(&DS_Caixas);
-    G_Caixas = ui::New<ui::DataGrid>(this, "G_Caixas", this);
+    G_Caixas = ui::New<ui::DBGrid>(this, "G_Caixas", this);
+    G_Caixas->SetDataSource(&DS_Caixas);
     G_Caixas->AddColumn("CODIGO", "Código");
     G_Caixas->AddColumn("NOME", "Nome");
-    G_Caixas->SetSource(&linhas);
     G_Caixas->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
   }
-  ~TF_ConsultaCaixas() override { G_Caixas->SetSource(nullptr); }
   data::DataSource DS_Caixas;
-  ui::DataSetRowSource linhas;
-  ui::DataGrid* G_Caixas;
+  ui::DBGrid* G_Caixas;
 };
 
 class CliqueTituloTest : public ui::testing::UiTest {
@@ -232,10 +229,11 @@ TEST_F(CliqueTituloTest, AFailedReopenReachesTheErrorHandlerWithTheQueryClosed) 
 TEST_F(CliqueTituloTest, AGridOverSomethingElseIsLeftAlone) {
   auto* f = ui::Create<TF_ConsultaCaixas>(&app, caixas);
   ui::MemoryRowSource memoria({"CODIGO"});
-  f->G_Caixas->SetSource(&memoria);
-  f->CliqueTitulo(f->G_Caixas->Columns(0));
+  auto* g = ui::New<ui::DataGrid>(f, "G_Memoria", f);
+  g->AddColumn("CODIGO");
+  g->SetSource(&memoria);
+  f->CliqueTitulo(g->Columns(0));
   EXPECT_EQ(Sql().size(), 2u);
-  f->G_Caixas->SetSource(nullptr);
   f->Free();
 }
 

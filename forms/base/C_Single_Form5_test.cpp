@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/data/data_source.h"
+#include "platform/data/mem_dataset.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/row_source.h"
@@ -175,6 +179,39 @@ TEST_F(SingleForm5Test, TheGridStillGetsEnterAndWritesTheTypedCell) {
   EXPECT_EQ(teclas, (std::vector<char32_t>{U'\r'}));
   EXPECT_EQ(f->itens.Value(0, "DESCRICAO").AsString(), "Acem");
   EXPECT_EQ(f->G_Itens->SelectedIndex(), 2);
+  f->Free();
+}
+
+TEST_F(SingleForm5Test, DataBoundGridAndMemoFollowTheSameRules) {
+  data::MemDataSet pecas;
+  pecas.AddField("CODIGO", data::FieldType::Integer);
+  pecas.AddField("OBS", data::FieldType::String, 200);
+  pecas.CreateDataSet();
+  for (int i = 1; i <= 3; ++i) {
+    pecas.Append();
+    pecas.FieldByName("CODIGO").SetAsInteger(i);
+    pecas.Post();
+  }
+  data::DataSource ds(&pecas);
+  auto* f = Caixas();
+  auto* grade = ui::New<ui::DBGrid>(f, "G_Pecas", f);
+  grade->AddColumn("CODIGO");
+  grade->AddColumn("OBS");
+  grade->SetDataSource(&ds);
+  auto* memo = ui::New<ui::DBMemo>(f, "M_Pecas", f);
+  memo->SetDataSource(&ds);
+  memo->SetDataField("OBS");
+  f->Show();
+  ui::Operator op = driver.Operate(*f);
+  op.PickCell("G_Pecas", 1, 1);
+  op.Press(ui::VK_RETURN);
+  EXPECT_EQ(f->ActiveControl(), grade);
+  EXPECT_EQ(grade->SelectedIndex(), 0) << "the last column wraps to the first";
+  EXPECT_EQ(pecas.RecNo(), 2) << "on the same record";
+  op.Type("M_Pecas", "a");
+  op.Press(ui::VK_RETURN);
+  EXPECT_EQ(f->ActiveControl(), memo);
+  EXPECT_EQ(memo->Text(), "a\r\n");
   f->Free();
 }
 
