@@ -370,5 +370,38 @@ TEST_F(TableViewOverDataTest, CustomDrawReadsTheRowBeingDrawn) {
   EXPECT_EQ(view->DrawCell(3, *situacao).font_color, colors::Blue);
 }
 
+TEST_F(DataGridTest, ABandedViewGroupsTheDatasetsRowsAndItsTickPostsTheRecordOfTheRow) {
+  auto* control = New<GridControl>(form, "cxGrid2", form);
+  auto* view = New<DBBandedTableView>(form, "cxGridBandTV");
+  control->SetView(view);
+  view->AddBand("");
+  view->AddBand("Caixas");
+  view->SetDataSource(&source);
+  auto add = [&](const char* name, const char* field, int band) {
+    auto* c = New<TableViewColumn>(form, name);
+    c->FieldName = field;
+    c->BandIndex = band;
+    c->SetView(view);
+    return c;
+  };
+  TableViewColumn* situacao = add("cxSituacao", "SITUACAO", 1);
+  TableViewColumn* marcado = add("cxImpresso", "IMPRESSO", 0);
+  add("cxCodigo", "ID_RECEPCAO", 1);
+  marcado->CheckBox = true;
+  marcado->ImmediatePost = true;
+  marcado->CheckedValue = Variant(1);
+  marcado->UncheckedValue = Variant(0);
+  situacao->GroupIndex = 0;
+  view->ExpandAll();
+  // Aberta (1, 4), then Encerrada (2, 3): group rows and the records under them.
+  std::vector<int> records;
+  for (const ViewRow& r : view->Rows()) records.push_back(r.group ? -1 : r.record);
+  EXPECT_EQ(records, (std::vector<int>{-1, 0, 3, -1, 1, 2}));
+  Run([&](Operator& op) { op.Tick("cxGrid2", 2, 0); });  // the tick box is in the first band
+  EXPECT_EQ(list.FieldByName("ID_RECEPCAO").AsInteger(), 4);
+  EXPECT_EQ(list.FieldByName("IMPRESSO").AsInteger(), 1);
+  EXPECT_EQ(list.State(), DataSetState::Browse);
+}
+
 }  // namespace
 }  // namespace ui

@@ -13,8 +13,11 @@
 // of the posted rows, taken while the dataset browses and renewed after
 // every change of its rows (at the latest when it next leaves browsing, so
 // that the copy holds the rows an edit started from). Calculated fields are
-// worked out for every row when the copy is taken. RowView gives a dataset
-// positioned on any row, for painting code that reads fields by name.
+// worked out for every row when the copy is taken. A copy is one pass over
+// every row, so code that changes many rows in a loop brackets it with
+// DisableControls / EnableControls, as it would for any grid. RowView gives
+// a dataset positioned on any row, for painting code that reads fields by
+// name.
 //
 // Bookmarks are the dataset's (data::Bookmark as decimal text), taken from
 // the current row; the other rows give "". A bookmark's row is the current
