@@ -148,7 +148,9 @@ TEST_F(MorvoSqlTest, StopsAtTheFirstErrorWithTheServersMessage) {
 }
 
 TEST_F(MorvoSqlTest, PasswordsShowNowhere) {
-  const std::string wrong_role = "X" + RolePassword().substr(1);
+  // Differs from the real password in its first character, whatever that is.
+  const std::string wrong_role =
+      std::string(1, RolePassword()[0] == 'X' ? 'Y' : 'X') + RolePassword().substr(1);
   Run r = Shell("SET ROLE MORVO_USER IDENTIFIED BY " + RolePassword() + ";\n" +
                     "SELECT CURRENT_USER U FROM DUAL;\n" + "SET ROLE MORVO_USER IDENTIFIED BY " + wrong_role + ";\n",
                 kUser, Password(kUser));
