@@ -1,0 +1,109 @@
+#include "forms/base/U_Listagem5.h"
+
+namespace {
+
+// How far the footer's date and page number move when the page turns.
+constexpr double kDeslocamentoPaisagem = 328;  // pixels
+// Tolerance of the fit test, for widths that came from pixels.
+constexpr double kFolga = 1e-6;
+
+bool AlinhaADireita(const data::Field* field, bool grade_dados) {
+  if (!field) return false;
+  switch (field->DataType()) {
+    case data::FieldType::Smallint:
+    case data::FieldType::Integer:
+    case data::FieldType::Word:
+    case data::FieldType::Float:
+    case data::FieldType::Currency:
+    case data::FieldType::BCD:
+    case data::FieldType::Largeint: return true;
+    case data::FieldType::String:
+    case data::FieldType::DateTime: return !grade_dados;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+TF_Listagem5::TF_Listagem5(ui::Component* owner) : TF_Relatorio_Default5(owner) {
+  SetName("F_Listagem5");
+  QRShape1->visible = false;
+  QRShape2->visible = false;
+  ColumnHeaderBand1 = &QuickRep1.ColumnHeader();
+  ColumnHeaderBand1->name = "ColumnHeaderBand1";
+  ColumnHeaderBand1->height = 6;
+  DetailBand1 = &QuickRep1.Detail();
+  DetailBand1->name = "DetailBand1";
+  DetailBand1->height = 5;
+}
+
+void TF_Listagem5::CriaRelatorio(ui::DBGrid& Grid) {
+  std::vector<Coluna> colunas;
+  for (int i = 0; i < Grid.ColumnCount(); ++i) {
+    const ui::GridColumn& c = Grid.Columns(i);
+    colunas.push_back({c.TitleCaption(), c.FieldName(), c.Width()});
+  }
+  Monta(Grid.GetDataSet(), colunas, true);
+}
+
+void TF_Listagem5::CriaRelatorio(ui::DBTableView& cxGridTV) {
+  std::vector<Coluna> colunas;
+  for (int i = 0; i < cxGridTV.ColumnCount(); ++i) {
+    const ui::TableViewColumn& c = *cxGridTV.Columns(i);
+    colunas.push_back({c.Caption(), c.FieldName(), c.Width()});
+  }
+  Monta(cxGridTV.GetDataSet(), colunas, false);
+}
+
+void TF_Listagem5::CriaRelatorio(ui::DBBandedTableView& cxGridBDTV) {
+  std::vector<Coluna> colunas;
+  for (const ui::TableViewColumn* c : cxGridBDTV.VisibleColumns())
+    colunas.push_back({c->Caption(), c->FieldName(), c->Width()});
+  Monta(cxGridBDTV.GetDataSet(), colunas, false);
+}
+
+void TF_Listagem5::Monta(data::DataSet* dataset, const std::vector<Coluna>& colunas, bool grade_dados) {
+  if (!dataset) return;
+  fonte_.SetDataSet(dataset);
+  QuickRep1.source = &fonte_;
+
+  for (const Coluna& coluna : colunas) {
+    const data::Field* field = dataset->FindField(coluna.campo);
+    const report::Align alinhamento = AlinhaADireita(field, grade_dados) ? report::Align::Right : report::Align::Left;
+
+    const double left = ColumnHeaderBand1->Printables().empty()
+                            ? report::PixelsToMm(1)
+                            : ColumnHeaderBand1->ContentRight() + report::PixelsToMm(10);
+    report::Label& titulo = ColumnHeaderBand1->Add<report::Label>();
+    titulo.caption = coluna.titulo;
+    titulo.auto_size = false;
+    titulo.left = left;
+    titulo.top = 0.5;
+    titulo.width = report::PixelsToMm(coluna.largura);
+    titulo.height = 4.5;
+    titulo.font.bold = true;
+    titulo.transparent = true;
+    titulo.alignment = alinhamento;
+
+    report::DataText& dado = DetailBand1->Add<report::DataText>();
+    dado.field = coluna.campo;
+    dado.auto_size = false;
+    dado.left = titulo.left;
+    dado.top = 0.25;
+    dado.width = titulo.width;
+    dado.height = 4.5;
+    dado.alignment = alinhamento;
+
+    const auto fora = [&] { return dado.left + dado.width > QuickRep1.PrintableWidth() + kFolga; };
+    if (fora() && QuickRep1.page.orientation == report::Orientation::Portrait) {
+      QuickRep1.page.orientation = report::Orientation::Landscape;
+      for (report::Printable* p : {static_cast<report::Printable*>(QRLabel5), static_cast<report::Printable*>(QRSysData1),
+                                   static_cast<report::Printable*>(QRLabel6), static_cast<report::Printable*>(QRSysData2)})
+        p->left += report::PixelsToMm(kDeslocamentoPaisagem);
+    }
+    if (fora()) {
+      ColumnHeaderBand1->Remove(&titulo);
+      DetailBand1->Remove(&dado);
+    }
+  }
+}
