@@ -72,6 +72,39 @@ void OrdenaConsulta(data::Query& query, std::string_view campo, const OrdemTitul
   app.Cursor = ui::Cursor::Default;
 }
 
+void TrocaCondicao(data::StringList& sql, std::string_view condicao) {
+  sql.BeginUpdate();
+  try {
+    int where = UltimaLinhaCom(sql, kClausulaWhere, false);
+    const int order = UltimaLinhaCom(sql, kClausulaOrderBy, false);
+    if (where >= 0) {
+      const int fim = order > where ? order : sql.Count();
+      for (int i = fim - 1; i >= where; --i) sql.Delete(i);
+    } else {
+      where = order >= 0 ? order : sql.Count();
+    }
+    sql.Insert(where, std::string(kClausulaWhere));
+    sql.Insert(where + 1, std::string(condicao));
+  } catch (...) {
+    sql.EndUpdate();
+    throw;
+  }
+  sql.EndUpdate();
+}
+
+PartesFiltro SeparaCondicao(const data::StringList& sql) {
+  PartesFiltro p;
+  p.corpo = sql.Lines();
+  const int where = UltimaLinhaCom(sql, kClausulaWhere, true);
+  const int order = UltimaLinhaCom(sql, kClausulaOrderBy, true);
+  if (order >= 0) {
+    p.cauda.assign(p.corpo.begin() + order, p.corpo.end());
+    p.corpo.resize(static_cast<size_t>(order));
+  }
+  if (where >= 0 && where < static_cast<int>(p.corpo.size())) p.corpo.resize(static_cast<size_t>(where));
+  return p;
+}
+
 data::Query* ConsultaDaGrade(const ui::DataGrid& grade) {
   auto* linhas = dynamic_cast<ui::DataSetRowSource*>(grade.Source());
   return linhas ? dynamic_cast<data::Query*>(linhas->GetDataSet()) : nullptr;

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/string_list.h"
 
@@ -67,6 +68,22 @@ void OrdenaPorCampo(data::StringList& sql, std::string_view campo, const OrdemTi
 // normal cursor back, also when opening fails; the error then goes on with
 // the query closed and its text changed.
 void OrdenaConsulta(data::Query& query, std::string_view campo, const OrdemTitulo& opcoes);
+
+// The word search of the lookups: the lines from the last WHERE marker up to,
+// not including, the last ORDER BY marker (or to the end when no ORDER BY
+// marker follows) give way to the WHERE marker again and `condicao`, so a
+// new search replaces the one before. A text without a WHERE marker gets
+// both before its ORDER BY marker, or at its end.
+void TrocaCondicao(data::StringList& sql, std::string_view condicao);
+
+// A filter's view of a text: `corpo` is everything above the conditions (the
+// last WHERE marker and what follows it dropped), `cauda` the last ORDER BY
+// marker and the lines after it. A marker on line 0 counts as none.
+struct PartesFiltro {
+  std::vector<std::string> corpo;
+  std::vector<std::string> cauda;
+};
+PartesFiltro SeparaCondicao(const data::StringList& sql);
 
 // The query behind a grid over a data source; null when the grid reads
 // something else (then a title click leaves it alone).

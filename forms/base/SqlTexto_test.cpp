@@ -57,6 +57,63 @@ TEST(CampoEntreAspas, QuotesAndDoublesInnerQuotes) {
   EXPECT_EQ(CampoEntreAspas(""), "\"\"");
 }
 
+TEST(TrocaCondicao, ReplacesTheConditionBetweenTheMarkers) {
+  struct Caso {
+    const char* nome;
+    Linhas sql;
+    Linhas esperado;
+  };
+  const std::string C = "WHERE Upper(\"NOME\") LIKE :PESQUISA";
+  const Caso casos[] = {
+      {"first search", {"SELECT * FROM (", "q", ")", W, O}, {"SELECT * FROM (", "q", ")", W, C, O}},
+      {"second search replaces the first",
+       {"SELECT * FROM (", "q", ")", W, "WHERE \"A\" = :PESQUISA", O, "ORDER BY \"A\""},
+       {"SELECT * FROM (", "q", ")", W, C, O, "ORDER BY \"A\""}},
+      {"no ORDER BY marker after it: the condition ran to the end",
+       {"SELECT *", W, "WHERE 1 = 1"}, {"SELECT *", W, C}},
+      {"no WHERE marker: before the ORDER BY marker", {"SELECT *", O, "ORDER BY 1"}, {"SELECT *", W, C, O, "ORDER BY 1"}},
+      {"no markers: at the end", {"SELECT *"}, {"SELECT *", W, C}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    data::StringList sql;
+    sql.Assign(c.sql);
+    int mudancas = 0;
+    sql.OnChange = [&] { ++mudancas; };
+    TrocaCondicao(sql, C);
+    EXPECT_EQ(sql.Lines(), c.esperado) << Mostra(sql.Lines());
+    EXPECT_EQ(mudancas, 1);
+  }
+}
+
+TEST(SeparaCondicao, SplitsTheBodyFromTheConditionAndTheOrderPart) {
+  struct Caso {
+    const char* nome;
+    Linhas sql;
+    Linhas corpo;
+    Linhas cauda;
+  };
+  const Caso casos[] = {
+      {"no markers", {"SELECT * FROM T", "ORDER BY 1"}, {"SELECT * FROM T", "ORDER BY 1"}, {}},
+      {"both", {"SELECT * FROM T", W, "WHERE ", "  \"A\" = :F1", O, "ORDER BY \"A\""},
+       {"SELECT * FROM T"}, {O, "ORDER BY \"A\""}},
+      {"WHERE marker only", {"SELECT * FROM T", W, "WHERE A = 1"}, {"SELECT * FROM T"}, {}},
+      {"ORDER BY marker only", {"SELECT * FROM T", O, "ORDER BY 2"}, {"SELECT * FROM T"}, {O, "ORDER BY 2"}},
+      {"markers on the first line count as none", {"SELECT * FROM T " + W + O, "ORDER BY 2"},
+       {"SELECT * FROM T " + W + O, "ORDER BY 2"}, {}},
+      {"WHERE marker inside the order part", {"SELECT * FROM T", O, W, "ORDER BY 2"}, {"SELECT * FROM T"},
+       {O, W, "ORDER BY 2"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    data::StringList sql;
+    sql.Assign(c.sql);
+    const PartesFiltro p = SeparaCondicao(sql);
+    EXPECT_EQ(p.corpo, c.corpo) << Mostra(p.corpo);
+    EXPECT_EQ(p.cauda, c.cauda) << Mostra(p.cauda);
+  }
+}
+
 // Clicks in a row, the text checked after each one.
 struct Clique {
   std::string campo;

@@ -1,18 +1,35 @@
-// Lookup window 2: a search field and operator over a query's columns.
+// Lookup window 2: lookup 5 without an order argument, its operators in
+// another order ("Contendo" first), a search button that never closes the
+// window and no ROWID handling.
 //
-// Made at load into `F_PesquisaGlobal2`, owned by the library's application object,
-// and freed by LibExit. This is the window as the load sequence needs it;
-// its own contents come with the window itself.
+// Made at load into `F_PesquisaGlobal2`, owned by the library's application
+// object, and freed by LibExit; reused by every caller.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "platform/ui/form.h"
+#include "forms/base/U_PesquisaGlobalBase.h"
 
-class TF_PesquisaGlobal2 : public ui::Form {
+class TF_PesquisaGlobal2 : public TPesquisaGlobalBase {
  public:
   explicit TF_PesquisaGlobal2(ui::Component* owner);
+  ~TF_PesquisaGlobal2() override;
   std::string_view ClassName() const override { return "TF_PesquisaGlobal2"; }
+
+  ui::SpeedButton* B_Pesquisa;
+  data::Query Query;
+
+  // As lookup 5's Open, without OrderField.
+  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+
+  void FormShow(ui::Component* sender) override;
+
+ protected:
+  data::Query& Consulta() override { return Query; }
+  data::DataSet& Linhas() override { return Query; }
+  void Reabre() override;
+  void MostraPesquisa(bool mostra) override;
 };
 
 extern ui::Ref<TF_PesquisaGlobal2> F_PesquisaGlobal2;

@@ -1,0 +1,172 @@
+// Lookup 5 inside the loaded library, on the real server, driven as the
+// operator would.
+#include "forms/base/U_PesquisaGlobal5.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/core_test_support.h"
+#include "forms/base/SqlTexto.h"
+#include "platform/ui/edits.h"
+
+namespace {
+
+class Pesquisa5NoServidor : public core::testing::HostSessionTest {
+ protected:
+  void SetUp() override {
+    HostSessionTest::SetUp();
+    Exec(R"(
+      CREATE TABLE morvo.teste_produto (codigo numeric(9) PRIMARY KEY, nome varchar(30));
+      GRANT SELECT ON morvo.teste_produto TO "MORVO_USER";
+      INSERT INTO morvo.teste_produto VALUES
+        (1, 'Costela'), (2, 'Picanha'), (3, 'Pica-pau'), (4, 'Olho D''agua'), (5, 'costela fina');)");
+    WriteRows({{"*BDE*LANGUAGE", "1", 1}});
+    Sync();
+    HostExec("COMMIT");
+    DefineRegistroPesquisas(&core::Databases());
+    f = ui::Create<TF_PesquisaGlobal5>(&core::App());
+  }
+  void TearDown() override {
+    f->Free();
+    DefineRegistroPesquisas(nullptr);
+    HostSessionTest::TearDown();
+  }
+  rtl::Variant Abre(pgStyle estilo = pgWordSearch, int campo = 2, int operador = 1, const std::string& ordem = "") {
+    return f->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 1, campo, operador, estilo, ordem);
+  }
+  TF_PesquisaGlobal5* f = nullptr;
+};
+
+TEST_F(Pesquisa5NoServidor, OneRowFoundClosesTheWindowWithIt) {
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    EXPECT_EQ(f->ActiveControl(), f->Word_Search);
+    EXPECT_FALSE(f->B_Localiza->Enabled());
+    op.Type("Word_Search", "pican");
+    EXPECT_TRUE(f->B_Localiza->Enabled());
+    op.Press(ui::VK_RETURN);  // "Iniciado", upper case: PICANHA only
+  });
+  EXPECT_EQ(Abre().AsInteger(), 2);
+  EXPECT_FALSE(f->Query.Active());
+  driver->Finish();
+}
+
+TEST_F(Pesquisa5NoServidor, SearchesReplaceEachOtherAndKeepQuotesLiteral) {
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    op.Select("ComboBox2", 2);  // Contendo
+    op.Type("Word_Search", "PICA");
+    op.Click("B_Localiza");
+    EXPECT_EQ(f->Query.RecordCount(), 2);
+    EXPECT_EQ(f->Query.RecNo(), 1);
+    op.Type("Word_Search", "d'a");
+    op.Click("B_Localiza");  // one row: closes
+  });
+  EXPECT_EQ(Abre().AsInteger(), 4);
+  // The second condition took the place of the first.
+  int condicoes = 0;
+  for (const std::string& l : f->Query.SQL().Lines()) condicoes += l.rfind("WHERE ", 0) == 0;
+  EXPECT_EQ(condicoes, 1);
+  EXPECT_EQ(f->Query.SQL().Text().find("d'a"), std::string::npos) << "the value is a parameter";
+  driver->Finish();
+}
+
+TEST_F(Pesquisa5NoServidor, LetterCaseModes) {
+  struct Caso {
+    const char* radio;
+    const char* texto;
+    int linhas;
+  };
+  const Caso casos[] = {
+      {"RadioMaiuscula", "costela", 2},
+      {"RadioMinuscula", "COSTELA", 2},
+      {"RadioIdentico", "costela", 1},
+      {"RadioIdentico", "Costela", 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.radio) + " " + c.texto);
+    int linhas = -1;
+    driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+      op.Click(c.radio);
+      op.Type("Word_Search", c.texto);
+      op.Click("B_Localiza");
+      if (f->ModalRunning()) {
+        linhas = f->Query.RecordCount();
+        op.Click("B_Cancela");
+      } else {
+        linhas = 1;
+      }
+    });
+    Abre();
+    EXPECT_EQ(linhas, c.linhas);
+  }
+  driver->Finish();
+}
+
+TEST_F(Pesquisa5NoServidor, CancelAndOkOnEmptyReturnNull) {
+  driver->OnForm("F_PesquisaGlobal5", [](ui::Operator& op) { op.Press(ui::VK_ESCAPE); });
+  EXPECT_TRUE(Abre().IsNull());
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    op.Type("Word_Search", "nada disso");
+    op.Click("B_Localiza");
+    EXPECT_TRUE(f->Query.IsEmpty());
+    op.Click("B_OK");
+  });
+  EXPECT_TRUE(Abre().IsNull());
+  // Without the word search: the grid has the focus and OK takes the row.
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    EXPECT_FALSE(f->Panel1->Visible());
+    EXPECT_FALSE(f->Pesquisar1->Enabled());
+    EXPECT_EQ(f->ActiveControl(), f->DBGrid1);
+    op.Press(ui::VK_RETURN);
+  });
+  EXPECT_EQ(Abre(pgSingle, 1, 1, "NOME").AsInteger(), 1) << "ordered by NOME: Costela first";
+  driver->Finish();
+}
+
+TEST_F(Pesquisa5NoServidor, DefaultsTitleClickAndRowid) {
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    EXPECT_EQ(f->ComboBox1->Text(), "NOME");
+    EXPECT_EQ(f->ComboBox2->Text(), "Contendo");
+    EXPECT_EQ(f->ComboBox1->Items().Lines(), (std::vector<std::string>{"CODIGO", "NOME"}));
+    ASSERT_EQ(f->DBGrid1->ColumnCount(), 3);
+    EXPECT_FALSE(f->DBGrid1->Columns(0).Visible());
+    op.Type("Word_Search", "ICA");
+    op.Click("B_Localiza");
+    EXPECT_EQ(f->Query.RecordCount(), 2);
+    op.ClickTitle("DBGrid1", 2);  // NOME
+    EXPECT_EQ(f->Query.RecordCount(), 2) << "the condition stays";
+    EXPECT_EQ(f->Query.FieldByName("NOME").AsString(), "Pica-pau");
+    EXPECT_EQ(f->Query.SQL().Lines().back(), "ORDER BY \"NOME\"");
+    op.Click("B_OK");
+  });
+  rtl::Variant v = f->Open("SELECT ROWID, CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 2, 3, 3, pgWordSearch,
+                           "CODIGO");
+  EXPECT_EQ(v.AsInteger(), 3);
+  driver->Finish();
+}
+
+TEST_F(Pesquisa5NoServidor, ErrorsReachTheCaller) {
+  EXPECT_ANY_THROW(f->Open("SELECT NAO_EXISTE FROM MORVO.TESTE_PRODUTO", 1, 1, 1, pgWordSearch, ""));
+  EXPECT_FALSE(f->Visible());
+  // A number column compared with a text: the error shows, the window stays.
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    op.Select("ComboBox1", 0);
+    op.Select("ComboBox2", 3);  // =
+    op.Type("Word_Search", "abc");
+    std::string erro;
+    driver->OnForm("F_Erro", [&](ui::Operator& e) {
+      erro = e.Find<ui::Memo>("Memo1").Text();
+      e.Press(ui::VK_RETURN);
+    });
+    op.Click("B_Localiza");
+    EXPECT_NE(erro, "");
+    EXPECT_TRUE(f->ModalRunning());
+    EXPECT_FALSE(f->Query.Active());
+    op.Type("Word_Search", "5");
+    op.Click("B_Localiza");
+  });
+  EXPECT_EQ(Abre().AsInteger(), 5);
+  driver->Finish();
+}
+
+}  // namespace
