@@ -148,15 +148,6 @@ std::string PartName(const Node& n) {
   return AsciiLower(n.text);
 }
 
-std::string QuoteIdent(const std::string& name) {
-  std::string q = "\"";
-  for (char c : name) {
-    q += c;
-    if (c == '"') q += '"';
-  }
-  return q + "\"";
-}
-
 std::string RenderIdent(const std::string& name) {
   bool bare = !name.empty() && ((name[0] >= 'a' && name[0] <= 'z') || name[0] == '_');
   for (char c : name)

@@ -11,6 +11,7 @@
 #include "platform/db/block_runner.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql_block.h"
+#include "platform/db/sql_lexer.h"
 
 namespace db {
 
@@ -41,21 +42,6 @@ std::string TrimMessage(const char* m) {
 std::string Field(const PGresult* r, int code) {
   const char* f = PQresultErrorField(r, code);
   return f ? f : "";
-}
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string QuoteIdent(const std::string& name) {
-  std::string q = "\"";
-  for (char c : name) {
-    q += c;
-    if (c == '"') q += '"';
-  }
-  return q + "\"";
 }
 
 bool IsOk(const PGresult* r) {
@@ -522,7 +508,7 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql) {
     Column c;
     c.name = PQfname(r, f);
     if (std::find(sql.quoted_columns.begin(), sql.quoted_columns.end(), c.name) == sql.quoted_columns.end())
-      c.name = UpperAscii(std::move(c.name));
+      c.name = AsciiUpper(c.name);
     c.type = PQftype(r, f);
     c.typmod = PQfmod(r, f);
     res.columns.push_back(std::move(c));

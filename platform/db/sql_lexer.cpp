@@ -138,6 +138,15 @@ std::string UnquoteIdent(std::string_view quoted) {
   return Undouble(quoted.substr(1, quoted.size() - 2), '"');
 }
 
+std::string QuoteIdent(std::string_view name) {
+  std::string q = "\"";
+  for (char c : name) {
+    q += c;
+    if (c == '"') q += '"';
+  }
+  return q + "\"";
+}
+
 std::string UnquoteString(std::string_view literal) {
   if (literal.size() < 2) return std::string(literal);
   return Undouble(literal.substr(1, literal.size() - 2), '\'');

@@ -49,6 +49,8 @@ std::string AsciiLower(std::string_view s);
 
 // The name inside a quoted identifier token ("a""b" -> a"b).
 std::string UnquoteIdent(std::string_view quoted);
+// A name as a quoted identifier (a"b -> "a""b"); the inverse of UnquoteIdent.
+std::string QuoteIdent(std::string_view name);
 // The value of a string literal token ('it''s' -> it's).
 std::string UnquoteString(std::string_view literal);
 
