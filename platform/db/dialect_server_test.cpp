@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/db/cell_text.h"
 #include "platform/db/session.h"
 #include "platform/db/testing/database_test.h"
 #include "platform/rtl/datetime.h"
@@ -143,30 +144,7 @@ rtl::DateTime ParseDate(const std::string& s) {
 }
 
 // The canonical text of a cell, as the case files write it.
-std::string Canonical(const rtl::Variant& v) {
-  using rtl::VarType;
-  switch (v.Type()) {
-    case VarType::Null:
-    case VarType::Empty:
-      return "<null>";
-    case VarType::Date: {
-      int y, m, d, h, n, s, ms;
-      rtl::DecodeDate(v.AsDateTime(), y, m, d);
-      rtl::DecodeTime(v.AsDateTime(), h, n, s, ms);
-      return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, m, d, h, n, s);
-    }
-    case VarType::Boolean:
-      return v.AsBoolean() ? "true" : "false";
-    case VarType::Currency:
-      return v.AsCurrency().ToString();
-    case VarType::Single:
-    case VarType::Double:
-      return fmt::format("{}", v.AsDouble());
-    default:
-      if (v.IsOrdinal()) return std::to_string(v.AsInt64());
-      return v.AsString();
-  }
-}
+std::string Canonical(const rtl::Variant& v) { return db::CellText(v, "<null>"); }
 
 bool SameCell(const rtl::Variant& v, const std::string& expected) {
   if (Canonical(v) == expected) return true;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/db/cell_text.h"
+
 namespace morvo_sql {
 
 namespace {
@@ -128,44 +130,29 @@ std::vector<Statement> SplitScript(std::string_view script) {
 }
 
 std::string FormatCell(const rtl::Variant& v) {
-  using rtl::VarType;
   switch (v.Type()) {
-    case VarType::Empty:
-    case VarType::Null:
-      return "";
-    case VarType::Date: {
-      int y, m, d, h, n, s, ms;
-      rtl::DecodeDate(v.AsDateTime(), y, m, d);
-      rtl::DecodeTime(v.AsDateTime(), h, n, s, ms);
-      return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, m, d, h, n, s);
-    }
-    case VarType::Boolean:
-      return v.AsBoolean() ? "true" : "false";
-    case VarType::Currency:
-      return v.AsCurrency().ToString();
-    case VarType::Single:
-    case VarType::Double:
-      return fmt::format("{}", v.AsDouble());
-    case VarType::String: {
+    case rtl::VarType::String: {
       std::string hex = "\\x";
       for (unsigned char c : v.AsString()) hex += fmt::format("{:02x}", c);
       return hex;
     }
-    default:
-      break;
-  }
-  if (v.IsOrdinal()) return std::to_string(v.AsInt64());
-  std::string out;
-  for (char c : v.AsString()) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+    case rtl::VarType::OleStr:
+    case rtl::VarType::UString: {
+      std::string out;
+      for (char c : v.AsString()) {
+        switch (c) {
+          case '\\': out += "\\\\"; break;
+          case '\t': out += "\\t"; break;
+          case '\n': out += "\\n"; break;
+          case '\r': out += "\\r"; break;
+          default: out += c;
+        }
+      }
+      return out;
     }
+    default:
+      return db::CellText(v, "");
   }
-  return out;
 }
 
 std::string FormatResult(const db::Result& r) {
