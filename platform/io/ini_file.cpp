@@ -191,27 +191,27 @@ std::vector<std::string> IniFile::ReadSections() const {
   return out;
 }
 
-std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
-  std::vector<std::string> out;
+std::vector<std::pair<std::string_view, std::string_view>> IniFile::Entries(std::string_view section) const {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
   int sec = FindSection(section);
   if (sec < 0) return out;
   int end = SectionEnd(sec);
   for (int i = sec + 1; i < end; ++i) {
     std::string_view k, v;
-    if (KeyValue(lines_[static_cast<size_t>(i)], k, v)) out.emplace_back(k);
+    if (KeyValue(lines_[static_cast<size_t>(i)], k, v)) out.emplace_back(k, v);
   }
+  return out;
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> out;
+  for (auto [k, v] : Entries(section)) out.emplace_back(k);
   return out;
 }
 
 std::vector<std::string> IniFile::ReadSectionValues(std::string_view section) const {
   std::vector<std::string> out;
-  int sec = FindSection(section);
-  if (sec < 0) return out;
-  int end = SectionEnd(sec);
-  for (int i = sec + 1; i < end; ++i) {
-    std::string_view k, v;
-    if (KeyValue(lines_[static_cast<size_t>(i)], k, v)) out.push_back(std::string(k) + "=" + CleanValue(v));
-  }
+  for (auto [k, v] : Entries(section)) out.push_back(std::string(k) + "=" + CleanValue(v));
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace io {
@@ -59,6 +60,8 @@ class IniFile {
   // Index of the key's line in the section starting at header `sec`, or -1.
   int FindKey(int sec, std::string_view key) const;
   int SectionEnd(int sec) const;  // index after the section's last line
+  // The key=value lines of a section, in order, as views into lines_.
+  std::vector<std::pair<std::string_view, std::string_view>> Entries(std::string_view section) const;
 
   std::string path_;
   bool writable_ = false;
