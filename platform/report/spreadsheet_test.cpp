@@ -3,83 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstring>
 #include <map>
 
 #include "platform/report/report_test_util.h"
+#include "platform/report/testing/xlsx_reader.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 
 namespace report {
 namespace {
 
-// Reads cells back out of an .xlsx: the sheet's XML and the shared strings.
-struct XlsxCell {
-  std::string type;   // t attribute: "s" shared string, "" number
-  std::string value;  // the string itself for shared strings
-  int style = 0;
-};
-
-std::string Unescape(std::string s) {
-  for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
-    for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, std::strlen(from), to);
-  }
-  return s;
-}
-
-// The text between `open`'s closing '>' and `close`, from `at`; advances `at`.
-bool NextElement(const std::string& xml, size_t& at, const std::string& open, const std::string& close,
-                 std::string& attrs, std::string& body) {
-  size_t start = xml.find(open, at);
-  if (start == std::string::npos) return false;
-  size_t gt = xml.find('>', start);
-  attrs = xml.substr(start + open.size(), gt - start - open.size());
-  if (!attrs.empty() && attrs.back() == '/') {  // <c .../>
-    body.clear();
-    at = gt + 1;
-    return true;
-  }
-  size_t end = xml.find(close, gt);
-  body = xml.substr(gt + 1, end - gt - 1);
-  at = end + close.size();
-  return true;
-}
-
-std::string Attribute(const std::string& attrs, const std::string& name) {
-  size_t at = attrs.find(" " + name + "=\"");
-  if (at == std::string::npos) return "";
-  at += name.size() + 3;
-  return attrs.substr(at, attrs.find('"', at) - at);
-}
-
-std::string Between(const std::string& body, const std::string& open, const std::string& close) {
-  size_t start = body.find(open);
-  if (start == std::string::npos) return "";
-  start = body.find('>', start) + 1;
-  return body.substr(start, body.find(close, start) - start);
-}
-
-std::map<std::string, XlsxCell> ReadSheet(const std::string& xlsx, int sheet = 1) {
-  std::string shared_xml = testing::RunTool("unzip -p '" + xlsx + "' xl/sharedStrings.xml");
-  std::vector<std::string> shared;
-  std::string attrs, body;
-  for (size_t at = 0; NextElement(shared_xml, at, "<si", "</si>", attrs, body);)
-    shared.push_back(Unescape(Between(body, "<t", "</t>")));
-  std::string sheet_xml =
-      testing::RunTool("unzip -p '" + xlsx + "' xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
-  std::map<std::string, XlsxCell> cells;
-  for (size_t at = 0; NextElement(sheet_xml, at, "<c ", "</c>", attrs, body);) {
-    attrs = " " + attrs;
-    XlsxCell cell;
-    cell.type = Attribute(attrs, "t");
-    std::string style = Attribute(attrs, "s");
-    cell.style = style.empty() ? 0 : std::stoi(style);
-    cell.value = Between(body, "<v", "</v>");
-    if (cell.type == "s") cell.value = shared.at(std::stoul(cell.value));
-    cells[Attribute(attrs, "r")] = cell;
-  }
-  return cells;
-}
+using testing::ReadXlsxSheet;
 
 TEST(Spreadsheet, HeaderInRowZeroAndTypedCellsFromRowOne) {
   testing::ScratchDir dir;
@@ -99,7 +33,7 @@ TEST(Spreadsheet, HeaderInRowZeroAndTypedCellsFromRowOne) {
   book.Save();
   ASSERT_TRUE(std::filesystem::exists(path));
 
-  auto cells = ReadSheet(path);
+  auto cells = ReadXlsxSheet(path);
   for (int col = 0; col < 5; ++col) {
     std::string ref = std::string(1, static_cast<char>('A' + col)) + "1";
     SCOPED_TRACE(ref);
@@ -143,8 +77,8 @@ TEST(Spreadsheet, SheetsKeepTheirOrderAndNames) {
   EXPECT_EQ(book.FindWorksheet("Segunda")->Name(), "Segunda");
   EXPECT_EQ(book.FindWorksheet("Terceira"), nullptr);
   book.Save();
-  EXPECT_EQ(ReadSheet(path, 1)["A1"].value, "um");
-  EXPECT_EQ(ReadSheet(path, 2)["A1"].value, "dois");
+  EXPECT_EQ(ReadXlsxSheet(path, 1)["A1"].value, "um");
+  EXPECT_EQ(ReadXlsxSheet(path, 2)["A1"].value, "dois");
 }
 
 TEST(Spreadsheet, BadSheetNamesAndCellsAreRefused) {
