@@ -4,13 +4,10 @@
 #include "platform/rtl/text.h"
 
 namespace ui {
-namespace {
 
 data::Field* FieldOnDrawingRow(DataSetRowSource& rows, std::string_view name) {
   return rows.DrawingRow() >= 0 ? rows.FieldAt(rows.DrawingRow(), name) : rows.FieldOf(name);
 }
-
-}  // namespace
 
 // --- DBGrid -----------------------------------------------------------------
 
@@ -68,19 +65,5 @@ void DBGrid::ValidateExit() {
   data::DataSet* ds = GetDataSet();
   if ((Options & dgCancelOnExit) && ds && ds->State() == data::DataSetState::Insert && !ds->Modified()) ds->Cancel();
 }
-
-// --- table views ------------------------------------------------------------
-
-DBTableView::DBTableView(Component* owner) : TableView(owner) { SetSource(&rows_); }
-
-DBTableView::~DBTableView() { SetSource(nullptr); }
-
-data::Field* DBTableView::DrawingField(std::string_view name) { return FieldOnDrawingRow(rows_, name); }
-
-DBBandedTableView::DBBandedTableView(Component* owner) : BandedTableView(owner) { SetSource(&rows_); }
-
-DBBandedTableView::~DBBandedTableView() { SetSource(nullptr); }
-
-data::Field* DBBandedTableView::DrawingField(std::string_view name) { return FieldOnDrawingRow(rows_, name); }
 
 }  // namespace ui

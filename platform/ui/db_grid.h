@@ -66,40 +66,38 @@ class DBGrid : public DataGrid {
   DataSetRowSource rows_;
 };
 
-// A table view over a data source: the view's DataController.
-class DBTableView : public TableView {
+// The field `name` as it reads on the row being painted, else the dataset's.
+data::Field* FieldOnDrawingRow(DataSetRowSource& rows, std::string_view name);
+
+// A table view (of either kind) over a data source: the view's DataController.
+template <class View>
+class DataBoundView : public View {
  public:
-  explicit DBTableView(Component* owner);
-  ~DBTableView() override;
-  std::string_view ClassName() const override { return "DBTableView"; }
+  explicit DataBoundView(Component* owner) : View(owner) { this->SetSource(&rows_); }
+  ~DataBoundView() override { this->SetSource(nullptr); }
 
   data::DataSource* DataSource() const { return rows_.DataSource(); }
   void SetDataSource(data::DataSource* source) { rows_.SetDataSource(source); }
   data::DataSet* GetDataSet() const { return rows_.GetDataSet(); }
   data::Field* FieldOf(const TableViewColumn& column) const { return rows_.FieldOf(column.FieldName()); }
   // While a cell is painted: the field on the row being painted.
-  data::Field* DrawingField(std::string_view name);
+  data::Field* DrawingField(std::string_view name) { return FieldOnDrawingRow(rows_, name); }
   DataSetRowSource& DataRows() { return rows_; }
 
  private:
   DataSetRowSource rows_;
 };
 
-class DBBandedTableView : public BandedTableView {
+class DBTableView : public DataBoundView<TableView> {
  public:
-  explicit DBBandedTableView(Component* owner);
-  ~DBBandedTableView() override;
+  using DataBoundView::DataBoundView;
+  std::string_view ClassName() const override { return "DBTableView"; }
+};
+
+class DBBandedTableView : public DataBoundView<BandedTableView> {
+ public:
+  using DataBoundView::DataBoundView;
   std::string_view ClassName() const override { return "DBBandedTableView"; }
-
-  data::DataSource* DataSource() const { return rows_.DataSource(); }
-  void SetDataSource(data::DataSource* source) { rows_.SetDataSource(source); }
-  data::DataSet* GetDataSet() const { return rows_.GetDataSet(); }
-  data::Field* FieldOf(const TableViewColumn& column) const { return rows_.FieldOf(column.FieldName()); }
-  data::Field* DrawingField(std::string_view name);
-  DataSetRowSource& DataRows() { return rows_; }
-
- private:
-  DataSetRowSource rows_;
 };
 
 }  // namespace ui
