@@ -42,27 +42,30 @@ inline void Load(data::MemDataSet& ds, const std::vector<Column>& columns,
   ds.First();
 }
 
-// A window as the system's bases make them: key preview on; Enter hands the
-// focus on, except in a memo (a new line) and in a data grid (the next
+// Enter as the system's bases take it on a form with key preview: it hands
+// the focus on, except in a memo (a new line) and in a data grid (the next
 // column, after the last one the first).
+inline void EnterMovesOn(Form& form, char32_t& key) {
+  if (key != '\r') return;
+  WinControl* active = form.ActiveControl();
+  if (!active) return;
+  if (auto* grid = dynamic_cast<DataGrid*>(active)) {
+    grid->SelectedIndex = grid->SelectedIndex < grid->ColumnCount() - 1 ? grid->SelectedIndex + 1 : 0;
+    return;
+  }
+  if (dynamic_cast<Memo*>(active)) return;
+  key = 0;
+  form.SelectNext(active, true, true);
+}
+
+// A window as the system's bases make them: key preview on, Enter as above.
 class TF_DataForm : public Form {
  public:
   explicit TF_DataForm(Component* owner, std::string_view name = "F_Dados") : Form(owner) {
     SetName(name);
     Caption = "Dados";
     KeyPreview = true;
-    OnKeyPress = [this](Component*, char32_t& key) {
-      if (key != '\r') return;
-      WinControl* active = ActiveControl();
-      if (!active) return;
-      if (auto* grid = dynamic_cast<DataGrid*>(active)) {
-        grid->SelectedIndex = grid->SelectedIndex < grid->ColumnCount() - 1 ? grid->SelectedIndex + 1 : 0;
-        return;
-      }
-      if (dynamic_cast<Memo*>(active)) return;
-      key = 0;
-      SelectNext(active, true, true);
-    };
+    OnKeyPress = [this](Component*, char32_t& key) { EnterMovesOn(*this, key); };
   }
   std::string_view ClassName() const override { return "TF_DataForm"; }
 };

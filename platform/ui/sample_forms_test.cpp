@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/db_test_support.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
@@ -70,18 +71,7 @@ class TF_SampleBase : public Form {
   }
   // Enter: a grid goes to its next column (wrapping), a memo keeps the key,
   // anything else hands the focus on.
-  virtual void FormKeyPress(Component*, char32_t& key) {
-    if (key != '\r') return;
-    WinControl* active = ActiveControl();
-    if (!active) return;
-    if (auto* grid = dynamic_cast<DataGrid*>(active)) {
-      grid->SelectedIndex = grid->SelectedIndex < grid->ColumnCount() - 1 ? grid->SelectedIndex + 1 : 0;
-      return;
-    }
-    if (dynamic_cast<Memo*>(active)) return;
-    key = 0;
-    SelectNext(active, true, true);
-  }
+  virtual void FormKeyPress(Component*, char32_t& key) { testing::EnterMovesOn(*this, key); }
   virtual void B_SairClick(Component*) { Close(); }
   virtual void Sair1Click(Component*) { B_Sair->Click(); }
 };
