@@ -1,0 +1,455 @@
+// Mirrors of the controls a person types into or chooses with: edits,
+// memos, combo boxes, buttons, check boxes, radio buttons and groups, page
+// controls and their sheets. Their widgets show; the model edits. Typing
+// reaches the model as keys (see QtDriver), and the widget shows the text
+// and the caret the model ends up with.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/ui/application.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/qt/mirrors.h"
+#include "platform/ui/std_controls.h"
+
+namespace ui::qt {
+namespace {
+
+// The UTF-16 index of character `pos` of `text` (the model counts
+// characters); with drop_cr the "\r" of each "\r\n" is not shown.
+int ShownIndex(const QString& text, int pos, bool drop_cr) {
+  int chars = 0, out = 0;
+  for (qsizetype i = 0; i < text.size() && chars < pos;) {
+    const int units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const bool dropped = drop_cr && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if (!dropped) out += units;
+    i += units;
+    ++chars;
+  }
+  return out;
+}
+
+// --- edits ------------------------------------------------------------------------
+
+class EditMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    edit_ = new QLineEdit(parent);
+    SetWidget(edit_);
+  }
+  void Update() override {
+    auto* e = dynamic_cast<CustomEdit*>(GetControl());
+    if (!e) return;
+    edit_->setReadOnly(e->ReadOnly);
+    // Numbers stand to the right, as the numeric edits of the old screens did.
+    edit_->setAlignment((dynamic_cast<NumEdit*>(e) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    UpdateCommon(QPalette::Base, QPalette::Text);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* e = dynamic_cast<CustomEdit*>(GetControl());
+    if (!e) return;
+    const QString shown = ToQString(e->DisplayText());
+    if (edit_->text() != shown) edit_->setText(shown);
+    if (!e->Focused()) return;
+    const int start = ShownIndex(shown, e->SelStart(), false);
+    const int end = ShownIndex(shown, e->SelStart() + e->SelLength(), false);
+    if (end > start) {
+      if (edit_->selectionStart() != start || edit_->selectionLength() != end - start) edit_->setSelection(start, end - start);
+    } else if (edit_->hasSelectedText() || edit_->cursorPosition() != start) {
+      edit_->setCursorPosition(start);
+    }
+  }
+  Size Natural() const override { return Size{121, std::max(21, edit_->sizeHint().height())}; }
+
+ private:
+  QLineEdit* edit_ = nullptr;
+};
+
+class MemoMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    memo_ = new QPlainTextEdit(parent);
+    SetWidget(memo_);
+  }
+  void Update() override {
+    auto* m = dynamic_cast<Memo*>(GetControl());
+    if (!m) return;
+    memo_->setReadOnly(m->ReadOnly);
+    memo_->setLineWrapMode(m->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    UpdateCommon(QPalette::Base, QPalette::Text);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* m = dynamic_cast<Memo*>(GetControl());
+    if (!m) return;
+    const QString text = ToQString(m->Text);
+    QString shown = text;
+    shown.replace("\r\n", "\n");
+    if (memo_->toPlainText() != shown) memo_->setPlainText(shown);
+    if (!m->Focused()) return;
+    const int start = ShownIndex(text, m->SelStart(), true);
+    const int end = ShownIndex(text, m->SelStart() + m->SelLength(), true);
+    QTextCursor cur = memo_->textCursor();
+    if (cur.anchor() != start || cur.position() != end) {
+      cur.setPosition(start);
+      cur.setPosition(end, QTextCursor::KeepAnchor);
+      memo_->setTextCursor(cur);
+    }
+  }
+  Size Natural() const override { return Size{185, 89}; }
+
+ private:
+  QPlainTextEdit* memo_ = nullptr;
+};
+
+class ComboMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    combo_ = new QComboBox(parent);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    SetWidget(combo_);
+    // A pick in the open list is the person's choice; the model decides.
+    QObject::connect(combo_, &QComboBox::activated, combo_, [this](int index) {
+      Ref<Control> c(GetControl());
+      Host().Input([c, index] {
+        if (auto* box = dynamic_cast<ComboBox*>(c.get())) box->UserSelect(index);
+      });
+    });
+  }
+  void Update() override {
+    auto* b = dynamic_cast<ComboBox*>(GetControl());
+    if (!b) return;
+    const bool editable = b->Style == ComboStyle::DropDown;
+    if (combo_->isEditable() != editable) combo_->setEditable(editable);
+    if (combo_->lineEdit()) combo_->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    combo_->setMaxVisibleItems(std::max(1, b->DropDownCount()));
+    QStringList items;
+    for (int i = 0; i < b->Items().Count(); ++i) items << ToQString(b->Items()[i]);
+    QStringList now;
+    for (int i = 0; i < combo_->count(); ++i) now << combo_->itemText(i);
+    if (items != now) {
+      combo_->clear();
+      combo_->addItems(items);
+    }
+    UpdateCommon(QPalette::Base, QPalette::Text);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* b = dynamic_cast<ComboBox*>(GetControl());
+    if (!b) return;
+    const int index = b->ItemIndex < combo_->count() ? b->ItemIndex() : -1;
+    if (combo_->currentIndex() != index) combo_->setCurrentIndex(index);
+    if (combo_->isEditable()) {
+      const QString text = ToQString(b->Text);
+      if (combo_->currentText() != text) combo_->setEditText(text);
+    }
+  }
+  bool MousePress(QWidget* at, QMouseEvent& e) override {
+    if (e.button() != Qt::LeftButton) return true;
+    Ref<Control> c(GetControl());
+    Host().Input([c] {
+      if (c) c->UserClick();
+    });
+    auto* b = dynamic_cast<ComboBox*>(c.get());
+    if (b && b->Focused()) combo_->showPopup();
+    return true;
+  }
+  bool Wheel(QWidget*, QWheelEvent&) override { return true; }  // Qt would change the item
+  Size Natural() const override { return Size{145, std::max(21, combo_->sizeHint().height())}; }
+
+ private:
+  QComboBox* combo_ = nullptr;
+};
+
+// --- buttons and choices ----------------------------------------------------------
+
+class ButtonMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    button_ = new QPushButton(parent);
+    button_->setAutoDefault(false);
+    SetWidget(button_);
+  }
+  void Update() override {
+    auto* b = dynamic_cast<Button*>(GetControl());
+    if (!b) return;
+    button_->setText(ButtonText(b->Caption));
+    button_->setDefault(b->Default);
+    UpdateCommon(QPalette::Button, QPalette::ButtonText);
+  }
+  Size Natural() const override { return Size{std::max(75, button_->sizeHint().width()), 25}; }
+  FlowKind Kind() const override { return FlowKind::Button; }
+
+ private:
+  QPushButton* button_ = nullptr;
+};
+
+class CheckBoxMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    box_ = new QCheckBox(parent);
+    SetWidget(box_);
+  }
+  void Update() override {
+    auto* b = dynamic_cast<CheckBox*>(GetControl());
+    if (!b) return;
+    box_->setText(ButtonText(b->Caption));
+    box_->setTristate(b->AllowGrayed);
+    // The box stands left of its text unless the text is put on the left.
+    box_->setLayoutDirection(b->Alignment == ui::Alignment::Left ? Qt::RightToLeft : Qt::LeftToRight);
+    UpdateCommon(QPalette::Window, QPalette::WindowText);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* b = dynamic_cast<CheckBox*>(GetControl());
+    if (!b) return;
+    const Qt::CheckState s = b->State == CheckState::Checked   ? Qt::Checked
+                             : b->State == CheckState::Grayed ? Qt::PartiallyChecked
+                                                              : Qt::Unchecked;
+    if (box_->checkState() != s) box_->setCheckState(s);
+  }
+  Size Natural() const override {
+    const QSize s = box_->sizeHint();
+    return Size{std::max(97, s.width()), std::max(17, s.height())};
+  }
+
+ private:
+  QCheckBox* box_ = nullptr;
+};
+
+class RadioButtonMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    radio_ = new QRadioButton(parent);
+    radio_->setAutoExclusive(false);  // the model unchecks the others
+    SetWidget(radio_);
+  }
+  void Update() override {
+    auto* r = dynamic_cast<RadioButton*>(GetControl());
+    if (!r) return;
+    radio_->setText(ButtonText(r->Caption));
+    UpdateCommon(QPalette::Window, QPalette::WindowText);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* r = dynamic_cast<RadioButton*>(GetControl());
+    if (r && radio_->isChecked() != r->Checked()) radio_->setChecked(r->Checked);
+  }
+  Size Natural() const override {
+    const QSize s = radio_->sizeHint();
+    return Size{std::max(113, s.width()), std::max(17, s.height())};
+  }
+
+ private:
+  QRadioButton* radio_ = nullptr;
+};
+
+// A group box of radio buttons that are the group's items, not controls.
+class RadioGroupMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    box_ = new QGroupBox(parent);
+    SetWidget(box_);
+  }
+  void Update() override {
+    auto* g = dynamic_cast<RadioGroup*>(GetControl());
+    if (!g) return;
+    box_->setTitle(ButtonText(g->Caption));
+    const int n = g->Items().Count();
+    while (static_cast<int>(radios_.size()) > n) {
+      delete radios_.back();
+      radios_.pop_back();
+    }
+    while (static_cast<int>(radios_.size()) < n) {
+      auto* r = new QRadioButton(box_);
+      r->setAutoExclusive(false);
+      r->setFocusPolicy(Qt::NoFocus);
+      r->setProperty("morvo_item", static_cast<int>(radios_.size()));
+      r->show();
+      radios_.push_back(r);
+    }
+    for (int i = 0; i < n; ++i) {
+      radios_[static_cast<size_t>(i)]->setText(ButtonText(g->Items()[i]));
+      radios_[static_cast<size_t>(i)]->setEnabled(g->ButtonEnabled(i));
+    }
+    UpdateCommon(QPalette::Window, QPalette::WindowText);
+    for (QRadioButton* r : radios_) r->setFont(box_->font());
+    UpdateState();
+    ArrangeChildren();
+  }
+  void UpdateState() override {
+    auto* g = dynamic_cast<RadioGroup*>(GetControl());
+    if (!g) return;
+    for (size_t i = 0; i < radios_.size(); ++i) {
+      const bool on = static_cast<int>(i) == g->ItemIndex;
+      if (radios_[i]->isChecked() != on) radios_[i]->setChecked(on);
+    }
+  }
+  // Items fill the columns top to bottom, each cell the same size.
+  void ArrangeChildren() override {
+    auto* g = dynamic_cast<RadioGroup*>(GetControl());
+    if (!g || radios_.empty()) return;
+    const int n = static_cast<int>(radios_.size());
+    const int cols = std::clamp(g->Columns(), 1, n);
+    const int rows = (n + cols - 1) / cols;
+    const int top = box_->fontMetrics().height() + 4;
+    const int cw = std::max(1, (box_->width() - 16) / cols);
+    const int ch = std::max(1, (box_->height() - top - 4) / rows);
+    for (int i = 0; i < n; ++i) {
+      QRadioButton* r = radios_[static_cast<size_t>(i)];
+      const int h = std::min(ch, r->sizeHint().height());
+      r->setGeometry(8 + (i / rows) * cw, top + (i % rows) * ch + (ch - h) / 2, cw, h);
+    }
+  }
+  bool MousePress(QWidget* at, QMouseEvent& e) override {
+    if (e.button() != Qt::LeftButton) return true;
+    int item = -1;
+    for (QWidget* w = at; w && w != box_; w = w->parentWidget())
+      if (w->property("morvo_item").isValid()) item = w->property("morvo_item").toInt();
+    Ref<Control> c(GetControl());
+    Host().Input([c, item] {
+      auto* g = dynamic_cast<RadioGroup*>(c.get());
+      if (!g) return;
+      if (item >= 0)
+        g->UserSelect(item);
+      else
+        g->UserClick();
+    });
+    return true;
+  }
+  Size Natural() const override {
+    auto* g = dynamic_cast<RadioGroup*>(GetControl());
+    const int n = g ? std::max(1, g->Items().Count()) : 1;
+    const int cols = g ? std::clamp(g->Columns(), 1, n) : 1;
+    return Size{185, box_->fontMetrics().height() + 8 + ((n + cols - 1) / cols) * 20};
+  }
+  FlowKind Kind() const override { return FlowKind::Block; }
+
+ private:
+  QGroupBox* box_ = nullptr;
+  std::vector<QRadioButton*> radios_;
+};
+
+// --- pages --------------------------------------------------------------------------
+
+class TabSheetMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    page_ = new QWidget(parent);
+    SetWidget(page_);
+  }
+  QWidget* Container() const override { return page_; }
+  bool FollowsVisible() const override { return false; }  // the tab widget shows the active one
+  void Update() override {
+    UpdateCommon(QPalette::Window, QPalette::WindowText);
+    if (Mirror* pages = ParentMirror()) pages->Update();  // the tab's caption
+  }
+
+ private:
+  QWidget* page_ = nullptr;
+};
+
+class PageControlMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    tabs_ = new QTabWidget(parent);
+    tabs_->setUsesScrollButtons(true);
+    SetWidget(tabs_);
+  }
+  QWidget* Container() const override { return tabs_; }
+  void ChildCreated(Mirror& child) override {
+    auto* page = dynamic_cast<TabSheet*>(child.GetControl());
+    if (!page || !child.Widget()) return;
+    tabs_->insertTab(std::min(page->PageIndex(), tabs_->count()), child.Widget(), ButtonText(page->Caption));
+  }
+  void Update() override {
+    auto* pc = dynamic_cast<PageControl*>(GetControl());
+    if (!pc) return;
+    for (int t = 0; t < tabs_->count(); ++t) {
+      auto* page = dynamic_cast<TabSheet*>(PageOf(tabs_->widget(t)));
+      if (!page) continue;
+      if (tabs_->tabText(t) != ButtonText(page->Caption)) tabs_->setTabText(t, ButtonText(page->Caption));
+      tabs_->setTabVisible(t, page->TabVisible);
+    }
+    UpdateCommon(QPalette::Window, QPalette::WindowText);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* pc = dynamic_cast<PageControl*>(GetControl());
+    if (!pc) return;
+    for (Mirror* m : ChildMirrors())
+      if (m->GetControl() == pc->ActivePage() && m->Widget() && tabs_->currentWidget() != m->Widget())
+        tabs_->setCurrentWidget(m->Widget());
+  }
+  // Qt places the pages.
+  void ArrangeChildren() override {}
+  bool MousePress(QWidget* at, QMouseEvent& e) override {
+    if (e.button() != Qt::LeftButton) return true;
+    QTabBar* bar = tabs_->tabBar();
+    if (qobject_cast<QToolButton*>(at)) return false;  // the bar's scroll arrows
+    int page = -1;
+    if (at == bar) {
+      const int t = bar->tabAt(e.position().toPoint());
+      if (auto* sheet = dynamic_cast<TabSheet*>(PageOf(tabs_->widget(t)))) page = sheet->PageIndex();
+    }
+    Ref<Control> c(GetControl());
+    Host().Input([c, page] {
+      auto* pc = dynamic_cast<PageControl*>(c.get());
+      if (!pc) return;
+      if (page >= 0)
+        pc->UserSelect(page);
+      else
+        pc->UserClick();
+    });
+    return true;
+  }
+  Size Natural() const override { return Size{289, 193}; }
+  FlowKind Kind() const override { return FlowKind::Block; }
+
+ private:
+  Control* PageOf(QWidget* w) const {
+    if (!w) return nullptr;
+    for (Mirror* m : ChildMirrors())
+      if (m->Widget() == w) return m->GetControl();
+    return nullptr;
+  }
+  QTabWidget* tabs_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Mirror> MakeInputMirror(Control& c) {
+  if (dynamic_cast<Memo*>(&c)) return std::make_unique<MemoMirror>(c);
+  if (dynamic_cast<CustomEdit*>(&c)) return std::make_unique<EditMirror>(c);
+  if (dynamic_cast<ComboBox*>(&c)) return std::make_unique<ComboMirror>(c);
+  if (dynamic_cast<Button*>(&c)) return std::make_unique<ButtonMirror>(c);
+  if (dynamic_cast<CheckBox*>(&c)) return std::make_unique<CheckBoxMirror>(c);
+  if (dynamic_cast<RadioButton*>(&c)) return std::make_unique<RadioButtonMirror>(c);
+  if (dynamic_cast<RadioGroup*>(&c)) return std::make_unique<RadioGroupMirror>(c);
+  if (dynamic_cast<TabSheet*>(&c)) return std::make_unique<TabSheetMirror>(c);
+  if (dynamic_cast<PageControl*>(&c)) return std::make_unique<PageControlMirror>(c);
+  return nullptr;
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,112 @@
+// Shared set-up of the renderer's tests: a virtual clock, an application
+// on it, the Qt driver, and operator steps that run one per turn of Qt's
+// loop (each queued before the one before it runs, so a step that opens a
+// modal window finds the next step running inside that window's loop).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/rtl/clock.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/qt/qt_driver.h"
+
+namespace ui::qt::testing {
+
+class QtUiTest : public ::testing::Test {
+ protected:
+  struct DefaultClockScope {
+    explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
+    ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
+  };
+
+  QtUiTest() {
+    // A test whose steps do not end its modal runs fails instead of hanging.
+    watchdog_.setSingleShot(true);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] { driver.Abort("the test's steps did not end the window"); });
+    watchdog_.start(20000);
+  }
+  ~QtUiTest() override {
+    watchdog_.stop();
+    steps_.clear();
+    driver.ProcessEvents();
+  }
+
+  // Queues operator steps; they run once Qt's loop runs (a modal run).
+  void Steps(std::deque<std::function<void()>> steps) {
+    for (auto& s : steps) steps_.push_back(std::move(s));
+    QTimer::singleShot(0, [this] { Next(); });
+  }
+
+  QWidget* WidgetOf(const Control& c) const { return driver.WidgetOf(c); }
+  QWidget* WindowOf(const Form& f) const { return driver.WindowOf(f); }
+  // Where Qt sends the keys a person types on the form.
+  QWidget* KeyTarget(const Form& f) const {
+    QWidget* window = WindowOf(f);
+    QWidget* focus = QApplication::focusWidget();
+    return focus && window && focus->window() == window ? focus : window;
+  }
+  void Type(const Form& f, const QString& text) { QTest::keyClicks(KeyTarget(f), text); }
+  void Press(const Form& f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(KeyTarget(f), key, mods);
+  }
+  void Click(QWidget* w, QPoint at = QPoint()) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+  }
+  void Click(const Control& c) { Click(WidgetOf(c)); }
+  // Whether Qt's keyboard focus is where the model's is.
+  bool QtFocusOn(const Control& c) const {
+    QWidget* w = WidgetOf(c);
+    return w && w->hasFocus();
+  }
+  // Writes the window's picture beside the test's build files.
+  std::string Shot(const Form& f, const std::string& name) {
+    driver.ProcessEvents();
+    QWidget* w = WindowOf(f);
+    const std::string path = std::string(MORVO_QT_SHOT_DIR) + "/" + name + ".png";
+    EXPECT_TRUE(w && w->grab().save(QString::fromStdString(path))) << path;
+    return path;
+  }
+
+  rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
+  DefaultClockScope clock_scope{&clock};
+  Application app;
+  QtDriver driver{app};
+
+ private:
+  void Next() {
+    if (steps_.empty()) return;
+    // A window just shown becomes active a turn or two later.
+    QWidget* want = QApplication::activeModalWidget();
+    if (!want && app.ActiveForm()) want = WindowOf(*app.ActiveForm());
+    if (want && !want->isActiveWindow() && spins_ < 100) {
+      ++spins_;
+      QTimer::singleShot(0, [this] { Next(); });
+      return;
+    }
+    spins_ = 0;
+    std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    if (!steps_.empty()) QTimer::singleShot(0, [this] { Next(); });
+    try {
+      step();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "a step threw: " << e.what();
+    }
+  }
+
+  std::deque<std::function<void()>> steps_;
+  int spins_ = 0;
+  QTimer watchdog_;
+};
+
+}  // namespace ui::qt::testing
