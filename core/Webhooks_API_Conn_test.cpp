@@ -3,6 +3,7 @@
 // its raised message and its log rows; the log on the connection's own
 // session; the resolution of earlier pending attempts.
 #include "core/Webhooks_API_Conn.h"
+#include "platform/ui/edits.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -558,10 +559,15 @@ TEST_F(ConexaoTest, ALostOwnConnectionIsOpenedAgain) {
 TEST_F(ConexaoTest, AFailedConnectionAtCreationGoesToTheErrorWindowAndTheObjectLivesOn) {
   // The role password setting is wrong: the connection is dropped.
   Settings("[database]\nROLE_PASSWORD=ERRADA1234\n");
-  driver->ExpectMessage(ui::MsgDlgType::Error, "ORA-01979: missing or invalid password for role 'MORVO_USER'");
+  std::string exibida;
+  driver->OnForm("F_Erro", [&](ui::Operator& op) {
+    exibida = op.Find<ui::Memo>("Memo1").Text();
+    op.Press(ui::VK_RETURN);
+  });
   {
     TConexao conexao(Opcoes());
     driver->Finish();
+    EXPECT_EQ(exibida, "missing or invalid password for role 'MORVO_USER'");
     EXPECT_FALSE(conexao.Conexao.Connected());
   }
 

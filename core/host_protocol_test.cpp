@@ -91,8 +91,13 @@ TEST_F(DBSyncTest, UnhandledExceptionsGoToTheErrorWindowOnceSynced) {
   driver->ExpectMessage(ui::MsgDlgType::Error, "ORA-20001: falhou.");  // the runtime's own box
   App().Dispatch(nullptr, fail);
   Sync();
-  driver->ExpectMessage(ui::MsgDlgType::Error, "ORA-20001: falhou");  // F_Erro's raw message
+  std::string exibida;
+  driver->OnForm("F_Erro", [&](ui::Operator& op) {
+    exibida = op.Find<ui::Memo>("Memo1").Text();
+    op.Press(ui::VK_RETURN);
+  });
   App().Dispatch(nullptr, fail);
+  EXPECT_EQ(exibida, "falhou");  // the database's text of the raw message
   driver->Finish();
 }
 
