@@ -53,14 +53,7 @@ class DataControlsTest : public testing::UiTest {
   void TearDown() override { testing::FreeForms(app); }
 
   // Runs the form modally with the script, which closes it at the end.
-  void Run(std::function<void(Operator&)> script) {
-    driver.OnForm(form->Name(), [script](Operator& op) {
-      script(op);
-      op.CloseWindow();
-    });
-    form->ShowModal();
-    driver.Finish();
-  }
+  void Run(std::function<void(Operator&)> script) { testing::RunModal(driver, *form, std::move(script)); }
 
   static std::string Focus(Operator& op) {
     WinControl* a = op.Window().ActiveControl();

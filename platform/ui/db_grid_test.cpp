@@ -45,14 +45,8 @@ class DataGridTest : public testing::UiTest {
 
   void TearDown() override { testing::FreeForms(app); }
 
-  void Run(std::function<void(Operator&)> script) {
-    driver.OnForm(form->Name(), [script](Operator& op) {
-      script(op);
-      op.CloseWindow();
-    });
-    form->ShowModal();
-    driver.Finish();
-  }
+  // Runs the form modally with the script, which closes it at the end.
+  void Run(std::function<void(Operator&)> script) { testing::RunModal(driver, *form, std::move(script)); }
   std::string Situacao() const { return list.FieldByName("SITUACAO").AsString(); }
 
   data::MemDataSet list;

@@ -2,6 +2,7 @@
 // from a table, and a window with the plant's Enter convention.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,16 @@ inline void EnterMovesOn(Form& form, char32_t& key) {
   if (dynamic_cast<Memo*>(active)) return;
   key = 0;
   form.SelectNext(active, true, true);
+}
+
+// Runs `form` modally with the script, which closes it at the end.
+inline void RunModal(ScriptedDriver& driver, Form& form, std::function<void(Operator&)> script) {
+  driver.OnForm(form.Name(), [script](Operator& op) {
+    script(op);
+    op.CloseWindow();
+  });
+  form.ShowModal();
+  driver.Finish();
 }
 
 // A window as the system's bases make them: key preview on, Enter as above.
