@@ -199,10 +199,12 @@ void DatabaseTest::Exec(std::string_view postgres_sql) {
   PGresult* r = PQexec(Admin().Handle(), sql.c_str());
   const ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* field = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // Copied before the result is freed: the field points into it.
+    const std::string state = field ? field : "";
     std::string msg = Trim(PQresultErrorMessage(r));
     PQclear(r);
-    throw ServerError("Set-up failed: " + msg, state ? state : "");
+    throw ServerError("Set-up failed: " + msg, state);
   }
   PQclear(r);
 }
