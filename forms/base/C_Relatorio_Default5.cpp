@@ -1,6 +1,6 @@
 #include "forms/base/C_Relatorio_Default5.h"
 
-#include "forms/base/U_Preview.h"
+#include "platform/report/render.h"
 
 namespace {
 
@@ -19,6 +19,24 @@ T& Coloca(report::Band& band, std::string_view nome, double left, double top, do
 }  // namespace
 
 void DefineFonteLogotipo(FonteLogotipo fonte) { fonte_logotipo = std::move(fonte); }
+
+TF_VisualizaRelatorio::TF_VisualizaRelatorio(ui::Component* owner) : TF_Preview(owner) {
+  B_Salvar = ui::New<ui::SpeedButton>(this, "B_Salvar", ToolBar1);
+  B_Salvar->Flat = true;
+  B_Salvar->Caption = "Sal&var";
+  B_Salvar->Hint = "Salvar o relatório em PDF";
+  B_Salvar->ShowHint = true;
+  SaveDialog1 = ui::New<ui::SaveDialog>(this, "SaveDialog1");
+  SaveDialog1->DefaultExt = "pdf";
+  SaveDialog1->Filter = "Arquivo PDF (*.pdf)|*.pdf";
+  B_Salvar->OnClick = [this](ui::Component* s) { B_SalvarClick(s); };
+}
+
+void TF_VisualizaRelatorio::B_SalvarClick(ui::Component*) {
+  if (!ppViewer1->Prepared()) ppViewer1->PrintToScreen();
+  if (!SaveDialog1->Execute()) return;
+  report::WritePdf(ppViewer1->Document(), SaveDialog1->FileName());
+}
 
 TF_Relatorio_Default5::TF_Relatorio_Default5(ui::Component* owner) : ui::Form(owner) {
   SetName("F_Relatorio_Default5");
@@ -82,7 +100,7 @@ void TF_Relatorio_Default5::CarregaLogotipo() {
 }
 
 void TF_Relatorio_Default5::Preview() {
-  ui::Owned<TF_Preview> preview(ui::Create<TF_Preview>(this));
+  ui::Owned<TF_VisualizaRelatorio> preview(ui::Create<TF_VisualizaRelatorio>(this));
   preview->ZoomInicial = 1;  // "Página Inteira"
   preview->Execute(QuickRep1);
 }

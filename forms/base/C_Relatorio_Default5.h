@@ -13,7 +13,8 @@
 // current company's logo); without a source the reports have none.
 //
 // Preview shows the report in the preview window, maximised, on the whole
-// page. Handlers are virtual; a descendant's override calls the base's first.
+// page, with a button that saves it as a PDF file. Handlers are virtual; a
+// descendant's override calls the base's first.
 #pragma once
 
 #include <functional>
@@ -21,13 +22,28 @@
 #include <string_view>
 
 #include "platform/report/picture.h"
+#include "forms/base/U_Preview.h"
 #include "platform/report/report.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 
 // The logo of the current company; null when there is none.
 using FonteLogotipo = std::function<std::shared_ptr<const report::Picture>()>;
 // Set by the library at load (null clears it); read when a report prints.
 void DefineFonteLogotipo(FonteLogotipo fonte);
+
+// The preview of the page reports: TF_Preview with "Sal&var", which writes
+// the pages shown to the PDF file chosen in SaveDialog1.
+class TF_VisualizaRelatorio : public TF_Preview {
+ public:
+  explicit TF_VisualizaRelatorio(ui::Component* owner);
+  std::string_view ClassName() const override { return "TF_VisualizaRelatorio"; }
+
+  ui::SpeedButton* B_Salvar;
+  ui::SaveDialog* SaveDialog1;
+
+  virtual void B_SalvarClick(ui::Component* sender);
+};
 
 class TF_Relatorio_Default5 : public ui::Form {
  public:

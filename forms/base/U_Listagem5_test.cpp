@@ -156,7 +156,7 @@ TEST_F(Listagem5Test, NumbersAreRightAlignedAndTheGridPacksViewsAlsoTextAndDateT
 
   for (size_t i = 0; i < std::size(tabela); ++i) {
     SCOPED_TRACE(tabela[i].campo);
-    auto alinhamento = [i](TF_Listagem5* l, report::Band* b) {
+    auto alinhamento = [i](TF_Listagem5*, report::Band* b) {
       return static_cast<const report::TextPrintable&>(*b->Printables()[i]).alignment;
     };
     const report::Align grade = tabela[i].direita_grade ? report::Align::Right : report::Align::Left;
@@ -243,21 +243,26 @@ TEST_F(Listagem5Test, TheListingsPdfHoldsItsTitlesAndRows) {
   }
 }
 
-TEST_F(Listagem5Test, ThePreviewOpensMaximisedOnTheWholePageAndDrawsIt) {
+TEST_F(Listagem5Test, ThePreviewOpensMaximisedOnTheWholePageDrawsItAndSavesItAsPdf) {
   Colunas({{"CODIGO", 64}, {"PRODUTO", 160}});
   listagem->CriaRelatorio(*Grid);
   const std::string png = pasta.File("pagina1.png");
+  const std::string pdf = pasta.File("salvo.pdf");
+  driver.AnswerFile(pdf);
   driver.OnForm("F_Preview", [&](ui::Operator& op) {
-    auto& p = static_cast<TF_Preview&>(op.Window());
+    auto& p = static_cast<TF_VisualizaRelatorio&>(op.Window());
+    EXPECT_EQ(p.SaveDialog1->DefaultExt(), "pdf");
     EXPECT_EQ(p.WindowState(), ui::WindowState::Maximized);
     EXPECT_EQ(p.AdrockComboBox1->Text(), "Página Inteira");
     EXPECT_EQ(p.ppViewer1->ZoomSetting(), ZoomType::WholePage);
     EXPECT_EQ(p.ppViewer1->PageCount(), 1);
     p.ppViewer1->WriteCurrentPagePng(png);
+    op.Click("B_Salvar");
     op.Press(ui::VK_ESCAPE);
   });
   listagem->Preview();
   driver.Finish();
+  EXPECT_NE(relatorios::testing::TextoDoPdf(pdf).find("Picanha"), std::string::npos);
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_EQ(relatorios::testing::LeArquivo(png).substr(1, 3), "PNG");
   app.ProcessMessages();
