@@ -150,6 +150,7 @@ TEST_F(Pesquisa5NoServidor, ErrorsReachTheCaller) {
   EXPECT_FALSE(f->Visible());
   // A number column compared with a text: the error shows, the window stays.
   driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    op.Click("RadioIdentico");
     op.Select("ComboBox1", 0);
     op.Select("ComboBox2", 3);  // =
     op.Type("Word_Search", "abc");
