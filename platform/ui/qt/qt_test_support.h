@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -54,7 +55,20 @@ class QtUiTest : public ::testing::Test {
     QWidget* focus = QApplication::focusWidget();
     return focus && window && focus->window() == window ? focus : window;
   }
-  void Type(const Form& f, const QString& text) { QTest::keyClicks(KeyTarget(f), text); }
+  // Letters outside ASCII arrive as the key events a keyboard layout sends.
+  void Type(const Form& f, const QString& text) {
+    for (QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(KeyTarget(f), ch.toLatin1());
+        continue;
+      }
+      const int key = ch.toUpper().unicode();
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(KeyTarget(f), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(KeyTarget(f), &release);
+    }
+  }
   void Press(const Form& f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(KeyTarget(f), key, mods);
   }
@@ -70,7 +84,7 @@ class QtUiTest : public ::testing::Test {
   }
   // Writes the window's picture beside the test's build files.
   std::string Shot(const Form& f, const std::string& name) {
-    driver.ProcessEvents();
+    driver.Refresh();
     QWidget* w = WindowOf(f);
     const std::string path = std::string(MORVO_QT_SHOT_DIR) + "/" + name + ".png";
     EXPECT_TRUE(w && w->grab().save(QString::fromStdString(path))) << path;
