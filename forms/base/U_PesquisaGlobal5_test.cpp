@@ -8,6 +8,7 @@
 
 #include "core/core_test_support.h"
 #include "forms/base/SqlTexto.h"
+#include "forms/base/U_PesquisaGlobal2.h"
 #include "platform/ui/edits.h"
 
 namespace {
@@ -167,6 +168,35 @@ TEST_F(Pesquisa5NoServidor, ErrorsReachTheCaller) {
     op.Click("B_Localiza");
   });
   EXPECT_EQ(Abre().AsInteger(), 5);
+  driver->Finish();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pesquisa5NoServidor, Lookup2NumbersItsOperatorsOtherwiseAndNeverClosesByItself) {
+  auto* l2 = ui::Create<TF_PesquisaGlobal2>(&core::App());
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    EXPECT_EQ(f->ComboBox1->Text(), "NOME");
+    EXPECT_EQ(f->ComboBox2->Text(), "Contendo");
+    op.Press(ui::VK_ESCAPE);
+  });
+  Abre(pgWordSearch, 2, 3);
+  driver->OnForm("F_PesquisaGlobal2", [&](ui::Operator& op) {
+    EXPECT_EQ(l2->ComboBox1->Text(), "NOME");
+    EXPECT_EQ(l2->ComboBox2->Text(), "Finalizado");
+    EXPECT_EQ(l2->ActiveControl(), l2->Word_Search);
+    EXPECT_TRUE(l2->B_Pesquisa->Enabled());
+    op.Type("Word_Search", "ANHA");
+    op.Click("B_Pesquisa");
+    EXPECT_TRUE(l2->ModalRunning()) << "one row found: lookup 2 stays open";
+    EXPECT_EQ(l2->Query.RecordCount(), 1);
+    op.Focus("DBGrid1");
+    op.Press(ui::VK_RETURN);
+  });
+  EXPECT_EQ(l2->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 1, 2, 3, pgWordSearch).AsInteger(), 2);
+  l2->Free();
   driver->Finish();
 }
 
