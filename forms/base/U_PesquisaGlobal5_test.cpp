@@ -8,6 +8,7 @@
 
 #include "core/core_test_support.h"
 #include "forms/base/SqlTexto.h"
+#include "forms/base/U_PesquisaGlobal.h"
 #include "forms/base/U_PesquisaGlobal2.h"
 #include "platform/ui/edits.h"
 
@@ -197,6 +198,76 @@ TEST_F(Pesquisa5NoServidor, Lookup2NumbersItsOperatorsOtherwiseAndNeverClosesByI
   });
   EXPECT_EQ(l2->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 1, 2, 3, pgWordSearch).AsInteger(), 2);
   l2->Free();
+  driver->Finish();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pesquisa5NoServidor, Lookup1FillsItsParameterAndKeepsTheChosenRow) {
+  auto* l1 = ui::Create<TF_PesquisaGlobal>(&core::App());
+  l1->Query.SQL().Assign(std::vector<std::string>{
+      "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO WHERE UPPER(NOME) LIKE :WordSearch ORDER BY CODIGO"});
+  l1->ResultField = 2;
+  l1->WordSearch = true;
+  driver->OnForm("F_PesquisaGlobal", [&](ui::Operator& op) {
+    EXPECT_EQ(l1->Query.RecordCount(), 5);
+    op.Click("RadioButton2");
+    op.Type("Word_Search", " pica ");
+    op.Click("B_Pesquisa");
+    EXPECT_EQ(l1->Query.ParamByName("WordSearch").AsString(), "PICA%");
+    EXPECT_EQ(l1->Query.RecordCount(), 2);
+    op.ClickTitle("DBGrid1", 1);  // NOME ascending: Pica-pau, Picanha
+    EXPECT_EQ(l1->Query.FieldByName("NOME").AsString(), "Pica-pau");
+    op.ClickTitle("DBGrid1", 1);  // descending
+    EXPECT_EQ(l1->Query.FieldByName("NOME").AsString(), "Picanha");
+    EXPECT_EQ(l1->Query.RecordCount(), 2) << "the condition and its value stay";
+    op.Click("B_OK");
+  });
+  EXPECT_EQ(l1->Open().AsString(), "Picanha");
+  EXPECT_EQ(l1->GetResults(1).AsInteger(), 2);
+  driver->OnForm("F_PesquisaGlobal", [](ui::Operator& op) { op.Click("B_Cancela"); });
+  EXPECT_TRUE(l1->Open().IsNull());
+  EXPECT_EQ(l1->GetResults(2).AsString(), "Picanha") << "cancel keeps the row before";
+  l1->Free();
+  driver->Finish();
+}
+
+TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaAlternatesTheDirection) {
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    int coluna;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"no order yet", "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO WHERE CODIGO > 1", 1,
+       "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO  where CODIGO > 1 order by \"NOME\" ASC /* ORDER ASC */"},
+      {"ascending becomes descending",
+       "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO order by \"NOME\" ASC /* ORDER ASC */", 1,
+       "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO  order by \"NOME\" DESC /* ORDER DESC */"},
+      {"ordered by exactly that column loses its order", "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO order by \"NOME\"",
+       1, "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO "},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    data::Query q;
+    q.SetDatabase(&Database1());
+    data::DataSource ds;
+    ds.SetDataSet(&q);
+    auto* grade = ui::New<ui::DBGrid>(&core::App(), "G_Teste");
+    grade->SetDataSource(&ds);
+    grade->AddColumn("CODIGO");
+    grade->AddColumn("NOME");
+    q.SQL().Assign(std::vector<std::string>{c.sql});
+    q.Open();
+    OrdenaGridPorColuna(*grade, grade->Columns(c.coluna));
+    EXPECT_EQ(q.SQL().Lines(), std::vector<std::string>{c.esperado});
+    EXPECT_TRUE(q.Active());
+    grade->SetDataSource(nullptr);
+    grade->Free();
+  }
   driver->Finish();
 }
 
