@@ -203,6 +203,11 @@ TEST_F(LoginTest, CapitalsTypedReachTheServerInLowerCase) {
   driver->Finish();
   EXPECT_EQ(Dialogo().MrResult, TF_Login::kAceito);
   EXPECT_TRUE(recepcao->vLoginConectou);
+  // The transcript shows the password edit's mask, never what was typed.
+  const std::string transcript = driver->Transcript();
+  EXPECT_EQ(transcript.find(senha), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find(rtl::UpperCase(senha)), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(std::string(senha.size(), '*')), std::string::npos) << transcript;
 }
 
 TEST_F(LoginTest, WithoutTheReceptionWindowNothingIsReported) {

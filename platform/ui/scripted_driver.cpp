@@ -13,6 +13,16 @@
 namespace ui {
 namespace {
 
+// What the transcript shows of text typed into a control: a password edit
+// shows its password character, never what was typed.
+std::string Shown(const Component* target, std::string_view text) {
+  const auto* edit = dynamic_cast<const CustomEdit*>(target);
+  if (edit == nullptr || edit->PasswordChar() == 0) return std::string(text);
+  std::string mask;
+  for (size_t i = 0, n = rtl::Length(text); i < n; ++i) mask += "*";
+  return mask;
+}
+
 std::string Lower(std::string_view s) { return rtl::LowerCase(s); }
 
 std::string Describe(const Form& f) {
@@ -113,7 +123,7 @@ void Operator::Focus(std::string_view name) {
 void Operator::Type(std::string_view name, std::string_view text) {
   auto& w = Find<WinControl>(name);
   Usable(w, name);
-  driver_->Log("type " + Quote(text) + " into " + std::string(name));
+  driver_->Log("type " + Quote(Shown(&w, text)) + " into " + std::string(name));
   Ref<WinControl> target(&w);
   Application::Current().Dispatch(&w, [&] {
     if (!w.Focused()) w.SetFocus();
@@ -128,7 +138,7 @@ void Operator::Type(std::string_view name, std::string_view text) {
 
 void Operator::Type(std::string_view text) {
   Alive();
-  driver_->Log("type " + Quote(text));
+  driver_->Log("type " + Quote(Shown(Window().ActiveControl(), text)));
   Window().UserText(text);
 }
 
