@@ -8,6 +8,7 @@
 #include "core/U_Erro.h"
 #include "core/U_Morvo.h"
 #include "forms/base/C_Relatorio_Default5.h"
+#include "forms/base/U_PesquisaGlobalBase.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/no_display_driver.h"
@@ -43,8 +44,10 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
     for (SharedWindow& w : parts_.lookup_windows) w.create(app_.get());
     F_Erro = ui::Create<TF_Erro>(app_.get());
     DataModule_Library = ui::Create<TDataModule_Library>(app_.get());
-    // The page reports sit below core; they get the company logo from here.
+    // The page reports and the lookups sit below core; they get the company
+    // logo and the library's databases from here.
     DefineFonteLogotipo(&LogotipoEmpresa);
+    DefineRegistroPesquisas(&databases_);
     rtl::DefaultFormatSettings().short_date_format = "dd/mm/yyyy";
   } catch (...) {
     try {
@@ -94,6 +97,7 @@ Library::~Library() {
 
 void Library::FreeSharedWindows() {
   DefineFonteLogotipo(nullptr);
+  DefineRegistroPesquisas(nullptr);
   for (SharedWindow& w : parts_.lookup_windows) ui::Component::Free(w.release());
   FreeGlobal(F_Erro);
   FreeGlobal(DataModule_Library);

@@ -85,6 +85,13 @@ LANGUAGE sql STABLE AS $$ SELECT v::text $$;
 -- a || b as Oracle has it: a null operand counts as empty text, numbers and dates
 -- convert as above, and an empty result is null.
 
+-- Oracle's UPPER and LOWER take a number and convert it as TO_CHAR would
+-- (a lookup's word search upper-cases whatever column the user picked).
+CREATE FUNCTION public.upper(v numeric) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT morvo_sql.to_text(v) $$;
+CREATE FUNCTION public.lower(v numeric) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT morvo_sql.to_text(v) $$;
+
 CREATE FUNCTION morvo_sql.concat(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(COALESCE(a, '') || COALESCE(b, ''), '') $$;
 
