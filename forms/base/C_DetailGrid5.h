@@ -1,0 +1,121 @@
+// TF_DetailGrid5: the record editor, a modal dialog over the current record
+// of a caller's query (usually a list window's MainTable, with cached
+// updates). It inserts, changes, shows or deletes that record; saving and
+// deleting post, apply the cache and call OnCommit inside one database
+// transaction, and roll back on any error, which then goes on.
+//
+// A user without the change right edits read-only: on activation every
+// speed button but B_Sair and every menu item but Sair1 are disabled and
+// data grids made read-only (their states kept in SavedObjects), and
+// closing asks nothing. A record editor is usually made once and reused:
+// the kept states carry over between calls until NovoRegistro, or the next
+// read-only AlteraRegistro, gives them back. B_Novo and Novo1 follow the
+// insert right on every NovoRegistro and AlteraRegistro.
+//
+// Key preview is on; Enter as in TF_Single_Form5. Handlers are virtual; a
+// descendant's override calls the base's first. User-interface thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "forms/base/C_Global_Form5.h"
+#include "platform/data/query.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/translation.h"
+
+// One kept control state of the read-only mode.
+struct TSavedObject {
+  ui::Component* SavedObject = nullptr;
+  std::string SavedClass;
+  bool Enabled = false;
+  bool ReadOnly = false;
+  ui::NotifyEvent OnShow;
+  ui::NotifyEvent OnEnter;
+  ui::NotifyEvent OnExit;
+  ui::KeyEvent OnKeyDown;
+};
+
+class TF_DetailGrid5 : public TF_Global_Form5 {
+ public:
+  explicit TF_DetailGrid5(ui::Component* owner);
+  std::string_view ClassName() const override { return "TF_DetailGrid5"; }
+
+  ui::SpeedButton* B_Novo;
+  ui::SpeedButton* B_Grava;
+  ui::ToolButton* ToolButton1;  // divider
+  ui::SpeedButton* B_Sair;
+  ui::PopupMenu* PopupMenu1;
+  ui::MenuItem* Novo1;
+  ui::MenuItem* Grava1;
+  ui::MenuItem* Sair1;
+  // For the descendants' grids; no handlers here.
+  ui::PopupMenu* PopupMenu2;
+  ui::MenuItem* Adiciona1;
+  ui::MenuItem* Modifica1;
+  ui::MenuItem* Exclui1;
+  ui::TextTable* siLang_F_DetailGrid5;
+
+  data::Query* MainTable = nullptr;  // the caller's query; must outlive its use here
+  ui::WinControl* FirstTabField = nullptr;
+  int ButtonResult = 0;
+  std::function<void(bool exclusao)> OnCommit;  // inside the transaction
+  std::function<void()> OnCancel;               // never called by the base
+  bool NO_Insert = false;
+  bool NO_Update = false;
+  bool NO_Delete = false;
+
+  // Each reads the rights first (an error there goes on and the window is
+  // not shown); afterwards a record still inserting or editing is cancelled.
+  void NovoRegistro(data::Query& query);
+  void AlteraRegistro(data::Query& query);
+  // Shows the record with B_Grava, B_Novo and their menu items disabled.
+  void ConsultaRegistro(data::Query& query);
+  // Deletes the current record when the answer (asked with IDS_0 when
+  // `ask`, else `answer`) is Yes. On error: rollback, Cancela, and the
+  // error goes on.
+  void ExcluiRegistro(data::Query& query, bool ask, int answer);
+
+  void Novo();
+  void Altera();
+  // Post, apply, OnCommit(false), commit. On error: rollback, the record
+  // back in edit, and the error goes on.
+  void Grava();
+  void Cancela();  // drops MainTable's cached changes
+  // Finishes the entry of the active control (its field gets the typed value).
+  void ExecutaOnExit();
+
+  virtual void FormCreate(ui::Component* sender);
+  virtual void FormShow(ui::Component* sender);
+  virtual void FormActivate(ui::Component* sender);
+  virtual void FormClose(ui::Component* sender, ui::CloseAction& action);
+  virtual void FormKeyPress(ui::Component* sender, char32_t& key);
+  virtual void B_NovoClick(ui::Component* sender);
+  virtual void B_GravaClick(ui::Component* sender);
+  virtual void B_SairClick(ui::Component* sender);
+  virtual void Novo1Click(ui::Component* sender);
+  virtual void Grava1Click(ui::Component* sender);
+  virtual void Sair1Click(ui::Component* sender);
+  virtual void CliqueTitulo(ui::GridColumn& column);
+
+  int SavedCount() const { return SavedObjectsCount; }
+
+  void AfterConstruction() override;
+
+ private:
+  static constexpr int kMaxSalvos = 512;
+  void LeDireitos();
+  void RestauraObjetos();
+  void SalvaObjetos();
+  void AplicaDireitoInserir();
+  void FechaPendente();
+
+  std::string LogMorvo;
+  std::array<TSavedObject, kMaxSalvos + 1> SavedObjects;
+  int SavedObjectsCount = 0;
+  bool SaveObjectsNow = false;
+  bool idioma_ligado_ = false;
+};
