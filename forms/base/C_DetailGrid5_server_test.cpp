@@ -313,4 +313,31 @@ TEST_F(ListasNoServidor, AFailedSaveRollsBackKeepsTheRecordInEditAndShowsTheErro
   e->Free();
 }
 
+TEST_F(ListasNoServidor, TitleClicksTextsAndPrintWithoutAGrid) {
+  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
+  auto* lista = ui::Create<TF_ListaCaixas>(&core::App());
+  EXPECT_EQ(lista->B_Altera->Caption(), "&Edita");
+  EXPECT_EQ(lista->Sair1->Caption(), "&Salir");
+  EXPECT_EQ(lista->siLang_F_EntryGrid5->GetText("IDS_0"), "Listado");
+  EXPECT_EQ(lista->Editor->siLang_F_DetailGrid5->GetText("IDS_1"), "Desea gravar el registro?");
+  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
+  lista->Grid = nullptr;
+  // A text with the WHERE marker but no ORDER BY marker gets only the order.
+  lista->MainTable.SQL().Clear();
+  lista->MainTable.SQL().Add("SELECT CODIGO, NOME FROM MORVO.TESTE_LISTA");
+  lista->MainTable.SQL().Add("/* Clausula WHERE */");
+  driver->OnForm("F_ListaCaixas", [&](Operator& op) {
+    op.ClickTitle("G_Lista", 1);
+    EXPECT_EQ(lista->MainTable.FieldByName("NOME").AsString(), "Costela");
+    op.Click("B_Print");  // no grid set: no listing
+    op.Click("B_Sair");
+  });
+  lista->ShowModal();
+  driver->Finish();
+  EXPECT_EQ(lista->MainTable.SQL().Text(),
+            "SELECT CODIGO, NOME FROM MORVO.TESTE_LISTA\r\n/* Clausula WHERE */\r\n/* Clausula ORDER BY */\r\n"
+            "ORDER BY \"NOME\"\r\n");
+  lista->Free();
+}
+
 }  // namespace
