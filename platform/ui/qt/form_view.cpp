@@ -107,11 +107,6 @@ FormView::~FormView() {
     host_.WidgetGone(m->Widget());
     host_.WidgetGone(m->Container());
   }
-  // The window takes every widget of the view with it.
-  if (QWidget* w = Window()) {
-    w->hide();
-    w->deleteLater();
-  }
 }
 
 QWidget* FormView::Window() const { return root_ ? root_->Widget() : nullptr; }

@@ -12,13 +12,10 @@ MirrorHost::~MirrorHost() = default;
 Mirror::Mirror(Control& control) : control_(&control) {}
 
 Mirror::~Mirror() {
-  // Later: the widget may be the one whose event is being delivered (a
-  // click whose handler frees its own window). Qt frees the widgets inside
-  // with it; a parent widget gone first has taken this one along already.
-  if (QWidget* w = widget_.data()) {
-    w->hide();
-    w->deleteLater();
-  }
+  // Mirrors go only once Qt's loop is back where they were dropped, so no
+  // event is on its way to the widget. Qt frees the widgets inside with it;
+  // a parent widget gone first has taken this one along already.
+  delete widget_.data();
 }
 
 void Mirror::Attach(MirrorHost* host, Mirror* parent) {

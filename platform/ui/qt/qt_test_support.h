@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -23,7 +24,7 @@
 namespace ui::qt::testing {
 
 class QtUiTest : public ::testing::Test {
- protected:
+ public:
   struct DefaultClockScope {
     explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
     ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
@@ -31,8 +32,15 @@ class QtUiTest : public ::testing::Test {
 
   QtUiTest() {
     // A test whose steps do not end its modal runs fails instead of hanging.
-    watchdog_.setSingleShot(true);
-    QObject::connect(&watchdog_, &QTimer::timeout, [this] { driver.Abort("the test's steps did not end the window"); });
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      if (!timed_out_) ADD_FAILURE() << "the test's steps did not end its windows";
+      timed_out_ = true;
+      watchdog_.start(100);
+      steps_.clear();
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+      driver.Abort("the test's steps did not end the window");
+    });
     watchdog_.start(20000);
   }
   ~QtUiTest() override {
@@ -41,8 +49,21 @@ class QtUiTest : public ::testing::Test {
     driver.ProcessEvents();
   }
 
-  // Queues operator steps; they run once Qt's loop runs (a modal run).
-  void Steps(std::deque<std::function<void()>> steps) {
+  // An operator step, or a wait for something that happens on its own
+  // (a posted call, a worker thread): the steps behind it wait their turn.
+  struct Step {
+    template <class F>
+    Step(F f) : fn(std::move(f)) {}  // NOLINT: steps read as lambdas
+    std::function<void()> fn;
+    std::function<bool()> until;
+  };
+  static Step Until(std::function<bool()> condition) {
+    Step s{std::function<void()>()};
+    s.until = std::move(condition);
+    return s;
+  }
+  // Queues steps; they run once Qt's loop runs (a modal run).
+  void Steps(std::deque<Step> steps) {
     for (auto& s : steps) steps_.push_back(std::move(s));
     QTimer::singleShot(0, [this] { Next(); });
   }
@@ -108,17 +129,27 @@ class QtUiTest : public ::testing::Test {
       return;
     }
     spins_ = 0;
-    std::function<void()> step = std::move(steps_.front());
+    if (steps_.front().until && !steps_.front().until()) {
+      if (++waits_ < 100000) {
+        QTimer::singleShot(0, [this] { Next(); });
+        return;
+      }
+      ADD_FAILURE() << "a step waited in vain";
+    }
+    waits_ = 0;
+    Step step = std::move(steps_.front());
     steps_.pop_front();
     if (!steps_.empty()) QTimer::singleShot(0, [this] { Next(); });
     try {
-      step();
+      if (step.fn) step.fn();
     } catch (const std::exception& e) {
       ADD_FAILURE() << "a step threw: " << e.what();
     }
   }
 
-  std::deque<std::function<void()>> steps_;
+  std::deque<Step> steps_;
+  int waits_ = 0;
+  bool timed_out_ = false;
   int spins_ = 0;
   QTimer watchdog_;
 };
