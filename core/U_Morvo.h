@@ -12,6 +12,7 @@
 // and the label-job thread, which never use it at the same time.
 #pragma once
 
+#include "forms/base/RegistroAlterado.h"  // RegistroAlterado
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,11 +89,6 @@ void GravaLogLeituraEtiqueta(std::string_view chave, std::string_view codbar, st
 // Serif", shorter than 4 characters or holds '?' or 'ÿ', when it is the
 // computer's name (at most 15 characters); letters a to z upper-cased.
 std::string NomeTerminal();
-// True when the current record of `query` has a change pending: a blob field
-// flagged as modified; in edit state a field whose new and old values differ
-// as text; in insert state a field that is not null. False for a missing,
-// closed or empty query.
-bool RegistroAlterado(const data::DataSet* query);
 // `ativa` of the entity (1 active, 0 not); 0 when there is no such entity.
 int EntidadeAtiva(double id_entidade);
 // Records that a label layout was used, on the database of that name.

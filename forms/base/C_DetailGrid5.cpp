@@ -1,5 +1,7 @@
 #include "forms/base/C_DetailGrid5.h"
 
+#include "forms/base/RegistroAlterado.h"
+
 #include "forms/base/Bases5.h"
 #include "forms/base/DireitosUsuario.h"
 #include "forms/base/SqlTexto.h"
@@ -14,24 +16,6 @@ namespace {
 
 bool EditandoOuInserindo(const data::DataSet* d) {
   return d && (d->State() == data::DataSetState::Edit || d->State() == data::DataSetState::Insert);
-}
-
-// The record differs from what was read (the core's RegistroAlterado; the
-// bases stand below the core and keep their own copy of the rule).
-bool RegistroAlterado(const data::DataSet* query) {
-  if (!query || !query->Active() || query->IsEmpty()) return false;
-  const data::DataSetState state = query->State();
-  for (int i = 0; i < query->FieldCount(); ++i) {
-    const data::Field& f = query->Fields(i);
-    if (f.IsBlob()) {
-      if (f.Modified()) return true;
-    } else if (state == data::DataSetState::Edit) {
-      if (f.NewValue().AsString() != f.OldValue().AsString()) return true;
-    } else if (state == data::DataSetState::Insert) {
-      if (!f.IsNull()) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
