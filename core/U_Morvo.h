@@ -12,11 +12,11 @@
 // and the label-job thread, which never use it at the same time.
 #pragma once
 
-#include "forms/base/RegistroAlterado.h"  // RegistroAlterado
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "forms/base/RegistroAlterado.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
 
