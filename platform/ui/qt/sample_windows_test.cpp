@@ -3,11 +3,14 @@
 // hold as they do under the scripted driver. Each writes a screenshot into
 // the build folder.
 #include <QAbstractItemView>
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -266,6 +269,292 @@ TEST_F(SampleWindowsTest, CadastroKeepsTheFocusRulesUnderQtInput) {
                                               "enter E_Data", "exit E_Data", "enter M_Obs", "exit M_Obs",
                                               "enter DBG_Itens", "title CODIGO", "novo"}));
   EXPECT_EQ(WindowOf(*f), nullptr);
+  f->Free();
+}
+
+
+// A query window at designed positions: a filter panel at the top and a
+// table view filling the rest.
+class TF_Consulta : public TF_Base {
+ public:
+  explicit TF_Consulta(Component* owner) : TF_Base(owner), rows({"CODIGO", "NOME", "VALOR", "ATIVO"}) {
+    SetName("F_Consulta");
+    Caption = "Consulta de Pedidos";
+    Width = 600;
+    Height = 380;
+    Panel_Filtro = New<Panel>(this, "Panel_Filtro", this);
+    Panel_Filtro->Align = ui::Align::Top;
+    Panel_Filtro->Height = 40;
+    L_Busca = New<Label>(this, "L_Busca", Panel_Filtro);
+    L_Busca->Caption = "&Pesquisar";
+    L_Busca->Left = 8;
+    L_Busca->Top = 13;
+    E_Busca = New<Edit>(this, "E_Busca", Panel_Filtro);
+    E_Busca->Left = 80;
+    E_Busca->Top = 9;
+    E_Busca->Width = 200;
+    E_Busca->Height = 21;
+    L_Busca->SetFocusControl(E_Busca);
+    B_Buscar = New<Button>(this, "B_Buscar", Panel_Filtro);
+    B_Buscar->Caption = "&Buscar";
+    B_Buscar->Left = 290;
+    B_Buscar->Top = 7;
+    B_Buscar->Width = 75;
+    B_Buscar->Height = 25;
+    Grid1 = New<GridControl>(this, "Grid1", this);
+    Grid1->Align = ui::Align::Client;
+    View1 = New<TableView>(this, "View1");
+    View1->ShowFooter = true;
+    auto column = [&](const char* name, const char* field, const char* caption, int width) {
+      auto* c = New<TableViewColumn>(this, name);
+      c->FieldName = field;
+      c->Caption = caption;
+      c->Width = width;
+      c->SetView(View1.get());
+      return c;
+    };
+    Col_Codigo = column("Col_Codigo", "CODIGO", "Código", 70);
+    Col_Nome = column("Col_Nome", "NOME", "Nome", 220);
+    Col_Valor = column("Col_Valor", "VALOR", "Valor", 100);
+    Col_Valor->FooterKind = SummaryKind::Sum;
+    Col_Valor->FooterFormat = "#,##0.00";
+    Col_Ativo = column("Col_Ativo", "ATIVO", "Ativo", 60);
+    Col_Ativo->CheckBox = true;
+    Col_Ativo->CheckedValue = rtl::Variant("S");
+    Col_Ativo->UncheckedValue = rtl::Variant("N");
+    Col_Ativo->ImmediatePost = true;
+    rows.AddRow({rtl::Variant(101), rtl::Variant("Frigorífico Boa Carne"), rtl::Variant(1520.5), rtl::Variant("S")});
+    rows.AddRow({rtl::Variant(102), rtl::Variant("Açougue Central"), rtl::Variant(89.9), rtl::Variant("N")});
+    rows.AddRow({rtl::Variant(103), rtl::Variant("Casa de Carnes Ypê"), rtl::Variant(310.0), rtl::Variant("S")});
+    rows.AddRow({rtl::Variant(104), rtl::Variant("Mercado Bom Preço"), rtl::Variant(42.75), rtl::Variant("S")});
+    View1->SetSource(&rows);
+    Grid1->SetView(View1.get());
+    // Inactive customers in red.
+    View1->OnCustomDrawCell = [this](TableView*, int record, TableViewColumn*, CellStyle& style) {
+      if (rows.Value(record, "ATIVO").AsString() == "N") style.font_color = colors::Red;
+    };
+    View1->OnDblClick = [this](Component*) { log.push_back("dblclick " + std::to_string(View1->FocusedRecordIndex())); };
+  }
+  ~TF_Consulta() override {
+    if (View1) View1->SetSource(nullptr);
+  }
+  std::string_view ClassName() const override { return "TF_Consulta"; }
+
+  MemoryRowSource rows;
+  std::vector<std::string> log;
+  Panel* Panel_Filtro;
+  Label* L_Busca;
+  Edit* E_Busca;
+  Button* B_Buscar;
+  GridControl* Grid1;
+  Ref<TableView> View1;
+  TableViewColumn* Col_Codigo;
+  TableViewColumn* Col_Nome;
+  TableViewColumn* Col_Valor;
+  TableViewColumn* Col_Ativo;
+};
+
+TEST_F(SampleWindowsTest, ConsultaSortsPicksAndTicksThroughTheTableView) {
+  auto* f = Create<TF_Consulta>(&app);
+  auto table = [&] { return WidgetOf(*f->Grid1)->findChild<QTableView*>(); };
+  auto cell = [&](int row, int column) { return table()->visualRect(table()->model()->index(row, column)).center(); };
+  Steps({
+      [&] {
+        // Aligned panels as the model holds them, the designed positions inside.
+        QWidget* filtro = WidgetOf(*f->Panel_Filtro);
+        EXPECT_EQ(filtro->geometry().top(), WidgetOf(*f->Panel_ToolBar)->geometry().bottom() + 1);
+        EXPECT_EQ(WidgetOf(*f->E_Busca)->geometry(), QRect(80, 9, 200, 21));
+        EXPECT_EQ(WidgetOf(*f->Grid1)->geometry().top(), filtro->geometry().bottom() + 1);
+        EXPECT_EQ(WidgetOf(*f->Grid1)->geometry().bottom() + 1, WidgetOf(*f->StatusBar1)->geometry().top());
+        ASSERT_NE(table(), nullptr);
+        EXPECT_EQ(table()->model()->rowCount(), 4);
+        EXPECT_EQ(table()->model()->headerData(1, Qt::Horizontal).toString(), "Nome");
+        EXPECT_EQ(table()->model()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        EXPECT_EQ(table()->model()->index(1, 3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        EXPECT_EQ(table()->model()->index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+        EXPECT_EQ(f->ActiveControl(), f->E_Busca);
+        Click(table()->viewport(), cell(2, 1));
+        EXPECT_EQ(f->ActiveControl(), f->Grid1);
+        EXPECT_EQ(f->View1->FocusedRecordIndex(), 2);
+        EXPECT_TRUE(QtFocusOn(*f->Grid1));
+        Press(*f, Qt::Key_Down);
+        EXPECT_EQ(f->View1->FocusedRecordIndex(), 3);
+        Shot(*f, "consulta");
+      },
+      [&] {
+        // A title click sorts, ascending then descending.
+        QHeaderView* titles = table()->horizontalHeader();
+        const QPoint nome(titles->sectionViewportPosition(1) + 20, titles->height() / 2);
+        Click(titles->viewport(), nome);
+        EXPECT_EQ(f->Col_Nome->SortOrder(), SortOrder::Ascending);
+        EXPECT_EQ(table()->model()->index(0, 1).data().toString(), QString::fromUtf8("Açougue Central"));
+        EXPECT_TRUE(table()->model()->headerData(1, Qt::Horizontal).toString().endsWith(QString::fromUtf8("\u25B2")));
+        Click(titles->viewport(), nome);
+        EXPECT_EQ(f->Col_Nome->SortOrder(), SortOrder::Descending);
+        EXPECT_EQ(table()->model()->index(0, 1).data().toString(), "Mercado Bom Preço");
+      },
+      [&] {
+        // A tick box writes the other value and posts it at once.
+        const int row = 3;  // "Açougue Central", last when descending
+        EXPECT_EQ(table()->model()->index(row, 1).data().toString(), QString::fromUtf8("Açougue Central"));
+        Click(table()->viewport(), cell(row, 3));
+        EXPECT_EQ(f->rows.Value(1, "ATIVO").AsString(), "S");
+        EXPECT_EQ(f->rows.PostCount(), 1);
+        EXPECT_EQ(table()->model()->index(row, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell(0, 0));
+        EXPECT_EQ(f->log, std::vector<std::string>{"dblclick 3"});
+      },
+      [&] {
+        // Grouped by the tick column: group rows span the view.
+        f->Col_Ativo->GroupIndex = 0;
+        driver.Refresh();
+        ASSERT_EQ(table()->model()->rowCount(), 1);
+        EXPECT_TRUE(table()->model()->index(0, 0).data().toString().contains("Ativo: S (4)"));
+        EXPECT_EQ(table()->columnSpan(0, 0), 4);
+        Press(*f, Qt::Key_Escape);
+      },
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  f->Free();
+}
+
+// A dialog of two pages: option boxes, a radio group and a combo box on
+// the first, a memo filling the second.
+class TF_Paginas : public Form {
+ public:
+  explicit TF_Paginas(Component* owner) : Form(owner) {
+    SetName("F_Paginas");
+    Caption = "Opções de Impressão";
+    Width = 440;
+    Height = 300;
+    BorderStyle = ui::BorderStyle::Dialog;
+    Position = FormPosition::ScreenCenter;
+    Panel_Botoes = New<Panel>(this, "Panel_Botoes", this);
+    Panel_Botoes->Align = ui::Align::Bottom;
+    Panel_Botoes->Height = 41;
+    Panel_Botoes->BevelOuter = BevelCut::None;
+    B_OK = New<Button>(this, "B_OK", Panel_Botoes);
+    B_OK->Caption = "&OK";
+    B_OK->ModalResult = mrOk;
+    Put(B_OK, 250, 8, 75, 25);
+    B_Cancelar = New<Button>(this, "B_Cancelar", Panel_Botoes);
+    B_Cancelar->Caption = "Cancelar";
+    B_Cancelar->Cancel = true;
+    B_Cancelar->ModalResult = mrCancel;
+    Put(B_Cancelar, 334, 8, 75, 25);
+    PC_Opcoes = New<PageControl>(this, "PC_Opcoes", this);
+    PC_Opcoes->Align = ui::Align::Client;
+    TS_Geral = New<TabSheet>(this, "TS_Geral", PC_Opcoes);
+    TS_Geral->Caption = "&Geral";
+    TS_Obs = New<TabSheet>(this, "TS_Obs", PC_Opcoes);
+    TS_Obs->Caption = "O&bservações";
+    GB_Envio = New<GroupBox>(this, "GB_Envio", TS_Geral);
+    GB_Envio->Caption = "Envio";
+    Put(GB_Envio, 8, 8, 190, 80);
+    CK_Imprimir = New<CheckBox>(this, "CK_Imprimir", GB_Envio);
+    CK_Imprimir->Caption = "&Imprimir";
+    Put(CK_Imprimir, 12, 22, 150, 17);
+    CK_Email = New<CheckBox>(this, "CK_Email", GB_Envio);
+    CK_Email->Caption = "Enviar por &e-mail";
+    CK_Email->Checked = true;
+    Put(CK_Email, 12, 48, 150, 17);
+    RG_Documento = New<RadioGroup>(this, "RG_Documento", TS_Geral);
+    RG_Documento->Caption = "Documento";
+    RG_Documento->Items().Add("Certificado sanitário");
+    RG_Documento->Items().Add("Guia de trânsito");
+    RG_Documento->Items().Add("Nota fiscal");
+    RG_Documento->ItemIndex = 0;
+    Put(RG_Documento, 208, 8, 200, 80);
+    L_Impressora = New<Label>(this, "L_Impressora", TS_Geral);
+    L_Impressora->Caption = "Im&pressora";
+    Put(L_Impressora, 8, 106, 0, 0);
+    CB_Impressora = New<ComboBox>(this, "CB_Impressora", TS_Geral);
+    CB_Impressora->Style = ComboStyle::DropDownList;
+    CB_Impressora->Items().Add("Expedição");
+    CB_Impressora->Items().Add("Escritório");
+    Put(CB_Impressora, 80, 102, 200, 21);
+    L_Impressora->SetFocusControl(CB_Impressora);
+    M_Obs = New<Memo>(this, "M_Obs", TS_Obs);
+    M_Obs->Align = ui::Align::Client;
+    M_Obs->Lines().Add("Entregar pela manhã.");
+    PC_Opcoes->OnChanging = [this](Component*, bool& allow) { allow = !bloqueado; };
+    CB_Impressora->OnChange = [this](Component*) { log.push_back("impressora " + CB_Impressora->Text()); };
+  }
+  static void Put(Control* c, int left, int top, int width, int height) {
+    c->Left = left;
+    c->Top = top;
+    c->Width = width;
+    c->Height = height;
+  }
+
+  bool bloqueado = false;
+  std::vector<std::string> log;
+  Panel* Panel_Botoes;
+  Button* B_OK;
+  Button* B_Cancelar;
+  PageControl* PC_Opcoes;
+  TabSheet* TS_Geral;
+  TabSheet* TS_Obs;
+  GroupBox* GB_Envio;
+  CheckBox* CK_Imprimir;
+  CheckBox* CK_Email;
+  RadioGroup* RG_Documento;
+  Label* L_Impressora;
+  ComboBox* CB_Impressora;
+  Memo* M_Obs;
+};
+
+TEST_F(SampleWindowsTest, PaginasChangesPagesAndChoicesThroughTheModel) {
+  auto* f = Create<TF_Paginas>(&app);
+  auto tabs = [&] { return static_cast<QTabWidget*>(WidgetOf(*f->PC_Opcoes)); };
+  auto tab = [&](int i) { return tabs()->tabBar()->tabRect(i).center(); };
+  auto combo = [&] { return static_cast<QComboBox*>(WidgetOf(*f->CB_Impressora)); };
+  Steps({
+      [&] {
+        EXPECT_EQ(tabs()->count(), 2);
+        EXPECT_EQ(tabs()->tabText(1), QString::fromUtf8("O&bservações"));
+        EXPECT_EQ(tabs()->currentWidget(), WidgetOf(*f->TS_Geral));
+        EXPECT_EQ(WidgetOf(*f->CK_Imprimir)->parentWidget(), WidgetOf(*f->GB_Envio));
+        Click(*f->CK_Imprimir);
+        EXPECT_TRUE(f->CK_Imprimir->Checked());
+        EXPECT_TRUE(static_cast<QCheckBox*>(WidgetOf(*f->CK_Imprimir))->isChecked());
+        QRadioButton* guia = nullptr;
+        for (auto* r : WidgetOf(*f->RG_Documento)->findChildren<QRadioButton*>())
+          if (r->property("morvo_item").toInt() == 1) guia = r;
+        ASSERT_NE(guia, nullptr);
+        Click(guia);
+        EXPECT_EQ(f->RG_Documento->ItemIndex(), 1);
+        EXPECT_TRUE(guia->isChecked());
+        Click(combo());
+        EXPECT_EQ(f->ActiveControl(), f->CB_Impressora);
+      },
+      [&] {
+        QAbstractItemView* list = combo()->view();
+        ASSERT_TRUE(list->isVisible());
+        Click(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+      },
+      [&] {
+        EXPECT_EQ(f->CB_Impressora->ItemIndex(), 1);
+        EXPECT_EQ(f->log, std::vector<std::string>{"impressora Escritório"});
+        EXPECT_EQ(combo()->currentText(), QString::fromUtf8("Escritório"));
+        Shot(*f, "paginas");
+        Click(tabs()->tabBar(), tab(1));
+        EXPECT_EQ(f->PC_Opcoes->ActivePage(), f->TS_Obs);
+        EXPECT_EQ(tabs()->currentWidget(), WidgetOf(*f->TS_Obs));
+        EXPECT_EQ(static_cast<QPlainTextEdit*>(WidgetOf(*f->M_Obs))->toPlainText(), QString::fromUtf8("Entregar pela manhã."));
+        // A refused change keeps the page, Qt's tab included.
+        f->bloqueado = true;
+        Click(tabs()->tabBar(), tab(0));
+        EXPECT_EQ(f->PC_Opcoes->ActivePage(), f->TS_Obs);
+        EXPECT_EQ(tabs()->currentIndex(), 1);
+        f->bloqueado = false;
+        Press(*f, Qt::Key_G, Qt::AltModifier);
+        EXPECT_EQ(f->PC_Opcoes->ActivePage(), f->TS_Geral);
+        EXPECT_EQ(tabs()->currentIndex(), 0);
+        Press(*f, Qt::Key_Escape);
+      },
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
   f->Free();
 }
 
