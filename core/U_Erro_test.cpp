@@ -14,14 +14,10 @@
 #include "core/U_ProcessarContabilizacaoInconsistencia.h"
 #include "core/core_test_support.h"
 #include "platform/report/report_test_util.h"
+#include "platform/report/testing/lsan_suppressions.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 
-// The report measures its texts through fontconfig, which keeps its caches
-// for the life of the process.
-extern "C" __attribute__((visibility("default"), used)) inline const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace core {
 namespace {

@@ -184,29 +184,3 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(report::Repo
   lbEmpresa_->caption = sEmpresaContabil;
   lbPeriodo_->caption = sPeriodoContabil;
 }
-
-void TF_ProcessarContabilizacaoInconsistencia::Linhas::First() {
-  if (dados_.Active()) dados_.First();
-}
-
-void TF_ProcessarContabilizacaoInconsistencia::Linhas::Next() {
-  if (dados_.Active()) dados_.Next();
-}
-
-void TF_ProcessarContabilizacaoInconsistencia::Linhas::Prior() {
-  if (dados_.Active()) dados_.Prior();
-}
-
-bool TF_ProcessarContabilizacaoInconsistencia::Linhas::Eof() const {
-  return !dados_.Active() || dados_.IsEmpty() || dados_.Eof();
-}
-
-rtl::Variant TF_ProcessarContabilizacaoInconsistencia::Linhas::Value(std::string_view field) const {
-  if (!dados_.Active()) return rtl::Variant::Null();
-  return dados_.FieldByName(field).Value();
-}
-
-std::string TF_ProcessarContabilizacaoInconsistencia::Linhas::Text(std::string_view field) const {
-  if (!dados_.Active()) return "";
-  return dados_.FieldByName(field).DisplayText();
-}

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "forms/base/C_Single_Form5.h"
+#include "forms/base/DataSetReportSource.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/report/printer.h"
@@ -55,22 +56,7 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
  private:
   void MontaRelatorio();
 
-  // The query's rows as the report reads them.
-  class Linhas : public report::RowSource {
-   public:
-    explicit Linhas(data::DataSet& dados) : dados_(dados) {}
-    void First() override;
-    void Next() override;
-    void Prior() override;
-    bool Eof() const override;
-    rtl::Variant Value(std::string_view field) const override;
-    std::string Text(std::string_view field) const override;
-
-   private:
-    data::DataSet& dados_;
-  };
-
-  Linhas linhas_{Q_Inconsistencia};
+  DataSetReportSource linhas_{&Q_Inconsistencia};  // the query's rows as the report reads them
   report::Label* lbEmpresa_ = nullptr;
   report::Label* lbPeriodo_ = nullptr;
   std::string sEmpresaContabil;

@@ -6,12 +6,11 @@
 
 #include "platform/report/render.h"
 #include "platform/report/report_test_util.h"
+#include "platform/report/testing/lsan_suppressions.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 
-// Fontconfig keeps its caches for the life of the process.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace report {
 namespace {
