@@ -1,6 +1,7 @@
 #include "forms/base/Bases5.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/edits.h"
 
 PainelFerramentas CriaPainelFerramentas(ui::Form* form, int largura, int altura) {
   PainelFerramentas p{};
@@ -49,6 +50,18 @@ void ProximaColuna(ui::DataGrid& grade) {
     grade.SelectedIndex = grade.SelectedIndex + 1;
   else
     grade.SelectedIndex = 0;
+}
+
+void EnterAvanca(ui::Form& janela, char32_t& key, bool memo_quebra_linha) {
+  if (key != '\r') return;
+  ui::WinControl* ativo = janela.ActiveControl();
+  if (auto* grade = dynamic_cast<ui::DataGrid*>(ativo)) {
+    ProximaColuna(*grade);
+    return;
+  }
+  if (memo_quebra_linha && dynamic_cast<ui::Memo*>(ativo)) return;
+  key = 0;
+  janela.SelectNext(ativo, true, true);
 }
 
 ui::LanguageDispatcher* DispatcherDaBiblioteca() {

@@ -30,6 +30,11 @@ ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* b
 // Enter in a data grid: the next column, the first one after the last.
 void ProximaColuna(ui::DataGrid& grade);
 
+// The Enter rule of the windows: in a data grid the next column; in a memo a
+// new line when `memo_quebra_linha` (the key is left alone); elsewhere the
+// key is swallowed and the focus moves to the next control.
+void EnterAvanca(ui::Form& janela, char32_t& key, bool memo_quebra_linha);
+
 // The language dispatcher of the library: siLangDispatcher_Main of the data
 // module DataModule_Library that the current application owns; null while
 // there is none, and the windows then keep their Portuguese texts.

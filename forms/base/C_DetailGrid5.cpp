@@ -319,15 +319,7 @@ void TF_DetailGrid5::FormClose(ui::Component*, ui::CloseAction& action) {
 }
 
 void TF_DetailGrid5::FormKeyPress(ui::Component*, char32_t& key) {
-  if (key != '\r') return;
-  ui::WinControl* ativo = ActiveControl();
-  if (auto* grade = dynamic_cast<ui::DataGrid*>(ativo)) {
-    ProximaColuna(*grade);
-    return;
-  }
-  if (dynamic_cast<ui::Memo*>(ativo)) return;
-  key = 0;
-  SelectNext(ativo, true, true);
+  EnterAvanca(*this, key, true);
 }
 
 void TF_DetailGrid5::B_NovoClick(ui::Component*) {

@@ -152,14 +152,7 @@ void TF_EntryGrid5::FormDestroy(ui::Component*) { MainTable.Close(); }
 
 // Key preview is off: only Enter that reaches the window itself comes here.
 void TF_EntryGrid5::FormKeyPress(ui::Component*, char32_t& key) {
-  if (key != '\r') return;
-  ui::WinControl* ativo = ActiveControl();
-  if (auto* grade = dynamic_cast<ui::DataGrid*>(ativo)) {
-    ProximaColuna(*grade);
-    return;
-  }
-  key = 0;
-  SelectNext(ativo, true, true);
+  EnterAvanca(*this, key, false);
 }
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {

@@ -105,15 +105,7 @@ void TF_Print_Form5::Guarda(const ui::NotifyEvent& evento, ui::Component* sender
 void TF_Print_Form5::FormShow(ui::Component*) {}
 
 void TF_Print_Form5::FormKeyPress(ui::Component*, char32_t& key) {
-  if (key != '\r') return;
-  ui::WinControl* ativo = ActiveControl();
-  if (auto* grade = dynamic_cast<ui::DataGrid*>(ativo)) {
-    ProximaColuna(*grade);
-    return;
-  }
-  if (dynamic_cast<ui::Memo*>(ativo)) return;
-  key = 0;
-  SelectNext(ativo, true, true);
+  EnterAvanca(*this, key, true);
 }
 
 void TF_Print_Form5::B_VisualizaClick(ui::Component*) {}

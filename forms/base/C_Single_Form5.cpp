@@ -48,15 +48,7 @@ void TF_Single_Form5::FormShow(ui::Component*) {}
 void TF_Single_Form5::FormDestroy(ui::Component*) {}
 
 void TF_Single_Form5::FormKeyPress(ui::Component*, char32_t& key) {
-  if (key != '\r') return;
-  ui::WinControl* ativo = ActiveControl();
-  if (auto* grade = dynamic_cast<ui::DataGrid*>(ativo)) {
-    ProximaColuna(*grade);
-    return;
-  }
-  if (dynamic_cast<ui::Memo*>(ativo)) return;
-  key = 0;
-  SelectNext(ativo, true, true);
+  EnterAvanca(*this, key, true);
 }
 
 void TF_Single_Form5::B_SairClick(ui::Component*) { Close(); }
