@@ -110,6 +110,19 @@ void Library::ChooseDriver() {
     if (const char* t = std::getenv(kTranscriptVariable)) transcript_ = t;
     return;
   }
+  const char* ui_choice = std::getenv(kUiVariable);
+  const std::string choice = ui_choice ? ui_choice : "";
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const bool display = set("DISPLAY") || set("WAYLAND_DISPLAY");
+  if (parts_.screen_driver && (choice == "qt" || (display && choice != "none"))) {
+    // The driver installs itself in the application (and makes Qt's
+    // application object when the host has none).
+    driver_ = parts_.screen_driver(*app_);
+    return;
+  }
   driver_ = std::make_unique<ui::NoDisplayDriver>(std::string("no window renderer here; set ") + kScriptVariable +
                                                   " to a window script to play the windows from it");
   app_->SetDriver(driver_.get());

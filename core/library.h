@@ -35,6 +35,10 @@ inline constexpr const char* kDataBase = "Data_Base";
 // window, which then fails with a message saying so.
 inline constexpr const char* kScriptVariable = "MORVO_UI_SCRIPT";
 inline constexpr const char* kTranscriptVariable = "MORVO_UI_TRANSCRIPT";
+// Without a script the windows go on screen when a display is there (DISPLAY
+// or WAYLAND_DISPLAY), unless MORVO_UI is "none"; MORVO_UI=qt asks for the
+// screen even without one of those (an offscreen Qt platform, say).
+inline constexpr const char* kUiVariable = "MORVO_UI";
 
 // One of the windows made at load: `create` makes it owned by `owner` into
 // its global; `release` clears the global and hands the window back.
@@ -59,6 +63,10 @@ struct LibraryParts {
   std::vector<SharedWindow> lookup_windows;  // made first, in this order
   // Choose the driver from the environment (plug-ins); tests install their own.
   bool driver_from_environment = true;
+  // Makes the driver that shows the windows on screen; the plug-ins link the
+  // renderer and set it, so the core and its tests never need it. Empty: no
+  // screen, the windows run as without a display.
+  std::function<std::unique_ptr<ui::Driver>(ui::Application& app)> screen_driver;
 };
 
 class Library {

@@ -27,6 +27,9 @@
 #include "forms/base/U_PesquisaGlobal2.h"
 #include "forms/base/U_PesquisaGlobal5.h"
 #include "platform/rtl/exceptions.h"
+#ifdef MORVO_HAVE_QT
+#include "platform/ui/qt/qt_driver.h"
+#endif
 
 #define MORVO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -57,6 +60,11 @@ inline void Load(State& s) {
     parts.name = LibraryName();
     parts.lookup_windows = {core::SharedWindowOf(F_PesquisaGlobal), core::SharedWindowOf(F_PesquisaGlobal2),
                             core::SharedWindowOf(F_PesquisaGlobal5), FourthLookupWindow()};
+#ifdef MORVO_HAVE_QT
+    parts.screen_driver = [](ui::Application& app) -> std::unique_ptr<ui::Driver> {
+      return std::make_unique<ui::qt::QtDriver>(app);
+    };
+#endif
     s.library = std::make_unique<core::Library>(std::move(parts));
   } catch (const std::exception& e) {
     s.load_error = e.what();

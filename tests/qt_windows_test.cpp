@@ -1,0 +1,261 @@
+// The library's windows on screen: the error window, lookup 5, the login
+// dialog and the preview opened through the Qt renderer on the host's
+// session, driven with Qt's own key and mouse events, with a picture of each
+// written beside the test's build files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/U_Erro.h"
+#include "core/U_Login.h"
+#include "core/core_test_support.h"
+#include "forms/base/U_PesquisaGlobal5.h"
+#include "forms/base/U_Preview.h"
+#include "platform/report/report.h"
+#include "platform/report/row_source.h"
+#include "platform/report/testing/lsan_suppressions.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/qt/qt_driver.h"
+
+namespace {
+
+using rtl::Variant;
+
+// The loaded library on the host's session, its windows on the Qt driver.
+// Steps run one per turn of Qt's loop, each once the window in front is
+// active, so a step finds the modal window its caller opened.
+class QtWindowsTest : public core::testing::HostSessionTest {
+ protected:
+  void SetUp() override {
+    HostSessionTest::SetUp();
+    WriteRows(ConnectionRows(""));
+    Sync();
+    HostExec("COMMIT");
+    driver.reset();
+    qt = std::make_unique<ui::qt::QtDriver>(library->App());
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the steps did not end the window";
+      steps_.clear();
+      qt->Abort("the steps did not end the window");
+    });
+    watchdog_.start(20000);
+  }
+  void TearDown() override {
+    watchdog_.stop();
+    steps_.clear();
+    qt->ProcessEvents();
+    qt.reset();
+    HostSessionTest::TearDown();
+  }
+
+  void Steps(std::deque<std::function<void()>> steps) {
+    for (auto& s : steps) steps_.push_back(std::move(s));
+    QTimer::singleShot(0, [this] { Next(); });
+  }
+
+  QWidget* Widget(const ui::Control& c) const { return qt->WidgetOf(c); }
+  QWidget* KeyTarget(const ui::Form& f) const {
+    QWidget* window = qt->WindowOf(f);
+    QWidget* focus = QApplication::focusWidget();
+    return focus && window && focus->window() == window ? focus : window;
+  }
+  void Type(const ui::Form& f, const std::string& text) {
+    for (char ch : text) QTest::keyClick(KeyTarget(f), ch);
+  }
+  void Press(const ui::Form& f, Qt::Key key) { QTest::keyClick(KeyTarget(f), key); }
+  void Click(const ui::Control& c) {
+    QWidget* w = Widget(c);
+    ASSERT_NE(w, nullptr) << c.Name();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  }
+  void Shot(const ui::Form& f, const std::string& name) {
+    qt->Refresh();
+    QWidget* w = qt->WindowOf(f);
+    const std::string path = std::string(MORVO_SHOT_DIR) + "/" + name + ".png";
+    EXPECT_TRUE(w && w->grab().save(QString::fromStdString(path))) << path;
+  }
+
+  std::unique_ptr<ui::qt::QtDriver> qt;
+
+ private:
+  void Next() {
+    if (steps_.empty()) return;
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && library->App().ActiveForm()) front = qt->WindowOf(*library->App().ActiveForm());
+    if (front && !front->isActiveWindow() && spins_ < 100) {
+      ++spins_;
+      QTimer::singleShot(0, [this] { Next(); });
+      return;
+    }
+    spins_ = 0;
+    std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    if (!steps_.empty()) QTimer::singleShot(0, [this] { Next(); });
+    try {
+      step();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "a step threw: " << e.what();
+    }
+  }
+
+  std::deque<std::function<void()>> steps_;
+  int spins_ = 0;
+  QTimer watchdog_;
+};
+
+TEST_F(QtWindowsTest, ErrorWindowShowsTheTranslatedTextAndEndsWithEnterOrItsButton) {
+  struct Caso {
+    const char* nome;
+    bool enter;  // Enter (the "Fechar" short-cut) or a click on SpeedButton1
+  } casos[] = {{"erro", true}, {"erro_botao", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TF_Erro& f = *F_Erro;
+    Steps({[&] {
+             EXPECT_TRUE(f.Modal());
+             EXPECT_EQ(f.Memo1->Text(), "Caixa já expedida");
+             if (c.enter) Shot(f, "qt_windows_erro");
+           },
+           [&] {
+             if (c.enter)
+               Press(f, Qt::Key_Return);
+             else
+               Click(*f.SpeedButton1);
+           }});
+    f.Translate(nullptr, rtl::Exception("ORA-20001: Caixa já expedida\nORA-06512: at line 3"));
+    EXPECT_EQ(f.ModalResult(), ui::mrOk);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(f.MensagemTecnica(), "ORA-20001: Caixa já expedida\nORA-06512: at line 3");
+  }
+}
+
+class Pesquisa5NaTela : public QtWindowsTest {
+ protected:
+  void SetUp() override {
+    QtWindowsTest::SetUp();
+    Exec(R"(
+      CREATE TABLE morvo.teste_produto (codigo numeric(9) PRIMARY KEY, nome varchar(30));
+      GRANT SELECT ON morvo.teste_produto TO "MORVO_USER";
+      INSERT INTO morvo.teste_produto VALUES
+        (1, 'Costela'), (2, 'Picanha'), (3, 'Pica-pau'), (4, 'Fraldinha'), (5, 'costela fina');)");
+    // The test library makes no lookup windows of its own.
+    DefineRegistroPesquisas(&core::Databases());
+    pesquisa = ui::Create<TF_PesquisaGlobal5>(&core::App());
+  }
+  void TearDown() override {
+    ui::Component::Free(pesquisa.get());
+    DefineRegistroPesquisas(nullptr);
+    QtWindowsTest::TearDown();
+  }
+  Variant Abre() {
+    return pesquisa->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 1, 2, 1, pgWordSearch, "");
+  }
+  ui::Ref<TF_PesquisaGlobal5> pesquisa;
+};
+
+TEST_F(Pesquisa5NaTela, TypedSearchWithEnterHandsBackTheOneRowFound) {
+  TF_PesquisaGlobal5& f = *pesquisa;
+  Steps({[&] {
+           EXPECT_EQ(f.ActiveControl(), f.Word_Search);
+           EXPECT_TRUE(Widget(*f.Word_Search) && Widget(*f.Word_Search)->hasFocus());
+           EXPECT_FALSE(f.B_Localiza->Enabled());
+           Type(f, "pican");
+         },
+         [&] {
+           EXPECT_EQ(f.Word_Search->Text(), "pican");
+           EXPECT_TRUE(f.B_Localiza->Enabled());
+           Shot(f, "qt_windows_pesquisa5");
+           Press(f, Qt::Key_Return);  // "Iniciado", upper case: PICANHA only
+         }});
+  EXPECT_EQ(Abre().AsInteger(), 2);
+  EXPECT_FALSE(f.Query.Active());
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(Pesquisa5NaTela, EscapeHandsBackNothing) {
+  TF_PesquisaGlobal5& f = *pesquisa;
+  Steps({[&] { Press(f, Qt::Key_Escape); }});
+  EXPECT_TRUE(Abre().IsNull());
+  EXPECT_FALSE(f.Visible());
+}
+
+class LoginNaTela : public QtWindowsTest {
+ protected:
+  void SetUp() override {
+    QtWindowsTest::SetUp();
+    janela = ui::Create<core::testing::TF_Janela>(&library->App());
+    F_Login = ui::Create<TF_Login>(janela.get());
+    F_Login->Edit1->Enabled = false;  // as the callers do
+  }
+  void TearDown() override {
+    F_Login = nullptr;
+    if (janela) janela->Free();
+    QtWindowsTest::TearDown();
+  }
+  ui::Ref<core::testing::TF_Janela> janela;
+};
+
+TEST_F(LoginNaTela, TypedPasswordWithEnterIsAccepted) {
+  TF_Login& f = *F_Login;
+  const std::string senha = Password(kUser);
+  Steps({[&] {
+           EXPECT_EQ(f.Edit1->Text(), "MORVO_TESTE");
+           EXPECT_EQ(f.ActiveControl(), f.Edit2);
+           EXPECT_TRUE(Widget(*f.Edit2) && Widget(*f.Edit2)->hasFocus());
+           Type(f, senha);
+         },
+         [&] {
+           EXPECT_EQ(f.Edit2->Text(), senha);
+           Shot(f, "qt_windows_login");
+           Press(f, Qt::Key_Return);
+         }});
+  f.ShowModal();
+  EXPECT_EQ(f.MrResult, TF_Login::kAceito);
+  EXPECT_TRUE(f.conectou);
+  EXPECT_EQ(f.current_user, "MORVO_TESTE");
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(LoginNaTela, EscapeCancels) {
+  TF_Login& f = *F_Login;
+  Steps({[&] { Type(f, "errada"); }, [&] { Press(f, Qt::Key_Escape); }});
+  f.ShowModal();
+  EXPECT_EQ(f.MrResult, TF_Login::kCancelado);
+  EXPECT_FALSE(f.conectou);
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(QtWindowsTest, PreviewShowsTheReportAndClosesWithSair) {
+  report::MemoryRowSource linhas{{"NUMERO", "NOME"}};
+  for (int i = 1; i <= 60; ++i) linhas.AddRow({Variant(i), Variant("Caixa " + std::to_string(i))});
+  report::Report relatorio;
+  relatorio.title = "Caixas";
+  relatorio.source = &linhas;
+  report::Label& titulo = relatorio.PageHeader().Add<report::Label>();
+  titulo.caption = "Relação de Caixas";
+  titulo.width = 100;
+  report::DataText& nome = relatorio.Detail().Add<report::DataText>();
+  nome.field = "NOME";
+  nome.width = 60;
+  ui::Ref<TF_Preview> preview = ui::Create<TF_Preview>(&library->App());
+  TF_Preview& p = *preview;
+  Steps({[&] {
+           EXPECT_TRUE(p.Modal());
+           EXPECT_EQ(p.NumEdit1->Text(), "1");
+           Shot(p, "qt_windows_preview");
+           Click(*p.B_Sair);
+         }});
+  p.Execute(relatorio);
+  EXPECT_FALSE(p.Visible());
+  ui::Component::Free(preview.get());
+}
+
+}  // namespace
