@@ -183,7 +183,10 @@ class QtDriver::Impl : public ViewHost {
       Form* active = app_ ? app_->ActiveForm() : nullptr;
       if (active != active_.get()) {
         active_ = active;
-        if (FormView* v = ViewOf(active)) v->Activate();
+        if (FormView* v = ViewOf(active)) {
+          if (QWidget* w = v->Window(); w && !w->isActiveWindow()) requested_ = w;
+          v->Activate();
+        }
       }
     } catch (...) {
       // Showing never fails the program; the next refresh tries again.
@@ -296,6 +299,22 @@ class QtDriver::Impl : public ViewHost {
     const QEvent::Type type = e->type();
     if (type == QEvent::Resize) {
       if (Mirror* m = widgets_.value(w, nullptr); m && (m->Container() == w || m->Widget() == w)) m->ArrangeChildren();
+      return false;
+    }
+    if (type == QEvent::WindowActivate && w->isWindow()) {
+      // Activations Qt still owes for the windows the model brought up
+      // are not a person's doing.
+      if (requested_) {
+        if (requested_ == w) requested_ = nullptr;
+        return false;
+      }
+      // A person brought another of the windows to the front.
+      FormView* view = ViewOfWindow(w);
+      Ref<Form> form(view ? view->GetForm() : nullptr);
+      if (form && app_ && app_->ActiveForm() != form.get() && !app_->ModalForm())
+        Input([&] {
+          if (form && form->Visible) app_->Dispatch(form.get(), [&] { form->Show(); });
+        });
       return false;
     }
     switch (type) {
@@ -415,6 +434,7 @@ class QtDriver::Impl : public ViewHost {
   std::vector<MirrorFactory> factories_;
   std::exception_ptr failure_;
   Ref<Form> active_;
+  QPointer<QWidget> requested_;  // the window the model asked Qt to activate
   int listener_ = 0;
   int depth_ = 0;
   bool refreshing_ = false;

@@ -488,6 +488,29 @@ TEST_F(QtDriverTest, AnAbortEndsTheModalRunWithADriverFailure) {
   f->Free();
 }
 
+TEST_F(QtDriverTest, AWindowAPersonBringsToTheFrontBecomesTheActiveForm) {
+  auto* a = Create<TF_Dialogo>(&app);
+  auto* b = Create<TF_Dialogo>(&app);
+  std::vector<std::string> log;
+  for (Form* f : {a, b}) {
+    f->BorderStyle = ui::BorderStyle::Sizeable;
+    f->OnActivate = [&log](Component* s) { log.push_back("activate " + s->Name()); };
+  }
+  a->Show();
+  b->Show();
+  for (int i = 0; i < 100 && !WindowOf(*b)->isActiveWindow(); ++i) driver.ProcessEvents();
+  EXPECT_EQ(app.ActiveForm(), b);
+  log.clear();
+  WindowOf(*a)->activateWindow();
+  for (int i = 0; i < 100 && !WindowOf(*a)->isActiveWindow(); ++i) driver.ProcessEvents();
+  driver.ProcessEvents();
+  EXPECT_EQ(app.ActiveForm(), a);
+  EXPECT_EQ(log, std::vector<std::string>{"activate " + a->Name()});
+  EXPECT_TRUE(QtFocusOn(*a->E_Nome));
+  a->Free();
+  b->Free();
+}
+
 TEST_F(QtDriverTest, TheDriverPutsBackTheOneItReplaced) {
   Driver& mine = app.Driver();
   EXPECT_EQ(&mine, &driver);
