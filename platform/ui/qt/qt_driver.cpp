@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QHash>
 #include <QKeyEvent>
@@ -147,11 +148,14 @@ class QtDriver::Impl : public ViewHost {
     ScheduleRefresh();
   }
 
+  // A failure kept while the dialog was up goes on from here, so the
+  // handler that asked never acts on an answer nobody gave.
   template <class Fn>
   auto Dialog(Fn&& fn) {
     Refresh();
     auto result = fn();
     Refresh();
+    if (failure_) std::rethrow_exception(failure_);
     return result;
   }
 
@@ -252,9 +256,18 @@ class QtDriver::Impl : public ViewHost {
     return nullptr;
   }
 
+  // Ends every modal run, and the dialogs and menus open inside them, so
+  // the failure reaches the outermost RunModal.
   void Keep(std::exception_ptr e) {
     if (!failure_) failure_ = e;
     for (ModalRun& r : modal_) r.loop->exit(1);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+      else if (auto* m = qobject_cast<QMenu*>(w))
+        m->close();
+    }
   }
 
   void Handle(const std::exception& e) {

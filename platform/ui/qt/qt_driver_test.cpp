@@ -511,6 +511,27 @@ TEST_F(QtDriverTest, AWindowAPersonBringsToTheFrontBecomesTheActiveForm) {
   b->Free();
 }
 
+TEST_F(QtDriverTest, AnAbortClosesTheBoxesOpenAndTheirHandlerNeverSeesAnAnswer) {
+  auto* f = Create<TF_Dialogo>(&app);
+  bool answered = false;
+  f->B_OK->ModalResult = mrNone;
+  f->B_OK->OnClick = [&](Component*) {
+    MessageDlg("Deseja gravar?", MsgDlgType::Confirmation, mbYesNo);
+    answered = true;
+  };
+  Steps({
+      [&] { Click(*f->B_OK); },
+      [&] {
+        ASSERT_NE(Box(), nullptr);
+        driver.Abort("the operator left");
+      },
+  });
+  EXPECT_THROW(f->ShowModal(), DriverFailure);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  f->Free();
+}
+
 TEST_F(QtDriverTest, TheDriverPutsBackTheOneItReplaced) {
   Driver& mine = app.Driver();
   EXPECT_EQ(&mine, &driver);
