@@ -15,6 +15,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/scripted_driver.h"
 
 namespace core {
 namespace {
@@ -132,6 +133,67 @@ TEST_F(DriverChoiceTest, WithoutAScriptAModalWindowEndsWithAClearMessage) {
                  "cannot show the information \"Olá\": there is no display (no window renderer here; set "
                  "MORVO_UI_SCRIPT to a window script to play the windows from it)");
   }
+}
+
+// Which driver a library takes from its environment: a script first, then the
+// screen when asked for or when a display is there, else none.
+TEST_F(DriverChoiceTest, TheEnvironmentChoosesScriptScreenOrNone) {
+  struct Row {
+    const char* script;
+    const char* ui;
+    const char* display;
+    const char* wayland;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {nullptr, nullptr, nullptr, nullptr, "none"},
+      {nullptr, nullptr, ":0", nullptr, "screen"},
+      {nullptr, nullptr, nullptr, "wayland-0", "screen"},
+      {nullptr, nullptr, "", nullptr, "none"},
+      {nullptr, "qt", nullptr, nullptr, "screen"},
+      {nullptr, "none", ":0", nullptr, "none"},
+      {"run.ui", nullptr, ":0", nullptr, "script"},
+      {"run.ui", "qt", nullptr, nullptr, "script"},
+  };
+  const std::string dir = Dir();
+  std::ofstream(dir + "/run.ui") << "message ok\n";
+  const char* saved_display = std::getenv("DISPLAY");
+  const char* saved_wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string keep_display = saved_display ? saved_display : "";
+  const std::string keep_wayland = saved_wayland ? saved_wayland : "";
+  auto put = [](const char* name, const char* value) {
+    if (value) setenv(name, value, 1); else unsetenv(name);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.expected) + " ui=" + (row.ui ? row.ui : "-") +
+                 " display=" + (row.display ? row.display : "-"));
+    put(kScriptVariable, row.script ? (dir + "/" + row.script).c_str() : nullptr);
+    put(kUiVariable, row.ui);
+    put("DISPLAY", row.display);
+    put("WAYLAND_DISPLAY", row.wayland);
+    bool screen = false;
+    LibraryParts p = Parts();
+    p.driver_from_environment = true;
+    p.screen_driver = [&screen](ui::Application& app) -> std::unique_ptr<ui::Driver> {
+      screen = true;
+      auto d = std::make_unique<ui::ScriptedDriver>(app);
+      d->ExpectMessage(ui::MsgDlgType::Information, "Olá");
+      return d;
+    };
+    Library lib(std::move(p));
+    std::string got;
+    try {
+      ui::MessageDlg("Olá", ui::MsgDlgType::Information, ui::mbOK);
+      got = screen ? "screen" : "script";
+    } catch (const ui::DriverFailure&) {
+      got = "none";
+    }
+    EXPECT_EQ(got, row.expected);
+  }
+  unsetenv(kUiVariable);
+  put("DISPLAY", saved_display ? keep_display.c_str() : nullptr);
+  put("WAYLAND_DISPLAY", saved_wayland ? keep_wayland.c_str() : nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DriverChoiceTest, AScriptPlaysAndItsTranscriptIsWrittenAtExit) {
