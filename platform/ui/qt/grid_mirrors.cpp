@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 #include <map>
 
 #include "platform/ui/application.h"
@@ -293,6 +294,34 @@ class FooterWidget : public QWidget {
   }
 };
 
+// The bands of a banded view, each over the columns it holds.
+class BandWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QHeaderView* header = nullptr;
+  struct Band {
+    QString caption;
+    int first, last;  // sections
+  };
+  std::vector<Band> bands;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    if (!header) return;
+    for (const Band& b : bands) {
+      const int x = header->sectionViewportPosition(b.first);
+      const int end = header->sectionViewportPosition(b.last) + header->sectionSize(b.last);
+      const QRect cell(x, 0, end - x - 1, height() - 1);
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawRect(cell);
+      p.setPen(palette().color(QPalette::ButtonText));
+      p.drawText(cell, Qt::AlignCenter, b.caption);
+    }
+  }
+};
+
 class GridControlMirror : public Mirror {
  public:
   using Mirror::Mirror;
@@ -302,6 +331,7 @@ class GridControlMirror : public Mirror {
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     group_box_ = new QLabel(box_);
+    group_box_->setObjectName("group_by_box");
     group_box_->setContentsMargins(6, 4, 6, 4);
     group_box_->setAutoFillBackground(true);
     view_ = MakeTable(box_, &model_);
@@ -310,14 +340,21 @@ class GridControlMirror : public Mirror {
     model_->columns = [this] { return static_cast<int>(cols_.size()); };
     model_->cell = [this](int r, int c, int role) { return Cell(r, c, role); };
     model_->header = [this](Qt::Orientation o, int s, int role) { return Header(o, s, role); };
+    bands_ = new BandWidget(box_);
+    bands_->setObjectName("bands");
+    bands_->header = view_->horizontalHeader();
     empty_ = new QLabel(view_->viewport());
     empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     footer_ = new FooterWidget(box_);
     footer_->header = view_->horizontalHeader();
     lay->addWidget(group_box_);
+    lay->addWidget(bands_);
     lay->addWidget(view_, 1);
     lay->addWidget(footer_);
-    auto repaint_footer = [this] { footer_->update(); };
+    auto repaint_footer = [this] {
+      footer_->update();
+      bands_->update();
+    };
     QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, repaint_footer);
     QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaint_footer);
     SetWidget(box_);
@@ -352,6 +389,22 @@ class GridControlMirror : public Mirror {
     gp.setColor(QPalette::Window, QApplication::palette().color(QPalette::Mid));
     gp.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::BrightText));
     group_box_->setPalette(gp);
+
+    bands_->bands.clear();
+    if (auto* banded = dynamic_cast<BandedTableView*>(v)) {
+      for (int b = 0; b < banded->BandCount(); ++b) {
+        int first = -1, last = -1;
+        for (size_t i = 0; i < cols_.size(); ++i) {
+          if (!cols_[i] || std::clamp(cols_[i]->BandIndex(), 0, banded->BandCount() - 1) != b) continue;
+          if (first < 0) first = static_cast<int>(i);
+          last = static_cast<int>(i);
+        }
+        if (first >= 0) bands_->bands.push_back({ToQString(banded->Bands(b).caption), first, last});
+      }
+    }
+    bands_->setVisible(!bands_->bands.empty());
+    bands_->setFixedHeight(row_h + 2);
+    bands_->update();
 
     empty_->setText(ToQString(GridText(grid_text::kNoData)));
     empty_->setVisible(rows_.empty());
@@ -514,6 +567,7 @@ class GridControlMirror : public Mirror {
   QTableView* view_ = nullptr;
   CellModel* model_ = nullptr;
   QLabel* empty_ = nullptr;
+  BandWidget* bands_ = nullptr;
   FooterWidget* footer_ = nullptr;
   std::vector<ViewRow> rows_;
   std::vector<Ref<TableViewColumn>> cols_;

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -156,6 +157,11 @@ class TF_Cadastro : public TF_Base {
       log.push_back("exit " + s->Name());
     };
     DBG_Itens->OnTitleClick = [this](GridColumn& c) { log.push_back("title " + c.FieldName()); };
+    // Large quantities stand out in yellow.
+    DBG_Itens->OnDrawColumnCell = [this](Component*, const Rect& rect, int col, GridColumn& column, GridDrawState state) {
+      if (itens.Value(DBG_Itens->DrawingRow(), "QTDE").AsInteger() > 5) DBG_Itens->Canvas().brush_color = colors::Yellow;
+      DBG_Itens->DefaultDrawColumnCell(rect, col, column, state);
+    };
     B_Novo->OnClick = [this](Component*) { log.push_back("novo"); };
   }
   std::string_view ClassName() const override { return "TF_Cadastro"; }
@@ -241,6 +247,8 @@ TEST_F(SampleWindowsTest, CadastroKeepsTheFocusRulesUnderQtInput) {
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Descrição"));
         EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Picanha");
+        EXPECT_EQ(view->model()->index(2, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+        EXPECT_EQ(view->model()->index(2, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
         Click(view->viewport(), view->visualRect(view->model()->index(2, 1)).center());
         EXPECT_EQ(f->ActiveControl(), f->DBG_Itens);
         EXPECT_EQ(f->DBG_Itens->Row(), 2);
@@ -415,6 +423,45 @@ TEST_F(SampleWindowsTest, ConsultaSortsPicksAndTicksThroughTheTableView) {
       },
   });
   EXPECT_EQ(f->ShowModal(), mrCancel);
+  f->Free();
+}
+
+TEST_F(SampleWindowsTest, BandsStandOverTheirColumns) {
+  auto* f = Create<TF_Base>(&app);
+  f->Caption = "Pedidos por cliente";
+  f->Width = 520;
+  f->Height = 260;
+  MemoryRowSource rows({"CODIGO", "NOME", "VALOR"});
+  rows.AddRow({rtl::Variant(1), rtl::Variant("Boa Carne"), rtl::Variant(10.5)});
+  auto* grid = New<GridControl>(f, "Grid1", f);
+  grid->Align = ui::Align::Client;
+  auto* view = New<BandedTableView>(f, "View1");
+  view->ShowGroupByBox = false;
+  view->AddBand("Cliente");
+  view->AddBand("Financeiro");
+  int band = 0;
+  for (auto [name, field, width] : {std::tuple{"Col_Codigo", "CODIGO", 70}, std::tuple{"Col_Nome", "NOME", 200},
+                                    std::tuple{"Col_Valor", "VALOR", 90}}) {
+    auto* c = New<TableViewColumn>(f, name);
+    c->FieldName = field;
+    c->Caption = field;
+    c->Width = width;
+    c->BandIndex = band < 2 ? 0 : 1;
+    c->SetView(view);
+    ++band;
+  }
+  view->SetSource(&rows);
+  grid->SetView(view);
+  Steps({[&] {
+    QWidget* bands = WidgetOf(*grid)->findChild<QWidget*>("bands");
+    ASSERT_NE(bands, nullptr);
+    EXPECT_TRUE(bands->isVisible());
+    EXPECT_FALSE(WidgetOf(*grid)->findChild<QLabel*>("group_by_box")->isVisible());
+    Shot(*f, "bandas");
+    Press(*f, Qt::Key_Escape);
+  }});
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  view->SetSource(nullptr);
   f->Free();
 }
 
