@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <vector>
@@ -68,6 +69,7 @@ class QtDriver::Impl : public ViewHost {
     if (Application* app = app_.get()) app->RemoveGlobalChangeListener(listener_);
     for (auto& [form, view] : views_) delete view.data();
     views_.clear();
+    for (QPointer<FormView>& view : retired_) delete view.data();
     // Widgets and views let go during events are freed now, while Qt exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -140,7 +142,7 @@ class QtDriver::Impl : public ViewHost {
   void FormHidden(Form& form) {
     auto it = views_.find(&form);
     if (it != views_.end()) {
-      if (FormView* view = it->second.data()) view->Retire();
+      if (FormView* view = it->second.data()) Retire(view);
       views_.erase(it);
     }
     if (active_ == &form) active_ = nullptr;
@@ -177,7 +179,7 @@ class QtDriver::Impl : public ViewHost {
       for (auto it = views_.begin(); it != views_.end();) {
         FormView* v = it->second.data();
         if (!v || v->Retired() || !v->GetForm()) {
-          if (v) v->Retire();
+          if (v) Retire(v);
           it = views_.erase(it);
           continue;
         }
@@ -258,6 +260,14 @@ class QtDriver::Impl : public ViewHost {
 
   // Ends every modal run, and the dialogs and menus open inside them, so
   // the failure reaches the outermost RunModal.
+  // The view goes once Qt's loop is back at this level, or with the driver.
+  void Retire(FormView* view) {
+    view->Retire();
+    retired_.erase(std::remove_if(retired_.begin(), retired_.end(), [](const auto& v) { return v.isNull(); }),
+                   retired_.end());
+    retired_.emplace_back(view);
+  }
+
   void Keep(std::exception_ptr e) {
     if (!failure_) failure_ = e;
     for (ModalRun& r : modal_) r.loop->exit(1);
@@ -442,6 +452,7 @@ class QtDriver::Impl : public ViewHost {
   Filter filter_;
   std::unique_ptr<LoopBridge> bridge_;
   std::map<const Form*, QPointer<FormView>> views_;
+  std::vector<QPointer<FormView>> retired_;
   QHash<QWidget*, Mirror*> widgets_;
   std::vector<ModalRun> modal_;
   std::vector<MirrorFactory> factories_;
