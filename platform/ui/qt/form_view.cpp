@@ -271,9 +271,18 @@ void FormView::PlaceWindow(bool first) {
       w->resize(client.w, client.h);
     }
   }
-  if (!first) return;
+  const QPoint at(f->Left, f->Top);
+  if (!first) {
+    // Moved by code after it showed.
+    if (f->Position == FormPosition::Designed && at != placed_at_) {
+      placed_at_ = at;
+      w->move(at);
+    }
+    return;
+  }
+  placed_at_ = at;
   switch (f->Position()) {
-    case FormPosition::Designed: w->move(f->Left, f->Top); break;
+    case FormPosition::Designed: w->move(at); break;
     case FormPosition::Default: break;
     default:
       if (QScreen* s = QGuiApplication::primaryScreen()) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -66,6 +67,7 @@ class FormView : public QObject {
   bool layout_dirty_ = true;
   bool retired_ = false;
   Size placed_{-1, -1};  // the model's size the window was last given
+  QPoint placed_at_;     // and its position
 };
 
 }  // namespace ui::qt

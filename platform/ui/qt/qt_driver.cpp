@@ -1,6 +1,5 @@
 #include "platform/ui/qt/qt_driver.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -52,7 +51,7 @@ bool InScrollBar(QWidget* w, QWidget* stop) {
 
 class QtDriver::Impl : public ViewHost {
  public:
-  Impl(QtDriver& driver, Application& app) : app_(&app), driver_(driver) {
+  Impl(QtDriver& driver, Application& app) : app_(&app) {
     if (!QApplication::instance()) own_qt_ = std::make_unique<QApplication>(g_argc, g_argv);
     previous_ = &app.Driver();
     if (previous_ == &driver) previous_ = nullptr;
@@ -80,7 +79,6 @@ class QtDriver::Impl : public ViewHost {
   // --- ViewHost -----------------------------------------------------------------
 
   void Input(const std::function<void()>& fn) override {
-    ++depth_;
     try {
       fn();
     } catch (const DriverFailure&) {
@@ -90,7 +88,6 @@ class QtDriver::Impl : public ViewHost {
     } catch (...) {
       Handle(rtl::Exception("Unknown exception"));
     }
-    --depth_;
     Refresh();
     CheckModalRuns();
   }
@@ -157,7 +154,7 @@ class QtDriver::Impl : public ViewHost {
     Refresh();
     auto result = fn();
     Refresh();
-    if (failure_) std::rethrow_exception(failure_);
+    RethrowFailure();
     return result;
   }
 
@@ -258,8 +255,6 @@ class QtDriver::Impl : public ViewHost {
     return nullptr;
   }
 
-  // Ends every modal run, and the dialogs and menus open inside them, so
-  // the failure reaches the outermost RunModal.
   // The view goes once Qt's loop is back at this level, or with the driver.
   void Retire(FormView* view) {
     view->Retire();
@@ -268,6 +263,8 @@ class QtDriver::Impl : public ViewHost {
     retired_.emplace_back(view);
   }
 
+  // Ends every modal run, and the dialogs and menus open inside them, so
+  // the failure reaches the outermost RunModal.
   void Keep(std::exception_ptr e) {
     if (!failure_) failure_ = e;
     for (ModalRun& r : modal_) r.loop->exit(1);
@@ -446,7 +443,6 @@ class QtDriver::Impl : public ViewHost {
   }
 
   Ref<Application> app_;
-  QtDriver& driver_;
   Driver* previous_ = nullptr;
   std::unique_ptr<QApplication> own_qt_;
   Filter filter_;
@@ -460,7 +456,6 @@ class QtDriver::Impl : public ViewHost {
   Ref<Form> active_;
   QPointer<QWidget> requested_;  // the window the model asked Qt to activate
   int listener_ = 0;
-  int depth_ = 0;
   bool refreshing_ = false;
   bool refresh_posted_ = false;
 };
