@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QEventLoop>
 #include <QHash>
@@ -63,6 +64,7 @@ class QtDriver::Impl : public ViewHost {
   }
 
   ~Impl() override {
+    if (cursor_overridden_) QApplication::restoreOverrideCursor();
     bridge_.reset();
     qApp->removeEventFilter(&filter_);
     if (Application* app = app_.get()) app->RemoveGlobalChangeListener(listener_);
@@ -293,6 +295,7 @@ class QtDriver::Impl : public ViewHost {
 
   // A property of a component changed: the view of its form shows it next.
   void Changed(Component& c, std::string_view property) {
+    if (&c == app_.get() && property == "Cursor") return ShowCursor(app_->Cursor);
     if (views_.empty()) return;
     auto* control = dynamic_cast<Control*>(&c);
     if (!control) {
@@ -309,6 +312,22 @@ class QtDriver::Impl : public ViewHost {
       if (FormView* v = ViewOf(f)) v->MarkDirty(control);
     }
     ScheduleRefresh();
+  }
+
+  // The screen's cursor (an hourglass while the program works).
+  void ShowCursor(ui::Cursor cursor) {
+    if (cursor_overridden_) QApplication::restoreOverrideCursor();
+    cursor_overridden_ = cursor != ui::Cursor::Default;
+    if (!cursor_overridden_) return;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (cursor) {
+      case ui::Cursor::HourGlass: shape = Qt::WaitCursor; break;
+      case ui::Cursor::SQLWait: shape = Qt::BusyCursor; break;
+      case ui::Cursor::Hand: shape = Qt::PointingHandCursor; break;
+      case ui::Cursor::IBeam: shape = Qt::IBeamCursor; break;
+      default: break;
+    }
+    QApplication::setOverrideCursor(QCursor(shape));
   }
 
   // What a person does to one of the windows goes to the model; Qt acts on
@@ -458,6 +477,7 @@ class QtDriver::Impl : public ViewHost {
   int listener_ = 0;
   bool refreshing_ = false;
   bool refresh_posted_ = false;
+  bool cursor_overridden_ = false;
 };
 
 // ---------------------------------------------------------------------------

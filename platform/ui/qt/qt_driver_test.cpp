@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -365,6 +366,13 @@ TEST_F(QtDriverTest, WidgetsFollowTheModelsProperties) {
     driver.ProcessEvents();
     EXPECT_TRUE(r.shown());
   }
+
+  // The screen's cursor.
+  app.Cursor = ui::Cursor::HourGlass;
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  app.Cursor = ui::Cursor::Default;
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // Controls made while the window shows appear; freed ones go.
   auto* novo = New<Button>(f, "B_Novo", f);
