@@ -346,6 +346,7 @@ class GridControlMirror : public Mirror {
     empty_ = new QLabel(view_->viewport());
     empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     footer_ = new FooterWidget(box_);
+    footer_->setObjectName("footer");
     footer_->header = view_->horizontalHeader();
     lay->addWidget(group_box_);
     lay->addWidget(bands_);

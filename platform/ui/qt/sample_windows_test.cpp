@@ -380,6 +380,10 @@ TEST_F(SampleWindowsTest, ConsultaSortsPicksAndTicksThroughTheTableView) {
         EXPECT_EQ(table()->model()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
         EXPECT_EQ(table()->model()->index(1, 3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
         EXPECT_EQ(table()->model()->index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+        QWidget* footer = WidgetOf(*f->Grid1)->findChild<QWidget*>("footer");
+        ASSERT_NE(footer, nullptr);
+        EXPECT_TRUE(footer->isVisible());
+        EXPECT_EQ(footer->geometry().top(), table()->geometry().bottom() + 1);
         EXPECT_EQ(f->ActiveControl(), f->E_Busca);
         Click(table()->viewport(), cell(2, 1));
         EXPECT_EQ(f->ActiveControl(), f->Grid1);
