@@ -257,8 +257,8 @@ class ImageMirror : public Mirror {
     image_->update();
   }
   Size Natural() const override {
-    if (!image_->pixmap.isNull()) return Size{image_->pixmap.width(), image_->pixmap.height()};
-    return Size{105, 105};
+    // An empty picture takes no room where the window gives no sizes.
+    return Size{image_->pixmap.width(), image_->pixmap.height()};
   }
   FlowKind Kind() const override { return FlowKind::Block; }
 
@@ -377,9 +377,14 @@ class ToolBarMirror : public Mirror {
   Size Natural() const override {
     auto* t = dynamic_cast<ToolBar*>(GetControl());
     if (!t) return Size{};
-    int w = 0;
-    for (Mirror* m : ChildMirrors()) w += ButtonSize(*m).w;
-    return Size{w, t->ButtonHeight + 6};
+    // As tall as its tallest control (a group box of page buttons).
+    int w = 0, h = t->ButtonHeight + 6;
+    for (Mirror* m : ChildMirrors()) {
+      const Size s = ButtonSize(*m);
+      w += s.w;
+      h = std::max(h, s.h + 4);
+    }
+    return Size{w, h};
   }
   FlowKind Kind() const override { return FlowKind::Block; }
   // Buttons stand side by side from the left, in creation order.
@@ -406,10 +411,20 @@ class ToolBarMirror : public Mirror {
     if (auto* b = dynamic_cast<ToolButton*>(c)) {
       if (b->Style == ToolButtonStyle::Separator || b->Style == ToolButtonStyle::Divider)
         return Size{c->Width > 0 && c->Width < t->ButtonWidth ? c->Width() : 8, t->ButtonHeight};
-      return Size{t->ButtonWidth, t->ButtonHeight};
+      // Buttons with captions are as wide as the widest caption needs, as
+      // the original tool bar made them.
+      int widest = 0;
+      for (Mirror* other : ChildMirrors())
+        if (auto* ob = dynamic_cast<ToolButton*>(other->GetControl()); ob && other->Widget())
+          widest = std::max(widest, other->Widget()->fontMetrics().horizontalAdvance(PlainCaption(ob->Caption)));
+      return Size{std::max<int>(t->ButtonWidth, widest > 0 ? widest + 14 : 0), t->ButtonHeight};
     }
     const Size n = m.Natural();
-    return Size{c->Width > 0 ? c->Width() : n.w, c->Height > 0 ? c->Height() : n.h};
+    Size s{c->Width > 0 ? c->Width() : n.w, c->Height > 0 ? c->Height() : n.h};
+    // A speed button on the bar shows its whole caption; the old screens'
+    // glyphs and fonts fitted their widths, ours may not.
+    if (dynamic_cast<SpeedButton*>(c)) s.w = std::max(s.w, n.w);
+    return s;
   }
   QFrame* bar_ = nullptr;
 };

@@ -74,24 +74,63 @@ void ArrangeAligned(const std::vector<LayoutItem>& items, Rect& rest, std::vecto
   take(ui::Align::Client, [](size_t, size_t) { return false; });
 }
 
+// The order the free items flow in, each label next to its field: a label
+// that names its field goes just before it; one that does not takes the
+// field right after it unless that field has a label of its own.
+struct FlowOrder {
+  std::vector<size_t> order;
+  std::vector<bool> paired;  // per item: a label beside its field
+};
+
+FlowOrder OrderFlow(const std::vector<LayoutItem>& items) {
+  const size_t n = items.size();
+  auto free_field = [&](int j) {
+    return j >= 0 && static_cast<size_t>(j) < n && Free(items[static_cast<size_t>(j)]) &&
+           items[static_cast<size_t>(j)].kind == FlowKind::Field;
+  };
+  std::vector<int> label_of(n, -1);
+  for (size_t i = 0; i < n; ++i)
+    if (Free(items[i]) && items[i].kind == FlowKind::Label && free_field(items[i].buddy) &&
+        label_of[static_cast<size_t>(items[i].buddy)] < 0)
+      label_of[static_cast<size_t>(items[i].buddy)] = static_cast<int>(i);
+  FlowOrder f;
+  f.paired.assign(n, false);
+  for (size_t j = 0; j < n; ++j)
+    if (label_of[j] >= 0) f.paired[static_cast<size_t>(label_of[j])] = true;
+  std::vector<size_t> rest;  // free items, named labels left out
+  for (size_t i = 0; i < n; ++i)
+    if (Free(items[i]) && !f.paired[i]) rest.push_back(i);
+  for (size_t k = 0; k + 1 < rest.size(); ++k) {
+    const size_t i = rest[k], j = rest[k + 1];
+    if (items[i].kind == FlowKind::Label && items[j].kind == FlowKind::Field && label_of[j] < 0) {
+      label_of[j] = static_cast<int>(i);
+      f.paired[i] = true;
+    }
+  }
+  for (size_t i : rest) {
+    if (items[i].kind == FlowKind::Label && f.paired[i]) continue;  // goes with its field
+    if (label_of[i] >= 0) f.order.push_back(static_cast<size_t>(label_of[i]));
+    f.order.push_back(i);
+  }
+  return f;
+}
+
 // Rows from the top of `area`; returns the extent used (from area's corner).
 Size Flow(const std::vector<LayoutItem>& items, int area_x, int area_y, std::vector<Box>* out) {
-  std::vector<size_t> free;
-  for (size_t i = 0; i < items.size(); ++i)
-    if (Free(items[i])) free.push_back(i);
+  const FlowOrder f = OrderFlow(items);
 
-  // The column where fields stand: past the widest label that has one.
+  // The column where fields stand: past the widest label beside one.
   int label_w = 0;
-  for (size_t k = 0; k + 1 < free.size(); ++k)
-    if (items[free[k]].kind == FlowKind::Label && items[free[k + 1]].kind == FlowKind::Field)
-      label_w = std::max(label_w, SizeOf(items[free[k]]).w);
+  for (size_t i : f.order)
+    if (items[i].kind == FlowKind::Label && f.paired[i]) label_w = std::max(label_w, SizeOf(items[i]).w);
   const int field_x = kFlowMargin + label_w + kFlowGapX;
 
   int y = kFlowMargin;
   int x = kFlowMargin;
   int row_h = 0;
   bool open = false;
-  FlowKind last = FlowKind::Block;
+  bool beside_label = false;  // the open row holds a label waiting for its field
+  bool button_row = false;    // the open row is a row of buttons
   int extent_w = 0;
   std::vector<size_t> row;  // the items of the open row
   Size used{0, 0};
@@ -100,8 +139,8 @@ Size Flow(const std::vector<LayoutItem>& items, int area_x, int area_y, std::vec
     if (!open) return;
     // A label stands level with the first line of the field beside it.
     if (out) {
-      for (size_t k = 0; k < row.size(); ++k) {
-        if (items[row[k]].kind != FlowKind::Label || k + 1 >= row.size()) continue;
+      for (size_t k = 0; k + 1 < row.size(); ++k) {
+        if (items[row[k]].kind != FlowKind::Label) continue;
         Box& label = (*out)[row[k]];
         const int field_h = (*out)[row[k + 1]].h;
         const int line_h = field_h <= 25 ? field_h : 21;
@@ -114,6 +153,8 @@ Size Flow(const std::vector<LayoutItem>& items, int area_x, int area_y, std::vec
     row_h = 0;
     row.clear();
     open = false;
+    beside_label = false;
+    button_row = false;
   };
   auto place = [&](size_t i, int at_x) {
     const Size s = SizeOf(items[i]);
@@ -124,30 +165,39 @@ Size Flow(const std::vector<LayoutItem>& items, int area_x, int area_y, std::vec
     x = at_x + s.w + kFlowGapX;
     extent_w = std::max(extent_w, at_x + s.w);
   };
-  for (size_t i : free) {
+  for (size_t i : f.order) {
     const FlowKind kind = items[i].kind;
     switch (kind) {
-      case FlowKind::Label: close_row(); place(i, kFlowMargin); break;
+      case FlowKind::Label:
+        close_row();
+        place(i, kFlowMargin);
+        beside_label = f.paired[i];
+        break;
       case FlowKind::Field:
-        if (open && last == FlowKind::Label) {
-          place(i, std::max(x, label_w > 0 ? field_x : x));
+        if (beside_label) {
+          place(i, std::max(x, field_x));
+          beside_label = false;
+        } else if (open && button_row) {
+          place(i, x);  // among buttons, as a page number between arrows
         } else {
           close_row();
           place(i, kFlowMargin);
         }
         break;
       case FlowKind::Button:
-        if (!(open && last == FlowKind::Button)) close_row();
+        if (!(open && button_row)) {
+          close_row();
+          button_row = true;
+        }
         place(i, x);
         break;
       case FlowKind::Block: close_row(); place(i, kFlowMargin); break;
     }
-    last = kind;
   }
   const int bottom = open ? y + row_h : y - kFlowGapY;
   close_row();
-  used.w = free.empty() ? 0 : extent_w + kFlowMargin;
-  used.h = free.empty() ? 0 : bottom + kFlowMargin;
+  used.w = f.order.empty() ? 0 : extent_w + kFlowMargin;
+  used.h = f.order.empty() ? 0 : bottom + kFlowMargin;
   return used;
 }
 

@@ -14,8 +14,9 @@
 //
 // A container whose free children all stand at (0, 0) has no positions at
 // all (windows built by code): those children flow top to bottom in the
-// space the aligned ones leave, a label with the field after it on one row
-// (the fields of a container in one column), buttons side by side.
+// space the aligned ones leave, buttons side by side (a field right after
+// them too), and each label on one row with its field: the one it focuses when it names one, else the field
+// right after it. The fields of a container stand in one column.
 #pragma once
 
 #include <vector>
@@ -44,7 +45,7 @@ struct Box {
 enum class FlowKind : uint8_t {
   Label,   // starts a row; the field after it stands beside it
   Field,   // beside the label before it, else a row of its own
-  Button,  // beside the buttons just before it
+  Button,  // beside the buttons just before it (and a field among them)
   Block,   // a row of its own (a grid, a panel)
 };
 
@@ -56,6 +57,7 @@ struct LayoutItem {
   bool auto_size = false;  // the natural size wins (a label that sizes itself)
   FlowKind kind = FlowKind::Field;
   bool visible = true;
+  int buddy = -1;  // a label: the index of the field it focuses; -1 for none
 };
 
 // Space the container keeps for itself inside its bounds (a frame, a title).

@@ -121,6 +121,13 @@ TEST(Layout, ArrangesChildren) {
        {},
        {"8,12 40x13", "86,8 121x21", "8,39 70x13", "86,35 121x21", "8,62 185x89", "8,157 75x25",
         "91,157 75x25"}},
+      {"a button after a field starts a row; a field among buttons stays in theirs",
+       {Flowing(FlowKind::Field, 121, 21), Flowing(FlowKind::Button, 23, 22), Flowing(FlowKind::Field, 40, 21),
+        Flowing(FlowKind::Button, 23, 22)},
+       {400, 300},
+       {},
+       {},
+       {"8,8 121x21", "8,35 23x22", "39,35 40x21", "87,35 23x22"}},
       {"flow below a top panel, a tall field keeps its label on the first line",
        {Aligned(ui::Align::Top, 0, 41), Flowing(FlowKind::Label, 40, 13), Flowing(FlowKind::Field, 185, 89),
         Flowing(FlowKind::Field, 121, 21)},
@@ -128,6 +135,32 @@ TEST(Layout, ArrangesChildren) {
        {},
        {},
        {"0,0 400x41", "8,53 40x13", "56,49 185x89", "8,144 121x21"}},
+      {"labels made before their fields find the fields they focus",
+       {Flowing(FlowKind::Label, 200, 13), [] {
+          LayoutItem it = Flowing(FlowKind::Label, 40, 13);
+          it.buddy = 3;
+          return it;
+        }(),
+        [] {
+          LayoutItem it = Flowing(FlowKind::Label, 30, 13);
+          it.buddy = 4;
+          return it;
+        }(),
+        Flowing(FlowKind::Field, 121, 21), Flowing(FlowKind::Field, 100, 21)},
+       {400, 300},
+       {},
+       {},
+       {"8,8 200x13", "8,31 40x13", "8,58 30x13", "56,27 121x21", "56,54 100x21"}},
+      {"a label without a field of its own keeps to itself",
+       {Flowing(FlowKind::Label, 60, 13), Flowing(FlowKind::Field, 121, 21), [] {
+          LayoutItem it = Flowing(FlowKind::Label, 40, 13);
+          it.buddy = 1;
+          return it;
+        }()},
+       {400, 300},
+       {},
+       {},
+       {"8,8 60x13", "56,27 121x21", "8,31 40x13"}},
       {"hidden children keep their box and stay out of the flow",
        {[] {
           LayoutItem it = Flowing(FlowKind::Field, 50, 20);

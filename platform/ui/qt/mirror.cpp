@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "platform/ui/application.h"
+#include "platform/ui/std_controls.h"
 
 namespace ui::qt {
 
@@ -63,6 +64,14 @@ std::vector<LayoutItem> Mirror::ChildItems() const {
   std::vector<LayoutItem> items;
   items.reserve(children_.size());
   for (const Mirror* m : children_) items.push_back(m->Item());
+  // A label that focuses a sibling stands beside it when the children flow.
+  for (size_t i = 0; i < children_.size(); ++i) {
+    auto* label = dynamic_cast<Label*>(children_[i]->GetControl());
+    WinControl* field = label ? label->FocusControl() : nullptr;
+    if (!field) continue;
+    for (size_t j = 0; j < children_.size(); ++j)
+      if (children_[j]->GetControl() == field) items[i].buddy = static_cast<int>(j);
+  }
   return items;
 }
 
