@@ -312,24 +312,12 @@ TEST_F(PrintForm5Test, TheSpreadsheetOfTheFirstColumnsReadsNumbersAndDatesFromTh
   driver.Finish();
   EXPECT_EQ(app.Cursor(), ui::Cursor::Hand);
 
+  // Only the first three columns; a null leaves its cell empty.
+  relatorios::testing::ConfereCelulas(xlsx,
+                 {{"A1", "s", "CODIGO"}, {"B1", "s", "QUANDO"}, {"C1", "s", "OBS"}, {"A2", "", "123"},
+                  {"B2", "", "45366"}, {"C2", "s", "Costela"}, {"A3", "", "12.5"}, {"B3", "s", "ontem"}},
+                 {"C3", "D1"});
   auto cells = report::testing::ReadXlsxSheet(xlsx);
-  struct Celula {
-    const char* ref;
-    const char* tipo;
-    const char* valor;
-  };
-  const Celula tabela[] = {
-      {"A1", "s", "CODIGO"}, {"B1", "s", "QUANDO"}, {"C1", "s", "OBS"},   {"A2", "", "123"},
-      {"B2", "", "45366"},   {"C2", "s", "Costela"}, {"A3", "", "12.5"}, {"B3", "s", "ontem"},
-  };
-  for (const Celula& c : tabela) {
-    SCOPED_TRACE(c.ref);
-    ASSERT_TRUE(cells.count(c.ref));
-    EXPECT_EQ(cells[c.ref].type, c.tipo);
-    EXPECT_EQ(cells[c.ref].value, c.valor);
-  }
-  EXPECT_FALSE(cells.count("C3"));
-  EXPECT_FALSE(cells.count("D1")) << "only the first three columns";
   // Widened to the name + 3 and to the longest value + 5 ("15/03/2024": 15).
   auto larguras = report::testing::ReadXlsxColumnWidths(xlsx);
   EXPECT_NEAR(larguras[0], 10, 1);

@@ -164,24 +164,10 @@ TEST_F(ListagemNoServidor, TheSpreadsheetOfAQueryTypesItsColumns) {
                         ui::mrNo);
   p->exportar_excel2(q.get(), xlsx);
   driver->Finish();
-  auto cells = report::testing::ReadXlsxSheet(xlsx);
-  struct Celula {
-    const char* ref;
-    const char* tipo;
-    const char* valor;
-  };
-  const Celula tabela[] = {
-      {"A1", "s", "CODIGO"}, {"D1", "s", "DATA"}, {"A2", "", "1"},         {"B2", "s", "Costela"},
-      {"C2", "", "12.5"},    {"D2", "", "45366"}, {"D3", "", "45367.4375"}, {"A4", "", "3"},
-  };
-  for (const Celula& c : tabela) {
-    SCOPED_TRACE(c.ref);
-    ASSERT_TRUE(cells.count(c.ref));
-    EXPECT_EQ(cells[c.ref].type, c.tipo);
-    EXPECT_EQ(cells[c.ref].value, c.valor);
-  }
-  EXPECT_FALSE(cells.count("C4"));
-  EXPECT_FALSE(cells.count("D4"));
+  relatorios::testing::ConfereCelulas(xlsx,
+                 {{"A1", "s", "CODIGO"}, {"D1", "s", "DATA"}, {"A2", "", "1"}, {"B2", "s", "Costela"},
+                  {"C2", "", "12.5"}, {"D2", "", "45366"}, {"D3", "", "45367.4375"}, {"A4", "", "3"}},
+                 {"C4", "D4"});
   p->Free();
 }
 

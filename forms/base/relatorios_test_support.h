@@ -15,6 +15,7 @@
 #include "platform/report/printer.h"
 #include "platform/report/report_test_util.h"
 #include "platform/report/testing/lsan_suppressions.h"
+#include "platform/report/testing/xlsx_reader.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -64,6 +65,28 @@ inline std::string LeArquivo(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// One expected cell of a written spreadsheet: its reference ("A1"), the
+// sheet's type letter ("s" for text, "" for a number) and its value.
+struct Celula {
+  const char* ref;
+  const char* tipo;
+  const char* valor;
+};
+
+// Reads the spreadsheet back and checks the cells given, and that the cells
+// named in `ausentes` were not written.
+inline void ConfereCelulas(const std::string& xlsx, const std::vector<Celula>& tabela,
+                           const std::vector<const char*>& ausentes) {
+  auto cells = report::testing::ReadXlsxSheet(xlsx);
+  for (const Celula& c : tabela) {
+    SCOPED_TRACE(c.ref);
+    ASSERT_TRUE(cells.count(c.ref));
+    EXPECT_EQ(cells[c.ref].type, c.tipo);
+    EXPECT_EQ(cells[c.ref].value, c.valor);
+  }
+  for (const char* ref : ausentes) EXPECT_FALSE(cells.count(ref)) << ref << " was written";
 }
 
 class RelatorioTest : public ui::testing::UiTest {
