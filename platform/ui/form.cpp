@@ -13,27 +13,6 @@ namespace {
 
 const char kCannotFocus[] = "Cannot focus a disabled or invisible window";
 
-char32_t CharOfKey(uint16_t key, ShiftState shift) {
-  if (shift & (ssCtrl | ssAlt)) return 0;
-  switch (key) {
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_SPACE: return ' ';
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DIVIDE: return '/';
-    case VK_DECIMAL: return static_cast<unsigned char>(rtl::DefaultFormatSettings().decimal_separator);
-    default: break;
-  }
-  if (key >= 'A' && key <= 'Z') return (shift & ssShift) ? key : key + 32;
-  if (key >= '0' && key <= '9') return key;
-  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return '0' + (key - VK_NUMPAD0);
-  return 0;
-}
-
 bool IsDialogKeyCode(uint16_t key) {
   return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_LEFT || key == VK_RIGHT ||
          key == VK_UP || key == VK_DOWN;

@@ -1,5 +1,7 @@
 #include "platform/ui/keys.h"
 
+#include "platform/rtl/format.h"
+
 #include <vector>
 
 #include "platform/rtl/text.h"
@@ -71,6 +73,27 @@ ShortCut TextToShortCut(std::string_view text) {
   if (rtl::SameText(rest, "Insert")) return mods | VK_INSERT;
   if (rtl::SameText(rest, "Delete")) return mods | VK_DELETE;
   return scNone;
+}
+
+char32_t CharOfKey(uint16_t key, ShiftState shift) {
+  if (shift & (ssCtrl | ssAlt)) return 0;
+  switch (key) {
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return 27;
+    case VK_BACK: return 8;
+    case VK_TAB: return 9;
+    case VK_SPACE: return ' ';
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DIVIDE: return '/';
+    case VK_DECIMAL: return static_cast<unsigned char>(rtl::DefaultFormatSettings().decimal_separator);
+    default: break;
+  }
+  if (key >= 'A' && key <= 'Z') return (shift & ssShift) ? key : key + 32;
+  if (key >= '0' && key <= '9') return key;
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return '0' + (key - VK_NUMPAD0);
+  return 0;
 }
 
 }  // namespace ui

@@ -69,6 +69,11 @@ constexpr ShortCut scAlt = 0x8000;
 constexpr ShortCut scNone = 0;
 
 ShortCut MakeShortCut(uint16_t key, ShiftState shift);
+
+// The character a key down types when nothing else turns it into text
+// (letters by the shift state, digits, keypad digits and operators, Enter,
+// Esc, Backspace, Tab, Space); 0 for none and with Ctrl or Alt held.
+char32_t CharOfKey(uint16_t key, ShiftState shift);
 // "Esc", "Enter", "Ins", "Ctrl+Del", "Alt+F4", "Shift+Ctrl+R", "F3"; "" for none.
 std::string ShortCutToText(ShortCut);
 // The reverse, ignoring ASCII case; scNone for text it cannot read.

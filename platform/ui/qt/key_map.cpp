@@ -2,30 +2,8 @@
 
 #include <QList>
 
-#include "platform/rtl/format.h"
 
 namespace ui::qt {
-namespace {
-
-// The character the window layer types for a key code, as Form does.
-char32_t CharOfKey(uint16_t key, ui::ShiftState shift) {
-  if (shift & (ssCtrl | ssAlt)) return 0;
-  switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DIVIDE: return '/';
-    case VK_DECIMAL: return static_cast<unsigned char>(rtl::DefaultFormatSettings().decimal_separator);
-    default: break;
-  }
-  if (key >= 'A' && key <= 'Z') return (shift & ssShift) ? key : key + 32;
-  if (key >= '0' && key <= '9') return key;
-  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return '0' + (key - VK_NUMPAD0);
-  return 0;
-}
-
-}  // namespace
 
 ui::ShiftState ShiftOf(Qt::KeyboardModifiers m) {
   ui::ShiftState s = 0;
@@ -88,7 +66,7 @@ KeyInput TranslateKey(int qt_key, Qt::KeyboardModifiers modifiers, const QString
     if (c >= 0x20 && c != 0x7F) typed = c;
   }
   if (vk != 0) {
-    if ((shift & (ssCtrl | ssAlt)) || typed == 0 || typed == CharOfKey(vk, shift)) {
+    if ((shift & (ssCtrl | ssAlt)) || typed == 0 || typed == ui::CharOfKey(vk, shift)) {
       in.key = vk;
       in.shift = shift;
       return in;
