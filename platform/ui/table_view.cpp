@@ -38,6 +38,8 @@ bool LooseEqual(const rtl::Variant& a, const rtl::Variant& b) {
 
 }  // namespace
 
+bool TableViewColumn::IsChecked(const rtl::Variant& value) const { return LooseEqual(value, CheckedValue); }
+
 // --- TableViewColumn --------------------------------------------------------
 
 TableViewColumn::TableViewColumn(Component* owner) : Component(owner) {}
@@ -397,7 +399,7 @@ bool TableView::UserTickClick(int row, int column) {
   return Run([&] {
     SetFocusedRecordIndex(record);
     if (!CanEditCell(record, *c)) return;
-    const bool on = LooseEqual(source_->Value(record, c->FieldName()), c->CheckedValue);
+    const bool on = c->IsChecked(source_->Value(record, c->FieldName()));
     source_->SetValue(record, c->FieldName(), on ? c->UncheckedValue : c->CheckedValue);
     if (c->ImmediatePost) source_->Post();
   });
@@ -467,7 +469,7 @@ void GridControl::KeyPress(char32_t& key) {
     if (!c->CheckBox) continue;
     if (record >= 0 && v->CanEditCell(record, *c)) {
       RowSource* s = v->Source();
-      const bool on = LooseEqual(s->Value(record, c->FieldName()), c->CheckedValue);
+      const bool on = c->IsChecked(s->Value(record, c->FieldName()));
       s->SetValue(record, c->FieldName(), on ? c->UncheckedValue : c->CheckedValue);
       if (c->ImmediatePost) s->Post();
     }

@@ -66,6 +66,9 @@ class TableViewColumn : public Component {
   Property<bool> ImmediatePost{this, "ImmediatePost", false};
   rtl::Variant CheckedValue = rtl::Variant(true);
   rtl::Variant UncheckedValue = rtl::Variant(false);
+  // Whether a tick column's value shows as ticked: equal to CheckedValue,
+  // numbers by value and Booleans by truth, whatever their variant types.
+  bool IsChecked(const rtl::Variant& value) const;
   Property<SummaryKind> FooterKind{this, "FooterKind", SummaryKind::None};
   Property<std::string> FooterFormat{this, "FooterFormat"};
 

@@ -38,20 +38,6 @@ QColor Resolve(ui::Color c, QPalette::ColorRole fallback) {
   return q.isValid() ? q : QApplication::palette().color(fallback);
 }
 
-bool LooseEqual(const rtl::Variant& a, const rtl::Variant& b) {
-  if (a == b) return true;
-  if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) return false;
-  if (a.IsNumeric() && b.IsNumeric()) return a.AsDouble() == b.AsDouble();
-  if (a.Type() == rtl::VarType::Boolean || b.Type() == rtl::VarType::Boolean) {
-    try {
-      return a.AsBoolean() == b.AsBoolean();
-    } catch (...) {
-      return false;
-    }
-  }
-  return a.AsString() == b.AsString();
-}
-
 // A grid's table as Qt reads it.
 class CellModel : public QAbstractTableModel {
  public:
@@ -534,7 +520,7 @@ class GridControlMirror : public Mirror {
           value = v->Source()->Value(r.record, c->FieldName());
         } catch (...) {
         }
-        return LooseEqual(value, c->CheckedValue) ? Qt::Checked : Qt::Unchecked;
+        return c->IsChecked(value) ? Qt::Checked : Qt::Unchecked;
       }
       case Qt::BackgroundRole:
         if (focused_row && plain)
