@@ -155,4 +155,26 @@ struct FreeDeleter {
 template <class T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
+// The "Caption" and "Hint" text properties of a class that has both, for its
+// SetTextProperty / GetTextProperty overrides.
+template <class C>
+bool SetCaptionOrHint(C& c, std::string_view property, const std::string& value) {
+  if (property == "Caption") {
+    c.Caption = value;
+    return true;
+  }
+  if (property == "Hint") {
+    c.Hint = value;
+    return true;
+  }
+  return false;
+}
+
+template <class C>
+std::optional<std::string> CaptionOrHint(const C& c, std::string_view property) {
+  if (property == "Caption") return c.Caption();
+  if (property == "Hint") return c.Hint();
+  return std::nullopt;
+}
+
 }  // namespace ui

@@ -107,21 +107,11 @@ bool Control::IsAccel(char32_t ch, std::string_view caption) {
 }
 
 bool Control::SetTextProperty(std::string_view property, const std::string& value) {
-  if (property == "Caption") {
-    Caption = value;
-    return true;
-  }
-  if (property == "Hint") {
-    Hint = value;
-    return true;
-  }
-  return false;
+  return SetCaptionOrHint(*this, property, value);
 }
 
 std::optional<std::string> Control::GetTextProperty(std::string_view property) const {
-  if (property == "Caption") return Caption();
-  if (property == "Hint") return Hint();
-  return std::nullopt;
+  return CaptionOrHint(*this, property);
 }
 
 void Control::PropertyChanged(std::string_view name) {

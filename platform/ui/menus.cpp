@@ -37,21 +37,11 @@ void MenuItem::Click() {
 }
 
 bool MenuItem::SetTextProperty(std::string_view property, const std::string& value) {
-  if (property == "Caption") {
-    Caption = value;
-    return true;
-  }
-  if (property == "Hint") {
-    Hint = value;
-    return true;
-  }
-  return false;
+  return SetCaptionOrHint(*this, property, value);
 }
 
 std::optional<std::string> MenuItem::GetTextProperty(std::string_view property) const {
-  if (property == "Caption") return Caption();
-  if (property == "Hint") return Hint();
-  return std::nullopt;
+  return CaptionOrHint(*this, property);
 }
 
 PopupMenu::PopupMenu(Component* owner) : Component(owner), root_(nullptr) {}
