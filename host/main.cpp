@@ -17,6 +17,13 @@
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
 
+// In a build with the leak checker: the libraries under the plug-ins' windows
+// and reports (fontconfig's caches, the desktop bus a display session opens)
+// keep memory for the life of the process by design.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
 namespace {
 
 struct Options {

@@ -229,6 +229,30 @@ TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
   ExpectNoLeak();
 }
 
+// On screen, both libraries draw through the process's one Qt application:
+// the first to exit must leave it to the other.
+TEST_F(EndToEnd, BothLibrariesOnScreenShareTheQtApplication) {
+  setenv("MORVO_UI", "qt", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary reception(FreshCopy(BREVANDEL_SO));
+    host::PluginLibrary shipping(FreshCopy(BREVANDEL_2_SO));
+    for (host::PluginLibrary* lib : {&reception, &shipping}) {
+      session.WriteHandoverRows();
+      lib->DBSync(session.handle());
+      session.Commit();
+    }
+    reception.OpenWindow("Ex_F_Recepcao_Produto", 0);
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 0);
+    reception.LibExit();
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 0);
+    shipping.LibExit();
+  }
+  setenv("MORVO_UI", "none", 1);
+  ExpectNoLeak();
+}
+
 TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
   unsetenv("MORVO_UI_SCRIPT");
   host::HostSession session(Options());

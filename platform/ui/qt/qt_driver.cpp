@@ -42,6 +42,27 @@ class Filter : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override { return fn && fn(o, e); }
 };
 
+// Every library of the process draws through the one QApplication (Qt is a
+// shared library), but each plug-in has its own copy of this code: the count
+// of drivers using it lives on the application object, and the last driver
+// frees it when a driver made it. One the host made stays the host's.
+constexpr char kDriverCount[] = "morvo.drivers";
+constexpr char kMadeByDriver[] = "morvo.made_by_driver";
+
+void UseQt() {
+  if (!QApplication::instance()) {
+    auto* qt = new QApplication(g_argc, g_argv);  // argv stays mapped: the plug-ins are never unloaded
+    qt->setProperty(kMadeByDriver, true);
+  }
+  qApp->setProperty(kDriverCount, qApp->property(kDriverCount).toInt() + 1);
+}
+
+void LeaveQt() {
+  const int left = qApp->property(kDriverCount).toInt() - 1;
+  qApp->setProperty(kDriverCount, left);
+  if (left <= 0 && qApp->property(kMadeByDriver).toBool()) delete qApp;
+}
+
 bool InScrollBar(QWidget* w, QWidget* stop) {
   for (; w && w != stop; w = w->parentWidget())
     if (qobject_cast<QScrollBar*>(w)) return true;
@@ -53,7 +74,7 @@ bool InScrollBar(QWidget* w, QWidget* stop) {
 class QtDriver::Impl : public ViewHost {
  public:
   Impl(QtDriver& driver, Application& app) : app_(&app) {
-    if (!QApplication::instance()) own_qt_ = std::make_unique<QApplication>(g_argc, g_argv);
+    UseQt();
     previous_ = &app.Driver();
     if (previous_ == &driver) previous_ = nullptr;
     listener_ = app.AddGlobalChangeListener([this](Component& c, std::string_view p) { Changed(c, p); });
@@ -73,6 +94,7 @@ class QtDriver::Impl : public ViewHost {
     for (QPointer<FormView>& view : retired_) delete view.data();
     // Widgets and views let go during events are freed now, while Qt exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LeaveQt();
   }
 
   Driver* Previous() const { return previous_; }
@@ -463,7 +485,6 @@ class QtDriver::Impl : public ViewHost {
 
   Ref<Application> app_;
   Driver* previous_ = nullptr;
-  std::unique_ptr<QApplication> own_qt_;
   Filter filter_;
   std::unique_ptr<LoopBridge> bridge_;
   std::map<const Form*, QPointer<FormView>> views_;
