@@ -337,13 +337,26 @@ void SpinEdit::SetValue(int v) { Text = rtl::IntToStr(Clamp(v)); }
 
 bool SpinEdit::WantsKey(uint16_t key, ShiftState shift) const { return CustomEdit::WantsKey(key, shift); }
 
+void SpinEdit::Step(int direction) {
+  if (direction == 0 || !CanEdit()) return;
+  SetValue(Value() + (direction > 0 ? Increment() : -Increment()));
+  Modified = true;
+  UserChanged();
+}
+
+bool SpinEdit::UserStep(int direction) {
+  if (!Showing() || !EnabledInTree()) return false;
+  Ref<Control> self(this);
+  Application::Current().Dispatch(this, [&] {
+    if (self && !Focused() && CanFocus()) SetFocus();
+    if (self && Focused()) Step(direction);
+  });
+  return true;
+}
+
 void SpinEdit::KeyDown(uint16_t& key, ShiftState shift) {
   if ((key == VK_UP || key == VK_DOWN) && !(shift & (ssCtrl | ssAlt))) {
-    if (CanEdit()) {
-      SetValue(Value() + (key == VK_UP ? Increment() : -Increment()));
-      Modified = true;
-      UserChanged();
-    }
+    Step(key == VK_UP ? 1 : -1);
     key = 0;
     return;
   }
@@ -385,6 +398,40 @@ void DateEdit::SetValue(const rtl::Variant& v) {
     Text = "";
   else
     SetDate(v.AsDateTime());
+}
+
+rtl::DateTime DateEdit::CalendarDate() const {
+  const rtl::Variant v = Value();
+  return v.IsNull() ? rtl::Date() : rtl::DateOf(v.AsDateTime());
+}
+
+bool DateEdit::UserDropDown() {
+  if (!Showing() || !EnabledInTree()) return false;
+  Ref<Control> self(this);
+  bool open = false;
+  Application::Current().Dispatch(this, [&] {
+    if (self && !Focused() && CanFocus()) SetFocus();
+    open = self && Focused() && !ReadOnly;
+  });
+  return open;
+}
+
+bool DateEdit::UserPickDate(rtl::DateTime day) {
+  if (!Showing() || !EnabledInTree()) return false;
+  Ref<Control> self(this);
+  Application::Current().Dispatch(this, [&] {
+    if (!self || !CanEdit()) return;
+    int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+    rtl::DecodeDate(day, y, m, d);
+    // A text that shows the time keeps it.
+    if (const rtl::Variant held = Value(); !held.IsNull()) rtl::DecodeTime(held.AsDateTime(), h, n, s, ms);
+    Modified = true;
+    Text = rtl::FormatDateTime(DisplayFormat(), rtl::EncodeDateTime(y, m, d, h, n, s, ms));
+    if (!self) return;
+    SelectAll();
+    UserChanged();
+  });
+  return true;
 }
 
 void DateEdit::ValidateExit() {

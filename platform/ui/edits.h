@@ -154,6 +154,12 @@ class SpinEdit : public CustomEdit {
   int Value() const;  // MinValue when the text is not a number
   void SetValue(int v);
 
+  // A person clicks the up (direction > 0) or down (< 0) arrow: the edit
+  // takes the focus, then steps as Up and Down do. When the focus stays
+  // where it was (an exit step refused it) nothing steps. False when the
+  // edit is hidden or disabled.
+  bool UserStep(int direction);
+
   bool WantsKey(uint16_t key, ShiftState shift) const override;
   void KeyDown(uint16_t& key, ShiftState shift) override;
   void ValidateExit() override;
@@ -163,6 +169,8 @@ class SpinEdit : public CustomEdit {
 
  private:
   int Clamp(int v) const;
+  // By Increment within the limits, as a person's change; not when read-only.
+  void Step(int direction);
 };
 
 // A date typed as dd/mm/yyyy (the library's short date format), or empty.
@@ -180,6 +188,19 @@ class DateEdit : public CustomEdit {
   void SetDate(rtl::DateTime d);
   rtl::Variant Value() const;  // Null when empty
   void SetValue(const rtl::Variant& v);  // Null or empty clears
+
+  // The day a calendar opens on: the edit's date, today when the text is
+  // empty or not a date.
+  rtl::DateTime CalendarDate() const;
+  // A person presses the drop-down button: the edit takes the focus. True
+  // when the calendar may open (the focus arrived and the edit is not
+  // read-only).
+  bool UserDropDown();
+  // A person picks `day` in the calendar: the text becomes that day in
+  // DisplayFormat, at the time of day the edit held, as if typed (CanEdit
+  // may refuse it; OnChange fires when the text changes). False when the
+  // edit is hidden or disabled.
+  bool UserPickDate(rtl::DateTime day);
 
   void ValidateExit() override;
 

@@ -203,6 +203,106 @@ TEST_F(EditsTest, DateEditRefusesToLeaveWithAWrongDate) {
   EXPECT_EQ(d->Text(), "");
 }
 
+TEST_F(EditsTest, SpinEditArrowsFocusThenStepAsTheKeysDo) {
+  struct Row {
+    const char* name;
+    int start, min, max, increment;
+    bool read_only;
+    int direction;
+    int expected;
+  };
+  const Row rows[] = {
+      {"up", 3, 1, 9, 1, false, 1, 4},
+      {"down by the increment", 5, 1, 9, 2, false, -1, 3},
+      {"up stops at the maximum", 8, 1, 9, 2, false, 1, 9},
+      {"down stops at the minimum", 1, 1, 9, 1, false, -1, 1},
+      {"equal limits are none", 100, 0, 0, 5, false, 1, 105},
+      {"read-only", 3, 1, 9, 1, true, 1, 3},
+  };
+  auto* s = New<SpinEdit>(form, "SpinGancheira", form);
+  form->Show();
+  int changes = 0;
+  s->OnChange = [&](Component*) { ++changes; };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    s->ReadOnly = false;
+    s->MinValue = r.min;
+    s->MaxValue = r.max;
+    s->Increment = r.increment;
+    s->SetValue(r.start);
+    s->ReadOnly = r.read_only;
+    s->Modified = false;
+    other->SetFocus();
+    changes = 0;
+    EXPECT_TRUE(s->UserStep(r.direction));
+    EXPECT_TRUE(s->Focused());
+    EXPECT_EQ(s->Value(), r.expected);
+    EXPECT_EQ(changes, r.start != r.expected ? 1 : 0);
+    EXPECT_EQ(s->Modified, !r.read_only);
+  }
+}
+
+TEST_F(EditsTest, SpinEditArrowStepsNothingWhenTheFocusCannotArrive) {
+  auto* s = New<SpinEdit>(form, "SpinGancheira", form);
+  form->Show();
+  s->SetValue(3);
+  other->SetFocus();
+  other->OnExit = [](Component*) { rtl::Abort(); };
+  EXPECT_TRUE(s->UserStep(1));
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(s->Value(), 3);
+  other->OnExit = nullptr;
+  s->Enabled = false;
+  EXPECT_FALSE(s->UserStep(1));
+  EXPECT_EQ(s->Value(), 3);
+}
+
+TEST_F(EditsTest, DateEditCalendarOpensOnItsDateAndPicksAsTyping) {
+  auto* d = New<DateEdit>(form, "cxDateEdit1", form);
+  form->Show();
+  other->SetFocus();
+  EXPECT_EQ(d->CalendarDate(), rtl::EncodeDate(2024, 3, 1));  // today, when empty
+  std::vector<std::string> changes;
+  d->OnChange = [&](Component*) { changes.push_back(d->Text() + (d->Modified ? " typed" : "")); };
+  ASSERT_TRUE(d->UserDropDown());
+  EXPECT_TRUE(d->Focused());
+  EXPECT_TRUE(d->UserPickDate(rtl::EncodeDate(2024, 3, 15)));
+  EXPECT_EQ(changes, std::vector<std::string>{"15/03/2024 typed"});
+  EXPECT_EQ(d->CalendarDate(), rtl::EncodeDate(2024, 3, 15));
+  EXPECT_EQ(d->SelLength(), 10);
+  EXPECT_TRUE(d->UserPickDate(rtl::EncodeDate(2024, 3, 15)));  // the same day changes nothing
+  EXPECT_EQ(changes.size(), 1u);
+
+  d->DisplayFormat = "dd/mm/yyyy hh:nn";
+  d->Text = "15/03/2024 06:30";
+  EXPECT_TRUE(d->UserPickDate(rtl::EncodeDate(2024, 4, 2)));
+  EXPECT_EQ(d->Text(), "02/04/2024 06:30");  // the time stays
+
+  d->ReadOnly = true;
+  other->SetFocus();
+  EXPECT_FALSE(d->UserDropDown());
+  EXPECT_TRUE(d->Focused());  // it takes the focus all the same
+  d->UserPickDate(rtl::EncodeDate(2024, 5, 1));
+  EXPECT_EQ(d->Text(), "02/04/2024 06:30");
+
+  d->Text = "31/02/2024";
+  EXPECT_EQ(d->CalendarDate(), rtl::EncodeDate(2024, 3, 1));  // not a date: today
+}
+
+TEST_F(EditsTest, DateEditDropDownOpensNothingWhenTheFocusCannotArrive) {
+  auto* d = New<DateEdit>(form, "cxDateEdit1", form);
+  form->Show();
+  other->SetFocus();
+  other->OnExit = [](Component*) { rtl::Abort(); };
+  EXPECT_FALSE(d->UserDropDown());
+  EXPECT_TRUE(other->Focused());
+  other->OnExit = nullptr;
+  d->Enabled = false;
+  EXPECT_FALSE(d->UserDropDown());
+  EXPECT_FALSE(d->UserPickDate(rtl::EncodeDate(2024, 5, 1)));
+  EXPECT_EQ(d->Text(), "");
+}
+
 TEST_F(EditsTest, ComboBoxFixedListPicksItemsByLetterAndArrows) {
   auto* c = Add<ComboBox>("cbPortaImpressora");
   c->Style = ComboStyle::DropDownList;
