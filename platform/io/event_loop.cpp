@@ -196,7 +196,11 @@ int64_t PollEventLoop::TimeoutMs() const {
 
 std::vector<pollfd> PollEventLoop::PollSet() const {
   std::vector<pollfd> fds;
-  for (const auto& [id, w] : watches_) fds.push_back(pollfd{w.fd, w.events, 0});
+  // A watch whose callback is running (a modal window inside it runs a
+  // nested loop) is left out, as RunWatches leaves it: its unread data would
+  // wake the front end at once, again and again.
+  for (const auto& [id, w] : watches_)
+    if (!w.busy) fds.push_back(pollfd{w.fd, w.events, 0});
   fds.push_back(pollfd{wake_->fd, POLLIN, 0});
   return fds;
 }

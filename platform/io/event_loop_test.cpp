@@ -138,16 +138,23 @@ TEST_F(EventLoopTest, WatchedDescriptorCallsBackUntilUnwatched) {
   std::string got;
   int calls = 0;
   EventLoop::Id id = 0;
+  auto watched = [&] {
+    for (const pollfd& p : loop.PollSet())
+      if (p.fd == fds[0]) return true;
+    return false;
+  };
   id = loop.WatchFd(fds[0], POLLIN, [&](int fd, short revents) {
     ++calls;
     EXPECT_TRUE(revents & POLLIN);
     loop.RunPending();  // re-entry does not call the busy watch again
+    EXPECT_FALSE(watched()) << "a front end would wake for the busy watch's unread data";
     char buf[16];
     ssize_t n = read(fd, buf, sizeof buf);
     if (n > 0) got.append(buf, static_cast<size_t>(n));
     if (got.size() >= 6) loop.UnwatchFd(id);
   });
   EXPECT_FALSE(loop.RunPending());
+  EXPECT_TRUE(watched());
   ASSERT_EQ(write(fds[1], "abc", 3), 3);
   EXPECT_TRUE(loop.RunPending());
   ASSERT_EQ(write(fds[1], "def", 3), 3);
