@@ -4,13 +4,8 @@
 #include <cstdint>
 
 namespace rtl {
-namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// Decodes the sequence at s[i]; sets len to its byte count. An invalid
-// sequence gives kInvalid with len 1, so that byte stands as one character.
-char32_t Decode(std::string_view s, size_t i, size_t& len) {
+char32_t DecodeChar(std::string_view s, size_t i, size_t& len) {
   auto b = static_cast<unsigned char>(s[i]);
   len = 1;
   if (b < 0x80) return b;
@@ -19,19 +14,19 @@ char32_t Decode(std::string_view s, size_t i, size_t& len) {
   if ((b & 0xE0) == 0xC0) { need = 1; cp = b & 0x1F; min = 0x80; }
   else if ((b & 0xF0) == 0xE0) { need = 2; cp = b & 0x0F; min = 0x800; }
   else if ((b & 0xF8) == 0xF0) { need = 3; cp = b & 0x07; min = 0x10000; }
-  else return kInvalid;
-  if (i + need >= s.size()) return kInvalid;
+  else return kNotUtf8;
+  if (i + need >= s.size()) return kNotUtf8;
   for (size_t k = 1; k <= need; ++k) {
     auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return kInvalid;
+    if ((c & 0xC0) != 0x80) return kNotUtf8;
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kNotUtf8;
   len = need + 1;
   return cp;
 }
 
-void Encode(char32_t cp, std::string& out) {
+void AppendChar(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -49,12 +44,14 @@ void Encode(char32_t cp, std::string& out) {
   }
 }
 
+namespace {
+
 // Byte offset of the character with 0-based index n (s.size() past the end).
 size_t ByteOffset(std::string_view s, size_t n) {
   size_t i = 0;
   while (n > 0 && i < s.size()) {
     size_t len;
-    Decode(s, i, len);
+    DecodeChar(s, i, len);
     i += len;
     --n;
   }
@@ -97,11 +94,11 @@ std::string MapChars(std::string_view s, F f) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     size_t len;
-    char32_t cp = Decode(s, i, len);
-    if (cp == kInvalid)
+    char32_t cp = DecodeChar(s, i, len);
+    if (cp == kNotUtf8)
       out += s[i];
     else
-      Encode(f(cp), out);
+      AppendChar(f(cp), out);
     i += len;
   }
   return out;
@@ -121,7 +118,7 @@ size_t Length(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size(); ++n) {
     size_t len;
-    Decode(s, i, len);
+    DecodeChar(s, i, len);
     i += len;
   }
   return n;
@@ -204,14 +201,14 @@ std::string Utf8ToCp1252(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     size_t len;
-    char32_t cp = Decode(s, i, len);
+    char32_t cp = DecodeChar(s, i, len);
     i += len;
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
       out += static_cast<char>(cp);
       continue;
     }
     char mapped = '?';
-    if (cp != kInvalid) {
+    if (cp != kNotUtf8) {
       for (int k = 0; k < 32; ++k)
         if (kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
     }
@@ -227,7 +224,7 @@ std::string Cp1252ToUtf8(std::string_view s) {
     auto b = static_cast<unsigned char>(ch);
     char32_t cp = b;
     if (b >= 0x80 && b <= 0x9F) cp = kCp1252High[b - 0x80];
-    Encode(cp, out);
+    AppendChar(cp, out);
   }
   return out;
 }
@@ -237,9 +234,9 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     size_t len;
-    char32_t cp = Decode(s, i, len);
+    char32_t cp = DecodeChar(s, i, len);
     i += len;
-    if (cp == kInvalid) cp = 0xFFFD;
+    if (cp == kNotUtf8) cp = 0xFFFD;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -262,7 +259,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    Encode(c, out);
+    AppendChar(c, out);
   }
   return out;
 }

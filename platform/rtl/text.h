@@ -9,6 +9,12 @@
 
 namespace rtl {
 
+// One character of s at byte i: its code point, and its byte count in len.
+// A byte that does not start a valid sequence gives kNotUtf8 with len 1.
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+char32_t DecodeChar(std::string_view s, size_t i, size_t& len);
+void AppendChar(char32_t cp, std::string& out);  // cp as UTF-8
+
 size_t Length(std::string_view);
 // Characters index..index+count-1; index below 1 counts from 1; past the end
 // or count <= 0 gives "".
