@@ -4,6 +4,7 @@
 
 #include "core/U_ProcessarContabilizacaoInconsistencia.h"
 #include "core/library.h"
+#include "forms/base/Figuras.h"
 #include "platform/data/query.h"
 #include "platform/data/string_list.h"
 #include "platform/ui/application.h"
@@ -34,11 +35,13 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
   Image1 = ui::New<ui::Image>(this, "Image1", this);
   Image1->Align = ui::Align::Client;
   Image1->Stretch = true;
+  Image1->SetPicture(FiguraFundoErro(Width, Height));
   Image2 = ui::New<ui::Image>(this, "Image2", this);
   Image2->Left = 16;
   Image2->Top = 12;
   Image2->Width = 32;
   Image2->Height = 32;
+  Image2->SetPicture(FiguraIconeErro());
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
   Copiarinformaestcnicas1 = ui::New<ui::MenuItem>(this, "Copiarinformaestcnicas1");

@@ -13,6 +13,7 @@
 #include "core/U_Morvo.h"
 #include "core/U_ProcessarContabilizacaoInconsistencia.h"
 #include "core/core_test_support.h"
+#include "forms/base/Figuras.h"
 #include "platform/report/report_test_util.h"
 #include "platform/report/testing/lsan_suppressions.h"
 #include "platform/rtl/datetime.h"
@@ -65,6 +66,16 @@ TEST_F(ErroTest, ShowsTheTextTheDatabaseMakesOfTheMessage) {
     EXPECT_FALSE(F_Erro->Visible());
   }
   driver->Finish();
+}
+
+TEST_F(ErroTest, TheWindowCarriesItsBackgroundAndIcon) {
+  // The background drawn at the window's size, so stretching keeps it sharp.
+  EXPECT_EQ(F_Erro->Image1->Picture(), FiguraFundoErro(F_Erro->Width, F_Erro->Height));
+  EXPECT_TRUE(F_Erro->Image1->Stretch());
+  EXPECT_EQ(F_Erro->Image1->Align(), ui::Align::Client);
+  EXPECT_EQ(F_Erro->Image2->Picture(), FiguraIconeErro());
+  EXPECT_EQ(F_Erro->Image2->Width(), kTamanhoIconeErro);
+  EXPECT_EQ(F_Erro->Image2->Height(), kTamanhoIconeErro);
 }
 
 TEST_F(ErroTest, EnterClosesTheWindowThroughFechar) {

@@ -2,17 +2,22 @@
 
 #include <string>
 
+#include "forms/base/Figuras.h"
+
 ui::Ref<TF_Preview> F_Preview;
 
 namespace {
 
 ui::SpeedButton* Botao(ui::Form* form, std::string_view nome, ui::WinControl* pai, std::string_view titulo,
-                       std::string_view dica) {
+                       std::string_view dica, std::string figura) {
   auto* b = ui::New<ui::SpeedButton>(form, nome, pai);
   b->Flat = true;
   b->Caption = std::string(titulo);
   b->Hint = std::string(dica);
   b->ShowHint = true;
+  b->Glyph = std::move(figura);
+  // On the tool bar, which shows captions, the picture stands above its caption.
+  if (!titulo.empty()) b->Layout = ui::ButtonLayout::GlyphTop;
   return b;
 }
 
@@ -36,21 +41,21 @@ TF_Preview::TF_Preview(ui::Component* owner) : ui::Form(owner) {
   ToolBar1 = ui::New<ui::ToolBar>(this, "ToolBar1", this);
   ToolBar1->Align = ui::Align::Top;
   ToolBar1->ShowCaptions = true;
-  B_Sair = Botao(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela");
-  B_Imprime = Botao(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir o relatório");
+  B_Sair = Botao(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela", FiguraSair());
+  B_Imprime = Botao(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir o relatório", FiguraImprime());
 
   GB_Paginacao = ui::New<ui::GroupBox>(this, "GB_Paginacao", ToolBar1);
   GB_Paginacao->Caption = "Paginação";
-  B_PrimeiraPagina = Botao(this, "B_PrimeiraPagina", GB_Paginacao, "", "Primeira página");
-  B_PaginaAnterior = Botao(this, "B_PaginaAnterior", GB_Paginacao, "", "Página anterior");
+  B_PrimeiraPagina = Botao(this, "B_PrimeiraPagina", GB_Paginacao, "", "Primeira página", FiguraPrimeiraPagina());
+  B_PaginaAnterior = Botao(this, "B_PaginaAnterior", GB_Paginacao, "", "Página anterior", FiguraPaginaAnterior());
   NumEdit1 = ui::New<ui::NumEdit>(this, "NumEdit1", GB_Paginacao);
   NumEdit1->Decimals = 0;
   NumEdit1->AllowNegative = false;
   NumEdit1->Hint = "Ir para a página ...";
   NumEdit1->ShowHint = true;
   NumEdit1->Text = "1";
-  B_ProximaPagina = Botao(this, "B_ProximaPagina", GB_Paginacao, "", "Próxima página");
-  B_UltimaPagina = Botao(this, "B_UltimaPagina", GB_Paginacao, "", "Última página");
+  B_ProximaPagina = Botao(this, "B_ProximaPagina", GB_Paginacao, "", "Próxima página", FiguraProximaPagina());
+  B_UltimaPagina = Botao(this, "B_UltimaPagina", GB_Paginacao, "", "Última página", FiguraUltimaPagina());
 
   GB_Zoom = ui::New<ui::GroupBox>(this, "GB_Zoom", ToolBar1);
   GB_Zoom->Caption = "Zoom";

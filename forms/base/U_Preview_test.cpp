@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "forms/base/Figuras.h"
 #include "forms/base/relatorios_test_support.h"
 #include "platform/report/report.h"
 #include "platform/report/row_source.h"
@@ -75,6 +76,28 @@ TEST_F(PreviewTest, ComponentsAndTexts) {
     SCOPED_TRACE(i.titulo);
     EXPECT_EQ(i.item->Caption(), i.titulo);
     EXPECT_EQ(ui::ShortCutToText(i.item->ShortCut), i.atalho);
+  }
+}
+
+TEST_F(PreviewTest, TheButtonsCarryTheirOwnPictures) {
+  TF_Preview& p = *preview;
+  struct Botao {
+    ui::SpeedButton* botao;
+    std::string figura;
+    ui::ButtonLayout disposicao;
+  };
+  // The tool bar shows captions: the two captioned buttons' pictures stand
+  // above them; the page buttons are pictures alone.
+  for (const Botao& b : {Botao{p.B_Sair, FiguraSair(), ui::ButtonLayout::GlyphTop},
+                         Botao{p.B_Imprime, FiguraImprime(), ui::ButtonLayout::GlyphTop},
+                         Botao{p.B_PrimeiraPagina, FiguraPrimeiraPagina(), ui::ButtonLayout::GlyphLeft},
+                         Botao{p.B_PaginaAnterior, FiguraPaginaAnterior(), ui::ButtonLayout::GlyphLeft},
+                         Botao{p.B_ProximaPagina, FiguraProximaPagina(), ui::ButtonLayout::GlyphLeft},
+                         Botao{p.B_UltimaPagina, FiguraUltimaPagina(), ui::ButtonLayout::GlyphLeft}}) {
+    SCOPED_TRACE(b.botao->Name());
+    EXPECT_FALSE(b.figura.empty());
+    EXPECT_EQ(b.botao->Glyph(), b.figura);
+    EXPECT_EQ(b.botao->Layout(), b.disposicao);
   }
 }
 

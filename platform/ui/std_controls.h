@@ -158,7 +158,9 @@ class SpeedButton : public GraphicControl {
   Property<bool> AllowAllUp{this, "AllowAllUp", false};
   Property<bool> Flat{this, "Flat", false};
   Property<ButtonLayout> Layout{this, "Layout", ButtonLayout::GlyphLeft};
-  Property<std::string> Glyph{this, "Glyph"};  // picture file
+  // The picture as its file bytes (PNG, BMP, JPEG ...), like Image::Picture;
+  // nothing here decodes it.
+  Property<std::string> Glyph{this, "Glyph"};
   void Click() override;
   bool DialogChar(char32_t ch) override;
 
