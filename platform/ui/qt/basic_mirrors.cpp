@@ -1,7 +1,6 @@
 // Mirrors of the controls that show or hold others: labels, panels, group
 // boxes, bevels, images, status bars, gauges, tool bars and their buttons,
 // speed buttons, and the plain ones for kinds nobody knows.
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -498,8 +497,10 @@ class SpeedButtonMirror : public Mirror {
     button_->setText(ButtonText(b->Caption));
     if (b->Glyph() != glyph_) {
       glyph_ = b->Glyph();
+      // Bytes that are no picture show none.
       QPixmap pm;
-      if (!glyph_.empty() && QFile::exists(ToQString(glyph_))) pm.load(ToQString(glyph_));
+      if (!glyph_.empty())
+        pm.loadFromData(reinterpret_cast<const uchar*>(glyph_.data()), static_cast<uint>(glyph_.size()));
       button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
       if (!pm.isNull()) button_->setIconSize(pm.size());
     }
