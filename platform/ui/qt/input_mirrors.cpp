@@ -1,23 +1,33 @@
-// Mirrors of the controls a person types into or chooses with: edits,
-// memos, combo boxes, buttons, check boxes, radio buttons and groups, page
-// controls and their sheets. Their widgets show; the model edits. Typing
+// Mirrors of the controls a person types into or chooses with: edits (spin
+// edits with their arrows, date edits with their calendar), memos, combo
+// boxes, buttons, check boxes, radio buttons and groups, page controls and
+// their sheets. Their widgets show; the model edits. Typing
 // reaches the model as keys (see QtDriver), and the widget shows the text
 // and the caret the model ends up with.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/qt/mirrors.h"
@@ -74,8 +84,193 @@ class EditMirror : public Mirror {
   }
   Size Natural() const override { return Size{121, std::max(21, edit_->sizeHint().height())}; }
 
- private:
+ protected:
+  // A small button inside the right end of the box. It takes neither the
+  // focus nor clicks of its own: its presses come to the mirror.
+  QToolButton* AddButton(Qt::ArrowType arrow, const char* name) {
+    auto* b = new QToolButton(edit_);
+    b->setObjectName(name);
+    b->setArrowType(arrow);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::ArrowCursor);
+    return b;
+  }
+  // The box inside the edit's frame, where its buttons stand.
+  QRect Inner() const {
+    const int fw = edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_);
+    return edit_->rect().adjusted(fw, fw, -fw, -fw);
+  }
+  static constexpr int kButtonWidth = 17;
+
   QLineEdit* edit_ = nullptr;
+};
+
+// Up and down arrows at the right. A click steps through the model; held,
+// the arrow repeats after a pause (Qt never sees the press, so the mirror
+// watches the mouse button itself).
+class SpinEditMirror : public EditMirror {
+ public:
+  using EditMirror::EditMirror;
+  void Create(QWidget* parent) override {
+    EditMirror::Create(parent);
+    up_ = AddButton(Qt::UpArrow, "SpinUp");
+    down_ = AddButton(Qt::DownArrow, "SpinDown");
+    repeat_ = new QTimer(edit_);
+    repeat_->setInterval(kTickMs);
+    QObject::connect(repeat_, &QTimer::timeout, edit_, [this] { Repeat(); });
+    ArrangeChildren();
+  }
+  void ArrangeChildren() override {
+    const QRect r = Inner();
+    const int half = r.height() / 2;
+    up_->setGeometry(r.right() - kButtonWidth + 1, r.top(), kButtonWidth, half);
+    down_->setGeometry(r.right() - kButtonWidth + 1, r.top() + half, kButtonWidth, r.height() - half);
+    edit_->setTextMargins(0, 0, kButtonWidth, 0);
+  }
+  bool MousePress(QWidget* at, QMouseEvent& e) override {
+    if (at != up_ && at != down_) return EditMirror::MousePress(at, e);
+    if (e.button() != Qt::LeftButton) return true;
+    Release();
+    held_ = static_cast<QToolButton*>(at);
+    if (Step() && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+      held_->setDown(true);
+      ticks_ = 0;
+      repeat_->start();
+    } else {
+      held_ = nullptr;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int kTickMs = 50;
+  static constexpr int kDelayTicks = 8;  // 400 ms before it repeats, then every other tick
+
+  // True while the edit has the focus to step on.
+  bool Step() {
+    const int direction = held_ == up_ ? 1 : -1;
+    Ref<Control> c(GetControl());
+    Host().Input([c, direction] {
+      if (auto* s = dynamic_cast<SpinEdit*>(c.get())) s->UserStep(direction);
+    });
+    auto* s = dynamic_cast<SpinEdit*>(c.get());
+    return s && s->Focused();
+  }
+  void Repeat() {
+    if (!held_ || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+      Release();
+      return;
+    }
+    const bool over = held_->rect().contains(held_->mapFromGlobal(QCursor::pos()));
+    held_->setDown(over);
+    if (++ticks_ < kDelayTicks || !over || ticks_ % 2 != 0) return;
+    // A step may show a message and run a loop of its own: no tick meanwhile.
+    repeat_->stop();
+    if (Step() && held_)
+      repeat_->start();
+    else
+      Release();
+  }
+  void Release() {
+    repeat_->stop();
+    if (held_) held_->setDown(false);
+    held_ = nullptr;
+  }
+
+  QToolButton* up_ = nullptr;
+  QToolButton* down_ = nullptr;
+  QTimer* repeat_ = nullptr;
+  QPointer<QToolButton> held_;
+  int ticks_ = 0;
+};
+
+// A drop-down button at the right opens a calendar on the edit's date; the
+// day picked goes to the model as typed text. Esc or a click elsewhere
+// closes it without change.
+class DateEditMirror : public EditMirror {
+ public:
+  using EditMirror::EditMirror;
+  void Create(QWidget* parent) override {
+    EditMirror::Create(parent);
+    drop_ = AddButton(Qt::DownArrow, "DropDown");
+    ArrangeChildren();
+  }
+  void ArrangeChildren() override {
+    const QRect r = Inner();
+    drop_->setGeometry(r.right() - kButtonWidth + 1, r.top(), kButtonWidth, r.height());
+    edit_->setTextMargins(0, 0, kButtonWidth, 0);
+  }
+  void UpdateState() override {
+    EditMirror::UpdateState();
+    // The calendar stays only while the edit may take its day.
+    auto* d = dynamic_cast<DateEdit*>(GetControl());
+    if (popup_ && popup_->isVisible() && (!d || !d->Focused() || d->ReadOnly)) popup_->hide();
+  }
+  bool MousePress(QWidget* at, QMouseEvent& e) override {
+    if (at != drop_) return EditMirror::MousePress(at, e);
+    if (e.button() != Qt::LeftButton) return true;
+    Ref<Control> c(GetControl());
+    bool open = false;
+    Host().Input([c, &open] {
+      if (auto* d = dynamic_cast<DateEdit*>(c.get())) open = d->UserDropDown();
+    });
+    if (open) Open();
+    return true;
+  }
+
+ private:
+  void Open() {
+    auto* d = dynamic_cast<DateEdit*>(GetControl());
+    if (!d) return;
+    if (!popup_) MakeCalendar();
+    int y = 0, m = 0, day = 0;
+    rtl::DecodeDate(d->CalendarDate(), y, m, day);
+    calendar_->setSelectedDate(QDate(y, m, day));
+    calendar_->setCurrentPage(y, m);
+    const QSize size = popup_->sizeHint();
+    QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
+    if (QScreen* screen = edit_->screen()) {
+      const QRect area = screen->availableGeometry();
+      if (at.y() + size.height() > area.bottom()) at.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - size.height());
+      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    }
+    popup_->resize(size);
+    popup_->move(at);
+    popup_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+  }
+  // A framed pop-up window around the calendar.
+  void MakeCalendar() {
+    popup_ = new QFrame(edit_, Qt::Popup);
+    popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The click that closes it from outside is not the drop-down's again.
+    popup_->setAttribute(Qt::WA_NoMouseReplay);
+    auto* box = new QVBoxLayout(popup_);
+    box->setContentsMargins(1, 1, 1, 1);
+    calendar_ = new QCalendarWidget(popup_);
+    box->addWidget(calendar_);
+    // The library speaks Portuguese, as its date names do.
+    calendar_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setGridVisible(true);
+    QObject::connect(calendar_, &QCalendarWidget::clicked, calendar_, [this](QDate day) { Pick(day); });
+    QObject::connect(calendar_, &QCalendarWidget::activated, calendar_, [this](QDate day) { Pick(day); });
+  }
+  void Pick(QDate day) {
+    popup_->hide();
+    if (!day.isValid()) return;
+    rtl::DateTime picked;
+    if (!rtl::TryEncodeDate(day.year(), day.month(), day.day(), picked)) return;
+    Ref<Control> c(GetControl());
+    Host().Input([c, picked] {
+      if (auto* d = dynamic_cast<DateEdit*>(c.get())) d->UserPickDate(picked);
+    });
+  }
+
+  QToolButton* drop_ = nullptr;
+  QFrame* popup_ = nullptr;
+  QCalendarWidget* calendar_ = nullptr;
 };
 
 class MemoMirror : public Mirror {
@@ -441,6 +636,8 @@ class PageControlMirror : public Mirror {
 
 std::unique_ptr<Mirror> MakeInputMirror(Control& c) {
   if (dynamic_cast<Memo*>(&c)) return std::make_unique<MemoMirror>(c);
+  if (dynamic_cast<SpinEdit*>(&c)) return std::make_unique<SpinEditMirror>(c);
+  if (dynamic_cast<DateEdit*>(&c)) return std::make_unique<DateEditMirror>(c);
   if (dynamic_cast<CustomEdit*>(&c)) return std::make_unique<EditMirror>(c);
   if (dynamic_cast<ComboBox*>(&c)) return std::make_unique<ComboMirror>(c);
   if (dynamic_cast<Button*>(&c)) return std::make_unique<ButtonMirror>(c);
