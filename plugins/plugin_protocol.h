@@ -28,6 +28,7 @@
 #include "forms/base/U_PesquisaGlobal5.h"
 #include "platform/rtl/exceptions.h"
 #ifdef MORVO_HAVE_QT
+#include "forms/base/qt/ReportViewerMirror.h"
 #include "platform/ui/qt/qt_driver.h"
 #endif
 
@@ -62,7 +63,9 @@ inline void Load(State& s) {
                             core::SharedWindowOf(F_PesquisaGlobal5), FourthLookupWindow()};
 #ifdef MORVO_HAVE_QT
     parts.screen_driver = [](ui::Application& app) -> std::unique_ptr<ui::Driver> {
-      return std::make_unique<ui::qt::QtDriver>(app);
+      auto driver = std::make_unique<ui::qt::QtDriver>(app);
+      AddReportViewerMirror(*driver);
+      return driver;
     };
 #endif
     s.library = std::make_unique<core::Library>(std::move(parts));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,8 @@
 #include "core/core_test_support.h"
 #include "forms/base/U_PesquisaGlobal5.h"
 #include "forms/base/U_Preview.h"
+#include "forms/base/qt/ReportViewerMirror.h"
+#include "forms/base/qt/report_viewer_test_support.h"
 #include "platform/report/report.h"
 #include "platform/report/row_source.h"
 #include "platform/report/testing/lsan_suppressions.h"
@@ -41,6 +44,7 @@ class QtWindowsTest : public core::testing::HostSessionTest {
     HostExec("COMMIT");
     driver.reset();
     qt = std::make_unique<ui::qt::QtDriver>(library->App());
+    AddReportViewerMirror(*qt);
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
       ADD_FAILURE() << "the steps did not end the window";
       steps_.clear();
@@ -233,29 +237,134 @@ TEST_F(LoginNaTela, EscapeCancels) {
   EXPECT_FALSE(f.Visible());
 }
 
-TEST_F(QtWindowsTest, PreviewShowsTheReportAndClosesWithSair) {
+class PreviewNaTela : public QtWindowsTest {
+ protected:
+  void SetUp() override {
+    QtWindowsTest::SetUp();
+    for (int i = 1; i <= 80; ++i) linhas.AddRow({Variant(i), Variant("Caixa " + std::to_string(i))});
+    relatorio.title = "Caixas";
+    relatorio.source = &linhas;
+    report::Label& titulo = relatorio.PageHeader().Add<report::Label>();
+    titulo.caption = "Relação de Caixas";
+    titulo.width = 100;
+    report::SystemData& pagina = relatorio.PageHeader().Add<report::SystemData>();
+    pagina.kind = report::SystemDataKind::PageOfPages;
+    pagina.left = 140;
+    pagina.width = 50;
+    report::DataText& numero = relatorio.Detail().Add<report::DataText>();
+    numero.field = "NUMERO";
+    numero.width = 20;
+    report::DataText& nome = relatorio.Detail().Add<report::DataText>();
+    nome.field = "NOME";
+    nome.left = 30;
+    nome.width = 60;
+    preview = ui::Create<TF_Preview>(&library->App());
+  }
+  void TearDown() override {
+    ui::Component::Free(preview.get());
+    QtWindowsTest::TearDown();
+  }
+  ReportViewerWidget& Page() {
+    auto* w = dynamic_cast<ReportViewerWidget*>(Widget(*preview->ppViewer1));
+    if (!w) throw std::runtime_error("the viewer has no page widget");
+    return *w;
+  }
+
   report::MemoryRowSource linhas{{"NUMERO", "NOME"}};
-  for (int i = 1; i <= 60; ++i) linhas.AddRow({Variant(i), Variant("Caixa " + std::to_string(i))});
   report::Report relatorio;
-  relatorio.title = "Caixas";
-  relatorio.source = &linhas;
-  report::Label& titulo = relatorio.PageHeader().Add<report::Label>();
-  titulo.caption = "Relação de Caixas";
-  titulo.width = 100;
-  report::DataText& nome = relatorio.Detail().Add<report::DataText>();
-  nome.field = "NOME";
-  nome.width = 60;
-  ui::Ref<TF_Preview> preview = ui::Create<TF_Preview>(&library->App());
+  ui::Ref<TF_Preview> preview;
+};
+
+TEST_F(PreviewNaTela, ShowsTheFirstPageAndClosesWithSair) {
   TF_Preview& p = *preview;
   Steps({[&] {
            EXPECT_TRUE(p.Modal());
            EXPECT_EQ(p.NumEdit1->Text(), "1");
+           EXPECT_GT(p.ppViewer1->PageCount(), 2);
            Shot(p, "qt_windows_preview");
+           // The page, where the window shows it: paper with text on it,
+           // the grey around it.
+           QWidget* window = qt->WindowOf(p);
+           ASSERT_NE(window, nullptr);
+           const QImage shot = report_viewer_testing::Grab(*window);
+           QRect page = Page().PageRect().intersected(QRect(QPoint(0, 0), Page().Room()));
+           page.moveTopLeft(Page().mapTo(window, page.topLeft()));
+           ASSERT_FALSE(page.isEmpty());
+           const report_viewer_testing::Ink ink = report_viewer_testing::InkOf(shot, page);
+           EXPECT_GT(ink.white, ink.total * 8 / 10) << "paper";
+           EXPECT_GT(ink.dark, 200) << "text";
+           const QPoint grey = Page().mapTo(window, QPoint(2, 2));
+           EXPECT_LT(qGray(shot.pixel(grey)), 200);
+           EXPECT_TRUE(report_viewer_testing::ShowsCurrentPage(Page()));
            Click(*p.B_Sair);
          }});
   p.Execute(relatorio);
   EXPECT_FALSE(p.Visible());
-  ui::Component::Free(preview.get());
+}
+
+TEST_F(PreviewNaTela, KeysInThePageFieldAndTheWheelChangeTheDrawnPage) {
+  TF_Preview& p = *preview;
+  ReportViewer& v = *p.ppViewer1;
+  QImage primeira;
+  Steps({[&] {
+           ASSERT_TRUE(Widget(*p.NumEdit1) && Widget(*p.NumEdit1)->hasFocus());
+           primeira = report_viewer_testing::Grab(Page());
+           Press(p, Qt::Key_PageDown);  // at the top of the page: ten steps down
+           EXPECT_EQ(v.AbsolutePageNo(), 1);
+           EXPECT_EQ(v.VertScroll(), 10 * ReportViewer::kScrollStep);
+           EXPECT_TRUE(report_viewer_testing::ShowsCurrentPage(Page()));
+           EXPECT_NE(report_viewer_testing::Grab(Page()), primeira);
+         },
+         [&] {
+           QTest::keyClick(KeyTarget(p), Qt::Key_End, Qt::ControlModifier);
+           EXPECT_EQ(v.AbsolutePageNo(), v.PageCount());
+           EXPECT_EQ(p.NumEdit1->Text(), std::to_string(v.PageCount()));
+           EXPECT_EQ(v.VertScroll(), 0);
+           EXPECT_TRUE(report_viewer_testing::ShowsCurrentPage(Page()));
+           EXPECT_NE(report_viewer_testing::Grab(Page()), primeira);
+           Shot(p, "qt_windows_preview_ultima");
+         },
+         [&] {
+           QTest::keyClick(KeyTarget(p), Qt::Key_Home, Qt::ControlModifier);
+           EXPECT_EQ(v.AbsolutePageNo(), 1);
+           EXPECT_EQ(report_viewer_testing::Grab(Page()), primeira) << "the first page as it was";
+         },
+         [&] {
+           // The wheel over the page, towards oneself: down; the keys stay
+           // with the page field.
+           report_viewer_testing::Wheel(Page(), -120);
+           EXPECT_EQ(v.VertScroll(), QApplication::wheelScrollLines() * ReportViewer::kScrollStep);
+           EXPECT_EQ(Page().VertBar()->value(), v.VertScroll());
+           EXPECT_TRUE(report_viewer_testing::ShowsCurrentPage(Page()));
+           EXPECT_TRUE(Widget(*p.NumEdit1)->hasFocus());
+           Press(p, Qt::Key_Escape);
+         }});
+  p.Execute(relatorio);
+  EXPECT_FALSE(p.Visible());
+}
+
+TEST_F(PreviewNaTela, AResizedWindowFitsThePageWidthAgain) {
+  TF_Preview& p = *preview;
+  ReportViewer& v = *p.ppViewer1;
+  double antes = 0;
+  Steps({[&] {
+           ASSERT_EQ(v.ZoomSetting(), ZoomType::PageWidth);
+           antes = v.Scale();
+           QWidget* window = qt->WindowOf(p);
+           window->showNormal();
+           window->resize(window->width() / 2 + 100, window->height() - 50);
+         },
+         [&] {
+           EXPECT_EQ(v.Width(), Page().Room().width());
+           EXPECT_EQ(v.Height(), Page().Room().height());
+           EXPECT_LT(v.Scale(), antes);
+           EXPECT_EQ(Page().PageRect().width() + 2 * ReportViewer::kMargin, Page().Room().width());
+           EXPECT_TRUE(report_viewer_testing::ShowsCurrentPage(Page()));
+           Shot(p, "qt_windows_preview_estreita");
+           Click(*p.B_Sair);
+         }});
+  p.Execute(relatorio);
+  EXPECT_FALSE(p.Visible());
 }
 
 }  // namespace
