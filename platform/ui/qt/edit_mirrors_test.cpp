@@ -4,6 +4,9 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QWindow>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -164,6 +167,54 @@ TEST_F(EditMirrorsTest, ArrowsStepTheSpinEditWithinItsLimits) {
       EXPECT_EQ(form->ActiveControl() == s, r.focused);
       EXPECT_EQ(QtFocusOn(*s), r.focused);
     }
+    Click(*form->B_Fechar);
+  }});
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+}
+
+// The arrow's repeat runs on a timer of the widget; its ticks come here
+// one by one instead of in real time.
+TEST_F(EditMirrorsTest, AHeldArrowRepeatsAfterAPauseUntilLetGo) {
+  SpinEdit* s = form->SE_Gancheira;
+  s->MaxValue = 99;
+  s->SetValue(10);
+  Steps({[&] {
+    QToolButton* up = Button(*s, "SpinUp");
+    ASSERT_NE(up, nullptr);
+    auto* timer = WidgetOf(*s)->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    auto tick = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        QTimerEvent e(timer->timerId());
+        QCoreApplication::sendEvent(timer, &e);
+      }
+    };
+    QWindow* window = WindowOf(*form)->windowHandle();
+    const QPoint at = up->mapTo(WindowOf(*form), up->rect().center());
+    QCursor::setPos(up->mapToGlobal(up->rect().center()));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);  // through the window: Qt knows it is held
+    EXPECT_EQ(s->Value(), 11);
+    EXPECT_TRUE(s->Focused());
+    EXPECT_TRUE(up->isDown());
+    ASSERT_TRUE(timer->isActive());
+    tick(7);
+    EXPECT_EQ(s->Value(), 11);  // the pause
+    tick(1);
+    EXPECT_EQ(s->Value(), 12);
+    tick(4);
+    EXPECT_EQ(s->Value(), 14);
+    QCursor::setPos(WindowOf(*form)->mapToGlobal(QPoint(5, 5)));  // off the arrow: it waits
+    tick(4);
+    EXPECT_EQ(s->Value(), 14);
+    EXPECT_FALSE(up->isDown());
+    QCursor::setPos(up->mapToGlobal(up->rect().center()));
+    tick(2);
+    EXPECT_EQ(s->Value(), 15);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    if (timer->isActive()) tick(1);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(up->isDown());
+    EXPECT_EQ(s->Value(), 15);
     Click(*form->B_Fechar);
   }});
   EXPECT_EQ(form->ShowModal(), mrCancel);
