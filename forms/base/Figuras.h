@@ -3,8 +3,8 @@
 // a window's pictures travel inside the plug-in and no file has to be found
 // at run time.
 //
-// Each call draws its picture afresh; the bytes are the same every time.
-// They never fail short of running out of memory (then rtl::Exception).
+// Each call draws its picture afresh; the bytes are the same every time. A
+// drawing cairo cannot make (no memory) throws rtl::Exception.
 #pragma once
 
 #include <string>
