@@ -227,7 +227,9 @@ TEST_F(PreviewTest, TheZoomListSetsTheViewersZoomAndGoesBackToThePageField) {
       SCOPED_TRACE(z.item);
       op.Select("AdrockComboBox1", z.item);
       EXPECT_EQ(v.ZoomSetting(), z.tipo);
-      if (z.percentual) EXPECT_DOUBLE_EQ(v.Scale(), z.percentual / 100.0);
+      if (z.percentual) {
+        EXPECT_DOUBLE_EQ(v.Scale(), z.percentual / 100.0);
+      }
       EXPECT_EQ(preview->ActiveControl(), preview->NumEdit1);
     }
     op.Select("AdrockComboBox1", 1);
