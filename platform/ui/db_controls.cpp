@@ -205,7 +205,12 @@ DBCheckBox::DBCheckBox(Component* owner) : CheckBox(owner) {
 }
 
 void DBCheckBox::ShowField() {
-  data::Field* f = Field();
+  const CheckState s = StateFor(Field());
+  Flag showing(showing_);
+  State = s;
+}
+
+CheckState DBCheckBox::StateFor(const data::Field* f) const {
   CheckState s = CheckState::Unchecked;
   if (!f || f->IsNull()) {
     s = AllowGrayed ? CheckState::Grayed : CheckState::Unchecked;
@@ -217,8 +222,7 @@ void DBCheckBox::ShowField() {
         : MatchesOneOf(ValueUnchecked(), text) ? CheckState::Unchecked
                                                : CheckState::Grayed;
   }
-  Flag showing(showing_);
-  State = s;
+  return s;
 }
 
 void DBCheckBox::PropertyChanged(std::string_view name) {
@@ -260,14 +264,16 @@ std::string DBRadioGroup::ButtonValue(int index) const {
   return std::string();
 }
 
+int DBRadioGroup::IndexFor(const data::Field* f) const {
+  if (!f) return -1;
+  const std::string text = f->Text();
+  for (int i = 0; i < Items().Count(); ++i)
+    if (ButtonValue(i) == text) return i;
+  return -1;
+}
+
 void DBRadioGroup::ShowField() {
-  data::Field* f = Field();
-  int index = -1;
-  if (f) {
-    const std::string text = f->Text();
-    for (int i = 0; i < Items().Count() && index < 0; ++i)
-      if (ButtonValue(i) == text) index = i;
-  }
+  const int index = IndexFor(Field());
   Flag showing(showing_);
   ItemIndex = index;
 }
@@ -371,9 +377,7 @@ void DBLookupComboBox::LoadList(bool locate) {
 
 void DBLookupComboBox::ShowKey(const rtl::Variant& key, bool locate) {
   key_ = key.IsEmpty() ? rtl::Variant::Null() : key;
-  int index = -1;
-  for (size_t i = 0; i < keys_.size() && index < 0; ++i)
-    if (SameKey(keys_[i], key_)) index = static_cast<int>(i);
+  const int index = IndexOfKey(key_);
   Flag loading(loading_);
   // A new key moves the list's dataset to its row, where code reads the
   // chosen row; the list moving by itself leaves the key alone.
@@ -382,6 +386,12 @@ void DBLookupComboBox::ShowKey(const rtl::Variant& key, bool locate) {
     if (data::DataSet* ds = list_.GetDataSet()) ds->Locate(KeyField(), key_);
   }
   ItemIndex = index;
+}
+
+int DBLookupComboBox::IndexOfKey(const rtl::Variant& key) const {
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (SameKey(keys_[i], key)) return static_cast<int>(i);
+  return -1;
 }
 
 void DBLookupComboBox::SetKeyValue(const rtl::Variant& key) {

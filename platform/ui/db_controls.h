@@ -68,6 +68,9 @@ class DBEditBase : public EditClass, public FieldControl {
   void DoEnter() override;
   void ValidateExit() override;
   void KeyPress(char32_t& key) override;  // Esc drops what was typed
+  // The text shown for `f` while unfocused (a renderer painting the panel
+  // of another record reads it).
+  std::string TextFor(const data::Field& f) const { return FieldText(f, false); }
 
  protected:
   void PropertyChanged(std::string_view name) override;
@@ -140,6 +143,8 @@ class DBCheckBox : public CheckBox, public FieldControl {
   Property<std::string> ValueUnchecked{this, "ValueUnchecked", "False"};
   Property<bool> ReadOnly{this, "ReadOnly", false};
   void ValidateExit() override;
+  // The state shown for `f` (null: no field).
+  CheckState StateFor(const data::Field* f) const;
 
  protected:
   void PropertyChanged(std::string_view name) override;
@@ -160,6 +165,8 @@ class DBRadioGroup : public RadioGroup, public FieldControl {
   StringList& Values() { return values_; }
   const StringList& Values() const { return values_; }
   std::string ButtonValue(int index) const;
+  // The choice shown for `f` (-1: none; null: no field).
+  int IndexFor(const data::Field* f) const;
   Property<bool> ReadOnly{this, "ReadOnly", false};
   void ValidateExit() override;
 
@@ -219,6 +226,8 @@ class DBLookupComboBox : public ComboBox, public FieldControl {
   void SetKeyValue(const rtl::Variant& key);
   // The list row of each choice's key, in order.
   const std::vector<rtl::Variant>& Keys() const { return keys_; }
+  // The choice that stands for `key`; -1 when none.
+  int IndexOfKey(const rtl::Variant& key) const;
 
  protected:
   void PropertyChanged(std::string_view name) override;

@@ -566,7 +566,7 @@ class GridControlMirror : public Mirror {
 std::unique_ptr<Mirror> MakeGridMirror(Control& c) {
   if (dynamic_cast<DataGrid*>(&c)) return std::make_unique<DataGridMirror>(c);
   if (dynamic_cast<GridControl*>(&c)) return std::make_unique<GridControlMirror>(c);
-  return nullptr;
+  return MakeCtrlGridMirror(c);
 }
 
 }  // namespace ui::qt

@@ -11,6 +11,7 @@ class Mirror;
 
 // Each returns null for a control that is not of its kinds.
 std::unique_ptr<Mirror> MakeGridMirror(Control& c);   // data grids, table views
+std::unique_ptr<Mirror> MakeCtrlGridMirror(Control& c);  // the panels of a control grid
 std::unique_ptr<Mirror> MakeInputMirror(Control& c);  // edits, buttons, choices, pages
 std::unique_ptr<Mirror> MakeBasicMirror(Control& c);  // everything else, plain ones last
 
