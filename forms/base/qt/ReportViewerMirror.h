@@ -22,10 +22,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/component.h"
+#include "forms/base/ReportViewer.h"
 
 class QScrollBar;
-class ReportViewer;
 
 namespace ui {
 class Control;
