@@ -100,7 +100,8 @@ TEST_F(ReportViewerMirrorTest, ThePageIsTheViewersCurrentPageOnGreyWithAShadow) 
   EXPECT_EQ(page.width() + 2 * ReportViewer::kMargin, View()->Room().width()) << "page width";
   EXPECT_TRUE(ShowsCurrentPage());
   const QImage shot = Grab();
-  const report_viewer_testing::Ink ink = report_viewer_testing::InkOf(shot, page.intersected(QRect(QPoint(0, 0), View()->Room())));
+  const report_viewer_testing::Ink ink =
+      report_viewer_testing::InkOf(shot, page.intersected(QRect(QPoint(0, 0), View()->Room())));
   EXPECT_GT(ink.dark, 100) << "text";
   EXPECT_GT(ink.white, ink.total * 8 / 10) << "paper";
   EXPECT_LT(qGray(shot.pixel(2, 2)), 200) << "background";
@@ -143,6 +144,8 @@ TEST_F(ReportViewerMirrorTest, TheWheelScrollsThroughTheViewer) {
   Settle();
   ASSERT_GT(v.MaxVertScroll(), 0);
   ASSERT_GT(v.MaxHorzScroll(), 0);
+  EXPECT_TRUE(View()->VertBar()->isVisible());
+  EXPECT_TRUE(View()->HorzBar()->isVisible());
   const int lines = QApplication::wheelScrollLines();
   struct Row {
     const char* name;
@@ -168,6 +171,7 @@ TEST_F(ReportViewerMirrorTest, TheWheelScrollsThroughTheViewer) {
     EXPECT_EQ(View()->HorzBar()->value(), v.HorzScroll());
   }
   EXPECT_TRUE(ShowsCurrentPage());
+  Shot(*form, "report_viewer_zoomed");
 }
 
 TEST_F(ReportViewerMirrorTest, TheBarsFollowTheViewerAndMoveItInItsSteps) {
