@@ -58,6 +58,7 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
   Memo1->Width = 388;
   Memo1->Height = 120;
   Memo1->ReadOnly = true;
+  Memo1->BorderStyle = ui::BorderStyle::None;
   Memo1->TabStop = true;
   Memo1->Font.Color = ui::colors::Navy;
   Memo1->SetPopupMenu(PopupMenu1);

@@ -29,6 +29,9 @@
 
 namespace ui {
 
+// A window's frame; an edit box has None or Single.
+enum class BorderStyle : uint8_t { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
+
 class WinControl;
 class Form;
 class PopupMenu;

@@ -105,6 +105,7 @@ class Memo : public CustomEdit {
   Property<bool> WantReturns{this, "WantReturns", true};  // Enter starts a new line
   Property<bool> WantTabs{this, "WantTabs", false};
   Property<bool> WordWrap{this, "WordWrap", true};
+  Property<ui::BorderStyle> BorderStyle{this, "BorderStyle", ui::BorderStyle::Single};
 
   bool WantsKey(uint16_t key, ShiftState shift) const override;
   void KeyPress(char32_t& key) override;

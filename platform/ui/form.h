@@ -50,7 +50,6 @@
 
 namespace ui {
 
-enum class BorderStyle : uint8_t { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
 using BorderIcons = uint8_t;
 constexpr BorderIcons biSystemMenu = 1;
 constexpr BorderIcons biMinimize = 2;

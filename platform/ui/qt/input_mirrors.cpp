@@ -285,6 +285,7 @@ class MemoMirror : public Mirror {
     if (!m) return;
     memo_->setReadOnly(m->ReadOnly);
     memo_->setLineWrapMode(m->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo_->setFrameShape(m->BorderStyle == BorderStyle::None ? QFrame::NoFrame : QFrame::StyledPanel);
     UpdateCommon(QPalette::Base, QPalette::Text);
     UpdateState();
   }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFrame>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -310,6 +311,8 @@ TEST_F(QtDriverTest, WidgetsFollowTheModelsProperties) {
   auto* ativo = New<CheckBox>(f, "CK_Ativo", f);
   ativo->Caption = "&Ativo";
   Place(ativo, 8, 90, 100, 17);
+  auto* memo = New<Memo>(f, "Memo1", f);
+  Place(memo, 120, 90, 100, 40);
   auto* painel = New<Panel>(f, "Panel1", f);
   painel->Align = ui::Align::Bottom;
   painel->Height = 20;
@@ -353,6 +356,8 @@ TEST_F(QtDriverTest, WidgetsFollowTheModelsProperties) {
        },
        [&] { return edit->toolTip() == "Nome completo"; }},
       {"checked by code", [&] { ativo->Checked = true; }, [&] { return check->isChecked(); }},
+      {"a memo without a border", [&] { memo->BorderStyle = BorderStyle::None; },
+       [&] { return static_cast<QFrame*>(WidgetOf(*memo))->frameShape() == QFrame::NoFrame; }},
       {"an aligned panel takes the bottom", [&] {},
        [&] {
          QWidget* w = WidgetOf(*painel);
