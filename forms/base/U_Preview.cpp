@@ -51,6 +51,7 @@ TF_Preview::TF_Preview(ui::Component* owner) : ui::Form(owner) {
   NumEdit1 = ui::New<ui::NumEdit>(this, "NumEdit1", GB_Paginacao);
   NumEdit1->Decimals = 0;
   NumEdit1->AllowNegative = false;
+  NumEdit1->Alignment = ui::Alignment::Center;
   NumEdit1->Hint = "Ir para a página ...";
   NumEdit1->ShowHint = true;
   NumEdit1->Text = "1";

@@ -128,6 +128,8 @@ class NumEdit : public CustomEdit {
 
   Property<int> Decimals{this, "Decimals", 2};
   Property<bool> AllowNegative{this, "AllowNegative", true};
+  // Numbers stand to the right, as on the old screens, unless told otherwise.
+  Property<ui::Alignment> Alignment{this, "Alignment", ui::Alignment::Right};
   // rtl::FormatFloat picture of the text shown while the control has no
   // focus; "" shows the typed text.
   Property<std::string> DisplayFormat{this, "DisplayFormat"};

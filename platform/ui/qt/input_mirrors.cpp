@@ -63,8 +63,12 @@ class EditMirror : public Mirror {
     auto* e = dynamic_cast<CustomEdit*>(GetControl());
     if (!e) return;
     edit_->setReadOnly(e->ReadOnly);
-    // Numbers stand to the right, as the numeric edits of the old screens did.
-    edit_->setAlignment((dynamic_cast<NumEdit*>(e) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    Qt::Alignment across = Qt::AlignLeft;
+    if (auto* n = dynamic_cast<NumEdit*>(e))
+      across = n->Alignment == Alignment::Center ? Qt::AlignHCenter
+               : n->Alignment == Alignment::Left ? Qt::AlignLeft
+                                                  : Qt::AlignRight;
+    edit_->setAlignment(across | Qt::AlignVCenter);
     UpdateCommon(QPalette::Base, QPalette::Text);
     UpdateState();
   }

@@ -311,6 +311,8 @@ TEST_F(QtDriverTest, WidgetsFollowTheModelsProperties) {
   auto* ativo = New<CheckBox>(f, "CK_Ativo", f);
   ativo->Caption = "&Ativo";
   Place(ativo, 8, 90, 100, 17);
+  auto* numero = New<NumEdit>(f, "NumEdit1", f);
+  Place(numero, 230, 90, 60, 21);
   auto* memo = New<Memo>(f, "Memo1", f);
   Place(memo, 120, 90, 100, 40);
   auto* painel = New<Panel>(f, "Panel1", f);
@@ -356,6 +358,10 @@ TEST_F(QtDriverTest, WidgetsFollowTheModelsProperties) {
        },
        [&] { return edit->toolTip() == "Nome completo"; }},
       {"checked by code", [&] { ativo->Checked = true; }, [&] { return check->isChecked(); }},
+      {"a number on the right", [&] {},
+       [&] { return static_cast<QLineEdit*>(WidgetOf(*numero))->alignment() & Qt::AlignRight; }},
+      {"a number centred", [&] { numero->Alignment = Alignment::Center; },
+       [&] { return static_cast<QLineEdit*>(WidgetOf(*numero))->alignment() & Qt::AlignHCenter; }},
       {"a memo without a border", [&] { memo->BorderStyle = BorderStyle::None; },
        [&] { return static_cast<QFrame*>(WidgetOf(*memo))->frameShape() == QFrame::NoFrame; }},
       {"an aligned panel takes the bottom", [&] {},
