@@ -221,9 +221,11 @@ class CtrlGridMirror : public Mirror {
     DBCtrlGrid* g = Grid();
     if (!g) return;
     const State now{g->TopRecord(), g->Record(), g->RecordCount(), FocusInside(*g)};
-    if (now == state_) return;
+    std::vector<Look> looks = Looks();
+    if (now == state_ && looks == looks_) return;
     const bool moved = now.top != state_.top || now.record != state_.record;
     state_ = now;
+    looks_ = std::move(looks);
     if (moved) PlaceLive();
     grid_->update();
   }
@@ -266,6 +268,25 @@ class CtrlGridMirror : public Mirror {
     bool focused = false;
     friend bool operator==(const State&, const State&) = default;
   };
+  // What the painted panels show of a control besides its record: code
+  // that hides, moves or renames one changes every panel.
+  struct Look {
+    QRect at;
+    bool shown = false;
+    bool enabled = false;
+    std::string caption;
+    ui::Color color = colors::Default;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  std::vector<Look> Looks() const {
+    std::vector<Look> looks;
+    for (const Mirror* m : ChildMirrors()) {
+      const Control* c = m->GetControl();
+      const QWidget* w = m->Widget();
+      if (c && w) looks.push_back({w->geometry(), !w->isHidden(), c->Enabled, c->Caption, c->Color});
+    }
+    return looks;
+  }
   DBCtrlGrid* Grid() const { return dynamic_cast<DBCtrlGrid*>(GetControl()); }
   int Cols() const {
     DBCtrlGrid* g = Grid();
@@ -375,6 +396,7 @@ class CtrlGridMirror : public Mirror {
   CtrlGridWidget* grid_ = nullptr;
   QWidget* live_ = nullptr;
   State state_;
+  std::vector<Look> looks_;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTextItem>
 #include <set>
 #include <string>
@@ -86,6 +88,17 @@ class TextDevice : public QPaintDevice {
  private:
   QSize size_;
   mutable TextEngine engine_;
+};
+
+// What Qt repaints of a widget on screen.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+  QRegion painted;
 };
 
 // A panel per load: its plate, driver and release, with a caption beside.
@@ -361,6 +374,42 @@ TEST_F(CtrlGridTest, TypingChangesOnlyTheCurrentRecord) {
   std::vector<std::string> motoristas;
   for (; !cargas.Eof(); cargas.Next()) motoristas.push_back(cargas.FieldByName("MOTORISTA").AsString());
   EXPECT_EQ(motoristas, (std::vector<std::string>{"João Silva", "Maria", "Pedro", "Ana", "Rita"}));
+}
+
+TEST_F(CtrlGridTest, PaintedPanelsFollowWhatCodeDoesToTheControls) {
+  Open(5, 3);
+  Steps({
+      [&] {
+        PaintWatch watch(Grid());
+        auto settle = [&] {
+          for (int i = 0; i < 5; ++i) driver.ProcessEvents();
+        };
+        settle();
+        watch.painted = QRegion();
+        form->DBCB_Liberado->Visible = false;
+        settle();
+        EXPECT_TRUE(watch.painted.contains(Panel(1))) << "the other panels are painted again";
+        ExpectPanel(1, {"Placa", "XYZ9876", "Maria"});
+        watch.painted = QRegion();
+        settle();
+        EXPECT_TRUE(watch.painted.isEmpty()) << "and then left alone";
+        form->L_Placa->Caption = "Carro";
+        settle();
+        EXPECT_TRUE(watch.painted.contains(Panel(2)));
+        ExpectPanel(2, {"Carro", "KLM5555", "Pedro"});
+        // The caret blinking in the live edit repaints nothing else.
+        Click(*form->DBE_Placa);
+        settle();
+        watch.painted = QRegion();
+        for (int i = 0; i < 4; ++i) {
+          WidgetOf(*form->DBE_Placa)->update();
+          settle();
+        }
+        EXPECT_FALSE(watch.painted.intersects(Panel(1)));
+        Click(*form->B_Fechar);
+      },
+  });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
 }
 
 TEST_F(CtrlGridTest, PanelsFollowRowsAddedByCode) {
