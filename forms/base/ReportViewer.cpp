@@ -19,6 +19,7 @@ ReportViewer::~ReportViewer() = default;
 void ReportViewer::SetReport(report::Report* report) {
   report_ = report;
   document_ = {};
+  ++document_number_;
   prepared_ = false;
   page_ = 0;
   SetScroll(0, 0);
@@ -28,11 +29,13 @@ void ReportViewer::SetReport(report::Report* report) {
 void ReportViewer::PrintToScreen() {
   if (!report_) return;
   document_ = {};
+  ++document_number_;
   prepared_ = false;
   page_ = 0;
   SetStatus("Gerando o relatório...");
   try {
     document_ = report_->Prepare();
+    ++document_number_;
   } catch (...) {
     document_ = {};
     SetStatus("");

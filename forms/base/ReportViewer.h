@@ -43,6 +43,9 @@ class ReportViewer : public ui::WinControl {
   void PrintToScreen();
   bool Prepared() const { return prepared_; }
   const report::Document& Document() const { return document_; }
+  // Changes whenever the pages are dropped or made anew, so a painter can
+  // tell a new run from the one it drew.
+  unsigned DocumentNumber() const { return document_number_; }
   int PageCount() const { return static_cast<int>(document_.pages.size()); }
   int AbsolutePageNo() const { return page_; }  // from 1; 0 while there is no page
 
@@ -101,6 +104,7 @@ class ReportViewer : public ui::WinControl {
 
   report::Report* report_ = nullptr;
   report::Document document_;
+  unsigned document_number_ = 0;
   bool prepared_ = false;
   int page_ = 0;
   ZoomType zoom_type_ = ZoomType::PageWidth;

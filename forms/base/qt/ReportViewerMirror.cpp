@@ -74,8 +74,7 @@ const QImage* ReportViewerWidget::PageImage() {
   ReportViewer* v = viewer_.get();
   const report::Page* page = v ? CurrentPage(*v) : nullptr;
   if (!page) return nullptr;
-  const CacheKey key{v->Document().pages.data(), page->items.data(), page->items.size(), v->AbsolutePageNo(),
-                     v->Scale()};
+  const CacheKey key{v->DocumentNumber(), v->AbsolutePageNo(), v->Scale()};
   if (key == key_ && !image_.isNull()) return &image_;
   image_ = QImage();
   key_ = key;
@@ -161,7 +160,7 @@ class ReportViewerMirror : public ui::qt::Mirror {
     Sync(widget_->VertBar(), v->MaxVertScroll(), v->VertScroll(), widget_->Room().height());
     Sync(widget_->HorzBar(), v->MaxHorzScroll(), v->HorzScroll(), widget_->Room().width());
     syncing_ = false;
-    const Shown shown{v->Document().pages.data(), v->AbsolutePageNo(), v->Scale(), v->HorzScroll(), v->VertScroll(),
+    const Shown shown{v->DocumentNumber(), v->AbsolutePageNo(), v->Scale(), v->HorzScroll(), v->VertScroll(),
                       v->Width, v->Height};
     if (!(shown == shown_)) {
       shown_ = shown;
@@ -203,7 +202,7 @@ class ReportViewerMirror : public ui::qt::Mirror {
     friend bool operator==(const Fitted&, const Fitted&) = default;
   };
   struct Shown {
-    const void* pages = nullptr;
+    unsigned document = 0;
     int page = 0;
     double scale = 0;
     int horz = 0, vert = 0, width = 0, height = 0;

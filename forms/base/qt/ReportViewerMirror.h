@@ -62,9 +62,7 @@ class ReportViewerWidget : public QWidget {
 
  private:
   struct CacheKey {
-    const void* pages = nullptr;  // the document's pages, told apart by address
-    const void* items = nullptr;
-    size_t item_count = 0;
+    unsigned document = 0;
     int page = 0;
     double scale = 0;
     friend bool operator==(const CacheKey&, const CacheKey&) = default;

@@ -135,6 +135,13 @@ TEST_F(ReportViewerMirrorTest, ARepaintRendersNothingNewAPageOrZoomDoes) {
   View()->repaint();
   EXPECT_EQ(View()->Renders(), renders + 2);
   EXPECT_TRUE(ShowsCurrentPage());
+  // The report run again: the same page number at the same zoom is a new page.
+  rows.AddRow({Variant(121), Variant("Caixa 121")});
+  v.PrintToScreen();
+  Settle();
+  View()->repaint();
+  EXPECT_EQ(View()->Renders(), renders + 3);
+  EXPECT_TRUE(ShowsCurrentPage());
 }
 
 TEST_F(ReportViewerMirrorTest, TheWheelScrollsThroughTheViewer) {
