@@ -4,6 +4,8 @@
 // theirs); every other panel with a record is painted, each control at its
 // place showing that record as RecordView reads it. A click on a panel picks
 // its record through the model, which then moves the live widgets there.
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -54,7 +56,13 @@ void FromLive(Option& o, QWidget* live, const QRect& r) {
   o.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Sunken);
 }
 
-void PaintEdit(QPainter& p, QWidget* live, const QRect& r, const QString& text, bool memo, Qt::Alignment align) {
+// The look of the live widget's buttons (a spin edit's arrows, a date
+// edit's drop-down), drawn over the painted box where they stand.
+void PaintButtons(QPainter& p, QWidget* live, QPoint at);
+
+// A box of the edit's colour with the record's text, laid out as the live
+// line edit lays out its own (alignment, room kept for its buttons).
+void PaintEdit(QPainter& p, QWidget* live, const QRect& r, const QString& text) {
   QStyle* style = live->style();
   QStyleOptionFrame o;
   FromLive(o, live, r);
@@ -62,18 +70,45 @@ void PaintEdit(QPainter& p, QWidget* live, const QRect& r, const QString& text, 
   o.midLineWidth = 0;
   o.state |= QStyle::State_Sunken;
   style->drawPrimitive(QStyle::PE_PanelLineEdit, &o, &p, live);
-  const QRect inner = r.adjusted(o.lineWidth + 2, o.lineWidth + 1, -o.lineWidth - 2, -o.lineWidth - 1);
+  Qt::Alignment align = Qt::AlignLeft;
+  QMargins margins;
+  if (auto* line = qobject_cast<QLineEdit*>(live)) {
+    align = line->alignment() & Qt::AlignHorizontal_Mask;
+    margins = line->textMargins();
+  }
+  const QRect inner = r.adjusted(o.lineWidth + 2 + margins.left(), o.lineWidth + margins.top(),
+                                 -o.lineWidth - 2 - margins.right(), -o.lineWidth - margins.bottom());
   p.save();
   p.setClipRect(inner);
   p.setFont(live->font());
   p.setPen(o.palette.color(QPalette::Text));
-  if (memo) {
-    QString shown = text;
-    shown.replace("\r\n", "\n");
-    p.drawText(inner, static_cast<int>(Qt::AlignLeft | Qt::AlignTop), shown);
-  } else {
-    p.drawText(inner, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+  p.drawText(inner, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+  p.restore();
+  PaintButtons(p, live, r.topLeft());
+}
+
+// A memo: its frame when the live one has one, the lines from the top left.
+void PaintMemo(QPainter& p, QWidget* live, const QRect& r, QString text) {
+  p.fillRect(r, live->palette().color(QPalette::Base));
+  int frame = 0;
+  if (auto* box = qobject_cast<QFrame*>(live); box && box->frameShape() != QFrame::NoFrame) {
+    QStyleOptionFrame o;
+    FromLive(o, live, r);
+    o.lineWidth = box->lineWidth();
+    o.midLineWidth = box->midLineWidth();
+    o.frameShape = box->frameShape();
+    o.state |= QStyle::State_Sunken;
+    live->style()->drawPrimitive(QStyle::PE_Frame, &o, &p, live);
+    frame = box->frameWidth();
   }
+  constexpr int kDocumentMargin = 4;  // Qt's text documents keep as much
+  const QRect inner = r.adjusted(frame + kDocumentMargin, frame + kDocumentMargin, -frame - kDocumentMargin, -frame);
+  text.replace("\r\n", "\n");
+  p.save();
+  p.setClipRect(inner);
+  p.setFont(live->font());
+  p.setPen(live->palette().color(QPalette::Text));
+  p.drawText(inner, static_cast<int>(Qt::AlignLeft | Qt::AlignTop), text);
   p.restore();
 }
 
@@ -113,9 +148,31 @@ void PaintSnapshot(QPainter& p, QWidget* live, QPoint at, bool children) {
   p.drawPixmap(at, picture);
 }
 
-// A radio group: its box, then its items where the live ones stand.
+void PaintButtons(QPainter& p, QWidget* live, QPoint at) {
+  for (QWidget* button : live->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!button->isHidden()) PaintSnapshot(p, button, at + button->pos(), true);
+}
+
+// A radio group: its box and title, then its items where the live ones stand.
 void PaintRadios(QPainter& p, QWidget* live, QPoint at, int chosen) {
-  PaintSnapshot(p, live, at, false);
+  if (auto* group = qobject_cast<QGroupBox*>(live)) {
+    // The style places the title from the widget's own rectangle.
+    p.save();
+    p.translate(at);
+    QStyleOptionGroupBox o;
+    FromLive(o, live, live->rect());
+    o.text = group->title();
+    o.lineWidth = 1;
+    o.midLineWidth = 0;
+    o.textAlignment = group->alignment();
+    o.textColor = live->palette().color(QPalette::WindowText);
+    o.subControls = QStyle::SC_GroupBoxFrame;
+    if (!o.text.isEmpty()) o.subControls |= QStyle::SC_GroupBoxLabel;
+    live->style()->drawComplexControl(QStyle::CC_GroupBox, &o, &p, live);
+    p.restore();
+  } else {
+    PaintSnapshot(p, live, at, false);
+  }
   for (QRadioButton* radio : live->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
     if (radio->isHidden()) continue;
     QStyleOptionButton o;
@@ -149,15 +206,11 @@ bool PaintDataControl(QPainter& p, Control& c, QWidget* live, const QRect& r, da
   const data::Field* f = FieldIn(view, *fc);
   std::string text;
   if (EditText<Memo>(c, f, text)) {
-    PaintEdit(p, live, r, ToQString(text), true, Qt::AlignLeft);
+    PaintMemo(p, live, r, ToQString(text));
     return true;
   }
-  if (EditText<Edit>(c, f, text) || EditText<DateEdit>(c, f, text)) {
-    PaintEdit(p, live, r, ToQString(text), false, Qt::AlignLeft);
-    return true;
-  }
-  if (EditText<NumEdit>(c, f, text)) {
-    PaintEdit(p, live, r, ToQString(text), false, Qt::AlignRight);  // as the live numeric edit stands
+  if (EditText<Edit>(c, f, text) || EditText<DateEdit>(c, f, text) || EditText<NumEdit>(c, f, text)) {
+    PaintEdit(p, live, r, ToQString(text));
     return true;
   }
   if (auto* t = dynamic_cast<DBText*>(&c)) {

@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegion>
 #include <QTextItem>
 #include <set>
@@ -154,6 +155,73 @@ class TF_Cargas : public Form {
   DBEdit* DBE_Placa;
   DBEdit* DBE_Motorista;
   DBCheckBox* DBCB_Liberado;
+  Button* B_Fechar;
+};
+
+// A panel with one data-aware control of every other kind.
+class TF_Abates : public Form {
+ public:
+  TF_Abates(Component* owner, data::DataSource* source, data::DataSource* produtos) : Form(owner) {
+    SetName("F_Abates");
+    Caption = "Abates";
+    Width = 16 + 8 + 360 + 8;
+    Height = 39 + 8 + 240 + 41;
+    DBCG_Abates = New<DBCtrlGrid>(this, "DBCG_Abates", this);
+    DBCG_Abates->Left = 8;
+    DBCG_Abates->Top = 8;
+    DBCG_Abates->Width = 360;
+    DBCG_Abates->Height = 240;
+    DBCG_Abates->RowCount = 2;
+    auto place = [](Control* c, int left, int top, int width, int height) {
+      c->Left = left;
+      c->Top = top;
+      c->Width = width;
+      c->Height = height;
+    };
+    DBT_Cliente = New<DBText>(this, "DBT_Cliente", DBCG_Abates);
+    DBT_Cliente->SetDataField("CLIENTE");
+    place(DBT_Cliente, 6, 8, 150, 15);
+    DBCB_Conector = New<DBComboBox>(this, "DBCB_Conector", DBCG_Abates);
+    DBCB_Conector->Style = ComboStyle::DropDownList;
+    DBCB_Conector->Items().Assign(std::vector<std::string>{"E", "OU"});
+    DBCB_Conector->SetDataField("CONECTOR");
+    place(DBCB_Conector, 160, 4, 60, 22);
+    DBLC_Produto = New<DBLookupComboBox>(this, "DBLC_Produto", DBCG_Abates);
+    DBLC_Produto->KeyField = "CODIGO";
+    DBLC_Produto->ListField = "NOME";
+    DBLC_Produto->SetListSource(produtos);
+    DBLC_Produto->SetDataField("PRODUTO");
+    place(DBLC_Produto, 226, 4, 126, 22);
+    DBN_Peso = New<DBNumEdit>(this, "DBN_Peso", DBCG_Abates);
+    DBN_Peso->SetDataField("PESO");
+    place(DBN_Peso, 6, 32, 80, 22);
+    DBD_Abate = New<DBDateEdit>(this, "DBD_Abate", DBCG_Abates);
+    DBD_Abate->SetDataField("ABATE");
+    place(DBD_Abate, 92, 32, 90, 22);
+    DBRG_Turno = New<DBRadioGroup>(this, "DBRG_Turno", DBCG_Abates);
+    DBRG_Turno->Caption = "Turno";
+    DBRG_Turno->Items().Assign(std::vector<std::string>{"Manhã", "Tarde"});
+    DBRG_Turno->Values().Assign(std::vector<std::string>{"M", "T"});
+    DBRG_Turno->SetDataField("TURNO");
+    place(DBRG_Turno, 190, 30, 162, 80);
+    DBM_Obs = New<DBMemo>(this, "DBM_Obs", DBCG_Abates);
+    DBM_Obs->SetDataField("OBS");
+    place(DBM_Obs, 6, 60, 176, 52);
+    DBCG_Abates->SetDataSource(source);
+    B_Fechar = New<Button>(this, "B_Fechar", this);
+    B_Fechar->Caption = "&Fechar";
+    place(B_Fechar, 8, 256, 75, 25);
+    B_Fechar->Cancel = true;
+    B_Fechar->ModalResult = mrCancel;
+  }
+  DBCtrlGrid* DBCG_Abates;
+  DBText* DBT_Cliente;
+  DBComboBox* DBCB_Conector;
+  DBLookupComboBox* DBLC_Produto;
+  DBNumEdit* DBN_Peso;
+  DBDateEdit* DBD_Abate;
+  DBRadioGroup* DBRG_Turno;
+  DBMemo* DBM_Obs;
   Button* B_Fechar;
 };
 
@@ -410,6 +478,100 @@ TEST_F(CtrlGridTest, PaintedPanelsFollowWhatCodeDoesToTheControls) {
       },
   });
   EXPECT_EQ(form->ShowModal(), mrCancel);
+}
+
+// Each kind paints what its live widget shows of the same record.
+TEST_F(CtrlGridTest, EveryKindOfControlPaintsItsRecordAsItsWidgetShowsIt) {
+  data::MemDataSet produtos;
+  produtos.AddField("CODIGO", data::FieldType::Integer);
+  produtos.AddField("NOME", data::FieldType::String, 30);
+  produtos.CreateDataSet();
+  for (auto [codigo, nome] : {std::pair{10, "Picanha"}, std::pair{20, "Fraldinha"}}) {
+    produtos.Append();
+    produtos.FieldByName("CODIGO").SetAsInteger(codigo);
+    produtos.FieldByName("NOME").SetValue(rtl::Variant(nome));
+    produtos.Post();
+  }
+  data::DataSource ds_produtos(&produtos);
+  data::MemDataSet abates;
+  abates.AddField("CLIENTE", data::FieldType::String, 30);
+  abates.AddField("CONECTOR", data::FieldType::String, 2);
+  abates.AddField("PRODUTO", data::FieldType::Integer);
+  abates.AddField("PESO", data::FieldType::Float);
+  abates.AddField("ABATE", data::FieldType::DateTime);
+  abates.AddField("TURNO", data::FieldType::String, 1);
+  abates.AddField("OBS", data::FieldType::Memo);
+  abates.CreateDataSet();
+  struct Abate {
+    const char* cliente;
+    const char* conector;
+    int produto;
+    double peso;
+    int dia;
+    const char* turno;
+    const char* obs;
+  };
+  for (const Abate& a : {Abate{"Açougue Central", "E", 20, 310.5, 4, "M", "Sem osso"},
+                         Abate{"Frigorífico Sul", "OU", 10, 1250.25, 1, "T", "Linha um\r\nLinha dois"}}) {
+    abates.Append();
+    abates.FieldByName("CLIENTE").SetValue(rtl::Variant(a.cliente));
+    abates.FieldByName("CONECTOR").SetValue(rtl::Variant(a.conector));
+    abates.FieldByName("PRODUTO").SetAsInteger(a.produto);
+    abates.FieldByName("PESO").SetAsFloat(a.peso);
+    abates.FieldByName("ABATE").SetAsDateTime(rtl::EncodeDateTime(2024, 3, a.dia, 0, 0, 0));
+    abates.FieldByName("TURNO").SetValue(rtl::Variant(a.turno));
+    abates.FieldByName("OBS").SetValue(rtl::Variant(a.obs));
+    abates.Post();
+  }
+  abates.First();
+  data::DataSource ds_abates(&abates);
+  auto* f = Create<TF_Abates>(&app, &ds_abates, &ds_produtos);
+  QWidget* grid = nullptr;
+  auto panel = [&](int i) { return QRect(0, i * grid->height() / 2, grid->width(), grid->height() / 2); };
+  auto texts = [&](int i) {
+    driver.Refresh();
+    TextDevice device(grid->size());
+    grid->render(&device);
+    QStringList out;
+    for (const TextEngine::Drawn& d : device.Drawn())
+      if (panel(i).contains(d.at) && !d.text.trimmed().isEmpty()) out << d.text;
+    out.sort();
+    return out.join("|").toStdString();
+  };
+  // The radio item whose indicator differs from the other's is the chosen one.
+  auto indicators = [&](int i) {
+    const QImage shot = grid->grab().toImage();
+    std::vector<QImage> out;
+    for (QRadioButton* r : WidgetOf(*f->DBRG_Turno)->findChildren<QRadioButton*>()) {
+      const QPoint at = r->mapTo(WidgetOf(*f->DBCG_Abates), QPoint(0, 0));
+      out.push_back(shot.copy(QRect(QPoint(at.x(), at.y() % panel(0).height() + panel(i).top()), QSize(16, r->height()))));
+    }
+    return out;
+  };
+  Steps({
+      [&] {
+        grid = WidgetOf(*f->DBCG_Abates);
+        ASSERT_NE(grid, nullptr);
+        Shot(*f, "ctrlgrid_kinds");
+        const std::string painted = texts(1);
+        for (const char* want : {"Frigorífico Sul", "OU", "Picanha", "01/03/2024", "Turno", "Manhã", "Tarde",
+                                 "Linha um", "Linha dois"})
+          EXPECT_NE(painted.find(want), std::string::npos) << want << " in " << painted;
+        EXPECT_EQ(painted.find("Açougue"), std::string::npos);
+        const std::vector<QImage> painted_radios = indicators(1);
+        ASSERT_EQ(painted_radios.size(), 2u);
+        Click(grid, panel(1).topLeft() + QPoint(300, 100));
+        ASSERT_EQ(abates.RecNo(), 2);
+        EXPECT_EQ(texts(1), painted) << "the live widgets show the record as it was painted";
+        // Painted, the first record chose the morning; the second, the afternoon.
+        const std::vector<QImage> first = indicators(0);
+        EXPECT_NE(painted_radios[0], painted_radios[1]);
+        EXPECT_EQ(first[0], painted_radios[1]);
+        EXPECT_EQ(first[1], painted_radios[0]);
+        Click(*f->B_Fechar);
+      },
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
 }
 
 TEST_F(CtrlGridTest, PanelsFollowRowsAddedByCode) {
