@@ -425,6 +425,7 @@ TEST_F(CtrlGridTest, TypingChangesOnlyTheCurrentRecord) {
         Type(*form, " Silva");
         EXPECT_EQ(static_cast<QLineEdit*>(WidgetOf(*form->DBE_Motorista))->text(), "João Silva");
         EXPECT_EQ(cargas.State(), data::DataSetState::Edit);
+        ExpectPanel(1, Says(kCargas[1]));  // the other panels show their records meanwhile
         // The edit keeps the focus on the record picked; what it held is posted.
         Click(Grid(), Panel(1).center());
         EXPECT_EQ(form->ActiveControl(), form->DBE_Motorista);
