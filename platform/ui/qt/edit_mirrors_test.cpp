@@ -22,14 +22,8 @@
 namespace ui::qt {
 namespace {
 
+using testing::Place;
 using testing::QtUiTest;
-
-void Place(Control* c, int left, int top, int width, int height) {
-  c->Left = left;
-  c->Top = top;
-  c->Width = width;
-  c->Height = height;
-}
 
 class TF_Abate : public Form {
  public:

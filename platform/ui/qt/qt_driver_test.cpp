@@ -27,14 +27,8 @@
 namespace ui::qt {
 namespace {
 
+using testing::Place;
 using testing::QtUiTest;
-
-void Place(Control* c, int left, int top, int width, int height) {
-  c->Left = left;
-  c->Top = top;
-  c->Width = width;
-  c->Height = height;
-}
 
 // A small dialog: an edit, OK (default) and Cancel (cancel) at positions.
 class TF_Dialogo : public Form {

@@ -23,6 +23,14 @@
 
 namespace ui::qt::testing {
 
+// Gives a control its place on the window.
+inline void Place(Control* c, int left, int top, int width, int height) {
+  c->Left = left;
+  c->Top = top;
+  c->Width = width;
+  c->Height = height;
+}
+
 class QtUiTest : public ::testing::Test {
  public:
   struct DefaultClockScope {
