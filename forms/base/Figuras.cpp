@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/rtl/exceptions.h"
@@ -40,6 +41,28 @@ std::string Desenha(int w, int h, const std::function<void(cairo_t*)>& desenho) 
   return png;
 }
 
+// A closed path through the points.
+void Poligono(cairo_t* cr, std::initializer_list<std::pair<double, double>> pontos) {
+  bool primeiro = true;
+  for (const auto& [x, y] : pontos) {
+    if (primeiro)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+    primeiro = false;
+  }
+  cairo_close_path(cr);
+}
+
+// Fills the path in one colour and outlines it, one pixel wide, in another.
+void PreencheEContorna(cairo_t* cr, Cor dentro, Cor contorno) {
+  Pinta(cr, dentro);
+  cairo_fill_preserve(cr);
+  Pinta(cr, contorno);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
 // The page arrows point left; the right-hand ones are their mirror images.
 void Espelha(cairo_t* cr) {
   cairo_translate(cr, kTamanhoSeta, 0);
@@ -49,10 +72,7 @@ void Espelha(cairo_t* cr) {
 // A filled triangle pointing left, its upright side on a pixel edge so
 // that it stays sharp.
 void TrianguloEsquerda(cairo_t* cr, double ponta, double base) {
-  cairo_move_to(cr, base, 3);
-  cairo_line_to(cr, base, 13);
-  cairo_line_to(cr, ponta, 8);
-  cairo_close_path(cr);
+  Poligono(cr, {{base, 3}, {base, 13}, {ponta, 8}});
   Pinta(cr, kEscuro);
   cairo_fill(cr);
 }
@@ -78,11 +98,7 @@ void RetanguloArredondado(cairo_t* cr, double x, double y, double w, double h, d
 // A sheet of paper with a thin outline; lines on the sheet from `linhas_de`.
 void Folha(cairo_t* cr, double x, double y, double w, double h, double linhas_de) {
   cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
-  Pinta(cr, kBranco);
-  cairo_fill_preserve(cr);
-  Pinta(cr, kContorno);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  PreencheEContorna(cr, kBranco, kContorno);
   cairo_set_source_rgb(cr, 0.55, 0.60, 0.68);
   for (double ly = linhas_de; ly < y + h - 2; ly += 2) {
     cairo_move_to(cr, x + 3, ly + 0.5);
@@ -115,37 +131,16 @@ std::string FiguraSair() {
   return Desenha(kTamanhoBotao, kTamanhoBotao, [](cairo_t* cr) {
     // The doorway, dark, in its frame.
     cairo_rectangle(cr, 3.5, 2.5, 11, 19);
-    cairo_set_source_rgb(cr, 0.30, 0.33, 0.38);
-    cairo_fill_preserve(cr);
-    Pinta(cr, kContorno);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    PreencheEContorna(cr, {0.30, 0.33, 0.38}, kContorno);
     // The leaf swung open towards the viewer, hinged on the left.
-    cairo_move_to(cr, 4, 3);
-    cairo_line_to(cr, 10, 5);
-    cairo_line_to(cr, 10, 23);
-    cairo_line_to(cr, 4, 21);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.66, 0.49, 0.33);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.40, 0.28, 0.18);
-    cairo_stroke(cr);
+    Poligono(cr, {{4, 3}, {10, 5}, {10, 23}, {4, 21}});
+    PreencheEContorna(cr, {0.66, 0.49, 0.33}, {0.40, 0.28, 0.18});
     cairo_arc(cr, 8.5, 13.5, 1, 0, 2 * M_PI);  // the knob
     cairo_set_source_rgb(cr, 0.95, 0.85, 0.45);
     cairo_fill(cr);
     // The arrow going out.
-    cairo_move_to(cr, 12, 10);
-    cairo_line_to(cr, 17, 10);
-    cairo_line_to(cr, 17, 6);
-    cairo_line_to(cr, 23, 12);
-    cairo_line_to(cr, 17, 18);
-    cairo_line_to(cr, 17, 14);
-    cairo_line_to(cr, 12, 14);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.18, 0.56, 0.24);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.10, 0.36, 0.14);
-    cairo_stroke(cr);
+    Poligono(cr, {{12, 10}, {17, 10}, {17, 6}, {23, 12}, {17, 18}, {17, 14}, {12, 14}});
+    PreencheEContorna(cr, {0.18, 0.56, 0.24}, {0.10, 0.36, 0.14});
   });
 }
 
