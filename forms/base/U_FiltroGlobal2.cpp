@@ -70,26 +70,56 @@ void DaParametros(data::Query& q, const std::vector<rtl::Variant>& proprios, con
 TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
   SetName("F_FiltroGlobal2");
   Caption = "Filtro";
+  BorderStyle = ui::BorderStyle::Dialog;
+  Width = 622;
+  Height = 371;
+  KeyPreview = true;
 
   ToolBar1 = ui::New<ui::ToolBar>(this, "ToolBar1", this);
   ToolBar1->Align = ui::Align::Top;
+  ToolBar1->Height = 30;
+  ToolBar1->ButtonWidth = 75;
+  ToolBar1->ButtonHeight = 26;
   ToolBar1->ShowCaptions = true;
   B_OK = CriaBotao(this, "B_OK", ToolBar1, "&OK", "");
   B_Cancela = CriaBotao(this, "B_Cancela", ToolBar1, "&Cancela", "");
 
+  // One criterion a row: connector, column, operator and the two values
+  // side by side; the labels stand over the panel's columns.
+  constexpr int kGradeX = 8, kGradeY = 78, kLinha = 31;
+  constexpr int kConectorX = 4, kCampoX = 60, kOperadorX = 214, kValor1X = 342, kValor2X = 466;
+  constexpr int kPainel = 590;
+  auto poe = [](ui::Control* c, int x, int y, int w, int h) {
+    c->Left = x;
+    c->Top = y;
+    c->Width = w;
+    c->Height = h;
+  };
   Label_Titulo = ui::New<ui::Label>(this, "Label_Titulo", this);
   Label_Titulo->Caption = "Critério de Seleção";
+  Label_Titulo->Font.Style = ui::FontStyle::Bold;
+  poe(Label_Titulo, kGradeX, 40, 200, 16);
   Label_Campo = ui::New<ui::Label>(this, "Label_Campo", this);
   Label_Campo->Caption = "Campo";
+  poe(Label_Campo, kGradeX + kCampoX, 61, 150, 16);
   Label_Operador = ui::New<ui::Label>(this, "Label_Operador", this);
   Label_Operador->Caption = "Operador";
+  poe(Label_Operador, kGradeX + kOperadorX, 61, 124, 16);
   Label_Valor = ui::New<ui::Label>(this, "Label_Valor", this);
   Label_Valor->Caption = "Valor";
+  poe(Label_Valor, kGradeX + kValor1X, 61, 120, 16);
   DBNavigator1 = ui::New<ui::Panel>(this, "DBNavigator1", this);
+  DBNavigator1->BevelOuter = ui::BevelCut::None;
+  poe(DBNavigator1, kGradeX + kPainel - 56, 36, 56, 26);
   nbInsert = ui::New<ui::SpeedButton>(this, "nbInsert", DBNavigator1);
   nbInsert->Hint = "Inserir";
+  poe(nbInsert, 0, 0, 28, 26);
   nbDelete = ui::New<ui::SpeedButton>(this, "nbDelete", DBNavigator1);
   nbDelete->Hint = "Excluir";
+  poe(nbDelete, 28, 0, 28, 26);
+  // The navigator's glyphs, as text.
+  nbInsert->Caption = "+";
+  nbDelete->Caption = "−";
 
   Q_Criterio.SetName("Q_Criterio");
   Q_Criterio.AddField("CONECTOR", data::FieldType::String, 2);
@@ -104,24 +134,30 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
 
   DBCtrlGrid1 = ui::New<ui::DBCtrlGrid>(this, "DBCtrlGrid1", this);
   DBCtrlGrid1->RowCount = 8;
-  auto combo = [this](const char* nome, const char* campo) {
+  poe(DBCtrlGrid1, kGradeX, kGradeY, kPainel, 8 * kLinha);
+  // Inside a panel: one row of fields, placed in the panel's own corner.
+  constexpr int kCampoY = 4, kAltura = 23;
+  auto combo = [&](const char* nome, const char* campo, int x, int w) {
     auto* c = ui::New<ui::DBComboBox>(this, nome, DBCtrlGrid1);
     c->Style = ui::ComboStyle::DropDownList;
     c->SetDataField(campo);
+    poe(c, x, kCampoY, w, kAltura);
     return c;
   };
-  DBComboBox3 = combo("DBComboBox3", "CONECTOR");
+  DBComboBox3 = combo("DBComboBox3", "CONECTOR", kConectorX, 52);
   DBComboBox3->Items().Assign(std::vector<std::string>{"E", "OU"});
-  DBComboBox1 = combo("DBComboBox1", "CAMPO");
-  DBComboBox2 = combo("DBComboBox2", "OPERADOR");
+  DBComboBox1 = combo("DBComboBox1", "CAMPO", kCampoX, 150);
+  DBComboBox2 = combo("DBComboBox2", "OPERADOR", kOperadorX, 124);
   std::vector<std::string> palavras;
   for (const Operador& o : kOperadores) palavras.push_back(o.palavra);
   std::sort(palavras.begin(), palavras.end());
   DBComboBox2->Items().Assign(palavras);
   DBEdit1 = ui::New<ui::DBEdit>(this, "DBEdit1", DBCtrlGrid1);
   DBEdit1->SetDataField("VALOR1");
+  poe(DBEdit1, kValor1X, kCampoY, 120, kAltura);
   DBEdit2 = ui::New<ui::DBEdit>(this, "DBEdit2", DBCtrlGrid1);
   DBEdit2->SetDataField("VALOR2");
+  poe(DBEdit2, kValor2X, kCampoY, 120, kAltura);
   DBCtrlGrid1->SetDataSource(&DS_Criterio);
 
   B_OK->OnClick = [this](ui::Component* s) { B_OK1Click(s); };
@@ -135,6 +171,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
   DBEdit2->OnDblClick = [this](ui::Component* s) { DBEdit2Click(s); };
   DBEdit2->OnEnter = [this](ui::Component* s) { DBEdit2Click(s); };
   DBComboBox2->OnChange = [this](ui::Component* s) { DBComboBox2Change(s); };
+  OnKeyPress = [this](ui::Component* s, char32_t& key) { FormKeyPress(s, key); };
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() {
@@ -142,6 +179,9 @@ TF_FiltroGlobal2::~TF_FiltroGlobal2() {
   DS_Criterio.SetDataSet(nullptr);
   QryTeste.Close();
 }
+
+// Enter passes the focus on, as in every window of the library.
+void TF_FiltroGlobal2::FormKeyPress(ui::Component*, char32_t& key) { EnterAvanca(*this, key, false); }
 
 void TF_FiltroGlobal2::B_OK1Click(ui::Component*) {
   SetActiveControl(nullptr);  // the field being typed reaches its criterion

@@ -62,6 +62,7 @@ class TF_FiltroGlobal2 : public ui::Form {
   // MTable reopens with a condition the test accepted goes on to the caller.
   void Filtro(data::Query& MTable);
 
+  virtual void FormKeyPress(ui::Component* sender, char32_t& key);
   virtual void B_OK1Click(ui::Component* sender);
   virtual void B_Cancela1Click(ui::Component* sender);
   virtual void Q_CriterioAfterInsert(data::DataSet& dataset);
