@@ -177,6 +177,14 @@ class QtDriver::Impl : public ViewHost {
   auto Dialog(Fn&& fn) {
     Refresh();
     auto result = fn();
+    // Qt's dialogs stand alone: when one goes, Qt leaves no window active,
+    // so the model's active form is brought back or keys reach no widget.
+    if (FormView* v = ViewOf(app_ ? app_->ActiveForm() : nullptr)) {
+      if (QWidget* w = v->Window(); w && w->isVisible() && !w->isActiveWindow()) {
+        requested_ = w;
+        v->Activate();
+      }
+    }
     Refresh();
     RethrowFailure();
     return result;

@@ -212,6 +212,37 @@ TEST_F(QtDriverTest, MessageBoxesAnswerWithTheButtonChosen) {
   f->Free();
 }
 
+// The box has no window of its own behind it: once it goes, the form's
+// window must be the active one again, its focus on the model's control,
+// or the caret is lost and keys reach no widget.
+TEST_F(QtDriverTest, AfterAMessageBoxTheWindowAndItsFieldHaveTheFocusAgain) {
+  auto* f = Create<TF_Dialogo>(&app);
+  f->B_OK->ModalResult = mrNone;
+  f->B_OK->OnClick = [f](Component*) {
+    MessageDlg("Informe o nome.", MsgDlgType::Information, mbOK);
+    f->E_Nome->SetFocus();
+  };
+  Steps({
+      [&] {
+        Type(*f, "x");
+        Click(*f->B_OK);
+      },
+      [&] {
+        ASSERT_NE(Box(), nullptr);
+        Click(BoxButton(Box(), "OK"));
+      },
+      [&] {
+        EXPECT_EQ(Box(), nullptr);
+        EXPECT_TRUE(WindowOf(*f)->isActiveWindow());
+        EXPECT_EQ(f->ActiveControl(), f->E_Nome);
+        EXPECT_TRUE(QtFocusOn(*f->E_Nome));
+        Press(*f, Qt::Key_Escape);
+      },
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  f->Free();
+}
+
 TEST_F(QtDriverTest, AModalRunInsideAnotherEndsOnItsOwn) {
   auto* outer = Create<TF_Dialogo>(&app);
   auto* inner = Create<TF_Dialogo>(&app);
