@@ -135,4 +135,80 @@ TEST_F(FiltroNaTela, CriteriaTypedWithEnterBecomeTheListsCondition) {
   EXPECT_EQ(lista.ParamByName("TIPO_MAX").AsInteger(), 2);
 }
 
+TEST_F(FiltroNaTela, ARejectedConditionOrABadDateShowsTheErrorAndChangesNothing) {
+  struct Caso {
+    const char* nome;
+    const char* campo;
+    const char* valor;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      // The test query finds it: the database takes no text for a number.
+      {"text against a number column", "CODIGO", "abc", "Erro no Critério de Seleção!"},
+      {"not a date", "DATA", "2024-03-01", "Data Inválida!\n\rFormato válido : DD/MM/AAAA"},
+      {"no such day", "DATA", "31/02/2024", "Data Inválida!\n\rFormato válido : DD/MM/AAAA"},
+  };
+  TF_FiltroGlobal2& f = *filtro;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    while (!f.Q_Criterio.IsEmpty()) f.Q_Criterio.Delete();
+    Steps({[&] {
+             Click(*f.nbInsert);
+             Click(*f.DBComboBox1);
+           },
+           [&] { Escolhe(Widget(*f.DBComboBox1), c.campo); },
+           [&] {
+             Click(*f.DBEdit1);
+             Type(f, c.valor);
+             Click(*f.B_OK);
+           },
+           [&] {
+             QMessageBox* caixa = Caixa();
+             ASSERT_NE(caixa, nullptr);
+             EXPECT_EQ(caixa->text().toStdString(), c.mensagem);
+             EXPECT_EQ(caixa->icon(), QMessageBox::Critical);
+             QTest::keyClick(caixa, Qt::Key_Return);
+           }});
+    f.Filtro(lista);
+    EXPECT_FALSE(f.OK);
+    EXPECT_EQ(lista.SQL().Lines(), antes);
+    EXPECT_TRUE(lista.Active());
+    EXPECT_EQ(lista.RecordCount(), 4);
+    // The dialog keeps what was typed, for the next try.
+    ASSERT_EQ(f.Q_Criterio.RecordCount(), 1);
+    EXPECT_EQ(f.Q_Criterio.FieldByName("CAMPO").AsString(), c.campo);
+    EXPECT_EQ(f.Q_Criterio.FieldByName("VALOR1").AsString(), c.valor);
+  }
+}
+
+TEST_F(FiltroNaTela, CancelOrTheCloseBoxChangesNothing) {
+  struct Caso {
+    const char* nome;
+    bool caixa_fechar;  // the window's close box, else a click on B_Cancela
+  };
+  const Caso casos[] = {{"Cancela", false}, {"the window's close box", true}};
+  TF_FiltroGlobal2& f = *filtro;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    while (!f.Q_Criterio.IsEmpty()) f.Q_Criterio.Delete();
+    Steps({[&] {
+             Click(*f.nbInsert);
+             Click(*f.DBEdit1);
+             Type(f, "1");
+             Press(f, Qt::Key_Return);
+           },
+           [&] {
+             if (c.caixa_fechar)
+               qt->WindowOf(f)->close();
+             else
+               Click(*f.B_Cancela);
+           }});
+    f.Filtro(lista);
+    EXPECT_FALSE(f.OK);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(lista.SQL().Lines(), antes);
+    EXPECT_EQ(lista.RecordCount(), 4);
+  }
+}
+
 }  // namespace

@@ -134,6 +134,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
 
   DBCtrlGrid1 = ui::New<ui::DBCtrlGrid>(this, "DBCtrlGrid1", this);
   DBCtrlGrid1->RowCount = 8;
+  DBCtrlGrid1->Color = ui::colors::White;
   poe(DBCtrlGrid1, kGradeX, kGradeY, kPainel, 8 * kLinha);
   // Inside a panel: one row of fields, placed in the panel's own corner.
   constexpr int kCampoY = 4, kAltura = 23;
