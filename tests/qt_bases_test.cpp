@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -601,6 +603,14 @@ TEST_F(BasesNoBanco, ExportWindowSavesPdfAndSpreadsheetAsChosen) {
            e->F_Print_Form5->AbridorArquivos = &abridor;
            EXPECT_EQ(e->cxComboFormaExportar->Text(), "Excel");
            EXPECT_TRUE(FocoQt(*e->caminho));
+           // The file button stands beside the path, the format below it.
+           const QRect campo = Widget(*e->caminho)->geometry();
+           const QRect botao = Widget(*e->b_arquivo)->geometry();
+           const QRect forma = Widget(*e->cxComboFormaExportar)->geometry();
+           EXPECT_GE(botao.left(), campo.right());
+           EXPECT_LT(botao.top(), campo.bottom());
+           EXPECT_GT(forma.top(), campo.bottom());
+           EXPECT_LE(botao.right(), Widget(*e->caminho)->parentWidget()->width());
            Shot(*e, "qt_windows_exportar");
            Click(*e->B_Localiza);  // no path yet
          },
@@ -647,14 +657,27 @@ TEST_F(BasesNoBanco, ExportWindowSavesPdfAndSpreadsheetAsChosen) {
   EXPECT_EQ(cells["A5"].value, "4");
 }
 
-TEST_F(BasesNoBanco, ExportWindowLeftWithEscWritesNothing) {
+TEST_F(BasesNoBanco, ExportWindowTakesTheChosenFileAndLeftWithEscWritesNothing) {
   report::testing::ScratchDir pasta;
   auto* f = ui::Create<TF_RelCaixas>(&library->App());
+  TF_RelatorioExportar* e = nullptr;
   Steps({[&] { Click(*f->B_Exportar); },
          [&] {
-           auto* e = NaFrente<TF_RelatorioExportar>(library->App());
+           e = NaFrente<TF_RelatorioExportar>(library->App());
            ASSERT_NE(e, nullptr);
-           Type(*e, pasta.File("nada"));
+           Click(*e->b_arquivo);
+         },
+         [&] {
+           auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+           ASSERT_NE(d, nullptr);
+           auto* nome = d->findChild<QLineEdit*>("fileNameEdit");
+           ASSERT_NE(nome, nullptr);
+           QTest::keyClicks(nome, QString::fromStdString(pasta.File("nada")));
+           QTest::keyClick(nome, Qt::Key_Return);
+         },
+         [&] {
+           EXPECT_EQ(e->caminho->Text(), pasta.File("nada.xlsx")) << "the dialog's default extension";
+           EXPECT_TRUE(FocoQt(*e->caminho));
            Press(*e, Qt::Key_Escape);
          },
          [&] {

@@ -27,6 +27,22 @@ TF_RelatorioExportar::TF_RelatorioExportar(ui::Component* owner) : TF_Consult_Fo
   cxComboFormaExportar->Items().Add("Excel");
   cxComboFormaExportar->Items().Add("PDF");
   Label2->SetFocusControl(cxComboFormaExportar);
+
+  // Under the tool panel: the path with its file button beside it, the
+  // format below.
+  auto coloca = [](ui::Control* c, int esquerda, int topo, int largura, int altura) {
+    c->Left = esquerda;
+    c->Top = topo;
+    c->Width = largura;
+    c->Height = altura;
+  };
+  coloca(Label1, 8, 54, 52, 15);
+  coloca(caminho, 64, 50, 280, 21);
+  coloca(b_arquivo, 348, 49, 23, 23);
+  coloca(Label2, 8, 82, 52, 15);
+  coloca(cxComboFormaExportar, 64, 78, 145, 21);
+  Width = 380;
+  Height = 110;
   SetActiveControl(caminho);
 
   b_arquivo->OnClick = [this](ui::Component* s) { b_arquivoClick(s); };
