@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "forms/base/C_Consult_Form5.h"
+#include "forms/base/C_Relatorio_Default5.h"
 #include "forms/base/C_DetailGrid5.h"
 #include "forms/base/C_EntryGrid5.h"
 #include "forms/base/C_Filter5.h"
@@ -503,6 +505,17 @@ TEST_F(BasesNoBanco, ListPrintShowsTheGridsListingInThePreview) {
            ASSERT_NE(p, nullptr);
            EXPECT_TRUE(p->Modal());
            EXPECT_GE(p->ppViewer1->PageCount(), 1);
+           // Its save button stands on the tool bar as the others do: the
+           // picture above the caption, as high as its neighbours.
+           auto* v = dynamic_cast<TF_VisualizaRelatorio*>(p);
+           ASSERT_NE(v, nullptr);
+           auto* salvar = qobject_cast<QToolButton*>(Widget(*v->B_Salvar));
+           auto* sair = qobject_cast<QToolButton*>(Widget(*v->B_Sair));
+           ASSERT_TRUE(salvar && sair);
+           EXPECT_FALSE(salvar->icon().isNull());
+           EXPECT_EQ(salvar->toolButtonStyle(), sair->toolButtonStyle());
+           EXPECT_EQ(salvar->geometry().top(), sair->geometry().top());
+           EXPECT_EQ(salvar->geometry().height(), sair->geometry().height());
            Shot(*p, "qt_windows_listagem");
            Press(*p, Qt::Key_Escape);
          },

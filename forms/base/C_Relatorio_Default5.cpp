@@ -1,5 +1,6 @@
 #include "forms/base/C_Relatorio_Default5.h"
 
+#include "forms/base/Figuras.h"
 #include "platform/report/render.h"
 
 namespace {
@@ -26,6 +27,9 @@ TF_VisualizaRelatorio::TF_VisualizaRelatorio(ui::Component* owner) : TF_Preview(
   B_Salvar->Caption = "Sal&var";
   B_Salvar->Hint = "Salvar o relatório em PDF";
   B_Salvar->ShowHint = true;
+  // As its neighbours on the tool bar: the picture above the caption.
+  B_Salvar->Glyph = FiguraSalvar();
+  B_Salvar->Layout = ui::ButtonLayout::GlyphTop;
   SaveDialog1 = ui::New<ui::SaveDialog>(this, "SaveDialog1");
   SaveDialog1->DefaultExt = "pdf";
   SaveDialog1->Filter = "Arquivo PDF (*.pdf)|*.pdf";

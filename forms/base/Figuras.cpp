@@ -169,6 +169,29 @@ std::string FiguraImprime() {
   });
 }
 
+std::string FiguraSalvar() {
+  return Desenha(kTamanhoBotao, kTamanhoBotao, [](cairo_t* cr) {
+    // The body, its top right corner cut.
+    Poligono(cr, {{2.5, 2.5}, {18.5, 2.5}, {21.5, 5.5}, {21.5, 21.5}, {2.5, 21.5}});
+    PreencheEContorna(cr, {0.20, 0.36, 0.62}, {0.10, 0.20, 0.38});
+    // The metal shutter with its window, and the white label below.
+    cairo_rectangle(cr, 6.5, 2.5, 10, 7);
+    PreencheEContorna(cr, {0.80, 0.83, 0.87}, kContorno);
+    cairo_rectangle(cr, 12, 4, 3, 4);
+    Pinta(cr, {0.20, 0.36, 0.62});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 5.5, 12.5, 13, 9);
+    PreencheEContorna(cr, kBranco, kContorno);
+    cairo_set_source_rgb(cr, 0.55, 0.60, 0.68);
+    for (double y = 15.5; y < 20; y += 2) {
+      cairo_move_to(cr, 7, y);
+      cairo_line_to(cr, 17, y);
+    }
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+}
+
 std::string FiguraIconeErro() {
   return Desenha(kTamanhoIconeErro, kTamanhoIconeErro, [](cairo_t* cr) {
     const double c = kTamanhoIconeErro / 2.0;

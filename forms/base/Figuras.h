@@ -17,10 +17,11 @@ std::string FiguraProximaPagina();
 std::string FiguraUltimaPagina();
 
 // The tool bar buttons shown above their captions: an open door with an
-// arrow going out, and a printer; kTamanhoBotao pixels square.
+// arrow going out, a printer and a diskette; kTamanhoBotao pixels square.
 inline constexpr int kTamanhoBotao = 24;
 std::string FiguraSair();
 std::string FiguraImprime();
+std::string FiguraSalvar();
 
 // The error window's icon: a red round sign with a white cross.
 inline constexpr int kTamanhoIconeErro = 32;

@@ -90,6 +90,7 @@ const std::vector<Figura>& Figuras() {
       {"última página", FiguraUltimaPagina, kTamanhoSeta, kTamanhoSeta},
       {"sair", FiguraSair, kTamanhoBotao, kTamanhoBotao},
       {"imprime", FiguraImprime, kTamanhoBotao, kTamanhoBotao},
+      {"salvar", FiguraSalvar, kTamanhoBotao, kTamanhoBotao},
       {"ícone de erro", FiguraIconeErro, 32, 32},
       {"fundo de erro", [] { return FiguraFundoErro(420, 220); }, 420, 220},
   };
