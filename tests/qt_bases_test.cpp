@@ -433,10 +433,11 @@ TEST_F(BasesNoBanco, EscInTheEditorAsksAndTheAnswerDecides) {
     QString resposta;
     bool fecha;
     const char* banco;
+    const char* na_lista;  // the list's current row afterwards
   } casos[] = {
-      {"nao descarta", "&No", true, "1=Costela,2=Picanha,3=Acem,4=Cupim"},
-      {"cancela fica", "Cancel", false, "1=Costela,2=Picanha,3=Acem,4=Cupim"},
-      {"sim grava", "&Yes", true, "1=Maminha,2=Picanha,3=Acem,4=Cupim"},
+      {"nao descarta", "&No", true, "1=Costela,2=Picanha,3=Acem,4=Cupim", "Costela"},
+      {"cancela fica", "Cancel", false, "1=Costela,2=Picanha,3=Acem,4=Cupim", "Costela"},
+      {"sim grava", "&Yes", true, "1=Maminha,2=Picanha,3=Acem,4=Cupim", "Maminha"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -468,8 +469,7 @@ TEST_F(BasesNoBanco, EscInTheEditorAsksAndTheAnswerDecides) {
            [&] {
              EXPECT_FALSE(e.Visible());
              EXPECT_FALSE(lista->MainTable.UpdatesPending());
-             EXPECT_EQ(lista->MainTable.FieldByName("NOME").AsString(), c.fecha ? Coluna(lista->MainTable, "NOME")[0]
-                                                                                : std::string("Costela"));
+             EXPECT_EQ(lista->MainTable.FieldByName("NOME").AsString(), c.na_lista);
              QTest::keyClick(KeyTarget(*lista), Qt::Key_F4, Qt::AltModifier);
            }});
     lista->ShowModal();
