@@ -306,10 +306,11 @@ TEST_F(BasesNoBanco, QueryWindowFindsWhatWasTypedAndTitleClicksReorderIt) {
          [&] {
            EXPECT_EQ(Coluna(f->Q_Caixas, "NOME"), (std::vector<std::string>{"Costela", "Cupim"}));
            EXPECT_EQ(f->Q_Caixas.SQL().Lines().back(), "ORDER BY \"NOME\"");
-           // Everything, newest order on the codes.
+           // An empty name finds every box; then the codes give the order.
            Click(*f->E_Nome);
-           f->E_Nome->SelectAll();
+           Press(*f, Qt::Key_End);
            Press(*f, Qt::Key_Backspace);
+           EXPECT_EQ(f->E_Nome->Text(), "");
            Click(*f->B_Localiza);
            ClicaTitulo(*f->G_Caixas, 0);
          },
@@ -648,7 +649,9 @@ TEST_F(BasesNoBanco, ExportWindowSavesPdfAndSpreadsheetAsChosen) {
            Press(*e, Qt::Key_Up);
            EXPECT_EQ(e->cxComboFormaExportar->Text(), "Excel");
            Click(*e->caminho);
-           e->caminho->SelectAll();
+           Press(*e, Qt::Key_End);
+           for (size_t i = 0; i < pdf.size(); ++i) Press(*e, Qt::Key_Backspace);
+           EXPECT_EQ(e->caminho->Text(), "");
            Type(*e, xlsx);
            Click(*e->B_Localiza);
          },
