@@ -49,6 +49,17 @@
 
 namespace {
 
+// A field and the label that focuses it, made in that order as the windows
+// make them.
+template <class T>
+T* Campo(ui::Form* f, ui::Label*& rotulo, const char* nome_rotulo, const char* legenda, const char* nome) {
+  rotulo = ui::New<ui::Label>(f, nome_rotulo, f);
+  rotulo->Caption = legenda;
+  T* campo = ui::New<T>(f, nome, f);
+  rotulo->SetFocusControl(campo);
+  return campo;
+}
+
 using qt_windows_testing::QtWindowsTest;
 using rtl::Variant;
 using ui::Component;
@@ -99,18 +110,9 @@ class TF_CaixasSimples : public TF_Single_Form5 {
   explicit TF_CaixasSimples(Component* owner) : TF_Single_Form5(owner), itens({"CODIGO", "DESCRICAO", "PESO"}) {
     SetName("F_CaixasSimples");
     Caption = "Caixas";
-    L_Codigo = ui::New<ui::Label>(this, "L_Codigo", this);
-    L_Codigo->Caption = "Código";
-    E_Codigo = ui::New<ui::Edit>(this, "E_Codigo", this);
-    L_Codigo->SetFocusControl(E_Codigo);
-    L_Nome = ui::New<ui::Label>(this, "L_Nome", this);
-    L_Nome->Caption = "Nome";
-    E_Nome = ui::New<ui::Edit>(this, "E_Nome", this);
-    L_Nome->SetFocusControl(E_Nome);
-    L_Obs = ui::New<ui::Label>(this, "L_Obs", this);
-    L_Obs->Caption = "Observação";
-    M_Obs = ui::New<ui::Memo>(this, "M_Obs", this);
-    L_Obs->SetFocusControl(M_Obs);
+    E_Codigo = Campo<ui::Edit>(this, L_Codigo, "L_Codigo", "Código", "E_Codigo");
+    E_Nome = Campo<ui::Edit>(this, L_Nome, "L_Nome", "Nome", "E_Nome");
+    M_Obs = Campo<ui::Memo>(this, L_Obs, "L_Obs", "Observação", "M_Obs");
     G_Itens = ui::New<ui::DataGrid>(this, "G_Itens", this);
     G_Itens->AddColumn("CODIGO", "Código", 60);
     G_Itens->AddColumn("DESCRICAO", "Descrição", 160);
@@ -179,18 +181,9 @@ class TD_Periodo : public TFilter5 {
   explicit TD_Periodo(Component* owner) : TFilter5(owner) {
     SetName("D_Periodo");
     Caption = "Período";
-    L_Inicio = ui::New<ui::Label>(this, "L_Inicio", this);
-    L_Inicio->Caption = "Início";
-    E_Inicio = ui::New<ui::Edit>(this, "E_Inicio", this);
-    L_Inicio->SetFocusControl(E_Inicio);
-    L_Obs = ui::New<ui::Label>(this, "L_Obs", this);
-    L_Obs->Caption = "Observação";
-    M_Obs = ui::New<ui::Memo>(this, "M_Obs", this);
-    L_Obs->SetFocusControl(M_Obs);
-    L_Fim = ui::New<ui::Label>(this, "L_Fim", this);
-    L_Fim->Caption = "Fim";
-    E_Fim = ui::New<ui::Edit>(this, "E_Fim", this);
-    L_Fim->SetFocusControl(E_Fim);
+    E_Inicio = Campo<ui::Edit>(this, L_Inicio, "L_Inicio", "Início", "E_Inicio");
+    M_Obs = Campo<ui::Memo>(this, L_Obs, "L_Obs", "Observação", "M_Obs");
+    E_Fim = Campo<ui::Edit>(this, L_Fim, "L_Fim", "Fim", "E_Fim");
     E_Fim->OnExit = [this](Component*) { log.push_back("exit E_Fim " + E_Fim->Text()); };
     SetActiveControl(E_Inicio);
   }
@@ -265,10 +258,7 @@ class TF_ConsultaCaixas : public TF_Consult_Form5 {
     Q_Caixas.SQL().Add("SELECT CODIGO, NOME FROM MORVO.TESTE_CAIXA");
     Q_Caixas.SQL().Add("WHERE UPPER(NOME) LIKE :NOME");
     DS_Caixas.SetDataSet(&Q_Caixas);
-    L_Nome = ui::New<ui::Label>(this, "L_Nome", this);
-    L_Nome->Caption = "Nome";
-    E_Nome = ui::New<ui::Edit>(this, "E_Nome", this);
-    L_Nome->SetFocusControl(E_Nome);
+    E_Nome = Campo<ui::Edit>(this, L_Nome, "L_Nome", "Nome", "E_Nome");
     G_Caixas = ui::New<ui::DBGrid>(this, "G_Caixas", this);
     G_Caixas->SetDataSource(&DS_Caixas);
     G_Caixas->AddColumn("CODIGO", "Código", 60);
@@ -336,18 +326,12 @@ class TF_EditorCaixa : public TF_DetailGrid5 {
   TF_EditorCaixa(Component* owner, data::DataSource* fonte) : TF_DetailGrid5(owner) {
     SetName("F_EditorCaixa");
     Caption = "Caixa";
-    L_Codigo = ui::New<ui::Label>(this, "L_Codigo", this);
-    L_Codigo->Caption = "Código";
-    E_Codigo = ui::New<ui::DBEdit>(this, "E_Codigo", this);
+    E_Codigo = Campo<ui::DBEdit>(this, L_Codigo, "L_Codigo", "Código", "E_Codigo");
     E_Codigo->SetDataSource(fonte);
     E_Codigo->SetDataField("CODIGO");
-    L_Codigo->SetFocusControl(E_Codigo);
-    L_Nome = ui::New<ui::Label>(this, "L_Nome", this);
-    L_Nome->Caption = "Nome";
-    E_Nome = ui::New<ui::DBEdit>(this, "E_Nome", this);
+    E_Nome = Campo<ui::DBEdit>(this, L_Nome, "L_Nome", "Nome", "E_Nome");
     E_Nome->SetDataSource(fonte);
     E_Nome->SetDataField("NOME");
-    L_Nome->SetFocusControl(E_Nome);
     SetActiveControl(E_Codigo);
   }
   ui::Label* L_Codigo;
@@ -540,10 +524,7 @@ class TF_RelCaixas : public TF_Print_Form5 {
     fonte.SetDataSet(&Q_Caixas);
     relatorio.source = &fonte;
     relatorio.Detail().Add<report::DataText>().field = "NOME";
-    L_Periodo = ui::New<ui::Label>(this, "L_Periodo", this);
-    L_Periodo->Caption = "Período";
-    E_Inicio = ui::New<ui::Edit>(this, "E_Inicio", this);
-    L_Periodo->SetFocusControl(E_Inicio);
+    E_Inicio = Campo<ui::Edit>(this, L_Periodo, "L_Periodo", "Período", "E_Inicio");
     L_A = ui::New<ui::Label>(this, "L_A", this);
     L_A->Caption = "a";
     E_Fim = ui::New<ui::Edit>(this, "E_Fim", this);
