@@ -81,9 +81,12 @@ class QtWindowsTest : public core::testing::HostSessionTest {
     if (steps_.empty()) return;
     QWidget* front = QApplication::activeModalWidget();
     if (!front && library->App().ActiveForm()) front = qt->WindowOf(*library->App().ActiveForm());
-    if (front && !front->isActiveWindow() && spins_ < 100) {
+    // On a real display the window manager's activation and the focus
+    // arrive as events some time after the show: the first turns spin at
+    // once (offscreen they are never needed), later ones give the server time.
+    if (front && !Settled(front) && spins_ < 300) {
       ++spins_;
-      QTimer::singleShot(0, [this] { Next(); });
+      QTimer::singleShot(spins_ < 100 ? 0 : 5, [this] { Next(); });
       return;
     }
     spins_ = 0;
@@ -95,6 +98,17 @@ class QtWindowsTest : public core::testing::HostSessionTest {
     } catch (const std::exception& e) {
       ADD_FAILURE() << "a step threw: " << e.what();
     }
+  }
+
+  // The window in front is active and, when it is the model's active form,
+  // Qt's focus stands where the model's is.
+  bool Settled(QWidget* front) const {
+    if (!front->isActiveWindow()) return false;
+    const ui::Form* form = library->App().ActiveForm();
+    if (!form || qt->WindowOf(*form) != front || !form->ActiveControl()) return true;
+    QWidget* w = qt->WidgetOf(*form->ActiveControl());
+    QWidget* focus = QApplication::focusWidget();
+    return !w || !w->isVisible() || (focus && (focus == w || w->isAncestorOf(focus)));
   }
 
   std::deque<std::function<void()>> steps_;
