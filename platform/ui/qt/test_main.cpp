@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/report/testing/lsan_suppressions.h"
+
 namespace {
 
 QtMessageHandler g_default_handler = nullptr;
