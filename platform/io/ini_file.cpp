@@ -119,18 +119,8 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 }
 
 int64_t IniFile::ReadInteger(std::string_view section, std::string_view key, int64_t def) const {
-  std::string s = rtl::Trim(ReadString(section, key, ""));
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    int64_t v = 0;
-    for (size_t i = 2; i < s.size(); ++i) {
-      char c = s[i];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (d < 0 || v > (INT64_MAX >> 4)) return def;
-      v = v * 16 + d;
-    }
-    return v;
-  }
-  return rtl::StrToIntDef(s, def);
+  // StrToIntDef reads "0x1F" (and "$1F") as hexadecimal.
+  return rtl::StrToIntDef(rtl::Trim(ReadString(section, key, "")), def);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
