@@ -118,6 +118,9 @@ TEST_F(IniFileTest, WritesKeepOtherLinesAndTheFileLineBreaks) {
 TEST_F(IniFileTest, Windows1252FileIsReadAsItsCharactersAndBomIsSkipped) {
   Put("old.ini", "[Idioma]\r\nNome=Portugu\xEAs\r\n");
   EXPECT_EQ(IniFile((dir / "old.ini").string()).ReadString("Idioma", "Nome", ""), "Português");
+  // Shaped like UTF-8 but an overlong form, which no UTF-8 writer makes.
+  Put("overlong.ini", "[Grau]\r\nSimbolo=\xC0\xB0\r\n");
+  EXPECT_EQ(IniFile((dir / "overlong.ini").string()).ReadString("Grau", "Simbolo", ""), "À°");
   Put("bom.ini", "\xEF\xBB\xBF[Idioma]\r\nNome=Espa\xC3\xB1ol\r\n");
   EXPECT_EQ(IniFile((dir / "bom.ini").string()).ReadSections(), (std::vector<std::string>{"Idioma"}));
   EXPECT_EQ(IniFile((dir / "bom.ini").string()).ReadString("Idioma", "Nome", ""), "Español");
