@@ -51,12 +51,7 @@ class Runner {
   int64_t Run() {
     Open();
     try {
-      for (size_t i = 0; i < block_.locals.size(); ++i) {
-        const std::string name = "@" + block_.locals[i].first;
-        locals_[name] = rtl::Variant::Null();
-        if (i < block_.local_defaults.size() && !block_.local_defaults[i].text.empty())
-          locals_[name] = Scalar(block_.local_defaults[i]);
-      }
+      for (const BlockLocal& l : block_.locals) locals_["@" + l.name] = Scalar(l.default_value);
       try {
         RunList(block_.body);
       } catch (const ConnectionError&) {

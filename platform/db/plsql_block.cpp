@@ -146,16 +146,10 @@ class Parser {
       }
     std::string type = AsciiUpper(Text(i_, init));
     TranslatedSql def;
-    std::string def_text;
-    if (init < end) {
-      def = Sql("SELECT " + Text(init + 1, end));
-      def_text = def.text;
-    }
+    if (init < end) def = Sql("SELECT " + Text(init + 1, end));
     // Earlier locals may appear in a default; the new one is known from here on.
     locals_.push_back(upper);
-    b.locals.emplace_back(upper, def_text);
-    b.local_defaults.push_back(std::move(def));
-    b.local_types.push_back(type);
+    b.locals.push_back(BlockLocal{upper, std::move(type), std::move(def)});
     i_ = end + 1;
   }
 
@@ -196,7 +190,6 @@ class Parser {
       if (!IsSym("(") || !IsSymAt(end - 1, ")")) Fail("RAISE_APPLICATION_ERROR(code, message) expected");
       st.kind = BlockStatement::Kind::RaiseApplicationError;
       st.sql = Sql("SELECT " + Text(i_ + 1, end - 1));
-      st.message_sql = st.sql.text;
       i_ = end + 1;
       return st;
     }

@@ -10,7 +10,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/db/oracle_translate.h"
@@ -23,8 +22,8 @@ struct BlockStatement {
 
   // Sql: a translated statement (DML, SELECT ... INTO, a procedure call as
   // SELECT fn(...), DML ... RETURNING ... INTO). ForLoop: the loop's query.
-  // RaiseApplicationError: the SELECT of code and message (same as message_sql,
-  // with its params).
+  // RaiseApplicationError: "SELECT <code>, <message>" translated; Oracle's
+  // message is "ORA-<code without sign>: <message>" (ORA-20001: text).
   TranslatedSql sql;
   // SELECT ... INTO and RETURNING ... INTO targets, in order: bind names
   // ("OUT") or locals ("@NAME"). The statement's first row feeds them; a SELECT
@@ -44,21 +43,17 @@ struct BlockStatement {
   // ForLoop: branches[0] is the loop body, run once per row.
   std::vector<TranslatedSql> conditions;
   std::vector<std::vector<BlockStatement>> branches;
+};
 
-  // RaiseApplicationError: "SELECT <code>, <message>" translated; its params
-  // are those of `sql`. Oracle's message is "ORA-<code without sign>: <message>"
-  // (ORA-20001: text).
-  std::string message_sql;
+// DECLARE name type [:= default].
+struct BlockLocal {
+  std::string name;             // upper case
+  std::string type;             // as written, upper-cased ("NUMBER", "VARCHAR2(100)")
+  TranslatedSql default_value;  // "SELECT <expr>" translated; empty text when none
 };
 
 struct Block {
-  // DECLARE name type [:= default]: upper-case name and the default as
-  // translated "SELECT <expr>" text ("" when none). local_defaults[i] is the
-  // same default with its params (empty text when none); local_types[i] the
-  // declared type as written, upper-cased ("NUMBER", "VARCHAR2(100)").
-  std::vector<std::pair<std::string, std::string>> locals;
-  std::vector<TranslatedSql> local_defaults;
-  std::vector<std::string> local_types;
+  std::vector<BlockLocal> locals;
   std::vector<BlockStatement> body;
   std::vector<BlockStatement> handler;  // EXCEPTION WHEN OTHERS THEN ...; empty when none
   bool has_handler = false;

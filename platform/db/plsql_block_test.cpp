@@ -51,9 +51,8 @@ void Dump(const std::vector<BlockStatement>& list, const std::string& pad, std::
 
 std::string Dump(const Block& b) {
   std::string out;
-  for (size_t i = 0; i < b.locals.size(); ++i)
-    out += "LOCAL " + b.locals[i].first + " " + b.local_types[i] +
-           (b.locals[i].second.empty() ? "" : " " + Sql(b.local_defaults[i])) + "\n";
+  for (const BlockLocal& l : b.locals)
+    out += "LOCAL " + l.name + " " + l.type + (l.default_value.text.empty() ? "" : " " + Sql(l.default_value)) + "\n";
   Dump(b.body, "", out);
   if (b.has_handler) {
     out += "WHEN OTHERS\n";
@@ -258,7 +257,7 @@ TEST(PlsqlBlock, LocalsConditionsAndErrors) {
   }
   const Block& b = ParseBlock("BEGIN RAISE_APPLICATION_ERROR(-20002, :msg); END;");
   ASSERT_EQ(b.body.size(), 1u);
-  EXPECT_EQ(b.body[0].message_sql, "SELECT -20002, $1");
+  EXPECT_EQ(b.body[0].sql.text, "SELECT -20002, $1");
 }
 
 TEST(PlsqlBlock, RefusesWhatItCannotRun) {
