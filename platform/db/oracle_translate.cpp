@@ -1462,12 +1462,7 @@ const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
     slot = TranslatedSql{};
     slot.kind = StatementKind::SetRole;
     if (auto r = ParseSetRole(oracle_sql)) {
-      std::string q = "\"";
-      for (char c : r->role) {
-        q += c;
-        if (c == '"') q += '"';
-      }
-      slot.text = "SET ROLE " + q + "\"";
+      slot.text = "SET ROLE " + QuoteIdent(r->role);
     } else {
       throw SqlError("SET ROLE not valid: expected SET ROLE name IDENTIFIED BY password");
     }

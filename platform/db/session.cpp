@@ -311,7 +311,7 @@ Result Session::ExecuteLocked(std::string_view oracle_sql, Params& params) {
       return r;
     }
     case StatementKind::SetRole:
-      SetRoleLocked(oracle_sql);
+      SetRoleLocked(oracle_sql, t);
       return {};
     case StatementKind::Commit:
     case StatementKind::Rollback:
@@ -536,13 +536,9 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql) {
 // ---------------------------------------------------------------------------
 // Roles and transactions
 
-void Session::SetRoleLocked(std::string_view oracle_sql) {
-  std::optional<SetRoleRequest> req = ParseSetRole(oracle_sql);
-  if (!req) {
-    // SET ROLE without a password: the server decides.
-    RunStatement(TranslateOracle(oracle_sql), {});
-    return;
-  }
+void Session::SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& set) {
+  // The translation took it, so it names a role and its password.
+  const SetRoleRequest req = ParseSetRole(oracle_sql).value();
   static const TranslatedSql check = [] {
     TranslatedSql t;
     t.text = "SELECT morvo.check_role_password($1::text, $2::text)";
@@ -551,14 +547,11 @@ void Session::SetRoleLocked(std::string_view oracle_sql) {
     t.returns_rows = true;
     return t;
   }();
-  Result r = RunStatement(check, {rtl::Variant(req->role), rtl::Variant(req->password)});
+  Result r = RunStatement(check, {rtl::Variant(req.role), rtl::Variant(req.password)});
   bool ok = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].Type() == rtl::VarType::Boolean &&
             r.rows[0][0].AsBoolean();
   if (!ok)
-    throw ServerError(fmt::format("ORA-01979: missing or invalid password for role '{}'", req->role), "28P01");
-  TranslatedSql set;
-  set.text = "SET ROLE " + QuoteIdent(req->role);
-  set.kind = StatementKind::Other;
+    throw ServerError(fmt::format("ORA-01979: missing or invalid password for role '{}'", req.role), "28P01");
   RunStatement(set, {});
 }
 

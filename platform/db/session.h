@@ -141,7 +141,7 @@ class Session {
   bool ServerInTransaction() const;  // a transaction block is open and usable
   void Control(const char* sql);     // transaction-control text, one simple query
   Result ExecuteLocked(std::string_view oracle_sql, Params& params);
-  void SetRoleLocked(std::string_view oracle_sql);
+  void SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& set);
   void EndTransactionLocked(bool commit, bool restart);
   Result RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values);
   Result RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
