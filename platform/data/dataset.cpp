@@ -183,10 +183,7 @@ void DataSet::ExportRows(Cursor& out) {
     if (calc_count_ > 0) CalculateFields(r->buf);
     std::vector<rtl::Variant> row;
     row.reserve(fields_.size());
-    for (Field* f : fields_) {
-      const auto& src = f->Kind() == FieldKind::Data ? r->buf.values : r->buf.calc;
-      row.push_back(static_cast<size_t>(f->slot_) < src.size() ? src[f->slot_] : kNull);
-    }
+    for (Field* f : fields_) row.push_back(ValueIn(r->buf, *f));
     out.rows.push_back(std::move(row));
   }
   Resync();
@@ -317,11 +314,14 @@ const DataSet::RecordBuffer* DataSet::ActiveBuffer() const {
   }
 }
 
+const rtl::Variant& DataSet::ValueIn(const RecordBuffer& b, const Field& f) {
+  const auto& v = f.Kind() == FieldKind::Data ? b.values : b.calc;
+  return f.slot_ >= 0 && static_cast<size_t>(f.slot_) < v.size() ? v[f.slot_] : kNull;
+}
+
 const rtl::Variant& DataSet::GetFieldValue(const Field& f) const {
   const RecordBuffer* b = ActiveBuffer();
-  if (!b || f.slot_ < 0) return kNull;
-  const auto& v = f.Kind() == FieldKind::Data ? b->values : b->calc;
-  return static_cast<size_t>(f.slot_) < v.size() ? v[f.slot_] : kNull;
+  return b ? ValueIn(*b, f) : kNull;
 }
 
 rtl::Variant DataSet::GetOldValue(const Field& f) const {
@@ -403,6 +403,11 @@ void DataSet::CalculateFields(RecordBuffer& buffer) {
 // The current record changed: its calculated fields are worked out again.
 void DataSet::Resync() {
   if (!rows_.empty() && state_ == DataSetState::Browse) CalculateFields(rows_[cur_]->buf);
+}
+
+// After a row went: the current row is the one that took its place, or the last.
+void DataSet::ClampCurrent() {
+  if (cur_ >= static_cast<int>(rows_.size())) cur_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
 }
 
 // ---- checks, state and notifications ---------------------------------------
@@ -625,10 +630,7 @@ int DataSet::FindRecord(const std::vector<Field*>& fields, const std::vector<rtl
     if (calc_keys) CalculateFields(r.buf);
     bool all = true;
     for (size_t k = 0; all && k < fields.size(); ++k) {
-      const Field& f = *fields[k];
-      const auto& src = f.Kind() == FieldKind::Data ? r.buf.values : r.buf.calc;
-      const rtl::Variant& have = static_cast<size_t>(f.slot_) < src.size() ? src[f.slot_] : kNull;
-      all = Matches(f, have, values[k], options);
+      all = Matches(*fields[k], ValueIn(r.buf, *fields[k]), values[k], options);
     }
     if (all) return static_cast<int>(i);
   }
@@ -673,11 +675,11 @@ rtl::Variant DataSet::Lookup(std::string_view key_fields, const std::vector<rtl:
   Record& r = *rows_[found];
   if (result.Kind() != FieldKind::Data) {
     CalculateFields(r.buf);
-    rtl::Variant v = static_cast<size_t>(result.slot_) < r.buf.calc.size() ? r.buf.calc[result.slot_] : kNull;
+    rtl::Variant v = ValueIn(r.buf, result);
     Resync();
     return v;
   }
-  return r.buf.values[result.slot_];
+  return ValueIn(r.buf, result);
 }
 
 // ---- editing ----------------------------------------------------------------
@@ -756,7 +758,7 @@ void DataSet::InsertPending(size_t position) {
   } catch (...) {
     rows_.erase(rows_.begin() + cur_);
     pending_insert_ = false;
-    if (cur_ >= static_cast<int>(rows_.size())) cur_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
+    ClampCurrent();
     SetState(DataSetState::Browse);
     Resync();
     Notify(DataEvent::DataSetChange);
@@ -790,23 +792,14 @@ void DataSet::CheckRequiredFields() {
 void DataSet::InternalPost() {
   CheckRequiredFields();
   Record& r = *rows_[cur_];
-  if (state_ == DataSetState::Insert) {
-    if (cached_updates_) {
+  if (cached_updates_) {
+    if (state_ == DataSetState::Insert) {
       r.status = UpdateStatus::Inserted;
-      if (!r.logged) {
-        log_.push_back(&r);
-        r.logged = true;
-      }
-    }
-  } else if (cached_updates_) {
-    if (r.status == UpdateStatus::Unmodified) {
+    } else if (r.status == UpdateStatus::Unmodified) {
       r.original = std::make_unique<std::vector<rtl::Variant>>(r.buf.values);
       r.status = UpdateStatus::Modified;
     }
-    if (!r.logged) {
-      log_.push_back(&r);
-      r.logged = true;
-    }
+    Log(&r);
   }
   r.buf = std::move(edit_);
   edit_ = RecordBuffer();
@@ -845,7 +838,7 @@ void DataSet::Cancel() {
   if (inserting && pending_insert_) {
     rows_.erase(rows_.begin() + cur_);
     pending_insert_ = false;
-    if (cur_ >= static_cast<int>(rows_.size())) cur_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
+    ClampCurrent();
     if (rows_.empty()) bof_ = eof_ = true;
   }
   edit_ = RecordBuffer();
@@ -855,6 +848,12 @@ void DataSet::Cancel() {
   Notify(DataEvent::DataSetChange);
   if (AfterCancel) AfterCancel(*this);
   if (inserting) DoAfterScroll();
+}
+
+void DataSet::Log(Record* r) {
+  if (r->logged) return;
+  log_.push_back(r);
+  r->logged = true;
 }
 
 void DataSet::Unlog(Record* r) {
@@ -879,15 +878,12 @@ void DataSet::Delete() {
   if (cached_updates_ && r->status != UpdateStatus::Inserted) {
     if (r->status == UpdateStatus::Unmodified) r->original = std::make_unique<std::vector<rtl::Variant>>(r->buf.values);
     r->status = UpdateStatus::Deleted;
-    if (!r->logged) {
-      log_.push_back(r.get());
-      r->logged = true;
-    }
+    Log(r.get());
     deleted_.push_back(std::move(r));
   } else {
     Unlog(r.get());
   }
-  if (cur_ >= static_cast<int>(rows_.size())) cur_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
+  ClampCurrent();
   bof_ = eof_ = rows_.empty();
   edit_ = RecordBuffer();
   SetState(DataSetState::Browse);

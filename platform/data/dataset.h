@@ -211,6 +211,9 @@ class DataSet {
     bool logged = false;
   };
 
+  // The field's value in that buffer; Null where it holds none (calculated
+  // values not worked out yet).
+  static const rtl::Variant& ValueIn(const RecordBuffer& b, const Field& f);
   const rtl::Variant& GetFieldValue(const Field& f) const;
   void SetFieldValue(Field& f, rtl::Variant v);
   rtl::Variant GetOldValue(const Field& f) const;
@@ -239,6 +242,8 @@ class DataSet {
   int FindRecord(const std::vector<Field*>& fields, const std::vector<rtl::Variant>& values,
                  LocateOptions options);
   bool Matches(const Field& f, const rtl::Variant& have, const rtl::Variant& want, LocateOptions options) const;
+  void ClampCurrent();
+  void Log(Record* r);  // once, in order of first change
   void Unlog(Record* r);
   void RevertLog();
   void AddSource(DataSource* s);
