@@ -6,6 +6,8 @@
 #include <exception>
 #include <map>
 
+#include "platform/rtl/text.h"
+
 namespace db {
 
 namespace {
@@ -24,12 +26,6 @@ bool Truthy(const rtl::Variant& v) {
   if (v.Type() == rtl::VarType::Boolean) return v.AsBoolean();
   if (v.IsNumeric()) return v.AsDouble() != 0;
   return false;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 const TranslatedSql& SetConfigSql() {
@@ -188,9 +184,9 @@ class Runner {
 
   void RunLoop(const BlockStatement& s) {
     Result r = host_.Run(s.sql, Values(s.sql));
-    const std::string prefix = "@" + Upper(s.target) + ".";
+    const std::string prefix = "@" + rtl::UpperCase(s.target) + ".";
     for (const auto& row : r.rows) {
-      for (size_t c = 0; c < r.columns.size(); ++c) locals_[prefix + Upper(r.columns[c].name)] = row[c];
+      for (size_t c = 0; c < r.columns.size(); ++c) locals_[prefix + rtl::UpperCase(r.columns[c].name)] = row[c];
       if (!s.branches.empty()) RunList(s.branches[0]);
     }
   }

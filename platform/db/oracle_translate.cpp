@@ -12,6 +12,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sql_lexer.h"
+#include "platform/rtl/text.h"
 
 namespace db {
 namespace {
@@ -46,7 +47,7 @@ bool IsSig(const Node& n) {
                       n.kind == TokenKind::BlockComment);
 }
 bool IsWordU(const Node& n, std::string_view upper) {
-  return !n.group && n.kind == TokenKind::Word && AsciiUpper(n.text) == upper;
+  return !n.group && n.kind == TokenKind::Word && rtl::UpperCase(n.text) == upper;
 }
 bool IsSym(const Node& n, std::string_view s) {
   return !n.group && n.kind == TokenKind::Symbol && n.text == s;
@@ -54,7 +55,7 @@ bool IsSym(const Node& n, std::string_view s) {
 bool IsName(const Node& n) {
   return !n.group && (n.kind == TokenKind::Word || n.kind == TokenKind::QuotedIdent);
 }
-std::string Upper(const Node& n) { return n.group ? std::string() : AsciiUpper(n.text); }
+std::string Upper(const Node& n) { return n.group ? std::string() : rtl::UpperCase(n.text); }
 
 constexpr size_t npos = static_cast<size_t>(-1);
 
@@ -145,7 +146,7 @@ std::string EmitSeq(const Seq& s) {
 // The name a PostgreSQL identifier part stands for: unquoted folds to lower case.
 std::string PartName(const Node& n) {
   if (n.kind == TokenKind::QuotedIdent) return UnquoteIdent(n.text);
-  return AsciiLower(n.text);
+  return rtl::LowerCase(n.text);
 }
 
 std::string RenderIdent(const std::string& name) {
@@ -249,7 +250,7 @@ Clauses AnalyseQuery(const Seq& s) {
       c.of[i] = cur;
       continue;
     }
-    std::string u = (!n.group && n.kind == TokenKind::Word) ? AsciiUpper(n.text) : std::string();
+    std::string u = (!n.group && n.kind == TokenKind::Word) ? rtl::UpperCase(n.text) : std::string();
     Clause next = cur;
     bool keyword = true;
     size_t ns = NextSig(s, i);
@@ -344,13 +345,13 @@ size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
   const Node& last = s[sig.back()];
   const Node& before = s[sig[sig.size() - 2]];
   if (!IsName(last)) return npos;
-  if (last.kind == TokenKind::Word && NotAliasWords().count(AsciiUpper(last.text))) return npos;
+  if (last.kind == TokenKind::Word && NotAliasWords().count(rtl::UpperCase(last.text))) return npos;
   if (IsWordU(before, "AS")) {
     if (as_kw) *as_kw = sig[sig.size() - 2];
     return sig.back();
   }
   if (!before.group && before.kind == TokenKind::Symbol) return npos;  // operator or '.'
-  if (!before.group && before.kind == TokenKind::Word && NotAliasWords().count(AsciiUpper(before.text)) &&
+  if (!before.group && before.kind == TokenKind::Word && NotAliasWords().count(rtl::UpperCase(before.text)) &&
       !IsWordU(before, "END") && !IsWordU(before, "NULL") && !IsWordU(before, "SYSDATE") &&
       !IsWordU(before, "USER") && !IsWordU(before, "UID") && !IsWordU(before, "ROWNUM") &&
       !IsWordU(before, "ROWID") && !IsWordU(before, "TRUE") && !IsWordU(before, "FALSE"))
@@ -526,7 +527,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
       if (t.kind == TokenKind::Symbol && t.text == "(") ++depth;
       if (t.kind == TokenKind::Symbol && t.text == ")") --depth;
       if (depth == 0 && t.kind == TokenKind::Word) {
-        std::string u = AsciiUpper(t.text);
+        std::string u = rtl::UpperCase(t.text);
         if (u == "RETURNING") returning = i;
         if (u == "INTO" && returning != npos) into = i;
       }
@@ -534,8 +535,8 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     if (into != npos) {
       for (size_t i = into + 1; i < toks.size(); ++i) {
         const Token& t = toks[i];
-        if (t.kind == TokenKind::Bind) out.returning_into.push_back(AsciiUpper(t.text.substr(1)));
-        else if (t.kind == TokenKind::Word) out.returning_into.push_back("@" + AsciiUpper(t.text));
+        if (t.kind == TokenKind::Bind) out.returning_into.push_back(rtl::UpperCase(t.text.substr(1)));
+        else if (t.kind == TokenKind::Word) out.returning_into.push_back("@" + rtl::UpperCase(t.text));
       }
       size_t cut = into;
       while (cut > 0 && IsTrivia(toks[cut - 1])) --cut;
@@ -551,7 +552,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
         std::string name = UnquoteIdent(t.text);
-        if (!HasLowerAscii(name)) t.text = QuoteIdent(AsciiLower(name));
+        if (!HasLowerAscii(name)) t.text = QuoteIdent(rtl::LowerCase(name));
         break;
       }
       case TokenKind::String:
@@ -562,10 +563,10 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         else if (t.text == "^=" || t.text == "~=") t.text = "<>";
         break;
       case TokenKind::Bind:
-        t.text = BindName(AsciiUpper(t.text.substr(1)));
+        t.text = BindName(rtl::UpperCase(t.text.substr(1)));
         break;
       case TokenKind::Word: {
-        std::string u = AsciiUpper(t.text);
+        std::string u = rtl::UpperCase(t.text);
         size_t prev = sig_before(i);
         bool after_dot = prev != npos && toks[prev].kind == TokenKind::Symbol && toks[prev].text == ".";
         size_t nx = sig_after(i);
@@ -573,12 +574,12 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         if (u == "MINUS" && !after_dot) {
           t.text = "EXCEPT";
         } else if (u == "NUMBER" && prev != npos && toks[prev].kind == TokenKind::Word &&
-                   AsciiUpper(toks[prev].text) == "AS") {
+                   rtl::UpperCase(toks[prev].text) == "AS") {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
         } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
                    toks[i + 2].kind == TokenKind::Word) {
-          std::string attr = AsciiUpper(toks[i + 2].text);
+          std::string attr = rtl::UpperCase(toks[i + 2].text);
           if (attr == "ROWCOUNT" || attr == "FOUND" || attr == "NOTFOUND") {
             std::string b = BindName("SQL%ROWCOUNT");
             i += 2;
@@ -594,7 +595,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
           }
         } else if (!after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
                    toks[nx + 1].kind == TokenKind::Word && nx == i + 1) {
-          std::string field = AsciiUpper(toks[nx + 1].text);
+          std::string field = rtl::UpperCase(toks[nx + 1].text);
           r.push_back(Token{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
           i = nx + 1;
           continue;
@@ -607,7 +608,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         }
         if (t.text.find('#') != std::string::npos) {
           // PostgreSQL takes no '#' in an unquoted name.
-          t = Token{TokenKind::QuotedIdent, QuoteIdent(AsciiLower(t.text)), t.offset};
+          t = Token{TokenKind::QuotedIdent, QuoteIdent(rtl::LowerCase(t.text)), t.offset};
         }
         break;
       }
@@ -688,13 +689,13 @@ void Translator::SelectList(Seq& s) {
           else if (last == "UID") repl = Frag("morvo_sql.uid()");
           else if (last == "ROWID") repl = Frag("ctid::text");
           else if (last == "ROWNUM") repl = Frag("row_number() OVER ()");
-          if (!repl.empty()) oracle_name = AsciiLower(last);
+          if (!repl.empty()) oracle_name = rtl::LowerCase(last);
         } else if (np == 2 && last == "ROWID") {
           repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
           oracle_name = "rowid";
         } else if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
-          repl = Frag(fmt::format("{}({})", AsciiLower(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
-          oracle_name = AsciiLower(last);
+          repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+          oracle_name = rtl::LowerCase(last);
         } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
           repl = PackageCall(s, ch);
           Append(repl, Seq{Group({})});
@@ -722,7 +723,7 @@ void Translator::SelectList(Seq& s) {
 bool Translator::RewriteFunction(Seq& s, size_t i) {
   const Node& w = s[i];
   if (w.group || w.kind != TokenKind::Word) return false;
-  auto it = FunctionRules().find(AsciiUpper(w.text));
+  auto it = FunctionRules().find(rtl::UpperCase(w.text));
   if (it == FunctionRules().end()) return false;
   size_t g = NextSig(s, i);
   if (g >= s.size() || !s[g].group) return false;
@@ -854,7 +855,7 @@ void Translator::Names(Seq& s, bool is_query) {
     Clause cl = clause(i);
     std::string last = Upper(s[ch.parts.back()]);
     if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
-      Seq r = Frag(fmt::format("{}({})", AsciiLower(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+      Seq r = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
       s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
       s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
       i = ch.begin + r.size() - 1;
@@ -1031,7 +1032,7 @@ bool HasAggregate(const Seq& s, size_t b, size_t e, const Clauses& c) {
     if (c.of[i] == Clause::GroupBy || c.of[i] == Clause::Having) return true;
     if (c.of[i] == Clause::SelectList && (IsWordU(s[i], "DISTINCT") || IsWordU(s[i], "UNIQUE"))) return true;
     if (c.of[i] == Clause::SelectList && !s[i].group && s[i].kind == TokenKind::Word &&
-        agg.count(AsciiUpper(s[i].text))) {
+        agg.count(rtl::UpperCase(s[i].text))) {
       size_t n = NextSig(s, i);
       if (n < s.size() && s[n].group) return true;
     }
@@ -1224,7 +1225,7 @@ void Translator::DerivedTables(Seq& s) {
     if (!c.table_pos[i] || c.of[i] != Clause::From || !IsSelectGroup(s[i])) continue;
     size_t n = NextSig(s, i);
     bool has_alias = n < s.size() && IsName(s[n]) &&
-                     !(s[n].kind == TokenKind::Word && NotAliasAfterTable().count(AsciiUpper(s[n].text)));
+                     !(s[n].kind == TokenKind::Word && NotAliasAfterTable().count(rtl::UpperCase(s[n].text)));
     if (has_alias) continue;
     std::string name = fmt::format("morvo_dt{}", ++derived_);
     s.insert(s.begin() + static_cast<long>(i) + 1, {Space(), Leaf(TokenKind::Word, name)});
@@ -1287,7 +1288,7 @@ StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
   for (const Token& t : toks) {
     if (IsTrivia(t)) continue;
     if (t.kind == TokenKind::Symbol && t.text == "(" && w.empty()) continue;
-    w.push_back(t.kind == TokenKind::Word ? AsciiUpper(t.text) : t.text);
+    w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : t.text);
     if (w.size() == 2) break;
   }
   returns_rows = false;
@@ -1319,7 +1320,7 @@ bool StartsWithSetRole(std::string_view sql) {
   };
   auto word = [&](std::string_view w) {
     skip();
-    if (sql.size() - i < w.size() || AsciiUpper(sql.substr(i, w.size())) != w) return false;
+    if (sql.size() - i < w.size() || rtl::UpperCase(sql.substr(i, w.size())) != w) return false;
     i += w.size();
     return true;
   };
@@ -1343,7 +1344,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (out.kind == StatementKind::Block) {
     out.text = std::string(sql);
     for (const Token& t : toks)
-      if (t.kind == TokenKind::Bind) BindName(AsciiUpper(t.text.substr(1)));
+      if (t.kind == TokenKind::Bind) BindName(rtl::UpperCase(t.text.substr(1)));
     out.params = params_;
     return out;
   }
@@ -1373,7 +1374,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   out.params = params_;
   if (!out.returns_rows && out.returning_into.empty()) {
     for (const Token& t : pre)
-      if (t.kind == TokenKind::Word && AsciiUpper(t.text) == "RETURNING") out.returns_rows = true;
+      if (t.kind == TokenKind::Word && rtl::UpperCase(t.text) == "RETURNING") out.returns_rows = true;
   }
   return out;
 }
@@ -1416,10 +1417,10 @@ std::optional<SetRoleRequest> ParseSetRole(std::string_view oracle_sql) {
   if (!sig.empty() && sig.back()->kind == TokenKind::Symbol && sig.back()->text == ";") sig.pop_back();
   // SET ROLE name IDENTIFIED BY password
   if (sig.size() < 6) return std::nullopt;
-  if (AsciiUpper(sig[3]->text) != "IDENTIFIED" || AsciiUpper(sig[4]->text) != "BY") return std::nullopt;
+  if (rtl::UpperCase(sig[3]->text) != "IDENTIFIED" || rtl::UpperCase(sig[4]->text) != "BY") return std::nullopt;
   SetRoleRequest r;
   if (sig[2]->kind == TokenKind::QuotedIdent) r.role = UnquoteIdent(sig[2]->text);
-  else if (sig[2]->kind == TokenKind::Word) r.role = AsciiUpper(sig[2]->text);
+  else if (sig[2]->kind == TokenKind::Word) r.role = rtl::UpperCase(sig[2]->text);
   else return std::nullopt;
   // The password runs to the end as written (it may mix digits and letters).
   size_t from = sig[5]->offset;

@@ -1,5 +1,7 @@
 #include "platform/db/params.h"
 
+#include "platform/rtl/text.h"
+
 namespace db {
 
 Params::Params(std::initializer_list<std::pair<std::string_view, rtl::Variant>> values) {
@@ -8,10 +10,7 @@ Params::Params(std::initializer_list<std::pair<std::string_view, rtl::Variant>> 
 
 std::string Params::Normalize(std::string_view name) {
   if (!name.empty() && name.front() == ':') name.remove_prefix(1);
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  return rtl::UpperCase(name);
 }
 
 void Params::Set(std::string_view name, rtl::Variant value) {

@@ -9,6 +9,7 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/sql_lexer.h"
+#include "platform/rtl/text.h"
 
 namespace db {
 namespace {
@@ -55,7 +56,7 @@ class Parser {
     return toks_[i_];
   }
   bool IsAt(size_t k, std::string_view upper) const {
-    return k < toks_.size() && toks_[k].kind == TokenKind::Word && AsciiUpper(toks_[k].text) == upper;
+    return k < toks_.size() && toks_[k].kind == TokenKind::Word && rtl::UpperCase(toks_[k].text) == upper;
   }
   bool Is(std::string_view upper) const { return IsAt(i_, upper); }
   bool IsSymAt(size_t k, std::string_view s) const {
@@ -117,8 +118,8 @@ class Parser {
   }
 
   std::string Target(const Token& t) const {
-    if (t.kind == TokenKind::Bind) return AsciiUpper(t.text.substr(1));
-    std::string u = AsciiUpper(t.text);
+    if (t.kind == TokenKind::Bind) return rtl::UpperCase(t.text.substr(1));
+    std::string u = rtl::UpperCase(t.text);
     if (t.kind == TokenKind::Word && IsLocal(u)) return "@" + u;
     throw SqlError(fmt::format("PL/SQL block not valid: INTO target {} is neither a bind nor a local", t.text));
   }
@@ -131,7 +132,7 @@ class Parser {
   void Declaration(Block& b) {
     const Token& name = Cur();
     if (name.kind != TokenKind::Word) Fail("local name expected");
-    std::string upper = AsciiUpper(name.text);
+    std::string upper = rtl::UpperCase(name.text);
     if (upper == "CURSOR" || upper == "TYPE" || upper == "SUBTYPE" || upper == "PRAGMA" || upper == "PROCEDURE" ||
         upper == "FUNCTION" || IsAt(i_ + 1, "EXCEPTION"))
       Fail("only simple local variables are supported");
@@ -144,7 +145,7 @@ class Parser {
         init = k;
         break;
       }
-    std::string type = AsciiUpper(Text(i_, init));
+    std::string type = rtl::UpperCase(Text(i_, init));
     TranslatedSql def;
     if (init < end) def = Sql("SELECT " + Text(init + 1, end));
     // Earlier locals may appear in a default; the new one is known from here on.
@@ -251,16 +252,16 @@ class Parser {
   }
 
   std::string AssignTarget(size_t a, size_t b) const {
-    if (b == a + 1 && toks_[a].kind == TokenKind::Bind) return AsciiUpper(toks_[a].text.substr(1));
+    if (b == a + 1 && toks_[a].kind == TokenKind::Bind) return rtl::UpperCase(toks_[a].text.substr(1));
     if (b == a + 1 && toks_[a].kind == TokenKind::Word) {
-      std::string u = AsciiUpper(toks_[a].text);
+      std::string u = rtl::UpperCase(toks_[a].text);
       if (!IsLocal(u)) throw SqlError(fmt::format("PL/SQL block not valid: {} is not a declared local", toks_[a].text));
       return "@" + u;
     }
     std::string name;
     for (size_t k = a; k < b; ++k) {
       const Token& t = toks_[k];
-      if (t.kind == TokenKind::Word) name += AsciiLower(t.text);
+      if (t.kind == TokenKind::Word) name += rtl::LowerCase(t.text);
       else if (t.kind == TokenKind::QuotedIdent) name += UnquoteIdent(t.text);
       else if (t.kind == TokenKind::Symbol && t.text == ".") name += '.';
       else throw SqlError("PL/SQL block not valid: assignment target not supported");
@@ -298,7 +299,7 @@ class Parser {
     ++i_;
     const Token& rec = Cur();
     if (rec.kind != TokenKind::Word) Fail("loop record name expected");
-    std::string name = AsciiUpper(rec.text);
+    std::string name = rtl::UpperCase(rec.text);
     ++i_;
     Expect("IN");
     if (!IsSym("(")) Fail("only FOR record IN (query) LOOP is supported");
@@ -353,7 +354,7 @@ bool IsAnonymousBlock(std::string_view oracle_sql) {
   }
   for (const Token& t : toks) {
     if (IsTrivia(t)) continue;
-    std::string u = AsciiUpper(t.text);
+    std::string u = rtl::UpperCase(t.text);
     return t.kind == TokenKind::Word && (u == "BEGIN" || u == "DECLARE");
   }
   return false;

@@ -12,6 +12,7 @@
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql_block.h"
 #include "platform/db/sql_lexer.h"
+#include "platform/rtl/text.h"
 
 namespace db {
 
@@ -77,18 +78,8 @@ ServerError::ServerError(std::string message, std::string sqlstate, std::string 
       detail_(std::move(detail)) {}
 
 int Result::ColumnIndex(std::string_view name) const {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const std::string& c = columns[i].name;
-    if (c.size() != name.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < c.size() && same; ++k) {
-      char a = c[k], b = name[k];
-      if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-      if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-      same = a == b;
-    }
-    if (same) return static_cast<int>(i);
-  }
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (rtl::SameText(columns[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -508,7 +499,7 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql) {
     Column c;
     c.name = PQfname(r, f);
     if (std::find(sql.quoted_columns.begin(), sql.quoted_columns.end(), c.name) == sql.quoted_columns.end())
-      c.name = AsciiUpper(c.name);
+      c.name = rtl::UpperCase(c.name);
     c.type = PQftype(r, f);
     c.typmod = PQfmod(r, f);
     res.columns.push_back(std::move(c));

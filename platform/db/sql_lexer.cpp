@@ -109,20 +109,6 @@ std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
   return out;
 }
 
-std::string AsciiUpper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
-std::string AsciiLower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 static std::string Undouble(std::string_view inner, char q) {
   std::string r;
   r.reserve(inner.size());

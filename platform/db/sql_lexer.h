@@ -43,10 +43,6 @@ inline bool IsTrivia(const Token& t) {
          t.kind == TokenKind::BlockComment;
 }
 
-// ASCII upper/lower case of an identifier (other bytes kept as they are).
-std::string AsciiUpper(std::string_view s);
-std::string AsciiLower(std::string_view s);
-
 // The name inside a quoted identifier token ("a""b" -> a"b).
 std::string UnquoteIdent(std::string_view quoted);
 // A name as a quoted identifier (a"b -> "a""b"); the inverse of UnquoteIdent.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/rtl/text.h"
 
 namespace db {
 namespace {
@@ -94,7 +95,8 @@ TEST(SqlLexer, QuietErrorKeepsTheTextOut) {
 TEST(SqlLexer, Unquote) {
   EXPECT_EQ(UnquoteString("'it''s'"), "it's");
   EXPECT_EQ(UnquoteIdent("\"a\"\"b\""), "a\"b");
-  EXPECT_EQ(AsciiUpper("ação_x"), "AçãO_X");
+  // Identifiers are upper-cased in ASCII only.
+  EXPECT_EQ(rtl::UpperCase("ação_x"), "AçãO_X");
 }
 
 }  // namespace
