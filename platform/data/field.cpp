@@ -262,22 +262,11 @@ std::string Field::ValueText(bool display) const {
   return AsString();
 }
 
-std::string Field::Text() const {
-  if (OnGetText) {
-    std::string text;
-    OnGetText(const_cast<Field&>(*this), text, false);
-    return text;
-  }
-  return ValueText(false);
-}
-
-std::string Field::DisplayText() const {
-  if (OnGetText) {
-    std::string text;
-    OnGetText(const_cast<Field&>(*this), text, true);
-    return text;
-  }
-  return ValueText(true);
+std::string Field::GetText(bool display) const {
+  if (!OnGetText) return ValueText(display);
+  std::string text;
+  OnGetText(const_cast<Field&>(*this), text, display);
+  return text;
 }
 
 void Field::SetText(std::string_view text) {

@@ -84,8 +84,8 @@ class Field {
 
   // Edit text and display text: OnGetText when set, else the value as text
   // (the display text through DisplayFormat for numbers and dates).
-  std::string Text() const;
-  std::string DisplayText() const;
+  std::string Text() const { return GetText(false); }
+  std::string DisplayText() const { return GetText(true); }
   // OnSetText when set, else SetAsString.
   void SetText(std::string_view text);
 
@@ -127,6 +127,7 @@ class Field {
 
  private:
   friend class DataSet;
+  std::string GetText(bool display) const;
   std::string ValueText(bool display) const;
   void Write(rtl::Variant v);
 
