@@ -225,9 +225,6 @@ class Pipeline {
                                formats.data(), 0) == 1 &&
            ++n_;
   }
-  bool QueryText(const std::string& sql) {
-    return Enter() && PQsendQueryParams(c_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 && ++n_;
-  }
 
   // Syncs and collects one result per command (null when the connection
   // broke before it answered). False when the connection broke.
@@ -350,7 +347,7 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
 
   if (!UsesPreparedStatement(sql)) {
     Pipeline pipe(conn_);
-    bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.QueryText(sql.text) &&
+    bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.Query(sql.text.c_str()) &&
                 (!savepoint || pipe.Query(kStatementRelease));
     if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
     if (const PGresult* err = FirstError(results)) {
