@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <set>
-#include <shared_mutex>
-#include <unordered_map>
 
 #include "platform/db/errors.h"
 #include "platform/db/sql_lexer.h"
+#include "platform/db/text_cache.h"
 #include "platform/rtl/text.h"
 
 namespace db {
@@ -1379,19 +1376,6 @@ TranslatedSql Translator::Run(std::string_view sql) {
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// Cache
-
-struct Cache {
-  std::shared_mutex mu;
-  std::unordered_map<std::string, std::unique_ptr<TranslatedSql>> map;
-};
-
-Cache& TheCache() {
-  static Cache c;
-  return c;
-}
-
 bool IsIdentPart(std::string_view p) {
   if (p.empty()) return false;
   auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
@@ -1469,18 +1453,8 @@ const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
     }
     return slot;
   }
-  Cache& c = TheCache();
-  std::string key(oracle_sql);
-  {
-    std::shared_lock lock(c.mu);
-    auto it = c.map.find(key);
-    if (it != c.map.end()) return *it->second;
-  }
-  Translator t(nullptr, nullptr);
-  auto result = std::make_unique<TranslatedSql>(t.Run(oracle_sql));
-  std::unique_lock lock(c.mu);
-  auto [it, inserted] = c.map.try_emplace(std::move(key), std::move(result));
-  return *it->second;
+  static TextCache<TranslatedSql> cache;
+  return cache.Get(oracle_sql, [](std::string_view sql) { return Translator(nullptr, nullptr).Run(sql); });
 }
 
 }  // namespace db

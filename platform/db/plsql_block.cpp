@@ -2,13 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <memory>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
-
 #include "platform/db/errors.h"
 #include "platform/db/sql_lexer.h"
+#include "platform/db/text_cache.h"
 #include "platform/rtl/text.h"
 
 namespace db {
@@ -333,16 +329,6 @@ class Parser {
   std::vector<std::string> records_;
 };
 
-struct BlockCache {
-  std::shared_mutex mu;
-  std::unordered_map<std::string, std::unique_ptr<Block>> map;
-};
-
-BlockCache& TheBlockCache() {
-  static BlockCache c;
-  return c;
-}
-
 }  // namespace
 
 bool IsAnonymousBlock(std::string_view oracle_sql) {
@@ -361,17 +347,8 @@ bool IsAnonymousBlock(std::string_view oracle_sql) {
 }
 
 const Block& ParseBlock(std::string_view oracle_sql) {
-  BlockCache& c = TheBlockCache();
-  std::string key(oracle_sql);
-  {
-    std::shared_lock lock(c.mu);
-    auto it = c.map.find(key);
-    if (it != c.map.end()) return *it->second;
-  }
-  auto block = std::make_unique<Block>(Parser(oracle_sql).Parse());
-  std::unique_lock lock(c.mu);
-  auto [it, inserted] = c.map.try_emplace(std::move(key), std::move(block));
-  return *it->second;
+  static TextCache<Block> cache;
+  return cache.Get(oracle_sql, [](std::string_view sql) { return Parser(sql).Parse(); });
 }
 
 }  // namespace db
