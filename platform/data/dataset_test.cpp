@@ -2,6 +2,7 @@
 // model, on the in-memory dataset (no server needed).
 #include "platform/data/dataset.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +18,8 @@ namespace data {
 namespace {
 
 using rtl::Variant;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 // A small table: ID, NOME (20 characters), VALOR.
 class Table : public ::testing::Test {
@@ -258,12 +261,7 @@ TEST_F(Table, BookmarksFindTheirRowsAndRefuseDeletedOnes) {
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 2);
   ds.Delete();
   EXPECT_FALSE(ds.BookmarkValid(b));
-  try {
-    ds.GotoBookmark(b);
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: Record not found");
-  }
+  EXPECT_THAT([&] { ds.GotoBookmark(b); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: Record not found")));
 }
 
 TEST_F(Table, LocateAndLookupHonourTheirOptions) {
@@ -303,24 +301,16 @@ TEST_F(Table, LocateAndLookupHonourTheirOptions) {
 TEST_F(Table, FieldsAreFoundByNameWithoutRegardToCase) {
   EXPECT_EQ(&ds.FieldByName("nome"), &ds.Fields(1));
   EXPECT_EQ(ds.FindField("Nada"), nullptr);
-  try {
-    ds.FieldByName("Nada");
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: Field 'Nada' not found");
-  }
+  EXPECT_THAT([&] { ds.FieldByName("Nada"); },
+              ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: Field 'Nada' not found")));
   EXPECT_EQ(ds.Fields(2).Index(), 2);
   EXPECT_EQ(ds.Fields(2).FieldName(), "VALOR");
   EXPECT_EQ(ds.FieldByName("NOME").Size(), 20);
 }
 
 TEST_F(Table, WritingNeedsEditModeAndAWritableField) {
-  try {
-    ds.FieldByName("NOME").SetAsString("x");
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: Dataset not in edit or insert mode");
-  }
+  EXPECT_THAT([&] { ds.FieldByName("NOME").SetAsString("x"); },
+              ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: Dataset not in edit or insert mode")));
   ds.FieldByName("NOME").SetReadOnly(true);
   ds.Edit();
   EXPECT_THROW(ds.FieldByName("NOME").SetAsString("x"), rtl::EDatabaseError);
@@ -328,12 +318,8 @@ TEST_F(Table, WritingNeedsEditModeAndAWritableField) {
   EXPECT_TRUE(ds.FieldByName("VALOR").CanModify());
   ds.ReadOnly = true;
   ds.Cancel();
-  try {
-    ds.Edit();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: Cannot modify a read-only dataset");
-  }
+  EXPECT_THAT([&] { ds.Edit(); },
+              ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: Cannot modify a read-only dataset")));
 }
 
 TEST_F(Table, FieldConversionsFollowTheRuntime) {
@@ -353,12 +339,8 @@ TEST_F(Table, FieldConversionsFollowTheRuntime) {
   id.SetValue(Variant(7.5));
   EXPECT_EQ(id.AsInteger(), 8) << "to even";
   EXPECT_EQ(id.Value().Type(), rtl::VarType::Integer);
-  try {
-    id.SetAsString("abc");
-    FAIL();
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'abc' is not a valid integer value for field 'ID'");
-  }
+  EXPECT_THAT([&] { id.SetAsString("abc"); },
+              ThrowsMessage<rtl::EConvertError>(StrEq("'abc' is not a valid integer value for field 'ID'")));
   nome.SetAsString("um texto bem mais longo que vinte");
   EXPECT_EQ(nome.AsString(), "um texto bem mais lo") << "cut to the field's size";
   nome.SetAsInteger(12);
@@ -407,12 +389,7 @@ TEST_F(Table, RequiredFieldsStopThePostAndOnPostErrorDecides) {
   ds.FieldByName("NOME").SetRequired(true);
   ds.Append();
   ds.FieldByName("ID").SetAsInteger(4);
-  try {
-    ds.Post();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Field 'NOME' must have a value");
-  }
+  EXPECT_THAT([&] { ds.Post(); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("Field 'NOME' must have a value")));
   EXPECT_EQ(ds.State(), DataSetState::Insert);
 
   int tries = 0;
@@ -657,12 +634,9 @@ TEST_F(Cached, AnInsertDeletedBeforeApplyingIsForgotten) {
   ds.Edit();
   ds.FieldByName("NOME").SetAsString("x");
   ds.Post();
-  try {
-    ds.ApplyUpdates();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: Update failed") << "a handler that applied nothing fails";
-  }
+  EXPECT_THAT([&] { ds.ApplyUpdates(); },
+              ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: Update failed")))
+      << "a handler that applied nothing fails";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // server is in query_server_test.cpp.
 #include "platform/data/query.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,8 @@ namespace data {
 namespace {
 
 using rtl::Variant;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 constexpr uint32_t kNumeric = 1700, kVarchar = 1043, kTimestamp = 1114, kInt8 = 20;
 constexpr int32_t Numeric(int p, int s) { return ((p << 16) | s) + 4; }
@@ -62,19 +65,10 @@ TEST_F(Scripted, ParamsComeFromTheTextAndKeepTheirValuesAcrossChanges) {
   EXPECT_EQ(q.ParamByName("A").AsInteger(), 5) << "kept: same name";
   EXPECT_FALSE(q.ParamByName("Z").Bound());
   EXPECT_EQ(q.Params().FindParam("B"), nullptr);
-  try {
-    q.SetName("Q_Teste");
-    q.ParamByName("B");
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: Parameter 'B' not found");
-  }
-  try {
-    q.ExecSQL();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q_Teste: No value for parameter 'Z'");
-  }
+  q.SetName("Q_Teste");
+  EXPECT_THAT([&] { q.ParamByName("B"); },
+              ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: Parameter 'B' not found")));
+  EXPECT_THAT([&] { q.ExecSQL(); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("Q_Teste: No value for parameter 'Z'")));
   EXPECT_TRUE(conn->Calls().empty());
   q.ParamByName("Z").Clear();
   q.ExecSQL();
@@ -199,12 +193,7 @@ TEST_F(Scripted, StatementsThatReturnNoRowsAndThatReturnRows) {
   answer = [](std::string_view, const std::vector<Bind>&) { return ScriptedConnection::Affected(3); };
   q.ExecSQL();
   EXPECT_EQ(q.RowsAffected(), 3);
-  try {
-    q.Open();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Q: Error creating cursor handle");
-  }
+  EXPECT_THAT([&] { q.Open(); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("Q: Error creating cursor handle")));
   EXPECT_FALSE(q.Active());
   answer = [](std::string_view, const std::vector<Bind>&) { return Rows(); };
   q.Open();
@@ -301,12 +290,7 @@ TEST_F(Updates, AChangeThatFindsNoRowFailsTheApply) {
   q.FieldByName("NOME").SetAsString("x");
   q.Post();
   affected = 0;
-  try {
-    q.ApplyUpdates();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Update failed");
-  }
+  EXPECT_THAT([&] { q.ApplyUpdates(); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("Update failed")));
   EXPECT_TRUE(q.UpdatesPending());
 }
 
@@ -321,12 +305,7 @@ TEST_F(Updates, CommentOnlyStatementsRunNothingAndEmptyOnesRefuse) {
   EXPECT_EQ(conn->Calls().size(), before);
   q.CommitUpdates();
   q.Delete();
-  try {
-    q.ApplyUpdates();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "No SQL statement available");
-  }
+  EXPECT_THAT([&] { q.ApplyUpdates(); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("No SQL statement available")));
 }
 
 TEST_F(Updates, AnUpdateRecordHandlerCanUseTheUpdateObject) {
@@ -405,12 +384,7 @@ TEST(DatabaseComponent, ClosingClosesItsDatasetsAndUnknownNamesAreErrors) {
   a.Open();
   b.Open();
   EXPECT_EQ(db->DataSetCount(), 2);
-  try {
-    other.Open();
-    FAIL();
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Database 'Outra' not found");
-  }
+  EXPECT_THAT([&] { other.Open(); }, ThrowsMessage<rtl::EDatabaseError>(StrEq("Database 'Outra' not found")));
   db->CloseDataSets();
   EXPECT_FALSE(a.Active());
   EXPECT_FALSE(b.Active());
