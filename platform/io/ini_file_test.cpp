@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/rtl/exceptions.h"
@@ -14,6 +15,8 @@ namespace io {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -128,12 +131,7 @@ TEST_F(IniFileTest, Windows1252FileIsReadAsItsCharactersAndBomIsSkipped) {
 
 TEST_F(IniFileTest, FailedWriteThrowsNamingTheFile) {
   IniFile ini((dir / "no_such_dir" / "x.ini").string());
-  try {
-    ini.WriteString("S", "K", "V");
-    FAIL() << "expected a failure";
-  } catch (const rtl::Exception& e) {
-    EXPECT_NE(e.Message().find("x.ini"), std::string::npos) << e.Message();
-  }
+  EXPECT_THAT([&] { ini.WriteString("S", "K", "V"); }, ThrowsMessage<rtl::Exception>(HasSubstr("x.ini")));
   IniFile memory = IniFile::FromText("[S]\nK=1\n");
   memory.WriteString("S", "K", "2");  // in memory only
   EXPECT_EQ(memory.ReadInteger("S", "K", 0), 2);

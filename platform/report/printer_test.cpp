@@ -1,5 +1,6 @@
 #include "platform/report/printer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,9 @@
 
 namespace report {
 namespace {
+
+using ::testing::StartsWith;
+using ::testing::ThrowsMessage;
 
 Document ThreePages() {
   Document doc;
@@ -90,12 +94,8 @@ TEST(CupsSpooler, AServerThatIsNotRunningGivesAClearError) {
   for (const Row& row : {Row{socket}, Row{"127.0.0.1:9"}}) {
     SCOPED_TRACE(row.server);
     CupsSpooler spooler(row.server);
-    try {
-      spooler.Submit("Expedicao", pdf, "teste", 1);
-      FAIL();
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message().rfind("Cannot reach the print server " + row.server + ": ", 0), 0u) << e.Message();
-    }
+    EXPECT_THAT([&] { spooler.Submit("Expedicao", pdf, "teste", 1); },
+                ThrowsMessage<rtl::Exception>(StartsWith("Cannot reach the print server " + row.server + ": ")));
   }
 }
 

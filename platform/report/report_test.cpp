@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 using testing::CountText;
 using testing::FindText;
 using testing::PageTexts;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 template <class T>
 T& Place(Band& band, double left, double top, double width, double height) {
@@ -350,12 +353,7 @@ TEST(ReportData, AnUnknownFieldIsAnError) {
   Report report;
   report.source = &rows;
   AddField(report.Detail(), "NAO_EXISTE", 0, 0);
-  try {
-    report.Prepare();
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(), "Field 'NAO_EXISTE' not found");
-  }
+  EXPECT_THAT([&] { report.Prepare(); }, ThrowsMessage<rtl::Exception>(StrEq("Field 'NAO_EXISTE' not found")));
 }
 
 TEST(ReportSubDetail, RepeatsOverItsRowsAfterEachDetailOrPrintsOnceWithoutThem) {

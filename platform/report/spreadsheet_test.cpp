@@ -1,5 +1,6 @@
 #include "platform/report/spreadsheet.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@ namespace report {
 namespace {
 
 using testing::ReadXlsxSheet;
+using ::testing::StartsWith;
+using ::testing::ThrowsMessage;
 
 TEST(Spreadsheet, HeaderInRowZeroAndTypedCellsFromRowOne) {
   testing::ScratchDir dir;
@@ -118,12 +121,7 @@ TEST(Spreadsheet, SavingWhereNoFileCanBeMadeSaysWhere) {
   std::string path = dir.File("falta/pasta.xlsx");
   Workbook book(path);
   book.AddWorksheet("Relatório").WriteText(0, 0, "x");
-  try {
-    book.Save();
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message().rfind("Cannot write " + path + ": ", 0), 0u) << e.Message();
-  }
+  EXPECT_THAT([&] { book.Save(); }, ThrowsMessage<rtl::Exception>(StartsWith("Cannot write " + path + ": ")));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
