@@ -186,7 +186,7 @@ int64_t PollEventLoop::NextDue() const {
 
 int64_t PollEventLoop::TimeoutMs() const {
   {
-    std::lock_guard<std::mutex> g(const_cast<std::mutex&>(posted_mutex_));
+    std::lock_guard<std::mutex> g(posted_mutex_);
     if (!posted_.empty()) return 0;
   }
   int64_t next = NextDue();

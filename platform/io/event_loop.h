@@ -130,7 +130,7 @@ class PollEventLoop : public EventLoop {
   rtl::Clock& clock_;
   bool main_thread_;
   std::shared_ptr<Wake> wake_;
-  std::mutex posted_mutex_;
+  mutable std::mutex posted_mutex_;
   std::vector<Callback> posted_;
   std::map<Id, Timer> timers_;
   std::map<Id, Watch> watches_;
