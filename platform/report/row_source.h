@@ -1,5 +1,5 @@
 // The rows a report prints. A report reads its data only through this
-// cursor; the dataset layer supplies an adapter over a query, and
+// cursor; datasets reach it through an adapter above this layer, and
 // MemoryRowSource serves tests and rows built in code.
 //
 // Cursor contract (the dataset navigation the reports were written for):
