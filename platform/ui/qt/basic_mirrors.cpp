@@ -17,14 +17,6 @@
 namespace ui::qt {
 namespace {
 
-Qt::Alignment HAlign(ui::Alignment a) {
-  switch (a) {
-    case ui::Alignment::Right: return Qt::AlignRight;
-    case ui::Alignment::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-  }
-}
-
 // --- labels -------------------------------------------------------------------
 
 class LabelMirror : public Mirror {
@@ -40,7 +32,7 @@ class LabelMirror : public Mirror {
     if (!l) return;
     const QString text = RichCaption(l->Caption);
     if (label_->text() != text) label_->setText(text);
-    label_->setAlignment(HAlign(l->Alignment) | Qt::AlignTop);
+    label_->setAlignment(ToQtAlignment(l->Alignment) | Qt::AlignTop);
     label_->setWordWrap(l->WordWrap);
     UpdateCommon(QPalette::Window, QPalette::WindowText);
     if (l->Transparent) label_->setAutoFillBackground(false);
@@ -101,7 +93,7 @@ class PanelMirror : public Mirror {
       panel_->setLineWidth(width);
     }
     panel_->caption = ButtonText(p->Caption);
-    panel_->align = HAlign(p->Alignment);
+    panel_->align = ToQtAlignment(p->Alignment);
     UpdateCommon(QPalette::Window, QPalette::WindowText);
     panel_->update();
   }
@@ -341,7 +333,7 @@ class StatusBarMirror : public Mirror {
     bar_->parts.clear();
     for (int i = 0; i < s->PanelCount(); ++i) {
       StatusPanel& p = s->Panels(i);
-      bar_->parts.push_back({ToQString(p.Text), p.Width, HAlign(p.Alignment)});
+      bar_->parts.push_back({ToQString(p.Text), p.Width, ToQtAlignment(p.Alignment)});
     }
     UpdateCommon(QPalette::Window, QPalette::WindowText);
     bar_->update();

@@ -23,11 +23,6 @@
 namespace ui::qt {
 namespace {
 
-QColor Resolve(ui::Color c, const QPalette& palette, QPalette::ColorRole fallback) {
-  const QColor q = ToQColor(c);
-  return q.isValid() ? q : palette.color(fallback);
-}
-
 // The field a data-aware control shows, as `view` reads it; null when none.
 const data::Field* FieldIn(data::DataSet* view, const FieldControl& fc) {
   return view && !fc.DataField().empty() ? view->FindField(fc.DataField()) : nullptr;
@@ -186,9 +181,7 @@ void PaintRadios(QPainter& p, QWidget* live, QPoint at, int chosen) {
 void PaintLabel(QPainter& p, Label& l, QWidget* live, const QRect& r, const QString& caption) {
   const QColor bg = ToQColor(l.Color);
   if (bg.isValid() && !l.Transparent) p.fillRect(r, bg);
-  Qt::Alignment align = Qt::AlignLeft;
-  if (l.Alignment == ui::Alignment::Right) align = Qt::AlignRight;
-  if (l.Alignment == ui::Alignment::Center) align = Qt::AlignHCenter;
+  const Qt::Alignment align = ToQtAlignment(l.Alignment);
   p.save();
   p.setClipRect(r);
   p.setFont(live->font());
@@ -381,7 +374,7 @@ class CtrlGridMirror : public Mirror {
     DBCtrlGrid* g = Grid();
     if (!g) return;
     const QPalette& pal = grid_->palette();
-    const QColor back = Resolve(g->Color, pal, QPalette::Window);
+    const QColor back = ToQColor(g->Color, pal, QPalette::Window);
     p.fillRect(grid_->rect(), back);
     // Painting reads the records through the system's text handlers; one
     // that fails leaves its panel blank rather than breaking the paint.

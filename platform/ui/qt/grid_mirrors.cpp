@@ -25,19 +25,6 @@
 namespace ui::qt {
 namespace {
 
-Qt::Alignment HAlign(ui::Alignment a) {
-  switch (a) {
-    case ui::Alignment::Right: return Qt::AlignRight;
-    case ui::Alignment::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-  }
-}
-
-QColor Resolve(ui::Color c, QPalette::ColorRole fallback) {
-  const QColor q = ToQColor(c);
-  return q.isValid() ? q : QApplication::palette().color(fallback);
-}
-
 // A grid's table as Qt reads it.
 class CellModel : public QAbstractTableModel {
  public:
@@ -228,10 +215,12 @@ class DataGridMirror : public Mirror {
         if (g->Editing() && row == g->Row() && column == g->SelectedIndex) return ToQString(g->EditorText());
         return ToQString(Appearance(row, column).text);
       }
-      case Qt::BackgroundRole: return QBrush(Resolve(Appearance(row, column).brush_color, QPalette::Base));
-      case Qt::ForegroundRole: return QBrush(Resolve(Appearance(row, column).font_color, QPalette::Text));
+      case Qt::BackgroundRole:
+        return QBrush(ToQColor(Appearance(row, column).brush_color, QApplication::palette(), QPalette::Base));
+      case Qt::ForegroundRole:
+        return QBrush(ToQColor(Appearance(row, column).font_color, QApplication::palette(), QPalette::Text));
       case Qt::TextAlignmentRole:
-        return QVariant::fromValue(HAlign(g->Columns(column).Alignment) | Qt::AlignVCenter);
+        return QVariant::fromValue(ToQtAlignment(g->Columns(column).Alignment) | Qt::AlignVCenter);
       default: return {};
     }
   }
@@ -525,10 +514,10 @@ class GridControlMirror : public Mirror {
       case Qt::BackgroundRole:
         if (focused_row && plain)
           return QBrush(g->Focused() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Midlight));
-        return QBrush(Resolve(style.brush_color, QPalette::Base));
+        return QBrush(ToQColor(style.brush_color, pal, QPalette::Base));
       case Qt::ForegroundRole:
         if (focused_row && plain && g->Focused()) return QBrush(pal.color(QPalette::HighlightedText));
-        return QBrush(Resolve(style.font_color, QPalette::Text));
+        return QBrush(ToQColor(style.font_color, pal, QPalette::Text));
       case Qt::FontRole: {
         if (!style.bold) return {};
         QFont f = view_->font();

@@ -64,10 +64,7 @@ class EditMirror : public Mirror {
     if (!e) return;
     edit_->setReadOnly(e->ReadOnly);
     Qt::Alignment across = Qt::AlignLeft;
-    if (auto* n = dynamic_cast<NumEdit*>(e))
-      across = n->Alignment == Alignment::Center ? Qt::AlignHCenter
-               : n->Alignment == Alignment::Left ? Qt::AlignLeft
-                                                  : Qt::AlignRight;
+    if (auto* n = dynamic_cast<NumEdit*>(e)) across = ToQtAlignment(n->Alignment);
     edit_->setAlignment(across | Qt::AlignVCenter);
     UpdateCommon(QPalette::Base, QPalette::Text);
     UpdateState();

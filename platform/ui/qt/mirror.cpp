@@ -206,6 +206,19 @@ QColor ToQColor(ui::Color c) {
   return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
 }
 
+QColor ToQColor(ui::Color c, const QPalette& palette, QPalette::ColorRole fallback) {
+  const QColor q = ToQColor(c);
+  return q.isValid() ? q : palette.color(fallback);
+}
+
+Qt::Alignment ToQtAlignment(ui::Alignment a) {
+  switch (a) {
+    case ui::Alignment::Right: return Qt::AlignRight;
+    case ui::Alignment::Center: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
 QFont ToQFont(const ui::Font& font) {
   QFont f(ToQString(font.Name));
   f.setPointSize(font.Size > 0 ? font.Size() : 8);

@@ -127,6 +127,10 @@ QString RichCaption(const std::string& caption);
 QString PlainCaption(const std::string& caption);
 // A colour of the model; invalid for the control's default.
 QColor ToQColor(ui::Color c);
+// A colour of the model, or `palette`'s `fallback` for the default.
+QColor ToQColor(ui::Color c, const QPalette& palette, QPalette::ColorRole fallback);
+// A text alignment of the model, across.
+Qt::Alignment ToQtAlignment(ui::Alignment a);
 QFont ToQFont(const ui::Font& font);
 
 }  // namespace ui::qt
