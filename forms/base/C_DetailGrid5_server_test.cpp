@@ -12,6 +12,7 @@
 #include "core/core_test_support.h"
 #include "forms/base/C_DetailGrid5.h"
 #include "forms/base/C_EntryGrid5.h"
+#include "forms/base/testing/lista_caixas.h"
 #include "platform/data/database.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -45,37 +46,9 @@ class TF_EditorCaixa : public TF_DetailGrid5 {
   ui::DBGrid* G_Itens;
 };
 
-class TF_ListaCaixas : public TF_EntryGrid5 {
+class TF_ListaCaixas : public forms_base_testing::ListaCaixas<TF_EditorCaixa> {
  public:
-  explicit TF_ListaCaixas(Component* owner) : TF_EntryGrid5(owner) {
-    SetName("F_ListaCaixas");
-    Caption = "Caixas";
-    MainTable.SQL().Add("SELECT CODIGO, NOME FROM MORVO.TESTE_LISTA");
-    MainTable.SQL().Add("/* Clausula WHERE */");
-    MainTable.SQL().Add("/* Clausula ORDER BY */");
-    MainTable.SQL().Add("ORDER BY CODIGO");
-    UPD_MainTable.InsertSQL().Add("INSERT INTO MORVO.TESTE_LISTA (CODIGO, NOME) VALUES (:CODIGO, :NOME)");
-    UPD_MainTable.ModifySQL().Add("UPDATE MORVO.TESTE_LISTA SET NOME = :NOME WHERE CODIGO = :OLD_CODIGO");
-    UPD_MainTable.DeleteSQL().Add("DELETE FROM MORVO.TESTE_LISTA WHERE CODIGO = :OLD_CODIGO");
-    G_Lista = ui::New<ui::DBGrid>(this, "G_Lista", this);
-    G_Lista->SetDataSource(&DS_MainTable);
-    G_Lista->AddColumn("CODIGO");
-    G_Lista->AddColumn("NOME");
-    G_Lista->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
-    Grid = G_Lista;
-    Editor = ui::Create<TF_EditorCaixa>(this, &DS_MainTable);
-    B_Novo->OnClick = [this](Component*) { Editor->NovoRegistro(MainTable); };
-  }
-  void B_AlteraClick(Component* s) override {
-    TF_EntryGrid5::B_AlteraClick(s);
-    Editor->AlteraRegistro(MainTable);
-  }
-  void B_ExcluiClick(Component* s) override {
-    TF_EntryGrid5::B_ExcluiClick(s);
-    Editor->ExcluiRegistro(MainTable, true, ui::mrNo);
-  }
-  ui::DBGrid* G_Lista;
-  TF_EditorCaixa* Editor;
+  explicit TF_ListaCaixas(Component* owner) : ListaCaixas(owner, "MORVO.TESTE_LISTA") {}
 };
 
 class ListasNoServidor : public core::testing::HostSessionTest {
