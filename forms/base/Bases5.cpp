@@ -45,6 +45,12 @@ ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* b
   return b;
 }
 
+Ampulheta::Ampulheta(ui::Cursor depois) : app_(ui::Application::Current()), depois_(depois) {
+  app_.Cursor = ui::Cursor::HourGlass;
+}
+
+Ampulheta::~Ampulheta() { app_.Cursor = depois_; }
+
 void ProximaColuna(ui::DataGrid& grade) {
   if (grade.SelectedIndex < grade.ColumnCount() - 1)
     grade.SelectedIndex = grade.SelectedIndex + 1;

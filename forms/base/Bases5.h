@@ -1,11 +1,12 @@
 // What the plain windows (TF_Global_Form5 and below) and the OK/Cancel
 // dialog (TFilter5) share without sharing a class: the white tool panel at
-// the top, its tool-bar buttons, the grid's Enter step and the language
-// dispatcher their text tables follow.
+// the top, its tool-bar buttons, the hourglass of their queries, the grid's
+// Enter step and the language dispatcher their text tables follow.
 #pragma once
 
 #include <string_view>
 
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/std_controls.h"
@@ -26,6 +27,21 @@ PainelFerramentas CriaPainelFerramentas(ui::Form* form, int largura, int altura)
 // caption.
 ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* barra, std::string_view titulo,
                            std::string_view dica);
+
+// The hourglass on the current application's screen while an object lives;
+// `depois` goes back however the work ends (the normal cursor unless the
+// caller keeps the one it found).
+class Ampulheta {
+ public:
+  explicit Ampulheta(ui::Cursor depois = ui::Cursor::Default);
+  ~Ampulheta();
+  Ampulheta(const Ampulheta&) = delete;
+  Ampulheta& operator=(const Ampulheta&) = delete;
+
+ private:
+  ui::Application& app_;
+  ui::Cursor depois_;
+};
 
 // Enter in a data grid: the next column, the first one after the last.
 void ProximaColuna(ui::DataGrid& grade);

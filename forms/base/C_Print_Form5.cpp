@@ -205,10 +205,9 @@ void TF_Print_Form5::exportar_excel(data::DataSet* Q_Registro, const std::string
   // More columns than fields would name fields that are not there.
   const int colunas = NumeroTotalColunas <= 0 ? q.FieldCount() : std::min(NumeroTotalColunas, q.FieldCount());
 
-  ui::Application& app = ui::Application::Current();
-  const ui::Cursor cursor = app.Cursor;
-  app.Cursor = ui::Cursor::HourGlass;
-  try {
+  {
+    // The cursor the caller had comes back, not the normal one.
+    Ampulheta ampulheta(ui::Application::Current().Cursor);
     XLS = std::make_unique<report::Workbook>(caminho);
     report::Worksheet& planilha = XLS->AddWorksheet("Plan1");
     std::map<int, double> larguras;
@@ -241,10 +240,6 @@ void TF_Print_Form5::exportar_excel(data::DataSet* Q_Registro, const std::string
       }
     }
     XLS->Save();
-  } catch (...) {
-    app.Cursor = cursor;
-    throw;
   }
-  app.Cursor = cursor;
   ui::MessageDlg(kExportado, ui::MsgDlgType::Information, ui::mbOK);
 }

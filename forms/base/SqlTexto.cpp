@@ -1,7 +1,7 @@
 #include "forms/base/SqlTexto.h"
 
+#include "forms/base/Bases5.h"
 #include "platform/data/query.h"
-#include "platform/ui/application.h"
 #include "platform/ui/db_row_source.h"
 #include "platform/ui/grid.h"
 
@@ -57,19 +57,12 @@ void OrdenaPorCampo(data::StringList& sql, std::string_view campo, const OrdemTi
 }
 
 void OrdenaConsulta(data::Query& query, std::string_view campo, const OrdemTitulo& opcoes) {
-  ui::Application& app = ui::Application::Current();
-  app.Cursor = ui::Cursor::HourGlass;
-  try {
-    OrdenaPorCampo(query.SQL(), campo, opcoes);
-    // Changing the text closed the query; closing again also covers a text
-    // that came out as it was.
-    query.Close();
-    query.Open();
-  } catch (...) {
-    app.Cursor = ui::Cursor::Default;
-    throw;
-  }
-  app.Cursor = ui::Cursor::Default;
+  Ampulheta ampulheta;
+  OrdenaPorCampo(query.SQL(), campo, opcoes);
+  // Changing the text closed the query; closing again also covers a text
+  // that came out as it was.
+  query.Close();
+  query.Open();
 }
 
 void TrocaCondicao(data::StringList& sql, std::string_view condicao) {

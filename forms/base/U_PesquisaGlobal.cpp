@@ -3,7 +3,6 @@
 #include "forms/base/Bases5.h"
 #include "forms/base/SqlTexto.h"
 #include "platform/rtl/text.h"
-#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 ui::Ref<TF_PesquisaGlobal> F_PesquisaGlobal;
@@ -132,12 +131,7 @@ std::string SemQuebraFinal(std::string s) {
 }  // namespace
 
 void OrdenaGridPorColuna(ui::DBGrid& grid, ui::GridColumn& column) {
-  ui::Application& app = ui::Application::Current();
-  app.Cursor = ui::Cursor::HourGlass;
-  struct Volta {
-    ui::Application& app;
-    ~Volta() { app.Cursor = ui::Cursor::Default; }
-  } volta{app};
+  Ampulheta ampulheta;
   data::Query* q = ConsultaDaGrade(grid);
   if (!q) return;
   // Only one of the query's own fields reaches the text.

@@ -4,25 +4,10 @@
 #include "forms/base/SqlTexto.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
-#include "platform/ui/application.h"
 
 namespace {
 
 data::DatabaseRegistry* registro_pesquisas = nullptr;
-
-// The hourglass while `passo` runs, the normal cursor after it, also on error.
-template <class F>
-void ComAmpulheta(F&& passo) {
-  ui::Application& app = ui::Application::Current();
-  app.Cursor = ui::Cursor::HourGlass;
-  try {
-    passo();
-  } catch (...) {
-    app.Cursor = ui::Cursor::Default;
-    throw;
-  }
-  app.Cursor = ui::Cursor::Default;
-}
 
 ui::MenuItem* Item(ui::Form* form, ui::PopupMenu* menu, std::string_view nome, std::string_view titulo,
                    ui::ShortCut atalho) {
@@ -186,10 +171,9 @@ void TPesquisaGlobalBase::DBGrid1DblClick(ui::Component* sender) { B_OKClick(sen
 void TPesquisaGlobalBase::DBGrid1TitleClick(ui::GridColumn& column) {
   // Only a column of the rows shown: its name is one of the query's own.
   if (!Linhas().FindField(column.FieldName())) return;
-  ComAmpulheta([&] {
-    OrdenaPorCampo(Consulta().SQL(), column.FieldName(), kOrdemPesquisa);
-    Reabre();
-  });
+  Ampulheta ampulheta;
+  OrdenaPorCampo(Consulta().SQL(), column.FieldName(), kOrdemPesquisa);
+  Reabre();
 }
 
 void TPesquisaGlobalBase::Pesquisa() {
@@ -207,11 +191,12 @@ void TPesquisaGlobalBase::Pesquisa() {
     expressao = "Lower(" + campo + ")";
   }
   const Comparacao c = Predicado(ComboBox2->Items()[operador], texto);
-  ComAmpulheta([&] {
+  {
+    Ampulheta ampulheta;
     data::Query& q = Consulta();
     TrocaCondicao(q.SQL(), "WHERE " + expressao + " " + c.sql);
     q.ParamByName(kParametroPesquisa).SetAsString(c.valor);
     Reabre();
-  });
+  }
   DepoisDaPesquisa();
 }
