@@ -188,9 +188,42 @@ DBText::DBText(Component* owner) : Label(owner) {
   };
 }
 
+// --- DBChoiceBase -----------------------------------------------------------
+
+template <class ChoiceClass>
+DBChoiceBase<ChoiceClass>::DBChoiceBase(Component* owner) : ChoiceClass(owner) {
+  link_.OnFocusControl = [this] { return TakeFocus(*this); };
+}
+
+template <class ChoiceClass>
+void DBChoiceBase<ChoiceClass>::PropertyChanged(std::string_view name) {
+  if (name == "ReadOnly") link_.ReadOnly = ReadOnly;
+  ChoiceClass::PropertyChanged(name);
+}
+
+template <class ChoiceClass>
+bool DBChoiceBase<ChoiceClass>::CanEdit() {
+  return BeginChange(ReadOnly);
+}
+
+template <class ChoiceClass>
+void DBChoiceBase<ChoiceClass>::UserChanged() {
+  link_.SetModified();
+}
+
+template <class ChoiceClass>
+void DBChoiceBase<ChoiceClass>::ValidateExit() {
+  ChoiceClass::ValidateExit();
+  link_.UpdateRecord();
+}
+
+template class DBChoiceBase<CheckBox>;
+template class DBChoiceBase<RadioGroup>;
+template class DBChoiceBase<ComboBox>;
+
 // --- DBCheckBox -------------------------------------------------------------
 
-DBCheckBox::DBCheckBox(Component* owner) : CheckBox(owner) {
+DBCheckBox::DBCheckBox(Component* owner) : DBChoiceBase<CheckBox>(owner) {
   link_.OnDataChange = [this] { ShowField(); };
   link_.OnUpdateData = [this] {
     data::Field& f = *Field();
@@ -201,7 +234,6 @@ DBCheckBox::DBCheckBox(Component* owner) : CheckBox(owner) {
     else
       f.SetText(Choices(Checked ? ValueChecked() : ValueUnchecked()).front());
   };
-  link_.OnFocusControl = [this] { return TakeFocus(*this); };
 }
 
 void DBCheckBox::ShowField() {
@@ -226,23 +258,13 @@ CheckState DBCheckBox::StateFor(const data::Field* f) const {
 }
 
 void DBCheckBox::PropertyChanged(std::string_view name) {
-  if (name == "ReadOnly") link_.ReadOnly = ReadOnly;
-  CheckBox::PropertyChanged(name);
+  DBChoiceBase<CheckBox>::PropertyChanged(name);
   if ((name == "ValueChecked" || name == "ValueUnchecked") && !showing_) ShowField();
-}
-
-bool DBCheckBox::CanEdit() { return BeginChange(ReadOnly); }
-
-void DBCheckBox::UserChanged() { link_.SetModified(); }
-
-void DBCheckBox::ValidateExit() {
-  CheckBox::ValidateExit();
-  link_.UpdateRecord();
 }
 
 // --- DBRadioGroup -----------------------------------------------------------
 
-DBRadioGroup::DBRadioGroup(Component* owner) : RadioGroup(owner) {
+DBRadioGroup::DBRadioGroup(Component* owner) : DBChoiceBase<RadioGroup>(owner) {
   values_.OnChange = [this] { ShowField(); };
   // The items' own notice does not pass through PropertyChanged here.
   AddChangeListener([this](Component&, std::string_view name) {
@@ -255,7 +277,6 @@ DBRadioGroup::DBRadioGroup(Component* owner) : RadioGroup(owner) {
     else
       Field()->Clear();
   };
-  link_.OnFocusControl = [this] { return TakeFocus(*this); };
 }
 
 std::string DBRadioGroup::ButtonValue(int index) const {
@@ -278,30 +299,15 @@ void DBRadioGroup::ShowField() {
   ItemIndex = index;
 }
 
-void DBRadioGroup::PropertyChanged(std::string_view name) {
-  if (name == "ReadOnly") link_.ReadOnly = ReadOnly;
-  RadioGroup::PropertyChanged(name);
-}
-
-bool DBRadioGroup::CanEdit() { return BeginChange(ReadOnly); }
-
-void DBRadioGroup::UserChanged() { link_.SetModified(); }
-
-void DBRadioGroup::ValidateExit() {
-  RadioGroup::ValidateExit();
-  link_.UpdateRecord();
-}
-
 // --- DBComboBox -------------------------------------------------------------
 
-DBComboBox::DBComboBox(Component* owner) : ComboBox(owner) {
+DBComboBox::DBComboBox(Component* owner) : DBChoiceBase<ComboBox>(owner) {
   link_.OnDataChange = [this] { ShowField(); };
   // New items or another style may take (or refuse) the field's text now.
   AddChangeListener([this](Component&, std::string_view name) {
     if ((name == "Items" || name == "Style") && !showing_) ShowField();
   });
   link_.OnUpdateData = [this] { Field()->SetText(Text()); };
-  link_.OnFocusControl = [this] { return TakeFocus(*this); };
 }
 
 void DBComboBox::ShowField() {
@@ -315,15 +321,6 @@ void DBComboBox::ShowField() {
   }
   Text = text;
   if (item >= 0 && item != ItemIndex && Items()[item] == text) ItemIndex = item;
-}
-
-bool DBComboBox::CanEdit() { return BeginChange(ReadOnly); }
-
-void DBComboBox::UserChanged() { link_.SetModified(); }
-
-void DBComboBox::ValidateExit() {
-  ComboBox::ValidateExit();
-  link_.UpdateRecord();
 }
 
 // --- DBLookupComboBox -------------------------------------------------------

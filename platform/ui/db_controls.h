@@ -130,35 +130,47 @@ class DBText : public Label, public FieldControl {
   std::string_view ClassName() const override { return "DBText"; }
 };
 
-// Checked when the field holds one of the ';'-separated ValueChecked texts
-// (case ignored; a Boolean field: when true), unchecked for ValueUnchecked,
-// grayed for anything else and for null (unchecked for null unless
-// AllowGrayed). Writes the first of the texts, true/false to a Boolean
-// field, and null when grayed.
-class DBCheckBox : public CheckBox, public FieldControl {
+// The controls of a choice (check box, radio group, combo box): a person's
+// choice marks the field changed, and leaving the control writes it.
+template <class ChoiceClass>
+class DBChoiceBase : public ChoiceClass, public FieldControl {
  public:
-  explicit DBCheckBox(Component* owner);
-  std::string_view ClassName() const override { return "DBCheckBox"; }
-  Property<std::string> ValueChecked{this, "ValueChecked", "True"};
-  Property<std::string> ValueUnchecked{this, "ValueUnchecked", "False"};
+  explicit DBChoiceBase(Component* owner);
   Property<bool> ReadOnly{this, "ReadOnly", false};
   void ValidateExit() override;
-  // The state shown for `f` (null: no field).
-  CheckState StateFor(const data::Field* f) const;
 
  protected:
   void PropertyChanged(std::string_view name) override;
   bool CanEdit() override;
   void UserChanged() override;
 
+  bool showing_ = false;  // the choice is being loaded from the field
+};
+
+// Checked when the field holds one of the ';'-separated ValueChecked texts
+// (case ignored; a Boolean field: when true), unchecked for ValueUnchecked,
+// grayed for anything else and for null (unchecked for null unless
+// AllowGrayed). Writes the first of the texts, true/false to a Boolean
+// field, and null when grayed.
+class DBCheckBox : public DBChoiceBase<CheckBox> {
+ public:
+  explicit DBCheckBox(Component* owner);
+  std::string_view ClassName() const override { return "DBCheckBox"; }
+  Property<std::string> ValueChecked{this, "ValueChecked", "True"};
+  Property<std::string> ValueUnchecked{this, "ValueUnchecked", "False"};
+  // The state shown for `f` (null: no field).
+  CheckState StateFor(const data::Field* f) const;
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+
  private:
   void ShowField();
-  bool showing_ = false;
 };
 
 // Choice i stands for Values[i], or for Items[i] when Values has no text
 // there; the field's text picks the choice (none when no choice has it).
-class DBRadioGroup : public RadioGroup, public FieldControl {
+class DBRadioGroup : public DBChoiceBase<RadioGroup> {
  public:
   explicit DBRadioGroup(Component* owner);
   std::string_view ClassName() const override { return "DBRadioGroup"; }
@@ -167,36 +179,21 @@ class DBRadioGroup : public RadioGroup, public FieldControl {
   std::string ButtonValue(int index) const;
   // The choice shown for `f` (-1: none; null: no field).
   int IndexFor(const data::Field* f) const;
-  Property<bool> ReadOnly{this, "ReadOnly", false};
-  void ValidateExit() override;
-
- protected:
-  void PropertyChanged(std::string_view name) override;
-  bool CanEdit() override;
-  void UserChanged() override;
 
  private:
   void ShowField();
   StringList values_;
-  bool showing_ = false;
 };
 
 // The field's text as the combo's text (an item of the list, with
 // DropDownList); writes the text.
-class DBComboBox : public ComboBox, public FieldControl {
+class DBComboBox : public DBChoiceBase<ComboBox> {
  public:
   explicit DBComboBox(Component* owner);
   std::string_view ClassName() const override { return "DBComboBox"; }
-  Property<bool> ReadOnly{this, "ReadOnly", false};
-  void ValidateExit() override;
-
- protected:
-  bool CanEdit() override;
-  void UserChanged() override;
 
  private:
   void ShowField();
-  bool showing_ = false;
 };
 
 // Choices are the rows of ListSource's dataset, shown by ListField (the

@@ -259,6 +259,48 @@ TEST_F(DataControlsTest, CheckBoxRadioGroupAndComboWriteTheirChoiceWhenLeft) {
   EXPECT_EQ(forma->ButtonValue(3), "Peso Padrão") << "a choice without a value stands for its caption";
 }
 
+TEST_F(DataControlsTest, ReadOnlyChoicesKeepTheFieldAndTheDatasetBrowsing) {
+  auto* impresso = Add<DBCheckBox>("DBImpresso", "IMPRESSO");
+  impresso->ValueChecked = "1";
+  impresso->ValueUnchecked = "0";
+  auto* forma = Add<DBRadioGroup>("DBFormaEntrada", "FORMA_ENTRADA");
+  forma->Items().Assign({"Leitor", "Balança", "Manual"});
+  forma->Values().Assign({"L", "B", "M"});
+  auto* tipo = Add<DBComboBox>("DBTipoDocumento", "TIPO_DOCUMENTO");
+  tipo->Style = ComboStyle::DropDownList;
+  tipo->Items().Assign({"R", "N", "P"});
+  Add<DBEdit>("DBEditPlaca", "PLACA_VEICULO");
+  struct Case {
+    const char* name;
+    Property<bool>& read_only;
+    FieldControl& control;
+    std::function<void(Operator&)> choose;
+  };
+  const Case cases[] = {
+      {"DBImpresso", impresso->ReadOnly, *impresso, [](Operator& op) { op.Check("DBImpresso", true); }},
+      {"DBFormaEntrada", forma->ReadOnly, *forma, [](Operator& op) { op.Select("DBFormaEntrada", 2); }},
+      {"DBTipoDocumento", tipo->ReadOnly, *tipo, [](Operator& op) { op.Select("DBTipoDocumento", 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.control.CanModify());
+    c.read_only = true;
+    EXPECT_FALSE(c.control.CanModify());
+    Run([&](Operator& op) {
+      c.choose(op);
+      EXPECT_EQ(header.State(), DataSetState::Browse);
+      op.Focus("DBEditPlaca");
+    });
+    c.read_only = false;
+  }
+  EXPECT_FALSE(impresso->Checked);
+  EXPECT_EQ(forma->ItemIndex, 1);
+  EXPECT_EQ(tipo->ItemIndex, 1);
+  EXPECT_EQ(Text("IMPRESSO"), "0");
+  EXPECT_EQ(Text("FORMA_ENTRADA"), "B");
+  EXPECT_EQ(Text("TIPO_DOCUMENTO"), "N");
+}
+
 TEST_F(DataControlsTest, CheckBoxStateFollowsTheFieldsText) {
   data::MemDataSet flags;
   testing::Load(flags, {{"ATIVO", FieldType::String, 5}, {"MARCADO", FieldType::Boolean}}, {{Variant::Null(), Variant::Null()}});
