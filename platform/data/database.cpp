@@ -43,10 +43,7 @@ Database::~Database() {
   if (registry_) std::erase(registry_->databases_, this);
 }
 
-void Database::Error(std::string_view message) const {
-  if (name_.empty()) throw rtl::EDatabaseError(std::string(message));
-  throw rtl::EDatabaseError(fmt::format("{}: {}", name_, message));
-}
+void Database::Error(std::string_view message) const { throw NamedError(name_, message); }
 
 void Database::CheckClosed() const {
   if (Connected()) Error("Cannot perform this operation on an open database");

@@ -44,10 +44,12 @@ void DataSet::Destroying() {
   if (Active()) Release(false);
 }
 
-void DataSet::Error(std::string_view message) const {
-  if (name_.empty()) throw rtl::EDatabaseError(std::string(message));
-  throw rtl::EDatabaseError(fmt::format("{}: {}", name_, message));
+rtl::EDatabaseError NamedError(std::string_view name, std::string_view message) {
+  if (name.empty()) return rtl::EDatabaseError(std::string(message));
+  return rtl::EDatabaseError(fmt::format("{}: {}", name, message));
 }
+
+void DataSet::Error(std::string_view message) const { throw NamedError(name_, message); }
 
 // ---- fields ---------------------------------------------------------------
 

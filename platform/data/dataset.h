@@ -64,6 +64,10 @@ using LocateOptions = unsigned;
 // same position afterwards. 0 is no row.
 using Bookmark = uint64_t;
 
+// An EDatabaseError with the failing component's name in front
+// ("Q_Dados: ..."), as the original; the bare message when it has no name.
+rtl::EDatabaseError NamedError(std::string_view name, std::string_view message);
+
 class DataSet {
  public:
   DataSet();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
@@ -107,9 +108,7 @@ Param* Params::FindParam(std::string_view name) {
 
 Param& Params::ParamByName(std::string_view name) {
   if (Param* p = FindParam(name)) return *p;
-  std::string msg = fmt::format("Parameter '{}' not found", name);
-  if (owner_name_ && !owner_name_->empty()) msg = *owner_name_ + ": " + msg;
-  throw rtl::EDatabaseError(msg);
+  throw NamedError(owner_name_ ? *owner_name_ : std::string(), fmt::format("Parameter '{}' not found", name));
 }
 
 Param& Params::Add(std::string name) {

@@ -20,7 +20,7 @@ Query& UpdateSql::QueryFor(UpdateKind kind) {
 }
 
 void UpdateSql::SetParams(UpdateKind kind) {
-  if (!dataset_) throw rtl::EDatabaseError(name_.empty() ? "No dataset" : name_ + ": No dataset");
+  if (!dataset_) throw NamedError(name_, "No dataset");
   data::Params& params = QueryFor(kind).Params();
   for (int i = 0; i < params.Count(); ++i) {
     Param& p = params[i];
@@ -42,10 +42,7 @@ void UpdateSql::SetParams(UpdateKind kind) {
 void UpdateSql::ExecSQL(UpdateKind kind) {
   Query& q = QueryFor(kind);
   std::string text = q.SQL().Text();
-  if (rtl::Trim(text).empty()) {
-    throw rtl::EDatabaseError(name_.empty() ? "No SQL statement available"
-                                            : name_ + ": No SQL statement available");
-  }
+  if (rtl::Trim(text).empty()) throw NamedError(name_, "No SQL statement available");
   if (IsOnlyComments(text)) return;
   if (dataset_) q.SetDatabase(dataset_->GetDatabase());
   q.ExecSQL();
