@@ -349,48 +349,32 @@ void ScriptFileDriver::Play(Operator& op, Block& block) {
   }
 }
 
-std::deque<ScriptFileDriver::Answer>& ScriptFileDriver::Serving(std::deque<Answer> Answers::*kind) {
-  if (!running_.empty() && !(running_.back()->answers.*kind).empty()) return running_.back()->answers.*kind;
-  return outside_.*kind;
+std::optional<ScriptFileDriver::Answer> ScriptFileDriver::NextAnswer(std::deque<Answer> Answers::*kind) {
+  std::deque<Answer>* queue = &(outside_.*kind);
+  if (!running_.empty() && !(running_.back()->answers.*kind).empty()) queue = &(running_.back()->answers.*kind);
+  if (queue->empty()) return std::nullopt;
+  Answer a = std::move(queue->front());
+  queue->pop_front();
+  return a;
 }
 
 int ScriptFileDriver::Message(const MessageRequest& r) {
-  auto& queue = Serving(&Answers::messages);
-  if (!queue.empty()) {
-    Answer a = queue.front();
-    queue.pop_front();
-    ExpectMessage(a.type.value_or(r.type), a.text.value_or(r.text), a.result);
-  }
+  if (auto a = NextAnswer(&Answers::messages)) ExpectMessage(a->type.value_or(r.type), a->text.value_or(r.text), a->result);
   return ScriptedDriver::Message(r);
 }
 
 bool ScriptFileDriver::Input(const InputRequest& r, std::string& value) {
-  auto& queue = Serving(&Answers::inputs);
-  if (!queue.empty()) {
-    Answer a = queue.front();
-    queue.pop_front();
-    a.cancel ? CancelInput() : AnswerInput(*a.text);
-  }
+  if (auto a = NextAnswer(&Answers::inputs)) a->cancel ? CancelInput() : AnswerInput(*a->text);
   return ScriptedDriver::Input(r, value);
 }
 
 bool ScriptFileDriver::FileDialog(FileDialogRequest& r) {
-  auto& queue = Serving(&Answers::files);
-  if (!queue.empty()) {
-    Answer a = queue.front();
-    queue.pop_front();
-    a.cancel ? CancelFile() : AnswerFile(*a.text);
-  }
+  if (auto a = NextAnswer(&Answers::files)) a->cancel ? CancelFile() : AnswerFile(*a->text);
   return ScriptedDriver::FileDialog(r);
 }
 
 bool ScriptFileDriver::PrintDialog(PrintDialogRequest& r) {
-  auto& queue = Serving(&Answers::prints);
-  if (!queue.empty()) {
-    Answer a = queue.front();
-    queue.pop_front();
-    AnswerPrint(!a.cancel);
-  }
+  if (auto a = NextAnswer(&Answers::prints)) AnswerPrint(!a->cancel);
   return ScriptedDriver::PrintDialog(r);
 }
 

@@ -110,9 +110,9 @@ class ScriptFileDriver : public ScriptedDriver {
  private:
   void Load(std::string_view text, const std::string& name);
   void Play(Operator& op, Block& block);
-  // The answer queue of a kind that serves now: the innermost running
-  // block's when it has one left, else the one outside the blocks.
-  std::deque<Answer>& Serving(std::deque<Answer> Answers::*kind);
+  // Takes the next answer of a kind: the innermost running block's when it
+  // has one left, else one from outside the blocks; none when both are empty.
+  std::optional<Answer> NextAnswer(std::deque<Answer> Answers::*kind);
 
   std::vector<std::shared_ptr<Block>> blocks_;
   Answers outside_;
