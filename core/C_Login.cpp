@@ -1,5 +1,6 @@
 #include "core/C_Login.h"
 
+#include "forms/base/Bases5.h"
 #include "platform/ui/keys.h"
 
 TCF_Login::TCF_Login(ui::Component* owner) : TFilter5(owner) {
@@ -32,14 +33,8 @@ TCF_Login::TCF_Login(ui::Component* owner) : TFilter5(owner) {
   Label3->SetFocusControl(Edit2);
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
-  Ok1 = ui::New<ui::MenuItem>(this, "Ok1");
-  Ok1->Caption = "&Ok";
-  Ok1->ShortCut = ui::MakeShortCut(ui::VK_RETURN, 0);
-  PopupMenu1->Add(Ok1);
-  Cancel1 = ui::New<ui::MenuItem>(this, "Cancel1");
-  Cancel1->Caption = "&Cancel";
-  Cancel1->ShortCut = ui::MakeShortCut(ui::VK_ESCAPE, 0);
-  PopupMenu1->Add(Cancel1);
+  Ok1 = CriaItem(this, PopupMenu1, "Ok1", "&Ok", ui::MakeShortCut(ui::VK_RETURN, 0));
+  Cancel1 = CriaItem(this, PopupMenu1, "Cancel1", "&Cancel", ui::MakeShortCut(ui::VK_ESCAPE, 0));
   SetPopupMenu(PopupMenu1);
 
   SpeedButton2->OnClick = [this](ui::Component* s) { B_OkClick(s); };

@@ -4,6 +4,7 @@
 
 #include "core/U_ProcessarContabilizacaoInconsistencia.h"
 #include "core/library.h"
+#include "forms/base/Bases5.h"
 #include "forms/base/Figuras.h"
 #include "platform/data/query.h"
 #include "platform/data/string_list.h"
@@ -44,13 +45,8 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
   Image2->SetPicture(FiguraIconeErro());
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
-  Copiarinformaestcnicas1 = ui::New<ui::MenuItem>(this, "Copiarinformaestcnicas1");
-  Copiarinformaestcnicas1->Caption = "Copiar informações técnicas";
-  PopupMenu1->Add(Copiarinformaestcnicas1);
-  Fechar1 = ui::New<ui::MenuItem>(this, "Fechar1");
-  Fechar1->Caption = "Fechar";
-  Fechar1->ShortCut = ui::VK_RETURN;
-  PopupMenu1->Add(Fechar1);
+  Copiarinformaestcnicas1 = CriaItem(this, PopupMenu1, "Copiarinformaestcnicas1", "Copiar informações técnicas");
+  Fechar1 = CriaItem(this, PopupMenu1, "Fechar1", "Fechar", ui::VK_RETURN);
 
   Memo1 = ui::New<ui::Memo>(this, "Memo1", this);
   Memo1->Left = 16;

@@ -45,6 +45,15 @@ ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* b
   return b;
 }
 
+ui::MenuItem* CriaItem(ui::Form* form, ui::PopupMenu* menu, std::string_view nome, std::string_view titulo,
+                       ui::ShortCut atalho) {
+  auto* item = ui::New<ui::MenuItem>(form, nome);
+  item->Caption = std::string(titulo);
+  item->ShortCut = atalho;
+  menu->Add(item);
+  return item;
+}
+
 Ampulheta::Ampulheta(ui::Cursor depois) : app_(ui::Application::Current()), depois_(depois) {
   app_.Cursor = ui::Cursor::HourGlass;
 }

@@ -1,7 +1,8 @@
 // What the plain windows (TF_Global_Form5 and below) and the OK/Cancel
 // dialog (TFilter5) share without sharing a class: the white tool panel at
-// the top, its tool-bar buttons, the hourglass of their queries, the grid's
-// Enter step and the language dispatcher their text tables follow.
+// the top, its tool-bar buttons, the pop-up menus' items, the hourglass of
+// their queries, the grid's Enter step and the language dispatcher their
+// text tables follow.
 #pragma once
 
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/translation.h"
 
@@ -27,6 +29,10 @@ PainelFerramentas CriaPainelFerramentas(ui::Form* form, int largura, int altura)
 // caption.
 ui::SpeedButton* CriaBotao(ui::Form* form, std::string_view nome, ui::ToolBar* barra, std::string_view titulo,
                            std::string_view dica);
+
+// An item of `menu` owned by `form`, with its caption and short-cut.
+ui::MenuItem* CriaItem(ui::Form* form, ui::PopupMenu* menu, std::string_view nome, std::string_view titulo,
+                       ui::ShortCut atalho = ui::scNone);
 
 // The hourglass on the current application's screen while an object lives;
 // `depois` goes back however the work ends (the normal cursor unless the

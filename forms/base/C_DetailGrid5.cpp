@@ -33,33 +33,15 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : TF_Global_Form5(owner) {
   B_Sair = CriaBotao(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela");
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
-  Novo1 = ui::New<ui::MenuItem>(this, "Novo1");
-  Novo1->Caption = "&Novo";
-  Novo1->ShortCut = ui::VK_INSERT;
-  Grava1 = ui::New<ui::MenuItem>(this, "Grava1");
-  Grava1->Caption = "&Grava";
-  Grava1->ShortCut = ui::MakeShortCut('S', ui::ssCtrl);
-  Sair1 = ui::New<ui::MenuItem>(this, "Sair1");
-  Sair1->Caption = "&Sair";
-  Sair1->ShortCut = ui::VK_ESCAPE;
-  PopupMenu1->Add(Novo1);
-  PopupMenu1->Add(Grava1);
-  PopupMenu1->Add(Sair1);
+  Novo1 = CriaItem(this, PopupMenu1, "Novo1", "&Novo", ui::VK_INSERT);
+  Grava1 = CriaItem(this, PopupMenu1, "Grava1", "&Grava", ui::MakeShortCut('S', ui::ssCtrl));
+  Sair1 = CriaItem(this, PopupMenu1, "Sair1", "&Sair", ui::VK_ESCAPE);
   SetPopupMenu(PopupMenu1);
 
   PopupMenu2 = ui::New<ui::PopupMenu>(this, "PopupMenu2");
-  Adiciona1 = ui::New<ui::MenuItem>(this, "Adiciona1");
-  Adiciona1->Caption = "&Adiciona";
-  Adiciona1->ShortCut = ui::VK_INSERT;
-  Modifica1 = ui::New<ui::MenuItem>(this, "Modifica1");
-  Modifica1->Caption = "&Modifica";
-  Modifica1->ShortCut = ui::VK_RETURN;
-  Exclui1 = ui::New<ui::MenuItem>(this, "Exclui1");
-  Exclui1->Caption = "&Exclui";
-  Exclui1->ShortCut = ui::MakeShortCut(ui::VK_DELETE, ui::ssCtrl);
-  PopupMenu2->Add(Adiciona1);
-  PopupMenu2->Add(Modifica1);
-  PopupMenu2->Add(Exclui1);
+  Adiciona1 = CriaItem(this, PopupMenu2, "Adiciona1", "&Adiciona", ui::VK_INSERT);
+  Modifica1 = CriaItem(this, PopupMenu2, "Modifica1", "&Modifica", ui::VK_RETURN);
+  Exclui1 = CriaItem(this, PopupMenu2, "Exclui1", "&Exclui", ui::MakeShortCut(ui::VK_DELETE, ui::ssCtrl));
 
   siLang_F_DetailGrid5 = ui::New<ui::TextTable>(this, "siLang_F_DetailGrid5");
   ui::TextTable* t = siLang_F_DetailGrid5;

@@ -76,11 +76,8 @@ TF_EntryGrid5::TF_EntryGrid5(ui::Component* owner) : TF_Global_Form5(owner) {
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
   auto item = [this](std::string_view nome, std::string_view titulo, ui::ShortCut atalho, ui::SpeedButton* botao) {
-    auto* m = ui::New<ui::MenuItem>(this, nome);
-    m->Caption = std::string(titulo);
-    m->ShortCut = atalho;
+    auto* m = CriaItem(this, PopupMenu1, nome, titulo, atalho);
     m->OnClick = [botao](ui::Component*) { botao->Click(); };
-    PopupMenu1->Add(m);
     return m;
   };
   Novo1 = item("Novo1", "&Novo", ui::VK_INSERT, B_Novo);

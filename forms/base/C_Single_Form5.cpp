@@ -12,10 +12,7 @@ TF_Single_Form5::TF_Single_Form5(ui::Component* owner) : TF_Global_Form5(owner) 
   KeyPreview = true;
 
   PopupMenu3 = ui::New<ui::PopupMenu>(this, "PopupMenu3");
-  Sair1 = ui::New<ui::MenuItem>(this, "Sair1");
-  Sair1->Caption = "&Sair";
-  Sair1->ShortCut = ui::VK_ESCAPE;
-  PopupMenu3->Add(Sair1);
+  Sair1 = CriaItem(this, PopupMenu3, "Sair1", "&Sair", ui::VK_ESCAPE);
   SetPopupMenu(PopupMenu3);
 
   B_Sair = CriaBotao(this, "B_Sair", ToolBar1, "&Sair", "Fechar a tela");

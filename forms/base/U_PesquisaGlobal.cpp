@@ -48,16 +48,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner) {
   };
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
-  auto item = [this](const char* nome, const char* titulo, ui::ShortCut atalho) {
-    auto* i = ui::New<ui::MenuItem>(this, nome);
-    i->Caption = titulo;
-    i->ShortCut = atalho;
-    PopupMenu1->Add(i);
-    return i;
-  };
-  Pesquisar1 = item("Pesquisar1", "&Localizar", ui::VK_F3);
-  OK1 = item("OK1", "OK", ui::VK_RETURN);
-  Cancela1 = item("Cancela1", "Cancela", ui::VK_ESCAPE);
+  Pesquisar1 = CriaItem(this, PopupMenu1, "Pesquisar1", "&Localizar", ui::VK_F3);
+  OK1 = CriaItem(this, PopupMenu1, "OK1", "OK", ui::VK_RETURN);
+  Cancela1 = CriaItem(this, PopupMenu1, "Cancela1", "Cancela", ui::VK_ESCAPE);
   SetPopupMenu(PopupMenu1);
 
   B_OK->OnClick = [this](ui::Component*) { ModalResult = ui::mrOk; };

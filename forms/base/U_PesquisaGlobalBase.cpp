@@ -9,15 +9,6 @@ namespace {
 
 data::DatabaseRegistry* registro_pesquisas = nullptr;
 
-ui::MenuItem* Item(ui::Form* form, ui::PopupMenu* menu, std::string_view nome, std::string_view titulo,
-                   ui::ShortCut atalho) {
-  auto* item = ui::New<ui::MenuItem>(form, nome);
-  item->Caption = std::string(titulo);
-  item->ShortCut = atalho;
-  menu->Add(item);
-  return item;
-}
-
 }  // namespace
 
 Comparacao Predicado(std::string_view operador, std::string_view valor) {
@@ -52,7 +43,7 @@ TPesquisaGlobalBase::TPesquisaGlobalBase(ui::Component* owner, std::initializer_
   Panel1->Align = ui::Align::Top;
   Word_Search = ui::New<ui::Edit>(this, "Word_Search", Panel1);
   PopupPalavra = ui::New<ui::PopupMenu>(this, "PopupPalavra");
-  Localizar1 = Item(this, PopupPalavra, "Localizar1", "Localizar", ui::VK_RETURN);
+  Localizar1 = CriaItem(this, PopupPalavra, "Localizar1", "Localizar", ui::VK_RETURN);
   Word_Search->SetPopupMenu(PopupPalavra);
   ComboBox1 = ui::New<ui::ComboBox>(this, "ComboBox1", Panel1);
   ComboBox1->Style = ui::ComboStyle::DropDownList;
@@ -73,9 +64,9 @@ TPesquisaGlobalBase::TPesquisaGlobalBase(ui::Component* owner, std::initializer_
   DBGrid1->SetDataSource(&DataSource1);
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = Item(this, PopupMenu1, "Pesquisar1", "&Localizar", ui::VK_F3);
-  OK1 = Item(this, PopupMenu1, "OK1", "OK", ui::VK_RETURN);
-  Cancela1 = Item(this, PopupMenu1, "Cancela1", "Cancela", ui::VK_ESCAPE);
+  Pesquisar1 = CriaItem(this, PopupMenu1, "Pesquisar1", "&Localizar", ui::VK_F3);
+  OK1 = CriaItem(this, PopupMenu1, "OK1", "OK", ui::VK_RETURN);
+  Cancela1 = CriaItem(this, PopupMenu1, "Cancela1", "Cancela", ui::VK_ESCAPE);
   SetPopupMenu(PopupMenu1);
   SetActiveControl(Word_Search);
 

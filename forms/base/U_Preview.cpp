@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "forms/base/Bases5.h"
 #include "forms/base/Figuras.h"
 
 ui::Ref<TF_Preview> F_Preview;
@@ -19,15 +20,6 @@ ui::SpeedButton* Botao(ui::Form* form, std::string_view nome, ui::WinControl* pa
   // On the tool bar, which shows captions, the picture stands above its caption.
   if (!titulo.empty()) b->Layout = ui::ButtonLayout::GlyphTop;
   return b;
-}
-
-ui::MenuItem* Item(ui::Form* form, ui::PopupMenu* menu, std::string_view nome, std::string_view titulo,
-                   ui::ShortCut atalho) {
-  auto* item = ui::New<ui::MenuItem>(form, nome);
-  item->Caption = std::string(titulo);
-  item->ShortCut = atalho;
-  menu->Add(item);
-  return item;
 }
 
 }  // namespace
@@ -75,10 +67,10 @@ TF_Preview::TF_Preview(ui::Component* owner) : ui::Form(owner) {
   L_Status->Caption = "...";
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
-  Imprime1 = Item(this, PopupMenu1, "Imprime1", "Imprime", ui::scCtrl | 'P');
-  IrParaPagina1 = Item(this, PopupMenu1, "IrParaPagina1", "Ir para página ...", ui::scCtrl | 'G');
-  Zoom1 = Item(this, PopupMenu1, "Zoom1", "Zoom", ui::scCtrl | 'Z');
-  Sair1 = Item(this, PopupMenu1, "Sair1", "Sair", ui::VK_ESCAPE);
+  Imprime1 = CriaItem(this, PopupMenu1, "Imprime1", "Imprime", ui::scCtrl | 'P');
+  IrParaPagina1 = CriaItem(this, PopupMenu1, "IrParaPagina1", "Ir para página ...", ui::scCtrl | 'G');
+  Zoom1 = CriaItem(this, PopupMenu1, "Zoom1", "Zoom", ui::scCtrl | 'Z');
+  Sair1 = CriaItem(this, PopupMenu1, "Sair1", "Sair", ui::VK_ESCAPE);
   SetPopupMenu(PopupMenu1);
 
   // The page field takes the focus first: its first entry runs the report.
