@@ -44,6 +44,17 @@ report::DataText& Campo(report::Band& band, const char* campo, double left, doub
   return t;
 }
 
+// What the report itself knows (emission time, page), on a label's line.
+void DadoSistema(report::Band& band, const char* nome, report::SystemDataKind tipo, double left, double width) {
+  auto& d = band.Add<report::SystemData>();
+  d.name = nome;
+  d.kind = tipo;
+  d.left = left;
+  d.top = 2;
+  d.width = width;
+  d.height = 5;
+}
+
 // Columns of the report: left edge and width in millimetres on the 190 mm
 // between A4's margins.
 constexpr double kEmpresa = 0, kData = 16, kChave = 36, kEspecie = 66, kDocumento = 88, kDescricao = 118;
@@ -143,21 +154,9 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
   rodape.height = 8;
   Rotulo(rodape, "lbSistema", "Morvo - Sistemas Corporativos - RB", 0, 2, 80);
   Rotulo(rodape, "lbEmissao", "Emissão:", 100, 2, 16);
-  auto& emissao = rodape.Add<report::SystemData>();
-  emissao.name = "sdEmissao";
-  emissao.kind = report::SystemDataKind::DateTime;
-  emissao.left = 116;
-  emissao.top = 2;
-  emissao.width = 40;
-  emissao.height = 5;
+  DadoSistema(rodape, "sdEmissao", report::SystemDataKind::DateTime, 116, 40);
   Rotulo(rodape, "lbPagina", "Pag.:", 165, 2, 10);
-  auto& pagina = rodape.Add<report::SystemData>();
-  pagina.name = "sdPagina";
-  pagina.kind = report::SystemDataKind::PageNumber;
-  pagina.left = 175;
-  pagina.top = 2;
-  pagina.width = 15;
-  pagina.height = 5;
+  DadoSistema(rodape, "sdPagina", report::SystemDataKind::PageNumber, 175, 15);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::Component* sender) {
