@@ -47,11 +47,14 @@ std::string IdentificadorProcesso(TLogEtiquetaProcesso processo);  // "EXPEDICAO
 // The first column of the first row of "SELECT campo FROM tabela WHERE
 // campo_chave = :1" (plus the line "AND (condicao)" when the condition is not
 // empty), with :1 bound as the key's text; Null when there is no row. A null
-// key looks up the empty text, which is null, so it finds nothing.
+// key looks up the empty text, which is null, so it finds nothing. The
+// names and the condition go into the text as they stand: they are the
+// program's own, never what an operator typed.
 rtl::Variant BuscaValor(std::string_view tabela, std::string_view campo, std::string_view campo_chave,
                         std::string_view condicao, const rtl::Variant& valor_chave);
-// A column of the configuration row MORVO.CONFIG_MORVO; Null when the table
-// has no row. An unknown column is a database error.
+// A column of the configuration row MORVO.CONFIG_MORVO, named by the
+// program; Null when the table has no row. An unknown column is a database
+// error.
 rtl::Variant LeConfiguracao(std::string_view coluna);
 // The session's current company, as an Integer variant.
 rtl::Variant EmpresaAtual();
