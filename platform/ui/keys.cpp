@@ -50,20 +50,25 @@ std::string ShortCutToText(ShortCut sc) {
   return out + KeyName(sc & 0xFF);
 }
 
-ShortCut TextToShortCut(std::string_view text) {
-  ShortCut mods = 0;
-  std::string_view rest = text;
+ShiftState TakeShiftPrefixes(std::string_view& text) {
+  ShiftState shift = 0;
   for (;;) {
     bool found = false;
-    for (auto [prefix, bit] : {std::pair<std::string_view, ShortCut>{"Shift+", scShift}, {"Ctrl+", scCtrl}, {"Alt+", scAlt}}) {
-      if (rest.size() > prefix.size() && rtl::SameText(rest.substr(0, prefix.size()), prefix)) {
-        mods |= bit;
-        rest.remove_prefix(prefix.size());
+    for (auto [prefix, bit] : {std::pair<std::string_view, ShiftState>{"Shift+", ssShift}, {"Ctrl+", ssCtrl}, {"Alt+", ssAlt}}) {
+      if (text.size() > prefix.size() && rtl::SameText(text.substr(0, prefix.size()), prefix)) {
+        shift |= bit;
+        text.remove_prefix(prefix.size());
         found = true;
       }
     }
     if (!found) break;
   }
+  return shift;
+}
+
+ShortCut TextToShortCut(std::string_view text) {
+  std::string_view rest = text;
+  const ShortCut mods = MakeShortCut(0, TakeShiftPrefixes(rest));
   for (int key = 1; key < 256; ++key) {
     std::string name = KeyName(static_cast<uint16_t>(key));
     if (!name.empty() && name[0] != '#' && rtl::SameText(name, rest)) return static_cast<ShortCut>(mods | key);

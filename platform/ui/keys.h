@@ -78,6 +78,9 @@ char32_t CharOfKey(uint16_t key, ShiftState shift);
 std::string ShortCutToText(ShortCut);
 // The reverse, ignoring ASCII case; scNone for text it cannot read.
 ShortCut TextToShortCut(std::string_view);
+// Takes the "Shift+", "Ctrl+", "Alt+" in front of a key's text off `text`
+// (any order, ASCII case ignored); the shift state they name.
+ShiftState TakeShiftPrefixes(std::string_view& text);
 // The key's name alone ("Enter", "F3", "A").
 std::string KeyName(uint16_t key);
 

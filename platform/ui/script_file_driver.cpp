@@ -130,18 +130,7 @@ const VkName kVkNames[] = {
 
 // "Ctrl+VK_F3", "Shift+Tab", "Esc", "A".
 bool ParseKey(std::string_view text, uint16_t& key, ShiftState& shift) {
-  shift = 0;
-  for (;;) {
-    bool found = false;
-    for (auto [prefix, bit] : {std::pair<std::string_view, ShiftState>{"Shift+", ssShift}, {"Ctrl+", ssCtrl}, {"Alt+", ssAlt}}) {
-      if (text.size() > prefix.size() && rtl::SameText(text.substr(0, prefix.size()), prefix)) {
-        shift |= bit;
-        text.remove_prefix(prefix.size());
-        found = true;
-      }
-    }
-    if (!found) break;
-  }
+  shift = TakeShiftPrefixes(text);
   if (text.size() > 3 && rtl::SameText(text.substr(0, 3), "VK_")) {
     std::string_view name = text.substr(3);
     for (const VkName& n : kVkNames)
