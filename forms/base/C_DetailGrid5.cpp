@@ -205,19 +205,7 @@ void TF_DetailGrid5::ExcluiRegistro(data::Query& query, bool ask, int answer) {
                             ui::mbYes | ui::mbNo);
   if (answer != ui::mrYes) return;
   MainTable = &query;
-  data::Database* db = MainTable->GetDatabase();
-  try {
-    if (db && !db->InTransaction()) db->StartTransaction();
-    MainTable->Delete();
-    MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(true);
-    if (db && db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db && db->InTransaction()) db->Rollback();
-    Cancela();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  Aplica(true, [this] { MainTable->Delete(); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid5::Novo() { MainTable->Insert(); }
@@ -225,16 +213,20 @@ void TF_DetailGrid5::Novo() { MainTable->Insert(); }
 void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
 void TF_DetailGrid5::Grava() {
+  Aplica(false, [this] { MainTable->Post(); }, [this] { Altera(); });
+}
+
+void TF_DetailGrid5::Aplica(bool exclusao, const std::function<void()>& muda, const std::function<void()>& volta) {
   data::Database* db = MainTable->GetDatabase();
   try {
     if (db && !db->InTransaction()) db->StartTransaction();
-    MainTable->Post();
+    muda();
     MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(false);
+    if (OnCommit) OnCommit(exclusao);
     if (db && db->InTransaction()) db->Commit();
   } catch (...) {
     if (db && db->InTransaction()) db->Rollback();
-    Altera();
+    volta();
     throw;
   }
   MainTable->CommitUpdates();

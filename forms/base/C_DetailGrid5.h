@@ -107,6 +107,10 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
 
  private:
   static constexpr int kMaxSalvos = 512;
+  // MainTable's change (`muda`) in a transaction of its database, started
+  // unless one runs: apply, OnCommit(exclusao), commit. On error: rollback,
+  // `volta`, and the error goes on.
+  void Aplica(bool exclusao, const std::function<void()>& muda, const std::function<void()>& volta);
   void LeDireitos();
   void RestauraObjetos();
   void SalvaObjetos();
