@@ -1,9 +1,3 @@
-# morvo_module(NAME [DEPS target...] [TEST_DEPS target...] [DIR dir])
-#
-# One static library per folder: every *.cpp of the folder except *_test.cpp.
-# The folder's *_test.cpp files form one GoogleTest executable NAME_test that
-# ctest runs. A folder without sources yet gives an interface library, so that
-# the layers above can already name it.
 # A folder's library sources and its test sources.
 function(_morvo_sources DIR SRCS TESTS)
   file(GLOB _all CONFIGURE_DEPENDS ${DIR}/*.cpp)
@@ -12,11 +6,16 @@ function(_morvo_sources DIR SRCS TESTS)
   if(_tests)
     list(REMOVE_ITEM _srcs ${_tests})
   endif()
-  list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
   set(${SRCS} ${_srcs} PARENT_SCOPE)
   set(${TESTS} ${_tests} PARENT_SCOPE)
 endfunction()
 
+# morvo_module(NAME [DEPS target...] [TEST_DEPS target...] [DIR dir])
+#
+# One static library per folder: every *.cpp of the folder except *_test.cpp.
+# The folder's *_test.cpp files form one GoogleTest executable NAME_test that
+# ctest runs. A folder without sources yet gives an interface library, so that
+# the layers above can already name it.
 function(morvo_module NAME)
   cmake_parse_arguments(M "" "DIR" "DEPS;TEST_DEPS" ${ARGN})
   if(NOT M_DIR)
@@ -49,6 +48,8 @@ endfunction()
 function(morvo_qt_module NAME)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   _morvo_sources(${CMAKE_CURRENT_SOURCE_DIR} _srcs _tests)
+  # The shared test main belongs to the tests, not to the library.
+  list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
   add_library(${NAME} STATIC ${_srcs})
   set_target_properties(${NAME} PROPERTIES AUTOMOC ON)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
