@@ -23,11 +23,6 @@ using data::DataSetState;
 
 class DataWindowsOnServer : public db::testing::DatabaseTest {
  protected:
-  struct DefaultClockScope {
-    explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
-    ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
-  };
-
   void SetUp() override {
     DatabaseTest::SetUp();
     Exec(R"(
@@ -101,7 +96,7 @@ class DataWindowsOnServer : public db::testing::DatabaseTest {
   }
 
   rtl::VirtualClock clock_{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
-  DefaultClockScope clock_scope_{&clock_};
+  testing::DefaultClockScope clock_scope_{&clock_};
   Application app_;
   ScriptedDriver driver_{app_};
   db::testing::Handle handle_;  // declared before the database: it lets go of the handle first

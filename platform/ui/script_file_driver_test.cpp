@@ -15,6 +15,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/no_display_driver.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/ui_test_support.h"
 
 namespace ui {
 namespace {
@@ -41,12 +42,8 @@ class TF_Teste : public Form {
 
 class ScriptFileDriverTest : public ::testing::Test {
  protected:
-  struct ClockScope {
-    explicit ClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
-    ~ClockScope() { rtl::SetDefaultClock(nullptr); }
-  };
   rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
-  ClockScope scope{&clock};
+  testing::DefaultClockScope scope{&clock};
   Application app;
 };
 

@@ -11,13 +11,16 @@
 
 namespace ui::testing {
 
+// Makes a clock the library's clock for the length of a scope.
+struct DefaultClockScope {
+  explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
+  ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
+  DefaultClockScope(const DefaultClockScope&) = delete;
+  DefaultClockScope& operator=(const DefaultClockScope&) = delete;
+};
+
 class UiTest : public ::testing::Test {
  protected:
-  struct DefaultClockScope {
-    explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
-    ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
-  };
-
   rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
   DefaultClockScope clock_scope{&clock};
   Application app;
