@@ -46,15 +46,15 @@ void TDataModule_Library::CarregaLocalizador(const std::string& folder) {
   cxLocalizer->SetActive(true);
 }
 
+void AtivaPapelMorvo(data::Database& sessao) {
+  data::Query q(sessao);
+  q.SQL().Add("SET ROLE MORVO_USER IDENTIFIED BY " + core::RolePassword());
+  q.ExecSQL();
+  q.SQL().Clear();
+}
+
 void TDataModule_Library::Database1AfterConnect(data::Database& sender) {
-  {
-    data::Query q(core::Databases());
-    q.SetDatabaseName(core::kDataBase);
-    // The session checks the password on the server; it never shows up in an error.
-    q.SQL().Add("SET ROLE MORVO_USER IDENTIFIED BY " + core::RolePassword());
-    q.ExecSQL();
-    q.SQL().Clear();
-  }
+  AtivaPapelMorvo(sender);
   {
     data::Query q(core::Databases());
     q.SetDatabaseName(core::kDataBase);

@@ -45,6 +45,11 @@ class TDataModule_Library : public ui::DataModule {
 // Made at load, freed by LibExit.
 extern ui::Ref<TDataModule_Library> DataModule_Library;
 
+// Turns on the application role MORVO_USER on the new connection `sessao`
+// with the role's password from the settings (core/settings.h). The server
+// checks the password; it never shows up in an error.
+void AtivaPapelMorvo(data::Database& sessao);
+
 // The folder of the running program's file (the host's executable), without
 // a trailing '/'; "" when it cannot be told.
 std::string PastaExecutavel();

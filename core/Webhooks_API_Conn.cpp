@@ -156,13 +156,7 @@ void TConexao::DataModuleCreate() {
   }
 }
 
-void TConexao::ConexaoAfterConnect(data::Database& sender) {
-  data::Query q(sender);
-  // The session checks the password on the server; it never shows up in an error.
-  q.SQL().Add("SET ROLE MORVO_USER IDENTIFIED BY " + core::RolePassword());
-  q.ExecSQL();
-  q.SQL().Clear();
-}
+void TConexao::ConexaoAfterConnect(data::Database& sender) { AtivaPapelMorvo(sender); }
 
 bool TConexao::RecursoHabilitado(std::string_view ANomeApi, std::string_view ANomeRecurso) {
   data::Query q(*compartilhada_);
