@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 
@@ -132,5 +133,15 @@ void Component::PropertyChanged(std::string_view name) {
 bool Component::SetTextProperty(std::string_view, const std::string&) { return false; }
 
 std::optional<std::string> Component::GetTextProperty(std::string_view) const { return std::nullopt; }
+
+int IndexedProperty(std::string_view property, std::string_view prefix, std::string_view suffix) {
+  if (property.size() <= prefix.size() + suffix.size() || property.substr(0, prefix.size()) != prefix ||
+      property.substr(property.size() - suffix.size()) != suffix)
+    return -1;
+  int64_t i = 0;
+  if (!rtl::TryStrToInt(property.substr(prefix.size(), property.size() - prefix.size() - suffix.size()), i) || i < 0)
+    return -1;
+  return static_cast<int>(i);
+}
 
 }  // namespace ui

@@ -155,6 +155,10 @@ struct FreeDeleter {
 template <class T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
+// The index in a text property's name made of prefix, number and suffix
+// ("Items[3]", "Columns[2].Title.Caption"); -1 for a name of another shape.
+int IndexedProperty(std::string_view property, std::string_view prefix, std::string_view suffix);
+
 // The "Caption" and "Hint" text properties of a class that has both, for its
 // SetTextProperty / GetTextProperty overrides.
 template <class C>

@@ -152,5 +152,30 @@ TEST_F(ComponentTest, WindowedControlFreesItsChildren) {
   EXPECT_EQ(form->ComponentCount(), 0);  // the edit went with its parent
 }
 
+TEST(IndexedPropertyTest, ReadsTheIndexOfANameOfThatShapeOnly) {
+  const struct {
+    const char* property;
+    const char* prefix;
+    const char* suffix;
+    int expected;
+  } rows[] = {
+      {"Items[3]", "Items[", "]", 3},
+      {"Items[0]", "Items[", "]", 0},
+      {"Columns[12].Title.Caption", "Columns[", "].Title.Caption", 12},
+      {"Panels[1].Text", "Panels[", "].Text", 1},
+      {"Items[]", "Items[", "]", -1},
+      {"Items[-1]", "Items[", "]", -1},
+      {"Items[x]", "Items[", "]", -1},
+      {"Items[2", "Items[", "]", -1},
+      {"items[2]", "Items[", "]", -1},
+      {"Columns[2].Title", "Columns[", "].Title.Caption", -1},
+      {"Items", "Items[", "]", -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.property);
+    EXPECT_EQ(IndexedProperty(r.property, r.prefix, r.suffix), r.expected);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -22,14 +22,6 @@ std::string ApplyCase(ui::CharCase c, std::string_view s) {
   return std::string(s);
 }
 
-// "Items[3]" -> 3; -1 when the property is not of that shape.
-int ItemsIndex(std::string_view property) {
-  if (property.size() < 8 || property.substr(0, 6) != "Items[" || property.back() != ']') return -1;
-  int64_t i = 0;
-  if (!rtl::TryStrToInt(property.substr(6, property.size() - 7), i) || i < 0) return -1;
-  return static_cast<int>(i);
-}
-
 char DecimalSeparator() { return rtl::DefaultFormatSettings().decimal_separator; }
 
 }  // namespace
@@ -555,7 +547,7 @@ bool ComboBox::SetTextProperty(std::string_view property, const std::string& val
     if (keep < items_.Count()) ItemIndex = keep;
     return true;
   }
-  if (int i = ItemsIndex(property); i >= 0 && i < items_.Count()) {
+  if (int i = IndexedProperty(property, "Items[", "]"); i >= 0 && i < items_.Count()) {
     items_.Set(i, value);
     if (i == ItemIndex) Text = value;
     return true;
@@ -566,7 +558,7 @@ bool ComboBox::SetTextProperty(std::string_view property, const std::string& val
 std::optional<std::string> ComboBox::GetTextProperty(std::string_view property) const {
   if (property == "Text") return Text();
   if (property == "Items") return items_.Text();
-  if (int i = ItemsIndex(property); i >= 0 && i < items_.Count()) return items_[i];
+  if (int i = IndexedProperty(property, "Items[", "]"); i >= 0 && i < items_.Count()) return items_[i];
   return WinControl::GetTextProperty(property);
 }
 

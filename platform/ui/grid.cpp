@@ -13,15 +13,7 @@ namespace ui {
 namespace {
 
 // "Columns[2].Title.Caption" -> 2
-int ColumnIndexOf(std::string_view property) {
-  constexpr std::string_view prefix = "Columns[", suffix = "].Title.Caption";
-  if (property.size() <= prefix.size() + suffix.size() || property.substr(0, prefix.size()) != prefix ||
-      property.substr(property.size() - suffix.size()) != suffix)
-    return -1;
-  int64_t i = 0;
-  if (!rtl::TryStrToInt(property.substr(prefix.size(), property.size() - prefix.size() - suffix.size()), i)) return -1;
-  return static_cast<int>(i);
-}
+int ColumnIndexOf(std::string_view property) { return IndexedProperty(property, "Columns[", "].Title.Caption"); }
 
 }  // namespace
 

@@ -12,16 +12,6 @@
 namespace ui {
 namespace {
 
-int IndexIn(std::string_view property, std::string_view prefix, std::string_view suffix) {
-  if (property.size() <= prefix.size() + suffix.size() || property.substr(0, prefix.size()) != prefix ||
-      property.substr(property.size() - suffix.size()) != suffix)
-    return -1;
-  int64_t i = 0;
-  if (!rtl::TryStrToInt(property.substr(prefix.size(), property.size() - prefix.size() - suffix.size()), i) || i < 0)
-    return -1;
-  return static_cast<int>(i);
-}
-
 bool LooseEqual(const rtl::Variant& a, const rtl::Variant& b) {
   if (a == b) return true;
   if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) return false;
@@ -79,7 +69,7 @@ bool StatusBar::SetTextProperty(std::string_view property, const std::string& va
     SimpleText = value;
     return true;
   }
-  if (int i = IndexIn(property, "Panels[", "].Text"); i >= 0 && i < PanelCount()) {
+  if (int i = IndexedProperty(property, "Panels[", "].Text"); i >= 0 && i < PanelCount()) {
     Panels(i).Text = value;
     return true;
   }
@@ -352,7 +342,7 @@ bool RadioGroup::SetTextProperty(std::string_view property, const std::string& v
     if (keep < items_.Count()) ItemIndex.SetSilently(keep);
     return true;
   }
-  if (int i = IndexIn(property, "Items[", "]"); i >= 0 && i < items_.Count()) {
+  if (int i = IndexedProperty(property, "Items[", "]"); i >= 0 && i < items_.Count()) {
     items_.Set(i, value);
     return true;
   }
@@ -361,7 +351,7 @@ bool RadioGroup::SetTextProperty(std::string_view property, const std::string& v
 
 std::optional<std::string> RadioGroup::GetTextProperty(std::string_view property) const {
   if (property == "Items") return items_.Text();
-  if (int i = IndexIn(property, "Items[", "]"); i >= 0 && i < items_.Count()) return items_[i];
+  if (int i = IndexedProperty(property, "Items[", "]"); i >= 0 && i < items_.Count()) return items_[i];
   return WinControl::GetTextProperty(property);
 }
 
