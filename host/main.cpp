@@ -91,16 +91,7 @@ int main(int argc, char** argv) {
     so.password.clear();
     lib = std::make_unique<host::PluginLibrary>(opt.plugin);
     const std::string entry = opt.entry.empty() ? DefaultEntry(*lib) : opt.entry;
-    session->WriteHandoverRows();
-    try {
-      lib->DBSync(session->handle());
-    } catch (...) {
-      // The rows hold the password: they never outlive a failed hand-over.
-      session->Rollback();
-      throw;
-    }
-    // The plug-in read and deleted the rows on our session.
-    session->Commit();
+    host::HandOver(*session, *lib);
     if (!entry.empty()) lib->OpenWindow(entry, opt.modal);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvo-host: %s\n", e.what());

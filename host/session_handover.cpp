@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/plugin_library.h"
+
 namespace host {
 
 std::vector<std::pair<std::string, std::string>> HandoverParameters(const SessionOptions& o) {
@@ -68,6 +70,17 @@ void HostSession::Commit() {
 
 void HostSession::Rollback() {
   if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec("ROLLBACK");
+}
+
+void HandOver(HostSession& session, const PluginLibrary& plugin) {
+  session.WriteHandoverRows();
+  try {
+    plugin.DBSync(session.handle());
+  } catch (...) {
+    session.Rollback();
+    throw;
+  }
+  session.Commit();
 }
 
 }  // namespace host

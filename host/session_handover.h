@@ -10,6 +10,8 @@
 
 namespace host {
 
+class PluginLibrary;
+
 struct SessionOptions {
   std::string service;   // "SERVER NAME": a libpq service name
   std::string user;
@@ -43,5 +45,11 @@ class HostSession {
   SessionOptions options_;
   PGconn* conn_ = nullptr;
 };
+
+// Hands `session` to the loaded plug-in: writes the rows, calls DBSync (the
+// plug-in reads and deletes them on the session) and commits. When DBSync
+// fails the transaction rolls back, so the rows, which hold the password,
+// never outlive a failed hand-over; the error goes on.
+void HandOver(HostSession& session, const PluginLibrary& plugin);
 
 }  // namespace host
