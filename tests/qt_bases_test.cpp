@@ -96,10 +96,6 @@ class BasesNaTela : public QtWindowsTest {
     QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(titulos->sectionViewportPosition(coluna) + 10, titulos->height() / 2));
   }
-  bool FocoQt(const ui::Control& c) const {
-    QWidget* w = Widget(c);
-    return w && w->hasFocus();
-  }
 };
 
 // --- the plain window ----------------------------------------------------------
@@ -142,7 +138,7 @@ class TF_CaixasSimples : public TF_Single_Form5 {
 TEST_F(BasesNaTela, PlainWindowEnterMovesOnTheMemoTakesALineTheGridWrapsAndEscLeaves) {
   auto* f = ui::Create<TF_CaixasSimples>(&library->App());
   Steps({[&] {
-           EXPECT_TRUE(FocoQt(*f->E_Codigo));
+           EXPECT_TRUE(QtFocusOn(*f->E_Codigo));
            Type(*f, "15");
            Press(*f, Qt::Key_Return);
            EXPECT_EQ(f->E_Codigo->Text(), "15");
@@ -156,7 +152,7 @@ TEST_F(BasesNaTela, PlainWindowEnterMovesOnTheMemoTakesALineTheGridWrapsAndEscLe
          },
          [&] {
            EXPECT_EQ(f->ActiveControl(), f->M_Obs);
-           EXPECT_TRUE(FocoQt(*f->M_Obs));
+           EXPECT_TRUE(QtFocusOn(*f->M_Obs));
            ASSERT_EQ(f->M_Obs->Lines().Count(), 2);
            EXPECT_EQ(f->M_Obs->Lines()[1], "segunda");
            Shot(*f, "qt_windows_single");
@@ -207,7 +203,7 @@ TEST_F(BasesNaTela, DialogEnterLeavesTheMemoAndItsButtonsEndItAfterTheEntry) {
     SCOPED_TRACE(c.nome);
     auto* d = ui::Create<TD_Periodo>(&library->App());
     Steps({[&] {
-             EXPECT_TRUE(FocoQt(*d->E_Inicio));
+             EXPECT_TRUE(QtFocusOn(*d->E_Inicio));
              Type(*d, "01/03/2024");
              Press(*d, Qt::Key_Return);
              EXPECT_EQ(d->ActiveControl(), d->M_Obs);
@@ -287,7 +283,7 @@ class TF_ConsultaCaixas : public TF_Consult_Form5 {
 TEST_F(BasesNoBanco, QueryWindowFindsWhatWasTypedAndTitleClicksReorderIt) {
   auto* f = ui::Create<TF_ConsultaCaixas>(&library->App());
   Steps({[&] {
-           EXPECT_TRUE(FocoQt(*f->E_Nome));
+           EXPECT_TRUE(QtFocusOn(*f->E_Nome));
            Type(*f, "c");
            Click(*f->B_Localiza);
            ASSERT_TRUE(f->Q_Caixas.Active());
@@ -366,7 +362,7 @@ TEST_F(BasesNoBanco, ListOrdersByTitleAndItsEditorSavesANewRecordTypedWithEnter)
          [&] {
            ASSERT_EQ(NaFrente<TF_EditorCaixa>(library->App()), &e);
            EXPECT_EQ(lista->MainTable.State(), data::DataSetState::Insert);
-           EXPECT_TRUE(FocoQt(*e.E_Codigo));
+           EXPECT_TRUE(QtFocusOn(*e.E_Codigo));
            Type(e, "5");
            Press(e, Qt::Key_Return);
            EXPECT_EQ(e.ActiveControl(), e.E_Nome);
@@ -428,7 +424,7 @@ TEST_F(BasesNoBanco, EscInTheEditorAsksAndTheAnswerDecides) {
              EXPECT_FALSE(e.Visible());
              EXPECT_FALSE(lista->MainTable.UpdatesPending());
              EXPECT_EQ(lista->MainTable.FieldByName("NOME").AsString(), c.na_lista);
-             QTest::keyClick(KeyTarget(*lista), Qt::Key_F4, Qt::AltModifier);
+             Press(*lista, Qt::Key_F4, Qt::AltModifier);
            }});
     lista->ShowModal();
     EXPECT_EQ(Nomes(), c.banco);
@@ -532,7 +528,7 @@ constexpr const char* kSemCaminho = "Não foi informado o caminho para salvar o 
 TEST_F(BasesNoBanco, ReportWindowPreviewsWithEnterBetweenItsFields) {
   auto* f = ui::Create<TF_RelCaixas>(&library->App());
   Steps({[&] {
-           EXPECT_TRUE(FocoQt(*f->E_Inicio));
+           EXPECT_TRUE(QtFocusOn(*f->E_Inicio));
            EXPECT_FALSE(f->B_Envia->Visible());
            Type(*f, "01/03/2024");
            Press(*f, Qt::Key_Return);
@@ -570,7 +566,7 @@ TEST_F(BasesNoBanco, ExportWindowSavesPdfAndSpreadsheetAsChosen) {
            ASSERT_NE(e, nullptr);
            e->F_Print_Form5->AbridorArquivos = &abridor;
            EXPECT_EQ(e->cxComboFormaExportar->Text(), "Excel");
-           EXPECT_TRUE(FocoQt(*e->caminho));
+           EXPECT_TRUE(QtFocusOn(*e->caminho));
            // The file button stands beside the path, the format below it.
            const QRect campo = Widget(*e->caminho)->geometry();
            const QRect botao = Widget(*e->b_arquivo)->geometry();
@@ -585,7 +581,7 @@ TEST_F(BasesNoBanco, ExportWindowSavesPdfAndSpreadsheetAsChosen) {
          [&] { Responde(kSemCaminho, "OK"); },
          [&] {
            EXPECT_EQ(e->ActiveControl(), e->caminho);
-           EXPECT_TRUE(FocoQt(*e->caminho));
+           EXPECT_TRUE(QtFocusOn(*e->caminho));
            Type(*e, pdf);
            Press(*e, Qt::Key_Return);
            EXPECT_EQ(e->ActiveControl(), e->cxComboFormaExportar);
@@ -647,7 +643,7 @@ TEST_F(BasesNoBanco, ExportWindowTakesTheChosenFileAndLeftWithEscWritesNothing) 
          },
          [&] {
            EXPECT_EQ(e->caminho->Text(), pasta.File("nada.xlsx")) << "the dialog's default extension";
-           EXPECT_TRUE(FocoQt(*e->caminho));
+           EXPECT_TRUE(QtFocusOn(*e->caminho));
            Press(*e, Qt::Key_Escape);
          },
          [&] {

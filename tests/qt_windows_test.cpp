@@ -87,7 +87,7 @@ TEST_F(Pesquisa5NaTela, TypedSearchWithEnterHandsBackTheOneRowFound) {
   TF_PesquisaGlobal5& f = *pesquisa;
   Steps({[&] {
            EXPECT_EQ(f.ActiveControl(), f.Word_Search);
-           EXPECT_TRUE(Widget(*f.Word_Search) && Widget(*f.Word_Search)->hasFocus());
+           EXPECT_TRUE(QtFocusOn(*f.Word_Search));
            EXPECT_FALSE(f.B_Localiza->Enabled());
            Type(f, "pican");
          },
@@ -131,7 +131,7 @@ TEST_F(LoginNaTela, TypedPasswordWithEnterIsAccepted) {
   Steps({[&] {
            EXPECT_EQ(f.Edit1->Text(), "MORVO_TESTE");
            EXPECT_EQ(f.ActiveControl(), f.Edit2);
-           EXPECT_TRUE(Widget(*f.Edit2) && Widget(*f.Edit2)->hasFocus());
+           EXPECT_TRUE(QtFocusOn(*f.Edit2));
            Type(f, senha);
          },
          [&] {
@@ -225,7 +225,7 @@ TEST_F(PreviewNaTela, KeysInThePageFieldAndTheWheelChangeTheDrawnPage) {
   ReportViewer& v = *p.ppViewer1;
   QImage primeira;
   Steps({[&] {
-           ASSERT_TRUE(Widget(*p.NumEdit1) && Widget(*p.NumEdit1)->hasFocus());
+           ASSERT_TRUE(QtFocusOn(*p.NumEdit1));
            primeira = report_viewer_testing::Grab(Page());
            Press(p, Qt::Key_PageDown);  // at the top of the page: ten steps down
            EXPECT_EQ(v.AbsolutePageNo(), 1);
@@ -234,7 +234,7 @@ TEST_F(PreviewNaTela, KeysInThePageFieldAndTheWheelChangeTheDrawnPage) {
            EXPECT_NE(report_viewer_testing::Grab(Page()), primeira);
          },
          [&] {
-           QTest::keyClick(KeyTarget(p), Qt::Key_End, Qt::ControlModifier);
+           Press(p, Qt::Key_End, Qt::ControlModifier);
            EXPECT_EQ(v.AbsolutePageNo(), v.PageCount());
            EXPECT_EQ(p.NumEdit1->Text(), std::to_string(v.PageCount()));
            EXPECT_EQ(v.VertScroll(), 0);
@@ -243,7 +243,7 @@ TEST_F(PreviewNaTela, KeysInThePageFieldAndTheWheelChangeTheDrawnPage) {
            Shot(p, "qt_windows_preview_ultima");
          },
          [&] {
-           QTest::keyClick(KeyTarget(p), Qt::Key_Home, Qt::ControlModifier);
+           Press(p, Qt::Key_Home, Qt::ControlModifier);
            EXPECT_EQ(v.AbsolutePageNo(), 1);
            EXPECT_EQ(report_viewer_testing::Grab(Page()), primeira) << "the first page as it was";
          },

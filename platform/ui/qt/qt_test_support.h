@@ -1,7 +1,6 @@
-// Shared set-up of the renderer's tests: a virtual clock, an application
-// on it, the Qt driver, and operator steps that run one per turn of Qt's
-// loop (each queued before the one before it runs, so a step that opens a
-// modal window finds the next step running inside that window's loop).
+// Shared set-up of the renderer's tests: operator steps on a Qt driver's
+// windows, and a fixture with a virtual clock, an application on it and the
+// Qt driver.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,32 +30,15 @@ inline void Place(Control* c, int left, int top, int width, int height) {
   c->Height = height;
 }
 
-class QtUiTest : public ::testing::Test {
+// Operator steps on the windows of a Qt driver, one per turn of Qt's loop,
+// each queued before the one before it runs and run once the window in
+// front is active and Qt's focus stands where the model's is: a step that
+// opens a modal window finds the next step running inside that window's
+// loop. A watchdog fails a test whose steps never end its windows, and ends
+// them. The fixture starts the steps once its driver exists and stops them
+// before the driver goes.
+class QtSteps {
  public:
-  struct DefaultClockScope {
-    explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
-    ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
-  };
-
-  QtUiTest() {
-    // A test whose steps do not end its modal runs fails instead of hanging.
-    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-      if (!timed_out_) ADD_FAILURE() << "the test's steps did not end its windows";
-      timed_out_ = true;
-      watchdog_.start(100);
-      steps_.clear();
-      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-      driver.Abort("the test's steps did not end the window");
-    });
-    watchdog_.start(20000);
-  }
-  ~QtUiTest() override {
-    watchdog_.stop();
-    steps_.clear();
-    driver.ProcessEvents();
-  }
-
   // An operator step, or a wait for something that happens on its own
   // (a posted call, a worker thread): the steps behind it wait their turn.
   struct Step {
@@ -76,8 +58,8 @@ class QtUiTest : public ::testing::Test {
     QTimer::singleShot(0, [this] { Next(); });
   }
 
-  QWidget* WidgetOf(const Control& c) const { return driver.WidgetOf(c); }
-  QWidget* WindowOf(const Form& f) const { return driver.WindowOf(f); }
+  QWidget* WidgetOf(const Control& c) const { return driver_->WidgetOf(c); }
+  QWidget* WindowOf(const Form& f) const { return driver_->WindowOf(f); }
   // Where Qt sends the keys a person types on the form.
   QWidget* KeyTarget(const Form& f) const {
     QWidget* window = WindowOf(f);
@@ -98,6 +80,8 @@ class QtUiTest : public ::testing::Test {
       QApplication::sendEvent(KeyTarget(f), &release);
     }
   }
+  void Type(const Form& f, const std::string& utf8) { Type(f, QString::fromStdString(utf8)); }
+  void Type(const Form& f, const char* utf8) { Type(f, QString::fromUtf8(utf8)); }
   void Press(const Form& f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(KeyTarget(f), key, mods);
   }
@@ -105,7 +89,10 @@ class QtUiTest : public ::testing::Test {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
   }
-  void Click(const Control& c) { Click(WidgetOf(c)); }
+  void Click(const Control& c) {
+    SCOPED_TRACE(c.Name());
+    Click(WidgetOf(c));
+  }
   // Whether Qt's keyboard focus is where the model's is.
   bool QtFocusOn(const Control& c) const {
     QWidget* w = WidgetOf(c);
@@ -113,27 +100,47 @@ class QtUiTest : public ::testing::Test {
   }
   // Writes the window's picture beside the test's build files.
   std::string Shot(const Form& f, const std::string& name) {
-    driver.Refresh();
+    driver_->Refresh();
     QWidget* w = WindowOf(f);
     const std::string path = std::string(MORVO_QT_SHOT_DIR) + "/" + name + ".png";
     EXPECT_TRUE(w && w->grab().save(QString::fromStdString(path))) << path;
     return path;
   }
 
-  rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
-  DefaultClockScope clock_scope{&clock};
-  Application app;
-  QtDriver driver{app};
+ protected:
+  void StartSteps(QtDriver& driver, Application& app) {
+    driver_ = &driver;
+    app_ = &app;
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      if (!timed_out_) ADD_FAILURE() << "the test's steps did not end its windows";
+      timed_out_ = true;
+      watchdog_.start(100);
+      steps_.clear();
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+      driver_->Abort("the test's steps did not end the window");
+    });
+    watchdog_.start(20000);
+  }
+  void StopSteps() {
+    watchdog_.stop();
+    steps_.clear();
+    if (driver_) driver_->ProcessEvents();
+  }
 
  private:
   void Next() {
     if (steps_.empty()) return;
-    // A window just shown becomes active a turn or two later.
-    QWidget* want = QApplication::activeModalWidget();
-    if (!want && app.ActiveForm()) want = WindowOf(*app.ActiveForm());
-    if (want && !want->isActiveWindow() && spins_ < 100) {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && app_->ActiveForm()) front = WindowOf(*app_->ActiveForm());
+    // On a real display the window manager's activation and the focus
+    // arrive as events some time after the show: the first turns spin at
+    // once, later ones give the server time. Offscreen a window is active at
+    // once, or not again after a pop-up closed: no waiting there.
+    const int spins = QGuiApplication::platformName() == "offscreen" ? 100 : 300;
+    if (front && !Settled(front) && spins_ < spins) {
       ++spins_;
-      QTimer::singleShot(0, [this] { Next(); });
+      QTimer::singleShot(spins_ < 100 ? 0 : 5, [this] { Next(); });
       return;
     }
     spins_ = 0;
@@ -155,11 +162,43 @@ class QtUiTest : public ::testing::Test {
     }
   }
 
+  // The window in front is active and, when it is the model's active form,
+  // Qt's focus stands where the model's is (an open pop-up keeps the keys).
+  bool Settled(QWidget* front) const {
+    if (!front->isActiveWindow()) return false;
+    if (QApplication::activePopupWidget()) return true;
+    const Form* form = app_->ActiveForm();
+    if (!form || WindowOf(*form) != front || !form->ActiveControl()) return true;
+    QWidget* w = WidgetOf(*form->ActiveControl());
+    QWidget* focus = QApplication::focusWidget();
+    return !w || !w->isVisible() || (focus && (focus == w || w->isAncestorOf(focus)));
+  }
+
+  QtDriver* driver_ = nullptr;
+  Application* app_ = nullptr;
   std::deque<Step> steps_;
   int waits_ = 0;
-  bool timed_out_ = false;
   int spins_ = 0;
+  bool timed_out_ = false;
   QTimer watchdog_;
+};
+
+// A virtual clock, an application on it and the Qt driver, with operator
+// steps on its windows.
+class QtUiTest : public ::testing::Test, public QtSteps {
+ public:
+  struct DefaultClockScope {
+    explicit DefaultClockScope(rtl::Clock* c) { rtl::SetDefaultClock(c); }
+    ~DefaultClockScope() { rtl::SetDefaultClock(nullptr); }
+  };
+
+  QtUiTest() { StartSteps(driver, app); }
+  ~QtUiTest() override { StopSteps(); }
+
+  rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
+  DefaultClockScope clock_scope{&clock};
+  Application app;
+  QtDriver driver{app};
 };
 
 }  // namespace ui::qt::testing
