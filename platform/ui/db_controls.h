@@ -46,7 +46,6 @@ class FieldControl {
   data::Field* Field() const { return link_.GetField(); }
   // A person's change would be taken now (after AutoEdit, when it applies).
   bool CanModify() const;
-  data::FieldDataLink& DataLink() { return link_; }
 
  protected:
   FieldControl() = default;
@@ -267,7 +266,6 @@ class DBCtrlGrid : public WinControl {
   int PanelIndex() const { return Record() < 0 ? -1 : Record() - top_; }
   // A dataset positioned on `record` for painting its panel; null when none.
   data::DataSet* RecordView(int record) { return rows_.RowView(record); }
-  DataSetRowSource& DataRows() { return rows_; }
 
   // Operator input: a click on the panel of `record`.
   bool UserPickRecord(int record);

@@ -39,7 +39,6 @@ class DBGrid : public DataGrid {
   data::DataSource* DataSource() const { return rows_.DataSource(); }
   void SetDataSource(data::DataSource* source) { rows_.SetDataSource(source); }
   data::DataSet* GetDataSet() const { return rows_.GetDataSet(); }
-  DataSetRowSource& DataRows() { return rows_; }
 
   // The dataset's field of a column; null when the dataset is closed or
   // has no such field.
@@ -82,7 +81,6 @@ class DataBoundView : public View {
   data::Field* FieldOf(const TableViewColumn& column) const { return rows_.FieldOf(column.FieldName()); }
   // While a cell is painted: the field on the row being painted.
   data::Field* DrawingField(std::string_view name) { return FieldOnDrawingRow(rows_, name); }
-  DataSetRowSource& DataRows() { return rows_; }
 
  private:
   DataSetRowSource rows_;
