@@ -8,28 +8,12 @@
 #include "core/core_test_support.h"
 #include "forms/base/C_Consult_Form5.h"
 #include "forms/base/C_Filter5.h"
-#include "platform/data/data_source.h"
+#include "forms/base/consulta_test_support.h"
 #include "platform/data/query.h"
-#include "platform/ui/db_grid.h"
 
 namespace {
 
-using ui::Component;
-
-class TF_ConsultaCaixas : public TF_Consult_Form5 {
- public:
-  TF_ConsultaCaixas(Component* owner, data::Query& caixas) : TF_Consult_Form5(owner) {
-    SetName("F_ConsultaCaixas");
-    DS_Caixas.SetDataSet(&caixas);
-    G_Caixas = ui::New<ui::DBGrid>(this, "G_Caixas", this);
-    G_Caixas->SetDataSource(&DS_Caixas);
-    G_Caixas->AddColumn("CODIGO");
-    G_Caixas->AddColumn("NOME");
-    G_Caixas->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
-  }
-  data::DataSource DS_Caixas;
-  ui::DBGrid* G_Caixas;
-};
+using consulta::testing::TF_ConsultaCaixas;
 
 class ConsultaNoServidor : public core::testing::HostSessionTest {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/base/SqlTexto.h"
+#include "forms/base/consulta_test_support.h"
 #include "platform/data/data_source.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
@@ -144,22 +145,8 @@ TEST_F(ConsultForm5Test, WithoutTheDataModuleTheTextsStayPortuguese) {
   f->Free();
 }
 
-// A query window over a grid of boxes, its title clicks bound to the
-// base's CliqueTitulo, on a scripted session.
-class TF_ConsultaCaixas : public TF_Consult_Form5 {
- public:
-  TF_ConsultaCaixas(Component* owner, data::Query& caixas) : TF_Consult_Form5(owner) {
-    SetName("F_ConsultaCaixas");
-    DS_Caixas.SetDataSet(&caixas);
-    G_Caixas = ui::New<ui::DBGrid>(this, "G_Caixas", this);
-    G_Caixas->SetDataSource(&DS_Caixas);
-    G_Caixas->AddColumn("CODIGO", "Código");
-    G_Caixas->AddColumn("NOME", "Nome");
-    G_Caixas->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
-  }
-  data::DataSource DS_Caixas;
-  ui::DBGrid* G_Caixas;
-};
+// The query window over a grid of boxes, on a scripted session.
+using consulta::testing::TF_ConsultaCaixas;
 
 class CliqueTituloTest : public ui::testing::UiTest {
  protected:
