@@ -145,12 +145,6 @@ class EndToEnd : public db::testing::DatabaseTest {
   host::SessionOptions Options(const std::string& language = "1") const {
     return host::SessionOptions{ServerName(), kUser, Password(kUser), language, "1"};
   }
-  // The session goes to the library as the host hands it over.
-  static void HandOver(host::HostSession& session, host::PluginLibrary& lib) {
-    session.WriteHandoverRows();
-    lib.DBSync(session.handle());
-    session.Commit();
-  }
   std::string Count(PGconn* c, const char* sql) {
     PGresult* r = PQexec(c, sql);
     std::string v = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQresultErrorMessage(r);
@@ -207,7 +201,7 @@ TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
     EXPECT_EQ(shipping.Find("Ex_F_Recepcao_Produto"), nullptr);
     EXPECT_NE(reception.Require("DBSync"), shipping.Require("DBSync"));
     // Each library takes the rows the host left for it.
-    for (host::PluginLibrary* lib : {&reception, &shipping}) HandOver(session, *lib);
+    for (host::PluginLibrary* lib : {&reception, &shipping}) host::HandOver(session, *lib);
     EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
     reception.OpenWindow("Ex_F_Recepcao_Produto", 1);
     shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
@@ -240,7 +234,7 @@ TEST_F(EndToEnd, BothLibrariesOnScreenShareTheQtApplication) {
   {
     host::PluginLibrary reception(FreshCopy(BREVANDEL_SO));
     host::PluginLibrary shipping(FreshCopy(BREVANDEL_2_SO));
-    for (host::PluginLibrary* lib : {&reception, &shipping}) HandOver(session, *lib);
+    for (host::PluginLibrary* lib : {&reception, &shipping}) host::HandOver(session, *lib);
     reception.OpenWindow("Ex_F_Recepcao_Produto", 0);
     shipping.OpenWindow("Ex_F_ExpedicaoNovo", 0);
     reception.LibExit();
@@ -251,11 +245,21 @@ TEST_F(EndToEnd, BothLibrariesOnScreenShareTheQtApplication) {
   ExpectNoLeak();
 }
 
+// The rows hold the password: a hand-over the library refuses leaves none.
+TEST_F(EndToEnd, AFailedHandOverRollsTheSessionRowsBack) {
+  host::HostSession session(Options());
+  host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
+  lib.LibExit();  // every export refuses from here on
+  EXPECT_THROW(host::HandOver(session, lib), std::exception);
+  EXPECT_EQ(PQtransactionStatus(session.handle()), PQTRANS_IDLE);
+  EXPECT_EQ(Count(session.handle(), "SELECT count(*) FROM morvo.morvo_session"), "0");
+}
+
 TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
   unsetenv("MORVO_UI_SCRIPT");
   host::HostSession session(Options());
   host::PluginLibrary lib(FreshCopy(BREVANDEL_2_SO));
-  HandOver(session, lib);
+  host::HandOver(session, lib);
   try {
     lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
     FAIL() << "shown";
