@@ -1,0 +1,77 @@
+// The owning list of titles and the collection that groups titles for a
+// remittance or return file.
+//
+// A title in a list belongs to the list: destroying, clearing or removing
+// frees it (through ui::Component::Free). A title the list takes over is
+// first taken from its component owner, so that the two never both free it.
+// Out-of-range indexes throw rtl::Exception "List index out of bounds (%d)".
+//
+// Single-threaded: the caller's thread.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "billing/gbTipos.h"
+#include "billing/gbTitulo.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/component.h"
+
+class TgbTituloList {
+ public:
+  TgbTituloList() = default;
+  ~TgbTituloList();
+  TgbTituloList(const TgbTituloList&) = delete;
+  TgbTituloList& operator=(const TgbTituloList&) = delete;
+
+  int Count() const { return static_cast<int>(itens_.size()); }
+  // Appends a new title filled by Assign from `ATitulo` and returns its
+  // index; the caller keeps the title it passed.
+  int Add(const TgbTitulo& ATitulo);
+  // Inserts the title itself at 0..Count; the list takes it over. A title
+  // the list holds already is refused (it would be freed twice).
+  void Insert(int Index, TgbTitulo* ATitulo);
+  TgbTitulo* Items(int Index) const;
+  TgbTitulo* operator[](int Index) const { return Items(Index); }
+  // Puts the title at `Index`, frees the one that was there and takes the
+  // new one over; writing the title already there changes nothing.
+  void SetItems(int Index, TgbTitulo* ATitulo);
+  // Removes that very title, frees it and returns the index it had, or -1.
+  int Remove(TgbTitulo* ATitulo);
+  // The index of that very title, or -1.
+  int IndexOf(const TgbTitulo* ATitulo) const;
+  // The first index at or after `AStartAt` whose title is exactly of class
+  // T (AExact) or is a T; -1 when there is none or AStartAt is past the end.
+  template <class T>
+  int FindInstanceOf(bool AExact, int AStartAt = 0) const {
+    for (int i = AStartAt < 0 ? 0 : AStartAt; i < Count(); ++i) {
+      TgbTitulo* t = itens_[static_cast<size_t>(i)];
+      if (t && (AExact ? typeid(*t) == typeid(T) : dynamic_cast<T*>(t) != nullptr)) return i;
+    }
+    return -1;
+  }
+  // Frees every title.
+  void Clear();
+
+ private:
+  void ConfereIndice(int Index, int limite) const;
+  void TomaPosse(TgbTitulo* ATitulo);
+
+  std::vector<TgbTitulo*> itens_;
+};
+
+// A collection: a component, destroyed with its owner when it has one; its
+// titles go with it.
+class TgbCobranca : public ui::Component {
+ public:
+  explicit TgbCobranca(ui::Component* AOwner = nullptr);
+  std::string_view ClassName() const override { return "TgbCobranca"; }
+
+  TgbTituloList Titulos;
+  std::string NomeArquivo;  // the remittance file to write or the return file to read
+  int32_t NumeroArquivo = 0;
+  rtl::DateTime DataArquivo;
+  TLayoutArquivo LayoutArquivo = laCNAB400;
+  TTipoMovimento TipoMovimento = tmRetorno;
+};
