@@ -5,7 +5,8 @@
 // The load-time block runs when the host first calls the library, before
 // that export's own work: by then every unit's static initialization has run
 // (a load-time constructor of ours would run before most of them, as they
-// follow in link order). It makes the core's Library (core/library.h) with
+// follow in link order). It runs the subsystems' load steps (load_steps.h),
+// then makes the core's Library (core/library.h) with
 // the three lookup windows both libraries share and the library's own fourth
 // one. A failed load is remembered and every export reports it.
 //
@@ -27,6 +28,7 @@
 #include "forms/base/U_PesquisaGlobal2.h"
 #include "forms/base/U_PesquisaGlobal5.h"
 #include "platform/rtl/exceptions.h"
+#include "plugins/load_steps.h"
 #ifdef MORVO_HAVE_QT
 #include "forms/base/qt/ReportViewerMirror.h"
 #include "platform/ui/qt/qt_driver.h"
@@ -57,6 +59,7 @@ inline State& TheState() {
 inline void Load(State& s) {
   s.tried = true;
   try {
+    RunLoadSteps();
     core::LibraryParts parts;
     parts.name = LibraryName();
     parts.lookup_windows = {core::SharedWindowOf(F_PesquisaGlobal), core::SharedWindowOf(F_PesquisaGlobal2),
@@ -96,10 +99,12 @@ void Run(const char* entry, F&& work) {
 // The modal flag of a window entry point: any non-zero low byte is true.
 inline bool ModalFlag(int modal) { return (modal & 0xFF) != 0; }
 
-// LibExit: frees what the load made; afterwards every export refuses.
+// LibExit: frees what the load made (the Library, then the unload steps);
+// afterwards every export refuses.
 inline void Exit() {
   State& s = TheState();
   s.library.reset();
+  RunUnloadSteps();
   s.exited = true;
 }
 

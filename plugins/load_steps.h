@@ -1,0 +1,44 @@
+// The subsystems' work when a library loads and unloads, as explicit steps
+// in the order the original units initialised, instead of static
+// constructors whose order across files nothing guarantees.
+//
+// The load block (plugin_protocol.h) runs every load step, first to last,
+// before it makes the core's Library; an error stops the load and the
+// library refuses every export. LibExit runs the unload steps, last to
+// first, after the Library is gone. A step may run again after LibExit
+// (the library then starts fresh): each load step builds what is not there
+// and registers what is not registered.
+//
+// Both plug-ins run the same list, each on its own copy of the subsystems.
+#pragma once
+
+#include <span>
+
+#include "billing/CamposPlugBoleto.h"
+#include "billing/gbRegistroBancos.h"
+
+namespace plugin {
+
+struct LoadStep {
+  const char* name;
+  void (*load)();
+  void (*unload)();  // null: nothing to undo
+};
+
+// Route monitoring and meat reading, then the banks; the freight and fiscal
+// contracts, then the field map, then insurance endorsement.
+inline constexpr LoadStep kLoadSteps[] = {
+    {"bank rules registrations", &RegistrarBancos, nullptr},
+    {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
+};
+
+inline void RunLoadSteps(std::span<const LoadStep> steps = kLoadSteps) {
+  for (const LoadStep& step : steps) step.load();
+}
+
+inline void RunUnloadSteps(std::span<const LoadStep> steps = kLoadSteps) {
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+    if (it->unload) it->unload();
+}
+
+}  // namespace plugin
