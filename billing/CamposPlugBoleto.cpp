@@ -1,7 +1,5 @@
 #include "billing/CamposPlugBoleto.h"
 
-#include <array>
-
 #include <fmt/format.h>
 
 #include "platform/rtl/exceptions.h"
@@ -15,7 +13,7 @@ TListaCamposJSON* CamposConvenio = nullptr;
 
 namespace {
 
-constexpr std::string_view kNomesTipos[] = {"tpString", "tpNumeric", "tpInteger", "tpBoolean",
+constexpr std::string_view kNomesTipos[] = {"tpString", "tpNumeric",  "tpInteger", "tpBoolean",
                                             "tpDate",   "tpDateTime", "tpMoney"};
 
 struct Campo {
@@ -24,6 +22,7 @@ struct Campo {
   TJSONTipoCampo tipo;
 };
 
+// clang-format off
 // Keyed by the data column; an empty column is an empty key.
 constexpr Campo kCamposTitulo[] = {
     {"LOCAL_PAGAMENTO", "TituloLocalPagamento", tpString},
@@ -135,6 +134,7 @@ constexpr CampoDoServico kCamposConvenio[] = {
     {"ConvenioEstacao", tpString},
     {"ConvenioNossoNumeroBanco", tpBoolean},
 };
+// clang-format on
 
 template <size_t N>
 TListaCamposJSON* ListaPorColuna(const Campo (&campos)[N]) {

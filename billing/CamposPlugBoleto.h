@@ -39,8 +39,8 @@ class TListaCamposJSON {
   int Count() const { return static_cast<int>(itens_.size()); }
   // Index 0..Count-1, else rtl::Exception "List index out of bounds (%d)".
   const std::string& Chave(int index) const;
-  TDeDadosParaJSON* Registro(int index) const;  // null once freed
-  int IndexOf(std::string_view chave) const;     // first match, or -1
+  TDeDadosParaJSON* Registro(int index) const;               // null once freed
+  int IndexOf(std::string_view chave) const;                 // first match, or -1
   TDeDadosParaJSON* Procurar(std::string_view chave) const;  // first match, or null
   void Add(std::string chave, std::unique_ptr<TDeDadosParaJSON> registro);
   // Frees the record of every entry, first to last; the keys stay.

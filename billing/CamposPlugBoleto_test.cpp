@@ -98,9 +98,12 @@ TEST_F(CamposPlugBoletoTest, TheJsonTypesOfTheServiceFields) {
     TJSONTipoCampo tipo;
   };
   const Caso casos[] = {
-      {CamposConta, "ContaImpressaoAtualizada", tpBoolean}, {CamposConta, "ContaTipo", tpString},
-      {CamposConvenio, "ConvenioReiniciarDiariamente", tpBoolean}, {CamposConvenio, "ConvenioUtilizaVan", tpBoolean},
-      {CamposConvenio, "Conta", tpInteger},                    {CamposConvenio, "ConvenioNossoNumeroBanco", tpBoolean},
+      {CamposConta, "ContaImpressaoAtualizada", tpBoolean},
+      {CamposConta, "ContaTipo", tpString},
+      {CamposConvenio, "ConvenioReiniciarDiariamente", tpBoolean},
+      {CamposConvenio, "ConvenioUtilizaVan", tpBoolean},
+      {CamposConvenio, "Conta", tpInteger},
+      {CamposConvenio, "ConvenioNossoNumeroBanco", tpBoolean},
       {CamposConvenio, "ConvenioApiSecret", tpString},
   };
   for (const auto& c : casos) {

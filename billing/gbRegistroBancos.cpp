@@ -10,8 +10,8 @@
 namespace {
 
 constexpr std::string_view kNomesOperacoes[] = {
-    "GetNomeBanco", "CalcularDigitoNossoNumero", "GetCampoLivreCodigoBarra",
-    "FormatarBoleto", "GerarRemessa", "LerRetorno",
+    "GetNomeBanco", "CalcularDigitoNossoNumero", "GetCampoLivreCodigoBarra", "FormatarBoleto", "GerarRemessa",
+    "LerRetorno",
 };
 
 [[noreturn]] void NaoEscrita(TgbOperacaoBanco op) {
@@ -57,8 +57,7 @@ std::string_view NomeOperacao(TgbOperacaoBanco op) {
 std::string TgbRegrasBanco::GetNomeBanco() { NaoEscrita(obGetNomeBanco); }
 std::string TgbRegrasBanco::CalcularDigitoNossoNumero(TgbTitulo&) { NaoEscrita(obCalcularDigitoNossoNumero); }
 std::string TgbRegrasBanco::GetCampoLivreCodigoBarra(TgbTitulo&) { NaoEscrita(obGetCampoLivreCodigoBarra); }
-void TgbRegrasBanco::FormatarBoleto(TgbTitulo&, std::string&, std::string&, std::string&, std::string&,
-                                    std::string&) {
+void TgbRegrasBanco::FormatarBoleto(TgbTitulo&, std::string&, std::string&, std::string&, std::string&, std::string&) {
   NaoEscrita(obFormatarBoleto);
 }
 bool TgbRegrasBanco::GerarRemessa(TgbCobranca&, data::StringList&) { NaoEscrita(obGerarRemessa); }
@@ -110,7 +109,8 @@ bool FormatarBoletoDe(std::string_view codigo, TgbTitulo& ATitulo, std::string& 
 
 bool GerarRemessaDe(std::string_view codigo, TgbCobranca& ACobranca, data::StringList& Remessa) {
   const std::string k = TresDigitos(codigo);
-  return Regras(k, obGerarRemessa, {kArquivosAusentes, "A geração de arquivo remessa para o banco %s não está disponível"})
+  return Regras(k, obGerarRemessa,
+                {kArquivosAusentes, "A geração de arquivo remessa para o banco %s não está disponível"})
       ->GerarRemessa(ACobranca, Remessa);
 }
 

@@ -28,8 +28,8 @@ class RegrasDeTeste : public TgbRegrasBanco {
   std::string GetNomeBanco() override { return Responde("BANCO DE TESTE"); }
   std::string CalcularDigitoNossoNumero(TgbTitulo& t) override { return Responde("D" + t.NossoNumero); }
   std::string GetCampoLivreCodigoBarra(TgbTitulo&) override { return Responde("0000000000000000000000000"); }
-  void FormatarBoleto(TgbTitulo&, std::string& agencia, std::string& nosso, std::string& carteira,
-                      std::string& especie, std::string& uso) override {
+  void FormatarBoleto(TgbTitulo&, std::string& agencia, std::string& nosso, std::string& carteira, std::string& especie,
+                      std::string& uso) override {
     agencia = Responde("1234/56789-0");
     nosso = "00012-3";
     carteira = "RG";
@@ -194,7 +194,8 @@ TEST_F(Despacho, FormatarBoletoIsSkippedSilentlyWithoutRulesOrTheOperation) {
     bool formatou;
     const char* agencia;
   };
-  const Caso casos[] = {{"989", false, "AG"}, {"990", false, "AG"}, {"993", false, "AG"}, {"991", true, "1234/56789-0"}};
+  const Caso casos[] = {
+      {"989", false, "AG"}, {"990", false, "AG"}, {"993", false, "AG"}, {"991", true, "1234/56789-0"}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.codigo);
     std::string agencia = "AG", nosso = "NN", carteira = "CA", especie = "ES", uso = "US";
@@ -216,8 +217,9 @@ TEST_F(Despacho, ANameRegisteredAgainKeepsItsFirstClass) {
 }
 
 TEST(NomeOperacao, NamesTheSixOperations) {
-  const char* nomes[] = {"GetNomeBanco",   "CalcularDigitoNossoNumero", "GetCampoLivreCodigoBarra",
-                         "FormatarBoleto", "GerarRemessa",              "LerRetorno"};
+  const char* nomes[] = {
+      "GetNomeBanco", "CalcularDigitoNossoNumero", "GetCampoLivreCodigoBarra", "FormatarBoleto", "GerarRemessa",
+      "LerRetorno"};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(NomeOperacao(static_cast<TgbOperacaoBanco>(i)), nomes[i]);

@@ -76,10 +76,10 @@ TEST(DigitoModulo11, WeightsUpToTheBaseWithTheComplementOrTheRemainder) {
       {"237", 9, false, "2"},
       {"001", 9, false, "9"},
       {"341", 9, false, "7"},
-      {"104", 9, false, "0"},   // remainder 1: 10 becomes 0
-      {"14", 9, false, "0"},    // sum 11: 11 becomes 0
+      {"104", 9, false, "0"},  // remainder 1: 10 becomes 0
+      {"14", 9, false, "0"},   // sum 11: 11 becomes 0
       {"0000", 9, true, "0"},
-      {"5", 9, true, "10"},     // the remainder may take two characters
+      {"5", 9, true, "10"},  // the remainder may take two characters
       {"237", 9, true, "9"},
       {"1111111111", 9, false, "6"},  // weights 2..9 then 2, 3 again: 49
       {"11111111", 7, false, "1"},    // weights 2..7 then 2, 3: 32
@@ -103,10 +103,8 @@ TEST(DigitoModulo11Alternativo, MapsRemaindersZeroAndOneTheOtherWay) {
   const Caso casos[] = {
       {"14", false, "1"},  // sum 11: remainder 0
       {"6", false, "0"},   // sum 12: remainder 1
-      {"237", false, "2"},
-      {"237", true, "9"},
-      {"", false, "1"},
-      {"2B", false, "erro: 'B' is not a valid integer value"},
+      {"237", false, "2"}, {"237", true, "9"},
+      {"", false, "1"},    {"2B", false, "erro: 'B' is not a valid integer value"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.numero);
@@ -122,8 +120,8 @@ TEST(DigitoModulo10Pesos, PairsTheDigitsFromTheLeftWithTwentyOneWeights) {
   const Caso casos[] = {
       {"123", "9"},  // 0*1 + 1*2 + 9*3 = 29
       {"", "0"},
-      {"111111111111111111111", "0"},   // 21 digits: the weights sum to 100
-      {"000000000000000000005", "5"},   // the 21st weight is 3: 15
+      {"111111111111111111111", "0"},                                       // 21 digits: the weights sum to 100
+      {"000000000000000000005", "5"},                                       // the 21st weight is 3: 15
       {"1111111111111111111111", "erro: '' is not a valid integer value"},  // no 22nd weight
       {"1A", "erro: 'A' is not a valid integer value"},
   };

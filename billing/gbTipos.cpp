@@ -9,6 +9,7 @@ std::string_view Nome(const std::array<std::string_view, N>& nomes, int valor) {
   return valor >= 0 && static_cast<size_t>(valor) < N ? nomes[static_cast<size_t>(valor)] : std::string_view();
 }
 
+// clang-format off
 constexpr std::array<std::string_view, 3> kNomesTLayoutArquivo = {
     "laCNAB240", "laCNAB400", "laOutro",
 };
@@ -84,6 +85,8 @@ constexpr std::array<std::string_view, 71> kNomesTTipoOcorrencia = {
     "toRetornoAcertoDepositaria", "toRetornoOutrasOcorrencias",
 };
 static_assert(kNomesTTipoOcorrencia.size() == kTotalTTipoOcorrencia);
+
+// clang-format on
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+// clang-format off
 enum TLayoutArquivo { laCNAB240, laCNAB400, laOutro };
 
 enum TTipoMovimento { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste, tmOutro };
@@ -57,6 +58,7 @@ enum TTipoOcorrencia {
   toRetornoProtestoOuSustacaoEstornado, toRetornoDebitoTarifas, toRetornoAcertoDepositaria,
   toRetornoOutrasOcorrencias,
 };
+// clang-format on
 
 // How many values each enumeration has, for walking them.
 inline constexpr int kTotalTLayoutArquivo = laOutro + 1;

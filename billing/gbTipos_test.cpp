@@ -32,10 +32,9 @@ TEST(NomeValor, EveryValueOfEveryEnumerationHasItsName) {
                                    {edDuplicataMercantialIndicacao, "edDuplicataMercantialIndicacao"},
                                    {edRecibo, "edRecibo"},
                                    {edWarrant, "edWarrant"}});
-  ConfereNomes<TTipoOcorrencia>(kTotalTTipoOcorrencia,
-                                {{toRemessaOutrasOcorrencias, "toRemessaOutrasOcorrencias"},
-                                 {toRetornoRegistroConfirmado, "toRetornoRegistroConfirmado"},
-                                 {toRetornoOutrasOcorrencias, "toRetornoOutrasOcorrencias"}});
+  ConfereNomes<TTipoOcorrencia>(kTotalTTipoOcorrencia, {{toRemessaOutrasOcorrencias, "toRemessaOutrasOcorrencias"},
+                                                        {toRetornoRegistroConfirmado, "toRetornoRegistroConfirmado"},
+                                                        {toRetornoOutrasOcorrencias, "toRetornoOutrasOcorrencias"}});
 }
 
 TEST(NomeValor, OrdinalsAreTheModelsOwn) {

@@ -28,8 +28,8 @@ template <int N>
 class TTextoLimitado {
  public:
   TTextoLimitado() = default;
-  TTextoLimitado(std::string_view texto) : texto_(rtl::Copy(texto, 1, N)) {}  // NOLINT: reads as the text
-  TTextoLimitado(const char* texto) : TTextoLimitado(std::string_view(texto)) {}  // NOLINT
+  TTextoLimitado(std::string_view texto) : texto_(rtl::Copy(texto, 1, N)) {}             // NOLINT: reads as the text
+  TTextoLimitado(const char* texto) : TTextoLimitado(std::string_view(texto)) {}         // NOLINT
   TTextoLimitado(const std::string& texto) : TTextoLimitado(std::string_view(texto)) {}  // NOLINT
   const std::string& Texto() const { return texto_; }
   operator const std::string&() const { return texto_; }  // NOLINT
@@ -224,8 +224,8 @@ class TgbTitulo : public ui::Component {
   rtl::Currency ValorCobrado;
   std::string Parcela;  // instalment
   int32_t TipoIdentificadorBoleto = 4;
-  int32_t CobrancaRegistrada = 1;  // 1: a registered collection
-  std::string DataJuliana;         // read by bank 399's bar-code free field
-  std::string ChaveASBACE;         // the free field of bank 021's bar code, else empty
+  int32_t CobrancaRegistrada = 1;            // 1: a registered collection
+  std::string DataJuliana;                   // read by bank 399's bar-code free field
+  std::string ChaveASBACE;                   // the free field of bank 021's bar code, else empty
   int32_t GeraObsevacaoPadraoVariaveis = 0;  // a switch of the slip layouts
 };

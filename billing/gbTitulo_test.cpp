@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -21,27 +22,35 @@ struct Campo {
 
 std::string V(int n) { return "v" + std::to_string(n); }
 
-#define TEXTO(T, campo, copia) \
-  Campo<T> { #campo, [](T& x, int n) { x.campo = V(n); }, [](const T& x) { return std::string(x.campo); }, copia }
-#define NUMERO(T, campo, copia)                                                  \
-  Campo<T> {                                                                     \
-    #campo, [](T& x, int n) { x.campo = n; }, [](const T& x) { return std::to_string(x.campo); }, copia \
-  }
-#define ENUMERACAO(T, campo, copia)                                                                    \
-  Campo<T> {                                                                                           \
-    #campo, [](T& x, int n) { x.campo = static_cast<decltype(x.campo)>(n - 1); },                          \
-        [](const T& x) { return std::string(NomeValor(x.campo)); }, copia                              \
-  }
-#define DATA(T, campo, copia)                                                              \
-  Campo<T> {                                                                               \
-    #campo, [](T& x, int n) { x.campo = rtl::DateTime{40000.0 + n}; },                     \
-        [](const T& x) { return std::to_string(x.campo.value); }, copia                    \
-  }
-#define VALOR(T, campo, copia)                                                         \
-  Campo<T> {                                                                           \
-    #campo, [](T& x, int n) { x.campo = rtl::Currency::FromScaled(12345 * n); },       \
-        [](const T& x) { return x.campo.ToString(); }, copia                           \
-  }
+// The field's name and an accessor to it, for the row helpers below.
+// clang-format off
+#define CAMPO(campo) #campo, [](auto& x) -> auto& { return x.campo; }
+// clang-format on
+
+template <class T, class A>
+Campo<T> Texto(const char* nome, A a, bool copia) {
+  return {nome, [a](T& x, int n) { a(x) = V(n); }, [a](const T& x) { return std::string(a(x)); }, copia};
+}
+template <class T, class A>
+Campo<T> Numero(const char* nome, A a, bool copia) {
+  return {nome, [a](T& x, int n) { a(x) = n; }, [a](const T& x) { return std::to_string(a(x)); }, copia};
+}
+// The first two values of the enumeration.
+template <class T, class A>
+Campo<T> Enumeracao(const char* nome, A a, bool copia) {
+  return {nome, [a](T& x, int n) { a(x) = static_cast<std::remove_reference_t<decltype(a(x))>>(n - 1); },
+          [a](const T& x) { return std::string(NomeValor(a(x))); }, copia};
+}
+template <class T, class A>
+Campo<T> Data(const char* nome, A a, bool copia) {
+  return {nome, [a](T& x, int n) { a(x) = rtl::DateTime{40000.0 + n}; },
+          [a](const T& x) { return std::to_string(a(x).value); }, copia};
+}
+template <class T, class A>
+Campo<T> Valor(const char* nome, A a, bool copia) {
+  return {nome, [a](T& x, int n) { a(x) = rtl::Currency::FromScaled(12345 * n); },
+          [a](const T& x) { return a(x).ToString(); }, copia};
+}
 
 // Source and target each get their own value; after Assign the target holds
 // the source's value where the class copies the field and its own elsewhere.
@@ -69,9 +78,9 @@ std::unique_ptr<T> Novo() {
 
 TEST(TgbEndereco, AssignCopiesAllEight) {
   using T = TgbEndereco;
-  ConfereAssign<T>({TEXTO(T, Rua, true), TEXTO(T, Numero, true), TEXTO(T, Complemento, true),
-                    TEXTO(T, Bairro, true), TEXTO(T, Cidade, true), TEXTO(T, Estado, true), TEXTO(T, CEP, true),
-                    TEXTO(T, EMail, true)},
+  ConfereAssign<T>({Texto<T>(CAMPO(Rua), true), Texto<T>(CAMPO(Numero), true), Texto<T>(CAMPO(Complemento), true),
+                    Texto<T>(CAMPO(Bairro), true), Texto<T>(CAMPO(Cidade), true), Texto<T>(CAMPO(Estado), true),
+                    Texto<T>(CAMPO(CEP), true), Texto<T>(CAMPO(EMail), true)},
                    Novo<T>);
 }
 
@@ -104,9 +113,8 @@ TEST(TgbBanco, CodigoIsNormalisedToThreeDigitsAndDigitoFollowsIt) {
     const char* digito;
   };
   const Caso casos[] = {
-      {"1", "001", "9"},      {"341", "341", "7"}, {"1234", "234", "8"}, {" 33 ", "033", "7"},
-      {"0", "", ""},          {"000", "", ""},     {"", "", ""},         {"237", "237", "2"},
-      {"104", "104", "0"},
+      {"1", "001", "9"}, {"341", "341", "7"}, {"1234", "234", "8"}, {" 33 ", "033", "7"}, {"0", "", ""},
+      {"000", "", ""},   {"", "", ""},        {"237", "237", "2"},  {"104", "104", "0"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string("'") + c.escrito + "'");
@@ -135,26 +143,26 @@ TEST(TgbContaBancaria, AssignCopiesTheAccountButNotTheCorrespondentNorThePrintSw
       {
           {"Banco", [](T& x, int n) { x.Banco.SetCodigo(std::to_string(100 + n)); },
            [](const T& x) { return x.Banco.Codigo(); }, true},
-          TEXTO(T, CodigoAgencia, true),
-          TEXTO(T, DigitoAgencia, true),
-          TEXTO(T, PostoAgencia, true),
-          TEXTO(T, NumeroConta, true),
-          TEXTO(T, DigitoConta, true),
-          TEXTO(T, BancoCorrespondente, false),
-          TEXTO(T, CodigoAgenciaCorrespondente, false),
-          TEXTO(T, DigitoAgenciaCorrespondente, false),
-          TEXTO(T, NumeroContaCorrespondente, false),
-          TEXTO(T, DigitoContaCorrespondente, false),
-          TEXTO(T, CIP, false),
-          TEXTO(T, NomeCliente, true),
-          TEXTO(T, TipoConta, true),
-          TEXTO(T, UsoBanco, true),
-          TEXTO(T, TipoContrato, true),
-          TEXTO(T, NumeroContrato, true),
-          TEXTO(T, DigitoContrato, true),
-          NUMERO(T, ImprimirDigitoBoleto, false),
-          NUMERO(T, NossoNumeroRegraPadrao, false),
-          TEXTO(T, BoletoResponsabilidade, false),
+          Texto<T>(CAMPO(CodigoAgencia), true),
+          Texto<T>(CAMPO(DigitoAgencia), true),
+          Texto<T>(CAMPO(PostoAgencia), true),
+          Texto<T>(CAMPO(NumeroConta), true),
+          Texto<T>(CAMPO(DigitoConta), true),
+          Texto<T>(CAMPO(BancoCorrespondente), false),
+          Texto<T>(CAMPO(CodigoAgenciaCorrespondente), false),
+          Texto<T>(CAMPO(DigitoAgenciaCorrespondente), false),
+          Texto<T>(CAMPO(NumeroContaCorrespondente), false),
+          Texto<T>(CAMPO(DigitoContaCorrespondente), false),
+          Texto<T>(CAMPO(CIP), false),
+          Texto<T>(CAMPO(NomeCliente), true),
+          Texto<T>(CAMPO(TipoConta), true),
+          Texto<T>(CAMPO(UsoBanco), true),
+          Texto<T>(CAMPO(TipoContrato), true),
+          Texto<T>(CAMPO(NumeroContrato), true),
+          Texto<T>(CAMPO(DigitoContrato), true),
+          Numero<T>(CAMPO(ImprimirDigitoBoleto), false),
+          Numero<T>(CAMPO(NossoNumeroRegraPadrao), false),
+          Texto<T>(CAMPO(BoletoResponsabilidade), false),
       },
       Novo<T>);
 }
@@ -163,16 +171,16 @@ TEST(TgbContaBancaria, AssignCopiesTheAccountButNotTheCorrespondentNorThePrintSw
 template <class T>
 std::vector<Campo<T>> CamposDaPessoa() {
   return {
-      ENUMERACAO(T, TipoInscricao, true),
-      TEXTO(T, NumeroCPFCGC, true),
-      TEXTO(T, Nome, true),
-      TEXTO(T, EnderecoCedente, true),
-      TEXTO(T, RazaoSocial, true),
-      TEXTO(T, Endereco.Cidade, true),
-      TEXTO(T, Endereco.Estado, true),
-      TEXTO(T, ContaBancaria.NumeroConta, true),
-      TEXTO(T, ContaBancaria.CIP, false),
-      NUMERO(T, ContaBancaria.ImprimirDigitoBoleto, false),
+      Enumeracao<T>(CAMPO(TipoInscricao), true),
+      Texto<T>(CAMPO(NumeroCPFCGC), true),
+      Texto<T>(CAMPO(Nome), true),
+      Texto<T>(CAMPO(EnderecoCedente), true),
+      Texto<T>(CAMPO(RazaoSocial), true),
+      Texto<T>(CAMPO(Endereco.Cidade), true),
+      Texto<T>(CAMPO(Endereco.Estado), true),
+      Texto<T>(CAMPO(ContaBancaria.NumeroConta), true),
+      Texto<T>(CAMPO(ContaBancaria.CIP), false),
+      Numero<T>(CAMPO(ContaBancaria.ImprimirDigitoBoleto), false),
   };
 }
 
@@ -183,11 +191,11 @@ TEST(TgbPessoa, AssignCopiesTheScalarsAndAssignsAddressAndAccount) {
 TEST(TgbCedente, AssignKeepsTheCompanyIdentificationAndBankCode) {
   using T = TgbCedente;
   auto campos = CamposDaPessoa<T>();
-  for (auto c : {TEXTO(T, CodigoConvenio, true), TEXTO(T, IdentificacaoEmpresa, false),
-                 TEXTO(T, CodigoEmpresaBanco, false), TEXTO(T, CodigoCedente, true),
-                 TEXTO(T, DigitoCodigoCedente, true), TEXTO(T, LinhaDigitavelRecibPagador, true),
-                 Campo<T>{"Cedente7posicoes", [](T& x, int n) { x.Cedente7posicoes = n == 1; },
-                          [](const T& x) { return std::string(x.Cedente7posicoes ? "true" : "false"); }, true}})
+  for (auto c : {Texto<T>(CAMPO(CodigoConvenio), true), Texto<T>(CAMPO(IdentificacaoEmpresa), false),
+                 Texto<T>(CAMPO(CodigoEmpresaBanco), false), Texto<T>(CAMPO(CodigoCedente), true),
+                 Texto<T>(CAMPO(DigitoCodigoCedente), true), Texto<T>(CAMPO(LinhaDigitavelRecibPagador), true),
+                 Campo<T>{"Cedente7posicoes", [](T&x, int n) { x.Cedente7posicoes = n == 1; },
+                          [](const T&x) { return std::string(x.Cedente7posicoes ? "true" : "false"); }, true}})
     campos.push_back(c);
   ConfereAssign<T>(campos, Novo<T>);
 }
@@ -215,13 +223,13 @@ TEST(TgbTitulo, ANewTitleHasTheDefaults) {
   EXPECT_EQ(t.TipoIdentificadorBoleto, 4);
   EXPECT_EQ(t.CobrancaRegistrada, 1);
   EXPECT_EQ(t.GeraObsevacaoPadraoVariaveis, 0);
-  for (const rtl::DateTime* d : {&t.DataProcessamento, &t.DataDocumento, &t.DataVencimento, &t.DataOcorrencia,
-                                 &t.DataCredito, &t.DataAbatimento, &t.DataDesconto, &t.DataMoraJuros,
-                                 &t.DataProtesto, &t.DataBaixa})
+  for (const rtl::DateTime* d :
+       {&t.DataProcessamento, &t.DataDocumento, &t.DataVencimento, &t.DataOcorrencia, &t.DataCredito, &t.DataAbatimento,
+        &t.DataDesconto, &t.DataMoraJuros, &t.DataProtesto, &t.DataBaixa})
     EXPECT_EQ(d->value, 0);
-  for (const rtl::Currency* v : {&t.ValorDocumento, &t.ValorDespesaCobranca, &t.ValorAbatimento, &t.ValorDesconto,
-                                 &t.ValorMoraJuros, &t.ValorIOF, &t.ValorOutrasDespesas, &t.ValorOutrosCreditos,
-                                 &t.DescontoAbatimento, &t.ValorCobrado})
+  for (const rtl::Currency* v :
+       {&t.ValorDocumento, &t.ValorDespesaCobranca, &t.ValorAbatimento, &t.ValorDesconto, &t.ValorMoraJuros,
+        &t.ValorIOF, &t.ValorOutrasDespesas, &t.ValorOutrosCreditos, &t.DescontoAbatimento, &t.ValorCobrado})
     EXPECT_EQ(*v, rtl::Currency());
   for (const std::string* s : {&t.OcorrenciaOriginal, &t.MotivoRejeicaoComando, &t.SeuNumero, &t.NossoNumero,
                                &t.NumeroDocumento, &t.Carteira, &t.Parcela, &t.DataJuliana, &t.ChaveASBACE})
@@ -237,54 +245,57 @@ TEST(TgbTitulo, AssignCopiesWhatTheTitleListsAndKeepsTheJulianDateAndAsbaceKey) 
   using T = TgbTitulo;
   ConfereAssign<T>(
       {
-          ENUMERACAO(T, TipoOcorrencia, true),
-          TEXTO(T, OcorrenciaOriginal, true),
-          TEXTO(T, MotivoRejeicaoComando, true),
-          TEXTO(T, LocalPagamento, true),
-          TEXTO(T, Cedente.CodigoCedente, true),
-          TEXTO(T, Cedente.IdentificacaoEmpresa, false),
-          TEXTO(T, Cedente.ContaBancaria.BancoCorrespondente, false),
-          TEXTO(T, Cedente.Endereco.CEP, true),
-          TEXTO(T, Sacado.Nome, true),
-          TEXTO(T, Sacado.Endereco.Rua, true),
-          TEXTO(T, SacadoAvalista.NumeroCPFCGC, true),
-          TEXTO(T, SeuNumero, true),
-          TEXTO(T, NossoNumero, true),
-          TEXTO(T, NumeroDocumento, true),
-          TEXTO(T, Carteira, true),
-          ENUMERACAO(T, AceiteDocumento, true),
-          ENUMERACAO(T, ImprimeComprovanteEntrega, true),
-          ENUMERACAO(T, ImprimeFichaRegistro, true),
-          ENUMERACAO(T, EspecieDocumento, true),
-          DATA(T, DataProcessamento, true),
-          DATA(T, DataDocumento, true),
-          DATA(T, DataVencimento, true),
-          DATA(T, DataOcorrencia, true),
-          DATA(T, DataCredito, true),
-          DATA(T, DataAbatimento, true),
-          DATA(T, DataDesconto, true),
-          DATA(T, DataMoraJuros, true),
-          DATA(T, DataProtesto, true),
-          DATA(T, DataBaixa, true),
-          VALOR(T, ValorDocumento, true),
-          VALOR(T, ValorDespesaCobranca, true),
-          VALOR(T, ValorAbatimento, true),
-          VALOR(T, ValorDesconto, true),
-          VALOR(T, ValorMoraJuros, true),
-          VALOR(T, ValorIOF, true),
-          VALOR(T, ValorOutrasDespesas, true),
-          VALOR(T, ValorOutrosCreditos, true),
-          {"Instrucoes", [](T& x, int n) { x.Instrucoes.Assign(std::vector<std::string>{V(n), "linha"}); },
+          Enumeracao<T>(CAMPO(TipoOcorrencia), true),
+          Texto<T>(CAMPO(OcorrenciaOriginal), true),
+          Texto<T>(CAMPO(MotivoRejeicaoComando), true),
+          Texto<T>(CAMPO(LocalPagamento), true),
+          Texto<T>(CAMPO(Cedente.CodigoCedente), true),
+          Texto<T>(CAMPO(Cedente.IdentificacaoEmpresa), false),
+          Texto<T>(CAMPO(Cedente.ContaBancaria.BancoCorrespondente), false),
+          Texto<T>(CAMPO(Cedente.Endereco.CEP), true),
+          Texto<T>(CAMPO(Sacado.Nome), true),
+          Texto<T>(CAMPO(Sacado.Endereco.Rua), true),
+          Texto<T>(CAMPO(SacadoAvalista.NumeroCPFCGC), true),
+          Texto<T>(CAMPO(SeuNumero), true),
+          Texto<T>(CAMPO(NossoNumero), true),
+          Texto<T>(CAMPO(NumeroDocumento), true),
+          Texto<T>(CAMPO(Carteira), true),
+          Enumeracao<T>(CAMPO(AceiteDocumento), true),
+          Enumeracao<T>(CAMPO(ImprimeComprovanteEntrega), true),
+          Enumeracao<T>(CAMPO(ImprimeFichaRegistro), true),
+          Enumeracao<T>(CAMPO(EspecieDocumento), true),
+          Data<T>(CAMPO(DataProcessamento), true),
+          Data<T>(CAMPO(DataDocumento), true),
+          Data<T>(CAMPO(DataVencimento), true),
+          Data<T>(CAMPO(DataOcorrencia), true),
+          Data<T>(CAMPO(DataCredito), true),
+          Data<T>(CAMPO(DataAbatimento), true),
+          Data<T>(CAMPO(DataDesconto), true),
+          Data<T>(CAMPO(DataMoraJuros), true),
+          Data<T>(CAMPO(DataProtesto), true),
+          Data<T>(CAMPO(DataBaixa), true),
+          Valor<T>(CAMPO(ValorDocumento), true),
+          Valor<T>(CAMPO(ValorDespesaCobranca), true),
+          Valor<T>(CAMPO(ValorAbatimento), true),
+          Valor<T>(CAMPO(ValorDesconto), true),
+          Valor<T>(CAMPO(ValorMoraJuros), true),
+          Valor<T>(CAMPO(ValorIOF), true),
+          Valor<T>(CAMPO(ValorOutrasDespesas), true),
+          Valor<T>(CAMPO(ValorOutrosCreditos), true),
+          {"Instrucoes",
+           [](T& x, int n) {
+             x.Instrucoes.Assign(std::vector<std::string>{V(n), "linha"});
+           },
            [](const T& x) { return x.Instrucoes.Text(); }, true},
-          ENUMERACAO(T, EmissaoBoleto, true),
-          VALOR(T, DescontoAbatimento, true),
-          VALOR(T, ValorCobrado, true),
-          TEXTO(T, Parcela, true),
-          NUMERO(T, TipoIdentificadorBoleto, true),
-          NUMERO(T, CobrancaRegistrada, true),
-          TEXTO(T, DataJuliana, false),
-          TEXTO(T, ChaveASBACE, false),
-          NUMERO(T, GeraObsevacaoPadraoVariaveis, true),
+          Enumeracao<T>(CAMPO(EmissaoBoleto), true),
+          Valor<T>(CAMPO(DescontoAbatimento), true),
+          Valor<T>(CAMPO(ValorCobrado), true),
+          Texto<T>(CAMPO(Parcela), true),
+          Numero<T>(CAMPO(TipoIdentificadorBoleto), true),
+          Numero<T>(CAMPO(CobrancaRegistrada), true),
+          Texto<T>(CAMPO(DataJuliana), false),
+          Texto<T>(CAMPO(ChaveASBACE), false),
+          Numero<T>(CAMPO(GeraObsevacaoPadraoVariaveis), true),
       },
       Novo<T>);
 }
