@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/exceptions.h"
+#include "billing/billing_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
+
+using billing::testing::ErroDe;
 
 // A title of a derived class, counting its destructions.
 class TituloEspecial : public TgbTitulo {
@@ -27,15 +29,6 @@ TgbTitulo* NovoTitulo(const std::string& nosso_numero) {
   auto* t = new TgbTitulo(nullptr);
   t->NossoNumero = nosso_numero;
   return t;
-}
-
-std::string ErroDe(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "(no error)";
 }
 
 TEST(TgbTituloList, AddStoresAnIndependentCopy) {

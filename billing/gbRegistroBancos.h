@@ -87,11 +87,12 @@ void RegistrarClasseBanco(std::string_view codigo) {
 // The class registered under the name, or null.
 TgbFabricaRegras ProcurarClasseBanco(std::string_view nome_classe);
 
-// The load step: registers the library's bank rules classes, each once
-// however often the step runs, in this order: 707, 237, 001, 004, 275, 356,
-// 033, 341, 453, 422, 399, 479, 409, 347, 653, 745, 748, 756, 104, 246, 212,
-// 643, 224, 021, 604, 329, 457, 094. The codes 229, 101, 320 and 637 have
-// no rules.
+// The load step: registers the rules classes of the table in gbBancos.cpp,
+// each once however often the step runs. The table holds one row per bank
+// in the load order 707, 237, 001, 004, 275, 356, 033, 341, 453, 422, 399,
+// 479, 409, 347, 653, 745, 748, 756, 104, 246, 212, 643, 224, 021, 604, 329,
+// 457, 094; the codes 229, 101, 320 and 637 have no rules. A bank's class
+// derives from TgbRegrasBanco, overrides the six operations and adds its row.
 void RegistrarBancos();
 
 // The callers' dispatch. `codigo` is normalised to three digits (an empty

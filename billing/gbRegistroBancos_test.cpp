@@ -5,12 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "billing/billing_test_support.h"
 #include "billing/gbCobranca.h"
 #include "billing/gbTitulo.h"
 #include "platform/data/string_list.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
+
+using billing::testing::ErroDe;
 
 // Test-only rules: they offer the operations of `Oferecidas`, answer with
 // fixed texts or fail when `Falha`, and count their objects.
@@ -67,15 +70,6 @@ class Despacho : public ::testing::Test {
     Contagem::criados = Contagem::destruidos = 0;
   }
   void TearDown() override { EXPECT_EQ(Contagem::criados, Contagem::destruidos); }
-
-  static std::string ErroDe(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const rtl::Exception& e) {
-      return e.Message();
-    }
-    return "(no error)";
-  }
 
   TgbTitulo titulo_;
   TgbCobranca cobranca_;
