@@ -235,7 +235,7 @@ TEST_F(DetailGrid2, ConsultingDisablesSavingAndEnablesItAfterwards) {
     for (const char* n : {"B_Grava", "B_Novo", "Grava1", "Novo1"}) {
       SCOPED_TRACE(n);
       EXPECT_FALSE(op.Window().Find<ui::Control>(n) ? op.Window().Find<ui::Control>(n)->Enabled()
-                                                     : op.Window().Find<ui::MenuItem>(n)->Enabled());
+                                                    : op.Window().Find<ui::MenuItem>(n)->Enabled());
     }
     op.Press(ui::VK_ESCAPE);
   });

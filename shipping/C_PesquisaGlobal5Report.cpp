@@ -40,8 +40,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner)
   chkAtivos->OnClick = [this](ui::Component* s) { chkAtivosClick(s); };
   chkInativos->OnClick = [this](ui::Component* s) { chkInativosClick(s); };
   cxGrid1DBTableView1->OnDblClick = [this](ui::Component* s) { cxGrid1DBTableView1DblClick(s); };
-  cxGrid1DBTableView1->OnCustomDrawCell = [this](ui::TableView* v, int r, ui::TableViewColumn* c,
-                                                 ui::CellStyle& st) { cxGrid1DBTableView1CustomDrawCell(v, r, c, st); };
+  cxGrid1DBTableView1->OnCustomDrawCell = [this](ui::TableView* v, int r, ui::TableViewColumn* c, ui::CellStyle& st) {
+    cxGrid1DBTableView1CustomDrawCell(v, r, c, st);
+  };
 }
 
 void TF_PesquisaGlobal5Report::RedefineParametros() { parametrosPesquisa = TParametrosPesquisa{"", 1, 2, 3}; }
@@ -53,8 +54,8 @@ void TF_PesquisaGlobal5Report::FormCloseQuery(ui::Component*, bool&) {
 }
 
 void TF_PesquisaGlobal5Report::Monta() {
-  TPesquisaMultipla::Monta(
-      {"SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ", std::string(kClausulaWhere), std::string(kClausulaOrderBy)});
+  TPesquisaMultipla::Monta({"SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ", std::string(kClausulaWhere),
+                            std::string(kClausulaOrderBy)});
 }
 
 std::unique_ptr<data::StringList> TF_PesquisaGlobal5Report::Open() {
@@ -139,14 +140,14 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(ui::Component*) {
   B_OK->Click();
 }
 
-void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(ui::TableView* view, int record,
-                                                                  ui::TableViewColumn*, ui::CellStyle& style) {
+void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(ui::TableView* view, int record, ui::TableViewColumn*,
+                                                                 ui::CellStyle& style) {
   if (record == view->FocusedRecordIndex()) {
     style.brush_color = kFundoAtual;
     style.font_color = ui::colors::White;
     return;
   }
-  data::Field* ativo = pnlAtivo->Visible() ? cxGrid1DBTableView1->DrawingField(parametrosPesquisa.nomeCampoAtivo)
-                                           : nullptr;
+  data::Field* ativo =
+      pnlAtivo->Visible() ? cxGrid1DBTableView1->DrawingField(parametrosPesquisa.nomeCampoAtivo) : nullptr;
   style.font_color = ativo && ativo->AsString() != "1" ? ui::colors::Red : ui::colors::Black;
 }

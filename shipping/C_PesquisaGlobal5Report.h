@@ -17,12 +17,12 @@
 #include "shipping/PesquisaMultipla.h"
 
 struct TParametrosPesquisa {
-  std::string Sql;              // the caller's query
-  rtl::Variant ResultField;     // the column handed back, from 1
-  rtl::Variant DefaultField;    // the column searched first, from 1
-  rtl::Variant DefaultOperator; // the operator chosen first, from 1
-  std::string nomeCampoAtivo;   // a 0/1 column telling whether a row is active
-  pgStyle Style = pgWordSearch; // not read by the window
+  std::string Sql;                       // the caller's query
+  rtl::Variant ResultField;              // the column handed back, from 1
+  rtl::Variant DefaultField;             // the column searched first, from 1
+  rtl::Variant DefaultOperator;          // the operator chosen first, from 1
+  std::string nomeCampoAtivo;            // a 0/1 column telling whether a row is active
+  pgStyle Style = pgWordSearch;          // not read by the window
   bool utilizaMultiplasSelecao = false;  // the caller's query then has SEL first
 };
 
@@ -32,7 +32,7 @@ class TF_PesquisaGlobal5Report : public TPesquisaMultipla {
   std::string_view ClassName() const override { return "TF_PesquisaGlobal5Report"; }
 
   data::Query& Query;
-  ui::SpeedButton* B_Tabela;  // hidden
+  ui::SpeedButton* B_Tabela;      // hidden
   ui::TableViewColumn* grdAtivo;  // hidden, the active flag
   ui::Panel* pnlAtivo;
   ui::CheckBox* chkAtivos;

@@ -13,8 +13,9 @@ TF_PesquisaMultiplaSelecao::TF_PesquisaMultiplaSelecao(ui::Component* owner)
 std::unique_ptr<data::StringList> TF_PesquisaMultiplaSelecao::Open(const std::string& SQL, int ResultField,
                                                                    int DefaultField, int DefaultOperator,
                                                                    const std::string& OrderField) {
-  std::vector<std::string> linhas = {"SELECT 0 SEL, V.* FROM (", "SELECT * FROM (", SQL, ")) V",
-                                     std::string(kClausulaWhere), std::string(kClausulaOrderBy)};
+  std::vector<std::string> linhas = {
+      "SELECT 0 SEL, V.* FROM (",   "SELECT * FROM (", SQL, ")) V", std::string(kClausulaWhere),
+      std::string(kClausulaOrderBy)};
   if (!OrderField.empty()) linhas.push_back("ORDER BY V." + CampoEntreAspas(rtl::Trim(OrderField)));
   Monta(linhas);
   std::unique_ptr<data::StringList> resultado;

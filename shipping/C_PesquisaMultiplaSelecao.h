@@ -28,6 +28,6 @@ class TF_PesquisaMultiplaSelecao : public TPesquisaMultipla {
   // from 1 (SEL is 0); DefaultOperator from 1. With OK: column ResultField of
   // the only row when the search left one, else of every ticked row in the
   // grid's order; otherwise nothing.
-  std::unique_ptr<data::StringList> Open(const std::string& SQL, int ResultField, int DefaultField,
-                                         int DefaultOperator, const std::string& OrderField);
+  std::unique_ptr<data::StringList> Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                         const std::string& OrderField);
 };

@@ -42,12 +42,9 @@ int CodigoDe(TDialogoSenha& d) {
 
 const std::vector<Dialogo>& Dialogos() {
   static const std::vector<Dialogo> d = {
-      {"F_Login_Aprovacao", [](ui::Component* o) -> TDialogoSenha* { return ui::Create<TF_Login_Aprovacao>(o); },
-       true},
-      {"F_Verifica_Senha", [](ui::Component* o) -> TDialogoSenha* { return ui::Create<TF_Verifica_Senha>(o); },
-       false},
-      {"F_ExpedicaoLogin", [](ui::Component* o) -> TDialogoSenha* { return ui::Create<TF_ExpedicaoLogin>(o); },
-       true},
+      {"F_Login_Aprovacao", [](ui::Component* o) -> TDialogoSenha* { return ui::Create<TF_Login_Aprovacao>(o); }, true},
+      {"F_Verifica_Senha", [](ui::Component* o) -> TDialogoSenha* { return ui::Create<TF_Verifica_Senha>(o); }, false},
+      {"F_ExpedicaoLogin", [](ui::Component* o) -> TDialogoSenha* { return ui::Create<TF_ExpedicaoLogin>(o); }, true},
   };
   return d;
 }
@@ -181,8 +178,8 @@ TEST_F(DialogosDeSenha, AnUnreachableServerOrAnUnknownUserReadsAsAWrongPassword)
     std::string usuario;
     std::string server;
   };
-  for (const Caso& c : std::vector<Caso>{{"unknown user", "NINGUEM", ""},
-                                         {"server out of reach", kUser, "servidor_inexistente"}}) {
+  for (const Caso& c :
+       std::vector<Caso>{{"unknown user", "NINGUEM", ""}, {"server out of reach", kUser, "servidor_inexistente"}}) {
     for (const Dialogo& d : Dialogos()) {
       SCOPED_TRACE(std::string(c.caso) + " " + d.nome);
       if (!c.server.empty()) ServidorCompartilhado(c.server);

@@ -5,8 +5,8 @@
 
 #include "forms/base/Bases5.h"
 #include "forms/base/SqlTexto.h"
-#include "platform/ui/keys.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/keys.h"
 
 TPesquisaMultipla::TPesquisaMultipla(ui::Component* owner, std::string_view consulta) : ui::Form(owner) {
   Caption = "Pesquisa ";
@@ -20,8 +20,9 @@ TPesquisaMultipla::TPesquisaMultipla(ui::Component* owner, std::string_view cons
   B_Localiza = CriaBotao(this, "B_Localiza", ToolBar1, "&Localizar", "Localiza um registro");
   B_Localiza->Enabled = false;
 
-  const PainelPesquisa p =
+  painel_ =
       CriaPainelPesquisa(this, {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, "PopupMenu2");
+  const PainelPesquisa& p = painel_;
   Panel1 = p.Panel1;
   Word_Search = p.Word_Search;
   PopupMenu2 = p.Menu;
@@ -75,13 +76,10 @@ TPesquisaMultipla::TPesquisaMultipla(ui::Component* owner, std::string_view cons
   B_OK->OnClick = [this](ui::Component* s) { B_OKClick(s); };
   B_Cancela->OnClick = [this](ui::Component* s) { B_CancelaClick(s); };
   B_Localiza->OnClick = [this](ui::Component* s) { B_LocalizaClick(s); };
-  Localizar1->OnClick = [this](ui::Component* s) {
-    B_LocalizaClick(s);
-    if (Visible() && cxGrid1->CanFocus()) cxGrid1->SetFocus();
-  };
-  Pesquisar1->OnClick = [this](ui::Component* s) { B_LocalizaClick(s); };
-  OK1->OnClick = [this](ui::Component*) { B_OK->Click(); };
-  Cancela1->OnClick = [this](ui::Component*) { B_Cancela->Click(); };
+  Localizar1->OnClick = [this](ui::Component* s) { Localizar1Click(s); };
+  Pesquisar1->OnClick = [this](ui::Component* s) { Pesquisar1Click(s); };
+  OK1->OnClick = [this](ui::Component* s) { OK1Click(s); };
+  Cancela1->OnClick = [this](ui::Component* s) { Cancela1Click(s); };
   Word_Search->OnChange = [this](ui::Component* s) { Word_SearchChange(s); };
   Word_Search->OnKeyDown = [this](ui::Component* s, uint16_t& key, ui::ShiftState shift) {
     Word_SearchKeyDown(s, key, shift);
@@ -154,9 +152,7 @@ void TPesquisaMultipla::B_CancelaClick(ui::Component*) { ModalResult = ui::mrCan
 
 void TPesquisaMultipla::B_LocalizaClick(ui::Component*) {
   if (!AntesDaBusca()) return;
-  const std::optional<Comparacao> c = CondicaoPesquisa(
-      {Panel1, Word_Search, PopupMenu2, Localizar1, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula,
-       RadioIdentico});
+  const std::optional<Comparacao> c = CondicaoPesquisa(painel_);
   if (!c) return;
   {
     Ampulheta ampulheta;
@@ -178,6 +174,17 @@ void TPesquisaMultipla::B_LocalizaClick(ui::Component*) {
     consulta_.First();
   }
 }
+
+void TPesquisaMultipla::Localizar1Click(ui::Component* sender) {
+  B_LocalizaClick(sender);
+  if (Visible() && cxGrid1->CanFocus()) cxGrid1->SetFocus();
+}
+
+void TPesquisaMultipla::Pesquisar1Click(ui::Component* sender) { B_LocalizaClick(sender); }
+
+void TPesquisaMultipla::OK1Click(ui::Component*) { B_OK->Click(); }
+
+void TPesquisaMultipla::Cancela1Click(ui::Component*) { B_Cancela->Click(); }
 
 void TPesquisaMultipla::Word_SearchChange(ui::Component*) { B_Localiza->Enabled = !Word_Search->Text().empty(); }
 

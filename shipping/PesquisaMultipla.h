@@ -61,11 +61,15 @@ class TPesquisaMultipla : public ui::Form {
   ui::MenuItem* OK1;
   ui::MenuItem* Cancela1;
 
-  virtual void B_OKClick(ui::Component* sender);      // ends with OK
+  virtual void B_OKClick(ui::Component* sender);       // ends with OK
   virtual void B_CancelaClick(ui::Component* sender);  // ends with Cancel
   // The search: the condition of the search row replaces the one before;
   // one row found ends the lookup with it, more stand on the first.
   virtual void B_LocalizaClick(ui::Component* sender);
+  virtual void Localizar1Click(ui::Component* sender);    // the search, then the grid focused
+  virtual void Pesquisar1Click(ui::Component* sender);    // the search
+  virtual void OK1Click(ui::Component* sender);           // clicks B_OK
+  virtual void Cancela1Click(ui::Component* sender);      // clicks B_Cancela
   virtual void Word_SearchChange(ui::Component* sender);  // B_Localiza only with a word
   virtual void Word_SearchKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);  // Enter searches
   virtual void FormShow(ui::Component* sender);
@@ -114,5 +118,6 @@ class TPesquisaMultipla : public ui::Form {
   enum class Selecao { Todos, Nenhum, Inverte };
   void Seleciona(Selecao s);
 
+  PainelPesquisa painel_;
   data::Query consulta_;
 };

@@ -64,8 +64,8 @@ TEST_F(PesquisasMultiplas, TheTextsTheyBuild) {
     SCOPED_TRACE(ordem);
     driver->OnForm("F_PesquisaMultiplaSelecao", [](Operator& op) { op.Press(ui::VK_ESCAPE); });
     EXPECT_EQ(m->Open(kFamilias, 1, 2, 3, ordem), nullptr);
-    std::vector<std::string> esperado = {"SELECT 0 SEL, V.* FROM (", "SELECT * FROM (", kFamilias, ")) V",
-                                         "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
+    std::vector<std::string> esperado = {"SELECT 0 SEL, V.* FROM (", "SELECT * FROM (",        kFamilias, ")) V",
+                                         "/* Clausula WHERE */",     "/* Clausula ORDER BY */"};
     if (*ordem) esperado.push_back("ORDER BY V.\"NOME\"");
     EXPECT_EQ(m->QueryConsulta.SQL().Lines(), esperado);
   }
@@ -217,8 +217,10 @@ TEST_F(PesquisasMultiplas, TheSituationFilter) {
     EXPECT_EQ(r->ComboBox1->Items().IndexOf("ATIVO"), -1);
     op.Check("chkInativos", true);
     EXPECT_EQ(Codigos(r->Query).size(), 5u);
+    EXPECT_EQ(r->Query.SQL().Text().find(" AND "), std::string::npos);
     op.Check("chkAtivos", false);
     EXPECT_EQ(Codigos(r->Query), (std::vector<std::string>{"3", "5"}));
+    EXPECT_NE(r->Query.SQL().Text().find(" AND ATIVO = 0 "), std::string::npos);
     op.Check("chkInativos", false);  // neither: the message, the rows stay
     EXPECT_EQ(Codigos(r->Query), (std::vector<std::string>{"3", "5"}));
     op.Press(ui::VK_ESCAPE);
