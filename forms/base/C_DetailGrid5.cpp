@@ -57,14 +57,14 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, const Variante& variante)
     siLang_F_DetailGrid5 = ui::New<ui::TextTable>(this, "siLang_F_DetailGrid5");
     ui::TextTable* t = siLang_F_DetailGrid5;
     t->AddText("B_Novo", "Caption", {"&Novo", "&Nuevo", "&New"});
-  t->AddText("Novo1", "Caption", {"&Novo", "&Nuevo", "&New"});
-  t->AddText("B_Sair", "Caption", {"&Sair", "&Salir", "E&xit"});
-  t->AddText("Sair1", "Caption", {"&Sair", "&Salir", "E&xit"});
-  t->AddText("Adiciona1", "Caption", {"&Adiciona", "&Añade", "&Adds"});
-  t->AddText("Exclui1", "Caption", {"&Exclui", "&Borra", "&Delete"});
-  t->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
-  t->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
-                         "Do you save record?"});
+    t->AddText("Novo1", "Caption", {"&Novo", "&Nuevo", "&New"});
+    t->AddText("B_Sair", "Caption", {"&Sair", "&Salir", "E&xit"});
+    t->AddText("Sair1", "Caption", {"&Sair", "&Salir", "E&xit"});
+    t->AddText("Adiciona1", "Caption", {"&Adiciona", "&Añade", "&Adds"});
+    t->AddText("Exclui1", "Caption", {"&Exclui", "&Borra", "&Delete"});
+    t->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
+    t->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
+                           "Do you save record?"});
   }
 
   OnCreate = [this](ui::Component* s) { FormCreate(s); };

@@ -46,7 +46,7 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
 
   ui::SpeedButton* B_Novo;
   ui::SpeedButton* B_Grava;
-  ui::ToolButton* ToolButton1;  // divider
+  ui::ToolButton* ToolButton1;  // divider; null in the older editor
   ui::SpeedButton* B_Sair;
   ui::PopupMenu* PopupMenu1;
   ui::MenuItem* Novo1;
