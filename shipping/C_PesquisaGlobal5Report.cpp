@@ -79,7 +79,10 @@ std::unique_ptr<data::StringList> TF_PesquisaGlobal5Report::Open() {
     if (!p.nomeCampoAtivo.empty() && ativo >= 0) ComboBox1->Items().Delete(ativo);
     const int restantes = ComboBox1->Items().Count();
     for (int c = restantes + (multipla ? 0 : 1); c < kColunas; ++c) Colunas[c]->Visible = false;
-    AjustaLarguras(restantes);
+    if (restantes > 3)
+      AjustaAoConteudo();
+    else
+      DivideLargura();
     if (multipla && ComboBox1->Items().Count() > 0) ComboBox1->Items().Delete(0);
     ComboBox1->ItemIndex = p.DefaultField.AsInteger() - 1;
     ComboBox2->ItemIndex = p.DefaultOperator.AsInteger() - 1;

@@ -27,7 +27,7 @@ std::unique_ptr<data::StringList> TF_PesquisaMultiplaSelecao::Open(const std::st
     ComboBox1->Items().Clear();
     for (int i = 0; i < QueryConsulta.FieldCount(); ++i) ComboBox1->Items().Add(QueryConsulta.Fields(i).FieldName());
     LigaColunas(0);
-    AjustaLarguras(QueryConsulta.FieldCount());
+    AjustaAoConteudo();
     EscolheColuna(DefaultField, {QueryConsulta.Fields(0).FieldName()});
     ComboBox2->ItemIndex = DefaultOperator - 1;
     foca_palavra_ = true;

@@ -114,25 +114,28 @@ void TPesquisaMultipla::LigaColunas(int primeira) {
   for (; c < kColunas; ++c) Colunas[c]->Visible = false;
 }
 
-void TPesquisaMultipla::AjustaLarguras(int mostradas) {
-  if (mostradas > 3) {
-    // Each to its contents: the widest of its caption and its texts.
-    for (ui::TableViewColumn* c : Colunas) {
-      if (!c->Visible() || c->FieldName().empty()) continue;
-      size_t largura = rtl::Length(c->Caption());
-      if (data::Field* f = cxGrid1DBTableView1->FieldOf(*c)) {
-        const data::Bookmark marca = consulta_.GetBookmark();
-        for (consulta_.First(); !consulta_.Eof(); consulta_.Next())
-          largura = std::max(largura, rtl::Length(f->DisplayText()));
-        consulta_.GotoBookmark(marca);
-      }
-      c->Width = static_cast<int>(largura) * 7 + 16;
+void TPesquisaMultipla::AjustaAoConteudo() {
+  // The widest of the caption and the column's texts.
+  for (ui::TableViewColumn* c : Colunas) {
+    if (!c->Visible() || c->FieldName().empty()) continue;
+    size_t largura = rtl::Length(c->Caption());
+    if (data::Field* f = cxGrid1DBTableView1->FieldOf(*c)) {
+      const data::Bookmark marca = consulta_.GetBookmark();
+      for (consulta_.First(); !consulta_.Eof(); consulta_.Next())
+        largura = std::max(largura, rtl::Length(f->DisplayText()));
+      consulta_.GotoBookmark(marca);
     }
-  } else if (mostradas > 0) {
-    const int total = std::max(cxGrid1->Width(), 64 * mostradas);
-    for (ui::TableViewColumn* c : Colunas)
-      if (c->Visible()) c->Width = total / mostradas;
+    c->Width = static_cast<int>(largura) * 7 + 16;
   }
+}
+
+void TPesquisaMultipla::DivideLargura() {
+  int mostradas = 0;
+  for (ui::TableViewColumn* c : Colunas) mostradas += c->Visible() ? 1 : 0;
+  if (mostradas == 0) return;
+  const int total = std::max(cxGrid1->Width(), 64 * mostradas);
+  for (ui::TableViewColumn* c : Colunas)
+    if (c->Visible()) c->Width = total / mostradas;
 }
 
 void TPesquisaMultipla::EscolheColuna(int campo, const std::vector<std::string>& remove) {

@@ -101,8 +101,10 @@ class TPesquisaMultipla : public ui::Form {
   // Grid column `primeira` onward bound, in order, to the query's columns;
   // column 0 has no caption.
   void LigaColunas(int primeira);
-  // Columns wider than three fit their contents, else share the grid's width.
-  void AjustaLarguras(int mostradas);
+  // The shown columns each as wide as their contents, or sharing the
+  // grid's width.
+  void AjustaAoConteudo();
+  void DivideLargura();
   // Column `indice` of every row whose SEL is 1, or of the only row when the
   // query has one; in the view's row order or in the query's.
   std::unique_ptr<data::StringList> Marcados(int indice, bool ordem_da_grade);

@@ -157,6 +157,9 @@ TEST_F(PesquisasMultiplas, MarksSelectAllNoneAndInvertNeverWritten) {
     EXPECT_EQ(m->Colunas[1]->FieldName(), "CODIGO");
     EXPECT_TRUE(m->Colunas[3]->Visible());
     EXPECT_FALSE(m->Colunas[4]->Visible());
+    // Each column as wide as its contents.
+    EXPECT_GT(m->Colunas[2]->Width(), m->Colunas[1]->Width());
+    EXPECT_GT(m->Colunas[1]->Width(), m->Colunas[0]->Width());
     op.PickRow("cxGrid1DBTableView1", 1);
     op.Tick("cxGrid1DBTableView1", 0, 0);
     op.Tick("cxGrid1DBTableView1", 2, 0);
@@ -241,6 +244,7 @@ TEST_F(PesquisasMultiplas, SingleAndMultipleSelectionInTheSharedWindow) {
     EXPECT_EQ(r->Colunas[1]->FieldName(), "CODIGO");
     EXPECT_TRUE(r->Colunas[2]->Visible());
     EXPECT_FALSE(r->Colunas[3]->Visible());
+    EXPECT_EQ(r->Colunas[1]->Width(), r->Colunas[2]->Width()) << "two columns share the grid";
     EXPECT_FALSE(r->pnlAtivo->Visible());
     op.PickRow("cxGrid1DBTableView1", 2);
     op.Click("B_OK");
