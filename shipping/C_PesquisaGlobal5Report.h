@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/rtl/variant.h"
-#include "shipping/PesquisaMultipla.h"
+#include "shipping/C_PesquisaMultipla.h"
 
 struct TParametrosPesquisa {
   std::string Sql;                       // the caller's query

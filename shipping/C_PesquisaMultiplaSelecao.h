@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shipping/PesquisaMultipla.h"
+#include "shipping/C_PesquisaMultipla.h"
 
 class TF_PesquisaMultiplaSelecao : public TPesquisaMultipla {
  public:

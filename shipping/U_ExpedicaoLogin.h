@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shipping/DialogoSenha.h"
+#include "shipping/C_DialogoSenha.h"
 
 class TF_ExpedicaoLogin : public TDialogoSenha {
  public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shipping/DialogoSenha.h"
+#include "shipping/C_DialogoSenha.h"
 
 class TF_Login_Aprovacao : public TDialogoSenha {
  public:

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/data/query.h"
-#include "shipping/DialogoSenha.h"
+#include "shipping/C_DialogoSenha.h"
 
 class TF_Verifica_Senha : public TDialogoSenha {
  public:

@@ -1,4 +1,4 @@
-#include "shipping/DialogoSenha.h"
+#include "shipping/C_DialogoSenha.h"
 
 #include <string>
 

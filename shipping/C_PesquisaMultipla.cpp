@@ -1,4 +1,4 @@
-#include "shipping/PesquisaMultipla.h"
+#include "shipping/C_PesquisaMultipla.h"
 
 #include <algorithm>
 #include <optional>

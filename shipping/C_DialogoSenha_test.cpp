@@ -1,6 +1,6 @@
 // The shipping library's three password dialogs on the real server: the
 // password is checked by a session of its own under the typed user.
-#include "shipping/DialogoSenha.h"
+#include "shipping/C_DialogoSenha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The two multi-select lookups on the real server, driven as the operator
 // would: the SQL text they build, the search, the marks, the situation
 // filter and the parameters of the shared window.
-#include "shipping/PesquisaMultipla.h"
+#include "shipping/C_PesquisaMultipla.h"
 
 #include <gtest/gtest.h>
 
