@@ -4,6 +4,7 @@
 
 #include "core/U_DataModule_Library.h"
 #include "core/U_Morvo.h"
+#include "core/VerificaSenha.h"
 #include "core/library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
@@ -12,15 +13,6 @@
 
 ui::Ref<TF_Login> F_Login;
 std::function<bool*()> LoginConectouRecepcao;
-
-namespace {
-
-data::Database& Database1() {
-  if (!DataModule_Library) throw rtl::Exception("The library is not loaded");
-  return DataModule_Library->Database1;
-}
-
-}  // namespace
 
 TF_Login::TF_Login(ui::Component* owner)
     : TCF_Login(owner), Database_Login(registry_), Q_ServerName(core::Databases()) {
@@ -67,24 +59,7 @@ void TF_Login::B_OkClick(ui::Component*) {
   Q_ServerName.Close();
   Q_ServerName.Open();
 
-  const data::StringList& compartilhados = Database1().Params();
-  try {
-    Database_Login.Close();
-    Database_Login.Params().Assign(compartilhados);
-    Database_Login.Params().SetValue("SERVER NAME", compartilhados.Value("SERVER NAME"));
-    Database_Login.Params().SetValue("USER NAME", Edit1->Text());
-    Database_Login.Params().SetValue("PASSWORD", Edit2->Text());
-    Database_Login.Open();
-  } catch (const ui::DriverFailure&) {
-    throw;  // the test's own failure, not the check's
-  } catch (const std::exception&) {
-    // Refused or out of reach: the answer is whether the session is open.
-  }
-  const bool aceito = Database_Login.Connected();
-  // Nothing uses the check session afterwards; neither it nor the typed
-  // password outlives the check.
-  Database_Login.Close();
-  Database_Login.Params().SetValue("PASSWORD", "");
+  const bool aceito = VerificaSenha(Database_Login, Edit1->Text(), Edit2->Text());
 
   if (aceito) {
     MrResult = kAceito;
@@ -121,15 +96,8 @@ void TF_Login::B_CancelClick(ui::Component*) {
 
 bool TF_Login::Permissao(std::string_view coluna) {
   if (!F_Login) return false;
-  data::Query q(core::Databases());
-  q.SetDatabaseName(core::kDataBase);
-  // The column is one of the two names above, never a user's text.
-  q.SQL().SetText("SELECT " + std::string(coluna) + " FROM MORVO_RH.FUNCIONARIO WHERE USERNAME = :USUARIO");
-  q.ParamByName("USUARIO").SetAsString(F_Login->Edit1->Text());
-  q.Open();
-  const bool permite = !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
-  q.Close();
-  return permite;
+  // The column is one of the two names below, never a user's text.
+  return FuncionarioPermite(coluna, F_Login->Edit1->Text());
 }
 
 bool TF_Login::Usuario_Liberado() { return Permissao("LIBERAR_EXPEDICAO"); }

@@ -101,6 +101,13 @@ std::string UsuarioAtual() {
   return q.FieldByName("USER").AsString();
 }
 
+int CodigoUsuarioAtual() {
+  Consulta q;
+  q.SQL().Add("select uid \"CODIGO_USER\" from dual");
+  q.Open();
+  return q.FieldByName("CODIGO_USER").AsInteger();
+}
+
 rtl::DateTime DataHoraServidor() {
   Consulta q;
   q.SQL().Add("SELECT SYSDATE Data FROM DUAL");

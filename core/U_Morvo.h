@@ -66,6 +66,8 @@ std::string NomeEmpresa(double codigo_empresa);
 std::shared_ptr<const report::Picture> LogotipoEmpresa();
 // The database user of the session.
 std::string UsuarioAtual();
+// That user's numeric id on the server (Oracle's UID).
+int CodigoUsuarioAtual();
 // The database server's date and time (SYSDATE).
 rtl::DateTime DataHoraServidor();
 // The next value of the sequence named by the trimmed argument. Any failure

@@ -317,6 +317,7 @@ TEST_F(OnServer, CompanyUserAndClock) {
     EXPECT_FALSE(LogotipoEmpresa());
   }
   EXPECT_EQ(UsuarioAtual(), "MORVO_TESTE");
+  EXPECT_EQ(CodigoUsuarioAtual(), std::stoi(Scalar("SELECT oid FROM pg_roles WHERE rolname = 'MORVO_TESTE'")));
   const rtl::DateTime agora = rtl::StrToDateTime(Scalar("SELECT to_char(localtimestamp, 'DD/MM/YYYY HH24:MI:SS')"));
   EXPECT_LT(std::abs(DataHoraServidor() - agora), 5.0 / 86400);
 }

@@ -1,5 +1,7 @@
 #include "forms/base/C_DetailGrid5.h"
 
+#include <typeinfo>
+
 #include "forms/base/RegistroAlterado.h"
 
 #include "forms/base/Bases5.h"
@@ -8,6 +10,7 @@
 #include "platform/data/database.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
@@ -20,7 +23,10 @@ bool EditandoOuInserindo(const data::DataSet* d) {
 
 }  // namespace
 
-TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : TF_Global_Form5(owner) {
+TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : TF_DetailGrid5(owner, Variante{}) {}
+
+TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, const Variante& variante)
+    : TF_Global_Form5(owner), variante_(variante) {
   SetName("F_DetailGrid5");
   BorderStyle = ui::BorderStyle::Single;
   Position = ui::FormPosition::ScreenCenter;
@@ -28,8 +34,11 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : TF_Global_Form5(owner) {
 
   B_Novo = CriaBotao(this, "B_Novo", ToolBar1, "&Novo", "Gravar e inserir um registro");
   B_Grava = CriaBotao(this, "B_Grava", ToolBar1, "&Grava", "Gravar e fechar a tela");
-  ToolButton1 = ui::New<ui::ToolButton>(this, "ToolButton1", ToolBar1);
-  ToolButton1->Style = ui::ToolButtonStyle::Divider;
+  ToolButton1 = nullptr;
+  if (variante_.divisor) {
+    ToolButton1 = ui::New<ui::ToolButton>(this, "ToolButton1", ToolBar1);
+    ToolButton1->Style = ui::ToolButtonStyle::Divider;
+  }
   B_Sair = CriaBotao(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela");
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
@@ -43,17 +52,20 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : TF_Global_Form5(owner) {
   Modifica1 = CriaItem(this, PopupMenu2, "Modifica1", "&Modifica", ui::VK_RETURN);
   Exclui1 = CriaItem(this, PopupMenu2, "Exclui1", "&Exclui", ui::MakeShortCut(ui::VK_DELETE, ui::ssCtrl));
 
-  siLang_F_DetailGrid5 = ui::New<ui::TextTable>(this, "siLang_F_DetailGrid5");
-  ui::TextTable* t = siLang_F_DetailGrid5;
-  t->AddText("B_Novo", "Caption", {"&Novo", "&Nuevo", "&New"});
-  t->AddText("Novo1", "Caption", {"&Novo", "&Nuevo", "&New"});
-  t->AddText("B_Sair", "Caption", {"&Sair", "&Salir", "E&xit"});
-  t->AddText("Sair1", "Caption", {"&Sair", "&Salir", "E&xit"});
-  t->AddText("Adiciona1", "Caption", {"&Adiciona", "&Añade", "&Adds"});
-  t->AddText("Exclui1", "Caption", {"&Exclui", "&Borra", "&Delete"});
-  t->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
-  t->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
-                         "Do you save record?"});
+  siLang_F_DetailGrid5 = nullptr;
+  if (variante_.traducao) {
+    siLang_F_DetailGrid5 = ui::New<ui::TextTable>(this, "siLang_F_DetailGrid5");
+    ui::TextTable* t = siLang_F_DetailGrid5;
+    t->AddText("B_Novo", "Caption", {"&Novo", "&Nuevo", "&New"});
+    t->AddText("Novo1", "Caption", {"&Novo", "&Nuevo", "&New"});
+    t->AddText("B_Sair", "Caption", {"&Sair", "&Salir", "E&xit"});
+    t->AddText("Sair1", "Caption", {"&Sair", "&Salir", "E&xit"});
+    t->AddText("Adiciona1", "Caption", {"&Adiciona", "&Añade", "&Adds"});
+    t->AddText("Exclui1", "Caption", {"&Exclui", "&Borra", "&Delete"});
+    t->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
+    t->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
+                           "Do you save record?"});
+  }
 
   OnCreate = [this](ui::Component* s) { FormCreate(s); };
   OnShow = [this](ui::Component* s) { FormShow(s); };
@@ -69,7 +81,7 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : TF_Global_Form5(owner) {
 }
 
 void TF_DetailGrid5::AfterConstruction() {
-  if (!idioma_ligado_) {
+  if (!idioma_ligado_ && siLang_F_DetailGrid5) {
     idioma_ligado_ = true;
     siLang_F_DetailGrid5->SetDispatcher(DispatcherDaBiblioteca());
   }
@@ -84,6 +96,7 @@ void TF_DetailGrid5::LeDireitos() {
 }
 
 void TF_DetailGrid5::AplicaDireitoInserir() {
+  if (!variante_.direito_inserir) return;
   B_Novo->Enabled = !NO_Insert;
   Novo1->Enabled = !NO_Insert;
 }
@@ -104,21 +117,27 @@ void TF_DetailGrid5::RestauraObjetos() {
     } else if (auto* g = dynamic_cast<ui::DataGrid*>(s.SavedObject)) {
       g->ReadOnly = s.ReadOnly;
     }
-    s = TSavedObject{};
   }
-  SavedObjects[0] = TSavedObject{};
+  SavedObjects.clear();
   SavedObjectsCount = 0;
   SaveObjectsNow = false;
 }
 
+bool TF_DetailGrid5::Salvavel(ui::Component* c) const {
+  if (!variante_.classe_exata) return true;
+  const std::type_info& classe = typeid(*c);
+  return classe == typeid(ui::SpeedButton) || classe == typeid(ui::MenuItem) || classe == typeid(ui::DBGrid);
+}
+
 void TF_DetailGrid5::SalvaObjetos() {
-  SavedObjects[0] = TSavedObject{};
+  SavedObjects.assign(1, TSavedObject{});
   SavedObjects[0].SavedObject = this;
   SavedObjects[0].OnShow = OnShow;
   OnShow = nullptr;
   SavedObjectsCount = 1;
   for (ui::Component* c : OwnedComponents()) {
-    if (SavedObjectsCount > kMaxSalvos) break;
+    if (variante_.limite_salvos > 0 && SavedObjectsCount > variante_.limite_salvos) break;
+    if (!Salvavel(c)) continue;
     TSavedObject s;
     s.SavedObject = c;
     s.SavedClass = std::string(c->ClassName());
@@ -136,7 +155,8 @@ void TF_DetailGrid5::SalvaObjetos() {
     } else {
       continue;
     }
-    SavedObjects[static_cast<size_t>(SavedObjectsCount++)] = std::move(s);
+    SavedObjects.push_back(std::move(s));
+    ++SavedObjectsCount;
   }
 }
 
@@ -185,10 +205,11 @@ void TF_DetailGrid5::ConsultaRegistro(data::Query& query) {
   Grava1->Enabled = false;
   Novo1->Enabled = false;
   auto devolve = [&] {
-    B_Grava->Enabled = grava;
-    B_Novo->Enabled = novo;
-    Grava1->Enabled = grava1;
-    Novo1->Enabled = novo1;
+    const bool todos = variante_.consulta_habilita;
+    B_Grava->Enabled = todos || grava;
+    B_Novo->Enabled = todos || novo;
+    Grava1->Enabled = todos || grava1;
+    Novo1->Enabled = todos || novo1;
   };
   try {
     ShowModal();
@@ -201,7 +222,7 @@ void TF_DetailGrid5::ConsultaRegistro(data::Query& query) {
 
 void TF_DetailGrid5::ExcluiRegistro(data::Query& query, bool ask, int answer) {
   if (ask)
-    answer = ui::MessageDlg(siLang_F_DetailGrid5->GetText("IDS_0"), ui::MsgDlgType::Confirmation,
+    answer = ui::MessageDlg(Pergunta("IDS_0", "Deseja excluir registro?"), ui::MsgDlgType::Confirmation,
                             ui::mbYes | ui::mbNo);
   if (answer != ui::mrYes) return;
   MainTable = &query;
@@ -212,7 +233,12 @@ void TF_DetailGrid5::Novo() { MainTable->Insert(); }
 
 void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
+std::string TF_DetailGrid5::Pergunta(std::string_view id, std::string_view texto) const {
+  return siLang_F_DetailGrid5 ? siLang_F_DetailGrid5->GetText(id) : std::string(texto);
+}
+
 void TF_DetailGrid5::Grava() {
+  if (variante_.grava_termina_entrada) ExecutaOnExit();
   Aplica(false, [this] { MainTable->Post(); }, [this] { Altera(); });
 }
 
@@ -245,9 +271,12 @@ void TF_DetailGrid5::ExecutaOnExit() {
       if (saida) saida(ativo);
     } catch (...) {
       ativo->OnExit = std::move(saida);
+      if (variante_.saida_so_de_campo && ativo->CanFocus()) SetActiveControl(ativo);
       throw;
     }
     ativo->OnExit = std::move(saida);
+  } else if (variante_.saida_so_de_campo) {
+    return;
   } else {
     SetActiveControl(nullptr);
   }
@@ -274,8 +303,8 @@ void TF_DetailGrid5::FormClose(ui::Component*, ui::CloseAction& action) {
   if (!MainTable || NO_Update) return;
   if (EditandoOuInserindo(MainTable)) ExecutaOnExit();
   if (!MainTable->CachedUpdates() || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable))) return;
-  const int resposta = ui::MessageDlg(siLang_F_DetailGrid5->GetText("IDS_1"), ui::MsgDlgType::Confirmation,
-                                      ui::mbYes | ui::mbNo | ui::mbCancel);
+  const int resposta = ui::MessageDlg(Pergunta("IDS_1", "Dados alterados. Deseja gravar o registro?"),
+                                      ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
   if (resposta == ui::mrYes) {
     try {
       Grava();
@@ -296,15 +325,15 @@ void TF_DetailGrid5::FormKeyPress(ui::Component*, char32_t& key) {
   EnterAvanca(*this, key, true);
 }
 
-void TF_DetailGrid5::B_NovoClick(ui::Component*) {
-  ExecutaOnExit();
+void TF_DetailGrid5::B_NovoClick(ui::Component* sender) {
+  if (!variante_.grava_termina_entrada) ExecutaOnExit();
   Grava();
   Novo();
-  if (OnShow) OnShow(this);
+  if (OnShow) OnShow(sender);
 }
 
 void TF_DetailGrid5::B_GravaClick(ui::Component*) {
-  ExecutaOnExit();
+  if (!variante_.grava_termina_entrada) ExecutaOnExit();
   Grava();
   Close();
 }

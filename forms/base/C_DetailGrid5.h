@@ -16,10 +16,10 @@
 // descendant's override calls the base's first. User-interface thread only.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/base/C_Global_Form5.h"
 #include "platform/data/query.h"
@@ -46,7 +46,7 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
 
   ui::SpeedButton* B_Novo;
   ui::SpeedButton* B_Grava;
-  ui::ToolButton* ToolButton1;  // divider
+  ui::ToolButton* ToolButton1;  // divider; null in the older editor
   ui::SpeedButton* B_Sair;
   ui::PopupMenu* PopupMenu1;
   ui::MenuItem* Novo1;
@@ -57,7 +57,7 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   ui::MenuItem* Adiciona1;
   ui::MenuItem* Modifica1;
   ui::MenuItem* Exclui1;
-  ui::TextTable* siLang_F_DetailGrid5;
+  ui::TextTable* siLang_F_DetailGrid5;  // null in the older editor
 
   data::Query* MainTable = nullptr;  // the caller's query; must outlive its use here
   ui::WinControl* FirstTabField = nullptr;
@@ -79,11 +79,12 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   // error goes on.
   void ExcluiRegistro(data::Query& query, bool ask, int answer);
 
-  void Novo();
+  // Every path of the base that inserts or saves calls these two.
+  virtual void Novo();
   void Altera();
   // Post, apply, OnCommit(false), commit. On error: rollback, the record
   // back in edit, and the error goes on.
-  void Grava();
+  virtual void Grava();
   void Cancela();  // drops MainTable's cached changes
   // Finishes the entry of the active control (its field gets the typed value).
   void ExecutaOnExit();
@@ -105,8 +106,30 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
 
   void AfterConstruction() override;
 
+ protected:
+  // Where the shipping library's older record editor (TF_DetailGrid2)
+  // differs; its constructor passes them.
+  struct Variante {
+    bool divisor = true;   // ToolButton1 between B_Grava and B_Sair
+    bool traducao = true;  // siLang_F_DetailGrid5; without it the questions are the Portuguese texts
+    bool direito_inserir = true;  // B_Novo and Novo1 follow the insert right
+    // Grava itself finishes the active control's entry (so B_Novo and
+    // B_Grava do not before it).
+    bool grava_termina_entrada = false;
+    // ExecutaOnExit leaves controls other than data-aware ones alone, and
+    // gives the focus back also when the exit handler fails.
+    bool saida_so_de_campo = false;
+    // Read-only mode takes only speed buttons, menu items and DBGrids of
+    // exactly those classes, not of classes derived from them.
+    bool classe_exata = false;
+    // ConsultaRegistro enables its four afterwards instead of giving back
+    // the states they had.
+    bool consulta_habilita = false;
+    int limite_salvos = 512;  // controls read-only mode saves at most; 0: no limit
+  };
+  TF_DetailGrid5(ui::Component* owner, const Variante& variante);
+
  private:
-  static constexpr int kMaxSalvos = 512;
   // MainTable's change (`muda`) in a transaction of its database, started
   // unless one runs: apply, OnCommit(exclusao), commit. On error: rollback,
   // `volta`, and the error goes on.
@@ -116,9 +139,12 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   void SalvaObjetos();
   void AplicaDireitoInserir();
   void FechaPendente();
+  bool Salvavel(ui::Component* c) const;
+  std::string Pergunta(std::string_view id, std::string_view texto) const;
 
+  Variante variante_;
   std::string LogMorvo;
-  std::array<TSavedObject, kMaxSalvos + 1> SavedObjects;
+  std::vector<TSavedObject> SavedObjects;  // entry 0: the show handler
   int SavedObjectsCount = 0;
   bool SaveObjectsNow = false;
   bool idioma_ligado_ = false;

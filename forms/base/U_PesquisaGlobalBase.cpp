@@ -22,6 +22,49 @@ Comparacao Predicado(std::string_view operador, std::string_view valor) {
   throw rtl::Exception("Operador de pesquisa desconhecido: " + std::string(operador));
 }
 
+PainelPesquisa CriaPainelPesquisa(ui::Form* form, std::initializer_list<const char*> operadores,
+                                  std::string_view nome_menu) {
+  PainelPesquisa p{};
+  p.Panel1 = ui::New<ui::Panel>(form, "Panel1", form);
+  p.Panel1->Align = ui::Align::Top;
+  p.Word_Search = ui::New<ui::Edit>(form, "Word_Search", p.Panel1);
+  p.Menu = ui::New<ui::PopupMenu>(form, nome_menu);
+  p.Localizar1 = CriaItem(form, p.Menu, "Localizar1", "Localizar", ui::VK_RETURN);
+  p.Word_Search->SetPopupMenu(p.Menu);
+  p.ComboBox1 = ui::New<ui::ComboBox>(form, "ComboBox1", p.Panel1);
+  p.ComboBox1->Style = ui::ComboStyle::DropDownList;
+  p.ComboBox2 = ui::New<ui::ComboBox>(form, "ComboBox2", p.Panel1);
+  p.ComboBox2->Style = ui::ComboStyle::DropDownList;
+  for (const char* op : operadores) p.ComboBox2->Items().Add(op);
+  p.RadioMaiuscula = ui::New<ui::RadioButton>(form, "RadioMaiuscula", p.Panel1);
+  p.RadioMaiuscula->Caption = "&Maiúsculas";
+  p.RadioMaiuscula->Checked = true;
+  p.RadioMinuscula = ui::New<ui::RadioButton>(form, "RadioMinuscula", p.Panel1);
+  p.RadioMinuscula->Caption = "Mi&núsculas";
+  p.RadioIdentico = ui::New<ui::RadioButton>(form, "RadioIdentico", p.Panel1);
+  p.RadioIdentico->Caption = "&Idêntico";
+  return p;
+}
+
+std::optional<Comparacao> CondicaoPesquisa(const PainelPesquisa& painel) {
+  const int coluna = painel.ComboBox1->ItemIndex;
+  const int operador = painel.ComboBox2->ItemIndex;
+  if (coluna < 0 || operador < 0) return std::nullopt;
+  const std::string campo = CampoEntreAspas(painel.ComboBox1->Items()[coluna]);
+  std::string texto = painel.Word_Search->Text();
+  std::string expressao = campo;
+  if (painel.RadioMaiuscula->Checked()) {
+    texto = rtl::UpperCase(texto);
+    expressao = "Upper(" + campo + ")";
+  } else if (painel.RadioMinuscula->Checked()) {
+    texto = rtl::LowerCase(texto);
+    expressao = "Lower(" + campo + ")";
+  }
+  Comparacao c = Predicado(painel.ComboBox2->Items()[operador], texto);
+  c.sql = "WHERE " + expressao + " " + c.sql;
+  return c;
+}
+
 void DefineRegistroPesquisas(data::DatabaseRegistry* registro) { registro_pesquisas = registro; }
 
 data::Database* BaseDasPesquisas() { return registro_pesquisas ? registro_pesquisas->Find("Data_Base") : nullptr; }
@@ -39,24 +82,16 @@ TPesquisaGlobalBase::TPesquisaGlobalBase(ui::Component* owner, std::initializer_
   ToolButton1 = ui::New<ui::ToolButton>(this, "ToolButton1", ToolBar1);
   ToolButton1->Style = ui::ToolButtonStyle::Divider;
 
-  Panel1 = ui::New<ui::Panel>(this, "Panel1", this);
-  Panel1->Align = ui::Align::Top;
-  Word_Search = ui::New<ui::Edit>(this, "Word_Search", Panel1);
-  PopupPalavra = ui::New<ui::PopupMenu>(this, "PopupPalavra");
-  Localizar1 = CriaItem(this, PopupPalavra, "Localizar1", "Localizar", ui::VK_RETURN);
-  Word_Search->SetPopupMenu(PopupPalavra);
-  ComboBox1 = ui::New<ui::ComboBox>(this, "ComboBox1", Panel1);
-  ComboBox1->Style = ui::ComboStyle::DropDownList;
-  ComboBox2 = ui::New<ui::ComboBox>(this, "ComboBox2", Panel1);
-  ComboBox2->Style = ui::ComboStyle::DropDownList;
-  for (const char* op : operadores) ComboBox2->Items().Add(op);
-  RadioMaiuscula = ui::New<ui::RadioButton>(this, "RadioMaiuscula", Panel1);
-  RadioMaiuscula->Caption = "&Maiúsculas";
-  RadioMaiuscula->Checked = true;
-  RadioMinuscula = ui::New<ui::RadioButton>(this, "RadioMinuscula", Panel1);
-  RadioMinuscula->Caption = "Mi&núsculas";
-  RadioIdentico = ui::New<ui::RadioButton>(this, "RadioIdentico", Panel1);
-  RadioIdentico->Caption = "&Idêntico";
+  const PainelPesquisa p = CriaPainelPesquisa(this, operadores, "PopupPalavra");
+  Panel1 = p.Panel1;
+  Word_Search = p.Word_Search;
+  PopupPalavra = p.Menu;
+  Localizar1 = p.Localizar1;
+  ComboBox1 = p.ComboBox1;
+  ComboBox2 = p.ComboBox2;
+  RadioMaiuscula = p.RadioMaiuscula;
+  RadioMinuscula = p.RadioMinuscula;
+  RadioIdentico = p.RadioIdentico;
 
   DBGrid1 = ui::New<ui::DBGrid>(this, "DBGrid1", this);
   DBGrid1->Align = ui::Align::Client;
@@ -167,26 +202,19 @@ void TPesquisaGlobalBase::DBGrid1TitleClick(ui::GridColumn& column) {
   Reabre();
 }
 
+PainelPesquisa TPesquisaGlobalBase::Painel() const {
+  return {Panel1, Word_Search, PopupPalavra, Localizar1, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula,
+          RadioIdentico};
+}
+
 void TPesquisaGlobalBase::Pesquisa() {
-  const int coluna = ComboBox1->ItemIndex;
-  const int operador = ComboBox2->ItemIndex;
-  if (coluna < 0 || operador < 0) return;
-  const std::string campo = CampoEntreAspas(ComboBox1->Items()[coluna]);
-  std::string texto = Word_Search->Text();
-  std::string expressao = campo;
-  if (RadioMaiuscula->Checked()) {
-    texto = rtl::UpperCase(texto);
-    expressao = "Upper(" + campo + ")";
-  } else if (RadioMinuscula->Checked()) {
-    texto = rtl::LowerCase(texto);
-    expressao = "Lower(" + campo + ")";
-  }
-  const Comparacao c = Predicado(ComboBox2->Items()[operador], texto);
+  const std::optional<Comparacao> c = CondicaoPesquisa(Painel());
+  if (!c) return;
   {
     Ampulheta ampulheta;
     data::Query& q = Consulta();
-    TrocaCondicao(q.SQL(), "WHERE " + expressao + " " + c.sql);
-    q.ParamByName(kParametroPesquisa).SetAsString(c.valor);
+    TrocaCondicao(q.SQL(), c->sql);
+    q.ParamByName(kParametroPesquisa).SetAsString(c->valor);
     Reabre();
   }
   DepoisDaPesquisa();

@@ -8,6 +8,7 @@
 // query's own field names, and is written quoted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,32 @@ struct Comparacao {
 // "Contendo", "Iniciado", "Finalizado" give LIKE; "=", "<", "<=", ">",
 // ">=", "<>" themselves. Throws rtl::Exception for any other operator.
 Comparacao Predicado(std::string_view operador, std::string_view valor);
+
+// The search row of the lookups: Panel1 on `form` holding the word
+// Word_Search (its pop-up menu, named `nome_menu`, has Localizar1 with Enter),
+// the column ComboBox1, the operator ComboBox2 with `operadores`, and the
+// letter-case choice RadioMaiuscula (checked), RadioMinuscula, RadioIdentico.
+// The components are the form's.
+struct PainelPesquisa {
+  ui::Panel* Panel1;
+  ui::Edit* Word_Search;
+  ui::PopupMenu* Menu;
+  ui::MenuItem* Localizar1;
+  ui::ComboBox* ComboBox1;
+  ui::ComboBox* ComboBox2;
+  ui::RadioButton* RadioMaiuscula;
+  ui::RadioButton* RadioMinuscula;
+  ui::RadioButton* RadioIdentico;
+};
+PainelPesquisa CriaPainelPesquisa(ui::Form* form, std::initializer_list<const char*> operadores,
+                                  std::string_view nome_menu);
+
+// The search condition the row asks for: the line "WHERE " + the chosen
+// column (quoted; in Upper() or Lower() with the word in capitals or small
+// letters, as the radio buttons say; alone with the word as typed) + the
+// comparison, and the parameter's value. Nothing while no column or no
+// operator is chosen.
+std::optional<Comparacao> CondicaoPesquisa(const PainelPesquisa& painel);
 
 // The database the lookups' queries run on: "Data_Base" of this registry.
 // The library hands its registry over when it loads; without one the
@@ -92,6 +119,7 @@ class TPesquisaGlobalBase : public ui::Form {
                        int DefaultOperator, pgStyle Style);
   // Shows or hides what belongs to the word search.
   virtual void MostraPesquisa(bool mostra);
+  PainelPesquisa Painel() const;
   // The grid's columns from the rows' fields (after every open).
   void MontaColunas();
 

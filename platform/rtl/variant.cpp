@@ -290,6 +290,22 @@ bool Variant::operator==(const Variant& o) const {
   }
 }
 
+bool VarEquals(const Variant& a, const Variant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  if (a.IsString() && b.IsString()) return a.AsString() == b.AsString();
+  if (a.IsEmpty() || b.IsEmpty()) {
+    const Variant& outro = a.IsEmpty() ? b : a;
+    if (outro.IsEmpty()) return true;
+    return outro.IsString() ? outro.AsString().empty() : outro.AsDouble() == 0;
+  }
+  const bool texto = a.IsString() || b.IsString();
+  const Variant& valor = a.IsString() ? b : a;  // the one that is not a text, when one is
+  if (valor.Type() == VarType::Boolean && (texto || (a.Type() == b.Type()))) return a.AsBoolean() == b.AsBoolean();
+  if (texto && valor.Type() == VarType::Date) return a.AsDateTime() == b.AsDateTime();
+  if (a.IsOrdinal() && b.IsOrdinal()) return a.AsInt64() == b.AsInt64();
+  return a.AsDouble() == b.AsDouble();
+}
+
 std::string VarTypeName(VarType t) {
   switch (t) {
     case VarType::Empty: return "Empty";

@@ -90,6 +90,15 @@ class Variant {
   std::string text_;   // string kinds
 };
 
+// The runtime's variant "=" (not operator==, which asks for the same type):
+// Null equals only Null; texts compare exactly (case counts); Empty is ""
+// beside a text and 0 beside anything else; beside a Boolean a text is read
+// as a Boolean, beside a date as a date, beside any other number as a
+// number; numbers compare by value whatever their kinds (Boolean True is
+// -1, a date its day number). A text that does not convert throws
+// EConvertError: such values cannot be compared.
+bool VarEquals(const Variant& a, const Variant& b);
+
 // "Empty", "Null", "Smallint", "Integer", "Single", "Double", "Currency",
 // "Date", "OleStr", "Boolean", "ShortInt", "Byte", "Word", "LongWord",
 // "Int64", "String", "UnicodeString".

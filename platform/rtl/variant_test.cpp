@@ -1,6 +1,8 @@
 #include "platform/rtl/variant.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,50 @@ TEST(Variant, EqualityNeedsTheSameTypeAndValue) {
   EXPECT_FALSE(Variant() == Variant::Null());
   EXPECT_EQ(Variant(1.5), Variant(1.5));
   EXPECT_FALSE(Variant(1.5) == Variant(DateTime{1.5}));
+}
+
+TEST(Variant, TheRuntimesEqualityConvertsBetweenKinds) {
+  struct Caso {
+    Variant a, b;
+    bool igual;
+  };
+  const std::vector<Caso> casos = {
+      {Variant(5), Variant(int64_t{5}), true},
+      {Variant(5), Variant(5.0), true},
+      {Variant::Byte(5), Variant::Smallint(6), false},
+      {Variant(5), Variant("5"), true},
+      {Variant("05"), Variant(5.0), true},
+      {Variant("a"), Variant::AnsiString("a"), true},
+      {Variant("a"), Variant("A"), false},
+      {Variant(true), Variant(-1), true},
+      {Variant(true), Variant(1), false},
+      {Variant(false), Variant(0), true},
+      {Variant(true), Variant("True"), true},
+      {Variant(false), Variant("true"), false},
+      {Variant(DateTime{45000.0}), Variant(45000), true},
+      {Variant(DateTime{45000.5}), Variant(45000), false},
+      {Variant(Currency::FromDouble(2.5)), Variant(2.5), true},
+      {Variant(), Variant(), true},
+      {Variant(), Variant(0), true},
+      {Variant(), Variant(""), true},
+      {Variant(), Variant("x"), false},
+      {Variant::Null(), Variant::Null(), true},
+      {Variant::Null(), Variant(), false},
+      {Variant::Null(), Variant(0), false},
+      {Variant(""), Variant::Null(), false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(::testing::Message() << VarTypeName(c.a.Type()) << " " << c.a.AsString() << " / "
+                                      << VarTypeName(c.b.Type()) << " " << c.b.AsString());
+    EXPECT_EQ(VarEquals(c.a, c.b), c.igual);
+    EXPECT_EQ(VarEquals(c.b, c.a), c.igual);
+  }
+  // Values that cannot be compared.
+  for (const auto& [a, b] : std::vector<std::pair<Variant, Variant>>{
+           {Variant(5), Variant("cinco")}, {Variant(true), Variant("sim")}, {Variant(DateTime{1.0}), Variant("x")}}) {
+    EXPECT_THROW(VarEquals(a, b), EConvertError);
+    EXPECT_THROW(VarEquals(b, a), EConvertError);
+  }
 }
 
 class VariantSettings : public ::testing::Test {
