@@ -81,6 +81,10 @@ std::string WinsockErrorText(int code) {
   return it == texts.end() ? "Unknown socket error." : it->second;
 }
 
+std::string SocketErrorMessage(int code, const std::string& api) {
+  return "Windows socket error: " + WinsockErrorText(code) + " (" + std::to_string(code) + "), on API '" + api + "'";
+}
+
 SocketSystem::~SocketSystem() = default;
 
 int SocketSystem::Resolve(const std::string& host, std::string& address) {
@@ -125,8 +129,7 @@ void TcpClient::Close() {
 void TcpClient::Fail(int err, const char* call) {
   Close();
   const int code = WinsockError(err);
-  throw SocketError(code, "Windows socket error: " + WinsockErrorText(code) + " (" + std::to_string(code) +
-                              "), on API '" + call + "'");
+  throw SocketError(code, SocketErrorMessage(code, call));
 }
 
 bool TcpClient::Connect(const std::string& host, int port) {
@@ -140,8 +143,7 @@ bool TcpClient::Connect(const std::string& host, int port) {
     const int rc = sys_.Resolve(host, address);
     if (rc != 0) {
       const int code = LookupError(rc);
-      throw SocketError(code, "Windows socket error: " + WinsockErrorText(code) + " (" + std::to_string(code) +
-                                  "), on API 'gethostbyname'");
+      throw SocketError(code, SocketErrorMessage(code, "gethostbyname"));
     }
     if (inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) Fail(EINVAL, "gethostbyname");
   }

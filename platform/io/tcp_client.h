@@ -28,6 +28,9 @@ int LookupError(int gai_error);      // EAI_* -> 1100x
 // The system's text of a Windows socket error number ("No connection could
 // be made because the target machine actively refused it.").
 std::string WinsockErrorText(int code);
+// "Windows socket error: <text> (10061), on API 'connect'", as the original
+// runtime words it.
+std::string SocketErrorMessage(int code, const std::string& api);
 
 class SocketError : public rtl::Exception {
  public:

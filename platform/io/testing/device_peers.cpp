@@ -71,16 +71,17 @@ void PtyPair::Write(std::string_view bytes) {
   }
 }
 
-void PtyPair::Trickle(EventLoop& loop, std::string_view bytes) {
+void PtyPair::Trickle(EventLoop& loop, std::string_view bytes, size_t chunk) {
   auto waiting = [this] {
     int n = 0;
     ioctl(keep_slave_, FIONREAD, &n);
     return n;
   };
-  for (char c : bytes) {
-    Write(std::string_view(&c, 1));
-    // The byte reaches the line before the loop runs again, so the reader
-    // takes it alone; then the loop runs until the reader has taken it.
+  if (chunk == 0) chunk = 1;
+  for (size_t i = 0; i < bytes.size(); i += chunk) {
+    Write(bytes.substr(i, chunk));
+    // The bytes reach the line before the loop runs again, so the reader
+    // takes them alone; then the loop runs until the reader has taken it.
     pollfd p{keep_slave_, POLLIN, 0};
     poll(&p, 1, 1000);
     loop.RunUntil([&] { return waiting() == 0; }, 1000);

@@ -35,9 +35,10 @@ class PtyPair {
   void MapAs(std::string_view device);
 
   void Write(std::string_view bytes);
-  // Writes bytes one at a time, running the loop after each, so that the
-  // reader sees them arrive apart.
-  void Trickle(EventLoop& loop, std::string_view bytes);
+  // Writes bytes `chunk` at a time (one by default), running the loop
+  // after each until the reader has taken them, so that it sees them arrive
+  // apart.
+  void Trickle(EventLoop& loop, std::string_view bytes, size_t chunk = 1);
   // What the master has received so far (and keeps none of it).
   std::string ReadAvailable();
   // Runs the loop until n bytes have arrived or timeout_ms of its clock

@@ -1,0 +1,382 @@
+#include "platform/ui/serial_port.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "platform/io/ini_file.h"
+#include "platform/io/path_map.h"
+#include "platform/rtl/text.h"
+#include "platform/ui/application.h"
+
+namespace ui {
+namespace {
+
+const char* const kParityNames[] = {"None", "Even", "Odd", "Mark", "Space"};
+const char* const kStopNames[] = {"1", "1.5", "2"};
+const char* const kFlowNames[] = {"None", "Hardware", "Software"};
+
+template <size_t N>
+int IndexOf(const char* const (&names)[N], const std::string& value) {
+  for (size_t i = 0; i < N; ++i)
+    if (rtl::SameText(names[i], value)) return static_cast<int>(i);
+  return -1;
+}
+
+// Runs fn as an event of the application when there is one.
+void Event(Application* app, Component* sender, const std::function<void()>& fn) {
+  if (app)
+    app->Dispatch(sender, fn);
+  else
+    fn();
+}
+
+}  // namespace
+
+SerialPort::SerialPort(Component* owner) : Component(owner) { app_ = Application::CurrentOrNull(); }
+
+SerialPort::~SerialPort() {
+  // Freed with its window: the device closes, nobody hears of it.
+  CloseDevice();
+  for (Ref<DataPacket>& p : packets_)
+    if (p) p->port_ = nullptr;
+}
+
+void SerialPort::Fail(const std::string& what) const { throw io::SerialError(Port() + ": " + what); }
+
+io::SerialSettings SerialPort::Settings() const {
+  io::SerialSettings s;
+  s.baud_rate = BaudRate;
+  s.data_bits = DataBits;
+  s.parity = Parity;
+  s.stop_bits = StopBits;
+  s.flow_control = FlowControl;
+  return s;
+}
+
+void SerialPort::Open() {
+  if (Connected()) return;
+  std::string path;
+  try {
+    path = io::DevicePath(Port());
+  } catch (const io::PathError& e) {
+    Fail(e.what());
+  }
+  try {
+    auto dev = std::make_unique<io::SerialDevice>(path, sys_ ? *sys_ : io::SerialSystem::Default());
+    dev->Configure(Settings());
+    device_ = std::move(dev);
+  } catch (const io::SerialError& e) {
+    throw io::SerialError(Port() + ": " + e.what(), e.ErrorNumber());
+  }
+  in_.clear();
+  out_.clear();
+  Watch();
+  if (OnAfterOpen) OnAfterOpen(this);
+}
+
+void SerialPort::Close() { CloseDevice(); }
+
+void SerialPort::CloseDevice() {
+  Unwatch();
+  device_.reset();
+  in_.clear();
+  out_.clear();
+  for (Ref<DataPacket>& p : packets_)
+    if (p) p->ResetPacket();
+}
+
+void SerialPort::Watch() {
+  if (!device_) return;
+  short want = 0;
+  if (in_.size() < kInputLimit) want |= POLLIN;
+  if (!out_.empty()) want |= POLLOUT;
+  if (watch_ && want == watched_) return;
+  Unwatch();
+  if (!app_ && !Application::CurrentOrNull()) return;
+  if (!app_) app_ = Application::CurrentOrNull();
+  loop_ = &app_->Loop();
+  Ref<SerialPort> self(this);
+  // Hang-ups are reported whatever is asked for.
+  watch_ = loop_->WatchFd(device_->Fd(), want, [self](int, short revents) {
+    if (self) self->OnReady(revents);
+  });
+  watched_ = want;
+}
+
+void SerialPort::Unwatch() {
+  if (watch_ && loop_) loop_->UnwatchFd(watch_);
+  watch_ = 0;
+  watched_ = 0;
+}
+
+size_t SerialPort::Fill() {
+  size_t added = 0;
+  char buf[1024];
+  while (device_ && in_.size() < kInputLimit) {
+    const size_t n = device_->Read(buf, std::min(sizeof buf, kInputLimit - in_.size()));
+    if (n == 0) break;
+    const size_t before = in_.size();
+    if (DiscardNull) {
+      for (size_t i = 0; i < n; ++i)
+        if (buf[i] != '\0') in_ += buf[i];
+    } else {
+      in_.append(buf, n);
+    }
+    added += in_.size() - before;
+  }
+  return added;
+}
+
+void SerialPort::OnReady(short revents) {
+  Ref<SerialPort> self(this);
+  Event(app_.get(), this, [&] {
+    bool hung = (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    size_t got = 0;
+    try {
+      if (revents & POLLOUT) Flush();
+      if (revents & (POLLIN | POLLHUP | POLLERR)) got = Fill();
+    } catch (const io::SerialError&) {
+      hung = true;
+    }
+    if (got > 0) {
+      bool fed = false;
+      if (!packets_.empty()) {
+        const std::string bytes = std::move(in_);
+        in_.clear();
+        std::vector<Ref<DataPacket>> packets = packets_;
+        for (Ref<DataPacket>& p : packets) {
+          if (!self || !Connected()) return;
+          if (p && p->port_ == this) {
+            p->Feed(bytes);
+            fed = true;
+          }
+        }
+      }
+      if (!self) return;
+      if (OnRxChar) OnRxChar(this, fed ? static_cast<int>(got) : InputCount());
+      if (!self) return;
+    }
+    if (hung && Connected()) {
+      CloseDevice();
+      if (OnError) OnError(this, ceIO);
+      return;
+    }
+    Watch();
+  });
+}
+
+void SerialPort::Flush() {
+  while (device_ && !out_.empty()) {
+    const size_t n = device_->Write(out_.data(), out_.size());
+    if (n == 0) break;
+    out_.erase(0, n);
+  }
+}
+
+void SerialPort::Send(std::string bytes) {
+  if (!Connected()) Fail("the port is not open");
+  if (out_.size() + bytes.size() > kOutputLimit) Fail("the output buffer is full");
+  if (out_.empty()) {
+    size_t n = 0;
+    try {
+      n = device_->Write(bytes.data(), bytes.size());
+    } catch (const io::SerialError& e) {
+      Fail(e.what());
+    }
+    bytes.erase(0, n);
+  }
+  out_ += bytes;
+  Watch();
+}
+
+void SerialPort::WriteStr(std::string_view text) { Send(rtl::Utf8ToCp1252(text)); }
+
+void SerialPort::WriteChar(int code) {
+  if (code < 0 || code > 255) Fail("no character of code " + std::to_string(code));
+  Send(std::string(1, static_cast<char>(code)));
+}
+
+std::string SerialPort::ReadStr(int count) {
+  if (!Connected()) Fail("the port is not open");
+  if (count <= 0) return "";
+  const size_t want = static_cast<size_t>(count);
+  if (in_.size() < want) {
+    try {
+      Fill();
+    } catch (const io::SerialError& e) {
+      Fail(e.what());
+    }
+  }
+  const size_t n = std::min(want, in_.size());
+  std::string bytes = in_.substr(0, n);
+  in_.erase(0, n);
+  Watch();
+  return rtl::Cp1252ToUtf8(bytes);
+}
+
+void SerialPort::ClearBuffer(bool input, bool output) {
+  if (input) {
+    in_.clear();
+    for (Ref<DataPacket>& p : packets_)
+      if (p) p->ResetPacket();
+  }
+  if (output) out_.clear();
+  if (device_) {
+    try {
+      device_->Purge(input, output);
+    } catch (const io::SerialError& e) {
+      Fail(e.what());
+    }
+  }
+  Watch();
+}
+
+void SerialPort::PropertyChanged(std::string_view name) {
+  Component::PropertyChanged(name);
+  if (!Connected() || reopening_) return;
+  if (name == "Port") {
+    reopening_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{reopening_};
+    CloseDevice();
+    Open();
+  } else if (name == "BaudRate" || name == "DataBits" || name == "StopBits" || name == "Parity" ||
+             name == "FlowControl") {
+    try {
+      device_->Configure(Settings());
+    } catch (const io::SerialError& e) {
+      Fail(e.what());
+    }
+  }
+}
+
+void SerialPort::StoreSettings(const std::string& ini_file) const {
+  io::IniFile ini(io::MapPath(ini_file));
+  const std::string section = Name();
+  ini.WriteString(section, "Port", Port());
+  ini.WriteInteger(section, "BaudRate", BaudRate());
+  ini.WriteInteger(section, "DataBits", DataBits());
+  ini.WriteString(section, "StopBits", kStopNames[static_cast<int>(StopBits())]);
+  ini.WriteString(section, "Parity", kParityNames[static_cast<int>(Parity())]);
+  ini.WriteString(section, "FlowControl", kFlowNames[static_cast<int>(FlowControl())]);
+}
+
+void SerialPort::LoadSettings(const std::string& ini_file) {
+  const io::IniFile ini(io::MapPath(ini_file));
+  const std::string section = Name();
+  const std::string port = ini.ReadString(section, "Port", "");
+  const int64_t baud = ini.ReadInteger(section, "BaudRate", 0);
+  const int64_t bits = ini.ReadInteger(section, "DataBits", 0);
+  const int stop = IndexOf(kStopNames, ini.ReadString(section, "StopBits", ""));
+  const int parity = IndexOf(kParityNames, ini.ReadString(section, "Parity", ""));
+  const int flow = IndexOf(kFlowNames, ini.ReadString(section, "FlowControl", ""));
+  if (baud > 0 && baud <= 4000000) BaudRate = static_cast<int>(baud);
+  if (bits >= 5 && bits <= 8) DataBits = static_cast<int>(bits);
+  if (stop >= 0) StopBits = static_cast<io::StopBits>(stop);
+  if (parity >= 0) Parity = static_cast<io::Parity>(parity);
+  if (flow >= 0) FlowControl = static_cast<io::FlowControl>(flow);
+  if (!port.empty()) Port = port;
+}
+
+void SerialPort::Attach(DataPacket* p) {
+  packets_.erase(std::remove_if(packets_.begin(), packets_.end(), [p](const Ref<DataPacket>& r) { return !r || r == p; }),
+                 packets_.end());
+  packets_.emplace_back(p);
+}
+
+void SerialPort::Detach(DataPacket* p) {
+  packets_.erase(std::remove_if(packets_.begin(), packets_.end(), [p](const Ref<DataPacket>& r) { return !r || r == p; }),
+                 packets_.end());
+}
+
+DataPacket::DataPacket(Component* owner) : Component(owner) { app_ = Application::CurrentOrNull(); }
+
+DataPacket::~DataPacket() {
+  if (port_) port_->Detach(this);
+}
+
+void DataPacket::SetComPort(SerialPort* port) {
+  if (port_ == port) return;
+  if (port_) port_->Detach(this);
+  ResetPacket();
+  port_ = port;
+  if (port) port->Attach(this);
+}
+
+void DataPacket::ResetPacket() {
+  buf_.clear();
+  started_ = false;
+}
+
+void DataPacket::PropertyChanged(std::string_view name) {
+  Component::PropertyChanged(name);
+  if (name == "StartString") start_ = rtl::Utf8ToCp1252(StartString());
+  if (name == "StopString") stop_ = rtl::Utf8ToCp1252(StopString());
+  if (name == "StartString" || name == "StopString" || name == "Size" || name == "IncludeStrings") ResetPacket();
+}
+
+bool DataPacket::Next(std::string& packet) {
+  constexpr size_t npos = std::string::npos;
+  const bool include = IncludeStrings;
+  const size_t size = Size > 0 ? static_cast<size_t>(Size()) : 0;
+  if (!start_.empty() && !started_) {
+    const size_t pos = buf_.find(start_);
+    if (pos == npos) {
+      // Noise; only a start string torn across reads is kept.
+      if (buf_.size() >= start_.size()) buf_.erase(0, buf_.size() - (start_.size() - 1));
+      return false;
+    }
+    buf_.erase(0, pos);
+    started_ = true;
+  }
+  const size_t body = started_ ? start_.size() : 0;
+  const size_t from = include ? 0 : body;
+  const size_t stop_at = stop_.empty() ? npos : buf_.find(stop_, body);
+  const size_t end_stop = stop_at == npos ? npos : (include ? stop_at + stop_.size() : stop_at);
+  const size_t end_size = size ? std::max(body, include ? size : body + size) : npos;
+  if (end_stop != npos && (end_size == npos || end_stop <= end_size)) {
+    packet = buf_.substr(from, end_stop - from);
+    buf_.erase(0, stop_at + stop_.size());
+    started_ = false;
+    return true;
+  }
+  if (end_size != npos && buf_.size() >= end_size) {
+    packet = buf_.substr(from, end_size - from);
+    buf_.erase(0, end_size);
+    started_ = false;
+    return true;
+  }
+  if (stop_.empty() && !size) {
+    // No end given: a packet is what arrived.
+    if (buf_.size() <= body) return false;
+    packet = buf_.substr(from);
+    buf_.clear();
+    started_ = false;
+    return true;
+  }
+  if (buf_.size() > kBufferLimit) {
+    // Too long without its end: dropped, but for a tail that may begin the
+    // stop string (or a new start string).
+    const size_t longest = std::max(start_.size(), stop_.size());
+    const size_t keep = longest ? longest - 1 : 0;
+    buf_.erase(0, buf_.size() - keep);
+    started_ = false;
+    if (!start_.empty()) return Next(packet);
+  }
+  return false;
+}
+
+void DataPacket::Feed(std::string_view bytes) {
+  buf_.append(bytes);
+  Ref<DataPacket> self(this);
+  std::string packet;
+  while (self && Next(packet)) {
+    const std::string text = rtl::Cp1252ToUtf8(packet);
+    if (OnPacket) Event(app_.get(), this, [&] { OnPacket(this, text); });
+  }
+}
+
+}  // namespace ui
