@@ -8,7 +8,10 @@
 
 namespace ui {
 
-ClientSocket::ClientSocket(Component* owner) : Component(owner) { app_ = Application::CurrentOrNull(); }
+ClientSocket::ClientSocket(Component* owner) : Component(owner) {
+  app_ = Application::CurrentOrNull();
+  if (app_) loop_ = &app_->Loop();
+}
 
 ClientSocket::~ClientSocket() { CloseSocket(); }
 
@@ -29,14 +32,15 @@ void ClientSocket::SetActive(bool active) {
 void ClientSocket::Open() {
   if (client_) return;
   const std::string host = !Host().empty() ? Host() : Address();
-  if (host.empty()) Failed(SocketErrorEvent::Lookup, 10039, "connect");
+  if (host.empty()) return Failed(SocketErrorEvent::Lookup, 10039, "connect");
   client_ = std::make_unique<io::TcpClient>(sys_ ? *sys_ : io::SocketSystem::Default());
   bool at_once = false;
   try {
     at_once = client_->Connect(host, Port);
   } catch (const io::SocketError& e) {
     const bool lookup = e.Code() >= 11001 && e.Code() <= 11004;
-    Failed(lookup ? SocketErrorEvent::Lookup : SocketErrorEvent::Connect, e.Code(), lookup ? "gethostbyname" : "connect");
+    return Failed(lookup ? SocketErrorEvent::Lookup : SocketErrorEvent::Connect, e.Code(),
+                  lookup ? "gethostbyname" : "connect");
   }
   in_.clear();
   out_.clear();
@@ -121,7 +125,7 @@ void ClientSocket::OnReady(short revents) {
     if (!client_) return;
     if (!connected_) {
       const int code = client_->FinishConnect();
-      if (code != 0) Failed(SocketErrorEvent::Connect, code, "connect");
+      if (code != 0) return Failed(SocketErrorEvent::Connect, code, "connect");
       Connected();
       return;
     }
@@ -133,7 +137,7 @@ void ClientSocket::OnReady(short revents) {
           out_.erase(0, n);
         }
       } catch (const io::SocketError& e) {
-        Failed(SocketErrorEvent::Send, e.Code(), "send");
+        return Failed(SocketErrorEvent::Send, e.Code(), "send");
       }
       if (out_.empty() && OnWrite) {
         Watch();
@@ -155,7 +159,7 @@ void ClientSocket::OnReady(short revents) {
       } catch (const io::SocketError& e) {
         if (got > 0 && OnRead) OnRead(this, *this);
         if (!self || !client_) return;
-        Failed(SocketErrorEvent::Receive, e.Code(), "recv");
+        return Failed(SocketErrorEvent::Receive, e.Code(), "recv");
       }
       if (got > 0 && OnRead) {
         OnRead(this, *this);
@@ -179,14 +183,15 @@ std::string ClientSocket::ReceiveText() {
 
 int ClientSocket::SendText(std::string_view text) {
   std::string bytes = rtl::Utf8ToCp1252(text);
-  if (!connected_) Failed(SocketErrorEvent::Send, 10057, "send");
-  if (out_.size() + bytes.size() > kOutputLimit) Failed(SocketErrorEvent::Send, 10055, "send");
+  // A silenced failure sends nothing.
+  if (!connected_) return Failed(SocketErrorEvent::Send, 10057, "send"), 0;
+  if (out_.size() + bytes.size() > kOutputLimit) return Failed(SocketErrorEvent::Send, 10055, "send"), 0;
   const size_t total = bytes.size();
   if (out_.empty()) {
     try {
       bytes.erase(0, client_->Send(bytes.data(), bytes.size()));
     } catch (const io::SocketError& e) {
-      Failed(SocketErrorEvent::Send, e.Code(), "send");
+      return Failed(SocketErrorEvent::Send, e.Code(), "send"), 0;
     }
   }
   out_ += bytes;
