@@ -12,6 +12,8 @@
 #include "core/U_DataModule_Library.h"
 #include "core/U_Erro.h"
 #include "core/core_test_support.h"
+#include "core/settings.h"
+#include "platform/io/path_map.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -92,6 +94,27 @@ TEST_F(LoadTest, LoadMakesTheSharedObjectsInOrderAndLibExitFreesThemInOrder) {
   EXPECT_FALSE(F_Pesquisa1 || F_Pesquisa2 || F_Erro || DataModule_Library);
   EXPECT_EQ(Library::Current(), nullptr);
   EXPECT_THROW(App(), rtl::Exception);
+}
+
+TEST_F(LoadTest, TheDeviceMapOfTheSettingsHoldsFromLoadToLibExit) {
+  const std::string dir = ::testing::TempDir() + "core_paths_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/settings.ini";
+  std::ofstream(file) << "[devices]\nCOM3=/dev/ttyUSB0\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const char* old = std::getenv(kSettingsVariable);
+  const std::string saved = old ? old : "";
+  setenv(kSettingsVariable, file.c_str(), 1);
+  {
+    Library lib(Parts());
+    EXPECT_EQ(io::DevicePath("COM3"), "/dev/ttyUSB0");
+  }
+  EXPECT_EQ(io::DevicePath("COM3"), "/dev/ttyS2");
+  if (old)
+    setenv(kSettingsVariable, saved.c_str(), 1);
+  else
+    unsetenv(kSettingsVariable);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LoadTest, OneLibraryAtATime) {

@@ -58,6 +58,18 @@ std::string ReadSetting(std::string_view section, std::string_view key) {
   return value;
 }
 
+io::PathMap PathMapSettings() {
+  const char* path = std::getenv(kSettingsVariable);
+  if (!path || !*path) return io::PathMap();
+  struct stat st {};
+  if (stat(path, &st) != 0 && errno == ENOENT) return io::PathMap();
+  try {
+    return io::PathMap::FromIni(ReadPrivateIni(path));
+  } catch (const io::PathError& e) {
+    throw rtl::Exception(fmt::format("the settings file {}: {}", path, e.what()));
+  }
+}
+
 std::string RolePassword() {
   std::string pw = ReadSetting("database", "ROLE_PASSWORD");
   for (char c : pw) {
