@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/io/ini_file.h"
 #include "platform/io/path_map.h"
@@ -338,13 +339,13 @@ bool DataPacket::Next(std::string& packet) {
   const size_t end_stop = stop_at == npos ? npos : (include ? stop_at + stop_.size() : stop_at);
   const size_t end_size = size ? std::max(body, include ? size : body + size) : npos;
   if (end_stop != npos && (end_size == npos || end_stop <= end_size)) {
-    packet = buf_.substr(from, end_stop - from);
+    packet.assign(buf_, from, end_stop - from);
     buf_.erase(0, stop_at + stop_.size());
     started_ = false;
     return true;
   }
   if (end_size != npos && buf_.size() >= end_size) {
-    packet = buf_.substr(from, end_size - from);
+    packet.assign(buf_, from, end_size - from);
     buf_.erase(0, end_size);
     started_ = false;
     return true;
@@ -352,7 +353,7 @@ bool DataPacket::Next(std::string& packet) {
   if (stop_.empty() && !size) {
     // No end given: a packet is what arrived.
     if (buf_.size() <= body) return false;
-    packet = buf_.substr(from);
+    packet.assign(buf_, from);
     buf_.clear();
     started_ = false;
     return true;
@@ -371,12 +372,24 @@ bool DataPacket::Next(std::string& packet) {
 
 void DataPacket::Feed(std::string_view bytes) {
   buf_.append(bytes);
-  Ref<DataPacket> self(this);
-  std::string packet;
-  while (self && Next(packet)) {
-    const std::string text = rtl::Cp1252ToUtf8(packet);
-    if (OnPacket) Event(app_.get(), this, [&] { OnPacket(this, text); });
+  // The packet's text is kept between calls, so that reading one costs no
+  // allocation.
+  std::string packet = std::move(scratch_);
+  std::string text;
+  std::optional<Ref<DataPacket>> self;
+  while (Next(packet)) {
+    if (!OnPacket) continue;
+    unsigned char high = 0;
+    for (char c : packet) high |= static_cast<unsigned char>(c);
+    // Plain ASCII (every reader's label) needs no conversion.
+    const bool ascii = (high & 0x80) == 0;
+    if (!ascii) text = rtl::Cp1252ToUtf8(packet);
+    const std::string& str = ascii ? packet : text;
+    if (!self) self.emplace(this);
+    Event(app_.get(), this, [this, &str] { OnPacket(this, str); });
+    if (!*self) return;
   }
+  scratch_ = std::move(packet);
 }
 
 }  // namespace ui

@@ -155,19 +155,22 @@ class DataPacket : public Component {
 
   size_t Buffered() const { return buf_.size(); }
   void ResetPacket();  // drops the unfinished packet
+  // Bytes from the line (Windows-1252), as the port hands them over; each
+  // packet they complete fires OnPacket.
+  void Feed(std::string_view bytes);
 
  protected:
   void PropertyChanged(std::string_view name) override;
 
  private:
   friend class SerialPort;
-  void Feed(std::string_view bytes);
   bool Next(std::string& packet);  // one complete packet out of buf_
 
   Ref<Application> app_;
   Ref<SerialPort> port_;
   std::string start_, stop_;  // the strings in Windows-1252
   std::string buf_;           // Windows-1252 bytes
+  std::string scratch_;
   bool started_ = false;
 };
 
