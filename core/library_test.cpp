@@ -89,8 +89,8 @@ TEST_F(LoadTest, LoadMakesTheSharedObjectsInOrderAndLibExitFreesThemInOrder) {
   }
   g_freed = nullptr;
   // The lookup windows, the error window, the data module last; then what was left open.
-  EXPECT_EQ(freed, (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Erro", "DataModule_Library",
-                                             "F_Pesquisa3"}));
+  EXPECT_EQ(freed,
+            (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Erro", "DataModule_Library", "F_Pesquisa3"}));
   EXPECT_FALSE(F_Pesquisa1 || F_Pesquisa2 || F_Erro || DataModule_Library);
   EXPECT_EQ(Library::Current(), nullptr);
   EXPECT_THROW(App(), rtl::Exception);
@@ -169,14 +169,10 @@ TEST_F(DriverChoiceTest, TheEnvironmentChoosesScriptScreenOrNone) {
     const char* expected;
   };
   const Row rows[] = {
-      {nullptr, nullptr, nullptr, nullptr, "none"},
-      {nullptr, nullptr, ":0", nullptr, "screen"},
-      {nullptr, nullptr, nullptr, "wayland-0", "screen"},
-      {nullptr, nullptr, "", nullptr, "none"},
-      {nullptr, "qt", nullptr, nullptr, "screen"},
-      {nullptr, "none", ":0", nullptr, "none"},
-      {"run.ui", nullptr, ":0", nullptr, "script"},
-      {"run.ui", "qt", nullptr, nullptr, "script"},
+      {nullptr, nullptr, nullptr, nullptr, "none"},       {nullptr, nullptr, ":0", nullptr, "screen"},
+      {nullptr, nullptr, nullptr, "wayland-0", "screen"}, {nullptr, nullptr, "", nullptr, "none"},
+      {nullptr, "qt", nullptr, nullptr, "screen"},        {nullptr, "none", ":0", nullptr, "none"},
+      {"run.ui", nullptr, ":0", nullptr, "script"},       {"run.ui", "qt", nullptr, nullptr, "script"},
   };
   const std::string dir = Dir();
   std::ofstream(dir + "/run.ui") << "message ok\n";
@@ -185,7 +181,10 @@ TEST_F(DriverChoiceTest, TheEnvironmentChoosesScriptScreenOrNone) {
   const std::string keep_display = saved_display ? saved_display : "";
   const std::string keep_wayland = saved_wayland ? saved_wayland : "";
   auto put = [](const char* name, const char* value) {
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.expected) + " ui=" + (row.ui ? row.ui : "-") +

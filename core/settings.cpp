@@ -1,14 +1,13 @@
 #include "core/settings.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "platform/rtl/exceptions.h"
 
@@ -32,10 +31,10 @@ io::IniFile ReadPrivateIni(const std::string& path) {
   if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
     throw rtl::Exception(fmt::format("the settings file {} is not a regular file", path));
   if (st.st_mode & (S_IRWXG | S_IRWXO))
-    throw rtl::Exception(fmt::format(
-        "the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
-        "(chmod 600 {})",
-        path, st.st_mode & 07777, path));
+    throw rtl::Exception(
+        fmt::format("the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
+                    "(chmod 600 {})",
+                    path, st.st_mode & 07777, path));
   std::string text;
   char buf[4096];
   for (;;) {

@@ -57,7 +57,8 @@ TEST_F(SettingsTest, RefusesWithoutShowingTheSecret) {
     const char* error;
   };
   const Row rows[] = {
-      {"[database]\nROLE_PASSWORD=S3GREDO\n", 0644, "is open to other users (mode 0644); it must be readable only by its owner"},
+      {"[database]\nROLE_PASSWORD=S3GREDO\n", 0644,
+       "is open to other users (mode 0644); it must be readable only by its owner"},
       {"[database]\nROLE_PASSWORD=S3GREDO\n", 0640, "(mode 0640)"},
       {"[database]\nROLE_PASSWORD=S3GREDO\n", 0602, "(mode 0602)"},
       {"[database]\nOTHER=S3GREDO\n", 0600, "has no ROLE_PASSWORD in [database]"},

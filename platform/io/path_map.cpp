@@ -195,7 +195,8 @@ std::string PathMap::Map(std::string_view windows_path) const {
       if (rest.empty() && s.back() == '\\') rest = "\\";
       return Descend(it->second, rest.empty() ? std::string_view() : std::string_view(rest));
     }
-    throw PathError("the path \"" + given + "\" is on a " + (drive ? "drive" : "share") + " that is not mapped to a Linux folder");
+    throw PathError("the path \"" + given + "\" is on a " + (drive ? "drive" : "share") +
+                    " that is not mapped to a Linux folder");
   }
   std::string_view rest = s;
   if (rest.rfind(".\\", 0) == 0) rest.remove_prefix(2);

@@ -1,13 +1,12 @@
 #include "platform/io/path_map.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "platform/io/ini_file.h"
 
@@ -116,11 +115,11 @@ TEST(DeviceNameTest, KnowsTheNamesWindowsOpensAsDevices) {
     bool device;
     const char* canonical;
   } rows[] = {
-      {"COM1", true, "COM1"},     {"com12:", true, "COM12"},   {"\\\\.\\com3", true, "COM3"},
-      {"LPT4", true, "LPT4"},     {"prn", true, "PRN"},        {"\\\\host\\impressora", true, "\\\\HOST\\IMPRESSORA"},
-      {"COM0", false, ""},        {"COMX", false, ""},         {"COM", false, ""},
-      {"COM1.txt", false, ""},    {"\\\\host", false, ""},     {"\\\\host\\share\\file", false, ""},
-      {"C:\\COM1x", false, ""},   {"PRINTER", false, ""},
+      {"COM1", true, "COM1"},   {"com12:", true, "COM12"}, {"\\\\.\\com3", true, "COM3"},
+      {"LPT4", true, "LPT4"},   {"prn", true, "PRN"},      {"\\\\host\\impressora", true, "\\\\HOST\\IMPRESSORA"},
+      {"COM0", false, ""},      {"COMX", false, ""},       {"COM", false, ""},
+      {"COM1.txt", false, ""},  {"\\\\host", false, ""},   {"\\\\host\\share\\file", false, ""},
+      {"C:\\COM1x", false, ""}, {"PRINTER", false, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -133,8 +132,8 @@ TEST(DeviceNameTest, KnowsTheNamesWindowsOpensAsDevices) {
 }
 
 TEST_F(PathMapTest, SettingsSectionsAddToTheDefaults) {
-  PathMap map = PathMap::FromIni(IniFile::FromText("[paths]\r\nC:=" + D("c") +
-                                                   "\r\n[devices]\r\nCOM3=/dev/pts/4\r\n\\\\HOST\\ZEBRA=/dev/usb/lp1\r\n"));
+  PathMap map = PathMap::FromIni(IniFile::FromText(
+      "[paths]\r\nC:=" + D("c") + "\r\n[devices]\r\nCOM3=/dev/pts/4\r\n\\\\HOST\\ZEBRA=/dev/usb/lp1\r\n"));
   EXPECT_EQ(map.Map("c:\\work\\erro.wav"), D("c/Work/Erro.wav"));
   EXPECT_EQ(map.Device("COM3"), "/dev/pts/4");
   EXPECT_EQ(map.Device("COM4"), "/dev/ttyS3");

@@ -62,11 +62,20 @@ void SerialDevice::Configure(const SerialSettings& s) {
   static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
   t.c_cflag |= CLOCAL | CREAD | BOTHER | (BOTHER << IBSHIFT) | sizes[s.data_bits - 5];
   switch (s.parity) {
-    case Parity::None: break;
-    case Parity::Even: t.c_cflag |= PARENB; break;
-    case Parity::Odd: t.c_cflag |= PARENB | PARODD; break;
-    case Parity::Mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case Parity::Space: t.c_cflag |= PARENB | CMSPAR; break;
+    case Parity::None:
+      break;
+    case Parity::Even:
+      t.c_cflag |= PARENB;
+      break;
+    case Parity::Odd:
+      t.c_cflag |= PARENB | PARODD;
+      break;
+    case Parity::Mark:
+      t.c_cflag |= PARENB | CMSPAR | PARODD;
+      break;
+    case Parity::Space:
+      t.c_cflag |= PARENB | CMSPAR;
+      break;
   }
   if (s.stop_bits != StopBits::One) t.c_cflag |= CSTOPB;
   if (s.flow_control == FlowControl::Hardware) t.c_cflag |= CRTSCTS;
@@ -87,10 +96,18 @@ SerialSettings SerialDevice::ReadBack() const {
   SerialSettings s;
   s.baud_rate = static_cast<int>(t.c_ospeed);
   switch (t.c_cflag & CSIZE) {
-    case CS5: s.data_bits = 5; break;
-    case CS6: s.data_bits = 6; break;
-    case CS7: s.data_bits = 7; break;
-    default: s.data_bits = 8; break;
+    case CS5:
+      s.data_bits = 5;
+      break;
+    case CS6:
+      s.data_bits = 6;
+      break;
+    case CS7:
+      s.data_bits = 7;
+      break;
+    default:
+      s.data_bits = 8;
+      break;
   }
   if (!(t.c_cflag & PARENB))
     s.parity = Parity::None;

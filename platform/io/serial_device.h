@@ -48,8 +48,7 @@ struct SerialSettings {
 // The error of a serial port: opening, configuring, reading or writing.
 class SerialError : public rtl::Exception {
  public:
-  SerialError(std::string message, int error_number = 0)
-      : Exception(std::move(message)), errno_(error_number) {}
+  SerialError(std::string message, int error_number = 0) : Exception(std::move(message)), errno_(error_number) {}
   int ErrorNumber() const { return errno_; }
 
  private:

@@ -1,14 +1,13 @@
 #include "platform/io/serial_device.h"
 
 #include <asm/termbits.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
@@ -44,12 +43,14 @@ TEST(SerialDeviceTest, SpeedStopBitsAndFlowControlReadBackFromTheDevice) {
     SerialSettings set;
     SerialSettings back;
   } rows[] = {
-      {{9600, 8, Parity::None, StopBits::One, FlowControl::None}, {9600, 8, Parity::None, StopBits::One, FlowControl::None}},
+      {{9600, 8, Parity::None, StopBits::One, FlowControl::None},
+       {9600, 8, Parity::None, StopBits::One, FlowControl::None}},
       {{14400, 8, Parity::None, StopBits::Two, FlowControl::Hardware},
        {14400, 8, Parity::None, StopBits::Two, FlowControl::Hardware}},
       {{110, 8, Parity::None, StopBits::OnePointFive, FlowControl::Software},
        {110, 8, Parity::None, StopBits::Two, FlowControl::Software}},  // termios has no 1.5
-      {{56000, 8, Parity::None, StopBits::One, FlowControl::None}, {56000, 8, Parity::None, StopBits::One, FlowControl::None}},
+      {{56000, 8, Parity::None, StopBits::One, FlowControl::None},
+       {56000, 8, Parity::None, StopBits::One, FlowControl::None}},
       {{256000, 8, Parity::None, StopBits::One, FlowControl::None},
        {256000, 8, Parity::None, StopBits::One, FlowControl::None}},
   };
@@ -87,10 +88,16 @@ TEST(SerialDeviceTest, DataBitsAndParityReachTheKernel) {
     EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
   }
-  EXPECT_THAT([&] { dev.Configure({9600, 9, Parity::None, StopBits::One, FlowControl::None}); },
-              ::testing::ThrowsMessage<SerialError>(HasSubstr("no word of 9 data bits")));
-  EXPECT_THAT([&] { dev.Configure({0, 8, Parity::None, StopBits::One, FlowControl::None}); },
-              ::testing::ThrowsMessage<SerialError>(HasSubstr("no speed of 0")));
+  EXPECT_THAT(
+      [&] {
+        dev.Configure({9600, 9, Parity::None, StopBits::One, FlowControl::None});
+      },
+      ::testing::ThrowsMessage<SerialError>(HasSubstr("no word of 9 data bits")));
+  EXPECT_THAT(
+      [&] {
+        dev.Configure({0, 8, Parity::None, StopBits::One, FlowControl::None});
+      },
+      ::testing::ThrowsMessage<SerialError>(HasSubstr("no speed of 0")));
 }
 
 TEST(SerialDeviceTest, ASecondOpenerIsRefusedInThisProcessAndInAnother) {

@@ -14,16 +14,16 @@ namespace io {
 
 int WinsockError(int e) {
   static const std::map<int, int> table = {
-      {EINTR, 10004},        {EBADF, 10009},           {EACCES, 10013},        {EFAULT, 10014},
-      {EINVAL, 10022},       {EMFILE, 10024},          {ENFILE, 10024},        {EAGAIN, 10035},
-      {EINPROGRESS, 10036},  {EALREADY, 10037},        {ENOTSOCK, 10038},      {EDESTADDRREQ, 10039},
-      {EMSGSIZE, 10040},     {EPROTOTYPE, 10041},      {ENOPROTOOPT, 10042},   {EPROTONOSUPPORT, 10043},
-      {ESOCKTNOSUPPORT, 10044}, {EOPNOTSUPP, 10045},   {EPFNOSUPPORT, 10046},  {EAFNOSUPPORT, 10047},
-      {EADDRINUSE, 10048},   {EADDRNOTAVAIL, 10049},   {ENETDOWN, 10050},      {ENETUNREACH, 10051},
-      {ENETRESET, 10052},    {ECONNABORTED, 10053},    {ECONNRESET, 10054},    {EPIPE, 10054},
-      {ENOBUFS, 10055},      {ENOMEM, 10055},          {EISCONN, 10056},       {ENOTCONN, 10057},
-      {ESHUTDOWN, 10058},    {ETOOMANYREFS, 10059},    {ETIMEDOUT, 10060},     {ECONNREFUSED, 10061},
-      {ELOOP, 10062},        {ENAMETOOLONG, 10063},    {EHOSTDOWN, 10064},     {EHOSTUNREACH, 10065},
+      {EINTR, 10004},           {EBADF, 10009},         {EACCES, 10013},       {EFAULT, 10014},
+      {EINVAL, 10022},          {EMFILE, 10024},        {ENFILE, 10024},       {EAGAIN, 10035},
+      {EINPROGRESS, 10036},     {EALREADY, 10037},      {ENOTSOCK, 10038},     {EDESTADDRREQ, 10039},
+      {EMSGSIZE, 10040},        {EPROTOTYPE, 10041},    {ENOPROTOOPT, 10042},  {EPROTONOSUPPORT, 10043},
+      {ESOCKTNOSUPPORT, 10044}, {EOPNOTSUPP, 10045},    {EPFNOSUPPORT, 10046}, {EAFNOSUPPORT, 10047},
+      {EADDRINUSE, 10048},      {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050},     {ENETUNREACH, 10051},
+      {ENETRESET, 10052},       {ECONNABORTED, 10053},  {ECONNRESET, 10054},   {EPIPE, 10054},
+      {ENOBUFS, 10055},         {ENOMEM, 10055},        {EISCONN, 10056},      {ENOTCONN, 10057},
+      {ESHUTDOWN, 10058},       {ETOOMANYREFS, 10059},  {ETIMEDOUT, 10060},    {ECONNREFUSED, 10061},
+      {ELOOP, 10062},           {ENAMETOOLONG, 10063},  {EHOSTDOWN, 10064},    {EHOSTUNREACH, 10065},
   };
   auto it = table.find(e);
   return it == table.end() ? e : it->second;
@@ -31,16 +31,24 @@ int WinsockError(int e) {
 
 int LookupError(int gai) {
   switch (gai) {
-    case EAI_NONAME: return 11001;
-    case EAI_AGAIN: return 11002;
-    case EAI_FAIL: return 11003;
+    case EAI_NONAME:
+      return 11001;
+    case EAI_AGAIN:
+      return 11002;
+    case EAI_FAIL:
+      return 11003;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return 11004;
+    case EAI_NODATA:
+      return 11004;
 #endif
-    case EAI_ADDRFAMILY: return 11004;
-    case EAI_MEMORY: return 10055;
-    case EAI_SYSTEM: return WinsockError(errno);
-    default: return 11003;
+    case EAI_ADDRFAMILY:
+      return 11004;
+    case EAI_MEMORY:
+      return 10055;
+    case EAI_SYSTEM:
+      return WinsockError(errno);
+    default:
+      return 11003;
   }
 }
 
@@ -67,8 +75,9 @@ std::string WinsockErrorText(int code) {
       {10056, "A connect request was made on an already connected socket."},
       {10057, "A request to send or receive data was disallowed because the socket is not connected."},
       {10058, "A request to send or receive data was disallowed because the socket had already been shut down."},
-      {10060, "A connection attempt failed because the connected party did not properly respond after a period of "
-              "time."},
+      {10060,
+       "A connection attempt failed because the connected party did not properly respond after a period of "
+       "time."},
       {10061, "No connection could be made because the target machine actively refused it."},
       {10064, "A socket operation failed because the destination host was down."},
       {10065, "A socket operation was attempted to an unreachable host."},
@@ -194,40 +203,32 @@ size_t TcpClient::Send(const char* buf, size_t n) {
 
 namespace {
 
-bool Name(int fd, bool peer, std::string& address, int& port) {
+struct End {
+  std::string address;
+  int port = 0;
+};
+
+// One end of a connected socket; empty when it has none.
+End Name(int fd, bool peer) {
+  End end;
   sockaddr_in sa{};
   socklen_t len = sizeof sa;
+  if (fd < 0) return end;
   const int rc = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len)
                       : getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-  if (rc != 0 || sa.sin_family != AF_INET) return false;
+  if (rc != 0 || sa.sin_family != AF_INET) return end;
   char text[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text);
-  address = text;
-  port = ntohs(sa.sin_port);
-  return true;
+  end.address = text;
+  end.port = ntohs(sa.sin_port);
+  return end;
 }
 
 }  // namespace
 
-std::string TcpClient::LocalAddress() const {
-  std::string a;
-  int p = 0;
-  return fd_ >= 0 && Name(fd_, false, a, p) ? a : "";
-}
-int TcpClient::LocalPort() const {
-  std::string a;
-  int p = 0;
-  return fd_ >= 0 && Name(fd_, false, a, p) ? p : 0;
-}
-std::string TcpClient::RemoteAddress() const {
-  std::string a;
-  int p = 0;
-  return fd_ >= 0 && Name(fd_, true, a, p) ? a : "";
-}
-int TcpClient::RemotePort() const {
-  std::string a;
-  int p = 0;
-  return fd_ >= 0 && Name(fd_, true, a, p) ? p : 0;
-}
+std::string TcpClient::LocalAddress() const { return Name(fd_, false).address; }
+int TcpClient::LocalPort() const { return Name(fd_, false).port; }
+std::string TcpClient::RemoteAddress() const { return Name(fd_, true).address; }
+int TcpClient::RemotePort() const { return Name(fd_, true).port; }
 
 }  // namespace io

@@ -1,10 +1,9 @@
 #include "platform/io/tcp_client.h"
 
-#include <netdb.h>
-#include <poll.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <poll.h>
 
 #include "platform/io/event_loop.h"
 #include "platform/io/testing/device_peers.h"
@@ -18,8 +17,8 @@ TEST(WinsockErrorTest, SystemErrorsBecomeWindowsNumbers) {
   struct Row {
     int in;
     int out;
-  } rows[] = {{ECONNREFUSED, 10061}, {ETIMEDOUT, 10060}, {ECONNRESET, 10054}, {EPIPE, 10054},
-              {ENETUNREACH, 10051}, {EHOSTUNREACH, 10065}, {EADDRINUSE, 10048}, {ENOTCONN, 10057}};
+  } rows[] = {{ECONNREFUSED, 10061}, {ETIMEDOUT, 10060},    {ECONNRESET, 10054}, {EPIPE, 10054},
+              {ENETUNREACH, 10051},  {EHOSTUNREACH, 10065}, {EADDRINUSE, 10048}, {ENOTCONN, 10057}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.in);
     EXPECT_EQ(WinsockError(r.in), r.out);

@@ -1,14 +1,13 @@
 #include "platform/ui/client_socket.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <netdb.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "platform/io/testing/device_peers.h"
 #include "platform/ui/ui_test_support.h"

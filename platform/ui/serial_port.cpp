@@ -283,14 +283,16 @@ void SerialPort::LoadSettings(const std::string& ini_file) {
 }
 
 void SerialPort::Attach(DataPacket* p) {
-  packets_.erase(std::remove_if(packets_.begin(), packets_.end(), [p](const Ref<DataPacket>& r) { return !r || r == p; }),
-                 packets_.end());
+  packets_.erase(
+      std::remove_if(packets_.begin(), packets_.end(), [p](const Ref<DataPacket>& r) { return !r || r == p; }),
+      packets_.end());
   packets_.emplace_back(p);
 }
 
 void SerialPort::Detach(DataPacket* p) {
-  packets_.erase(std::remove_if(packets_.begin(), packets_.end(), [p](const Ref<DataPacket>& r) { return !r || r == p; }),
-                 packets_.end());
+  packets_.erase(
+      std::remove_if(packets_.begin(), packets_.end(), [p](const Ref<DataPacket>& r) { return !r || r == p; }),
+      packets_.end());
 }
 
 DataPacket::DataPacket(Component* owner) : Component(owner) { app_ = Application::CurrentOrNull(); }

@@ -43,8 +43,7 @@ class Application;
 class DataPacket;
 
 // Kinds of error the OnError event reports, as a set.
-constexpr unsigned ceIO = 1u << 0;      // the line failed or hung up
-constexpr unsigned ceRxOver = 1u << 1;  // input dropped: the buffer was full
+constexpr unsigned ceIO = 1u << 0;  // the line failed or hung up
 
 class SerialPort : public Component {
  public:

@@ -1,6 +1,8 @@
 #include "platform/ui/serial_port.h"
 
 #include <asm/termbits.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,9 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
@@ -123,19 +122,63 @@ struct PacketRow {
 TEST_F(SerialPortTest, PacketsFromBytesArrivingOneAtATime) {
   using namespace std::string_literals;
   const PacketRow rows[] = {
-      {"scale frames kept whole", "\x02", "\x03", true, false, 0, "lixo\x02+0012.50\x03\0\0ru\xED" "do\x02+0013.00\x03"s,
+      {"scale frames kept whole",
+       "\x02",
+       "\x03",
+       true,
+       false,
+       0,
+       "lixo\x02+0012.50\x03\0\0ru\xED"
+       "do\x02+0013.00\x03"s,
        {"\x02+0012.50\x03", "\x02+0013.00\x03"}},
-      {"delimiters dropped", "\x02", "\x03", false, false, 0, "x\x02" "A1\x03\0\x02" "B2\x03"s, {"A1", "B2"}},
-      {"reader lines, CR LF torn apart, nulls dropped", "", "\r\n", false, true, 0,
-       "7891000100103\r\n\0\0P000123\r\n"s, {"7891000100103", "P000123"}},
+      {"delimiters dropped",
+       "\x02",
+       "\x03",
+       false,
+       false,
+       0,
+       "x\x02"
+       "A1\x03\0\x02"
+       "B2\x03"s,
+       {"A1", "B2"}},
+      {"reader lines, CR LF torn apart, nulls dropped",
+       "",
+       "\r\n",
+       false,
+       true,
+       0,
+       "7891000100103\r\n\0\0P000123\r\n"s,
+       {"7891000100103", "P000123"}},
       {"nulls kept without discarding", "", "\r\n", false, false, 0, "AB\r\n\0C\r\n"s, {"AB", "\0C"s}},
       {"8-bit text", "", "\r\n", false, false, 0, "Jos\xE9\r\n"s, {"José"}},
-      {"a maximum without a stop string", "", "", false, false, 32, std::string(70, '7'),
+      {"a maximum without a stop string",
+       "",
+       "",
+       false,
+       false,
+       32,
+       std::string(70, '7'),
        {std::string(32, '7'), std::string(32, '7')}},
-      {"a maximum counting the kept start", "\x02", "", true, false, 32, "\x01\x02" + std::string(40, '5'),
+      {"a maximum counting the kept start",
+       "\x02",
+       "",
+       true,
+       false,
+       32,
+       "\x01\x02" + std::string(40, '5'),
        {"\x02" + std::string(31, '5')}},
-      {"the stop string before the maximum", "\x02", "\x03", true, false, 32, "\x02" "12\x03\x02" + std::string(40, '9'),
-       {"\x02" "12\x03", "\x02" + std::string(31, '9')}},
+      {"the stop string before the maximum",
+       "\x02",
+       "\x03",
+       true,
+       false,
+       32,
+       "\x02"
+       "12\x03\x02" +
+           std::string(40, '9'),
+       {"\x02"
+        "12\x03",
+        "\x02" + std::string(31, '9')}},
   };
   auto* port = OpenPort(pty, "COM3");
   auto* packet = New<DataPacket>(&app, "ComDataPacket1");
@@ -204,13 +247,20 @@ TEST_F(SerialPortTest, AMovedPacketTakesOnlyItsNewPortsBytes) {
   std::vector<std::string> got;
   packet->OnPacket = [&](Component*, const std::string& p) { got.push_back(p); };
   packet->SetComPort(a);
-  pty.Trickle(Loop(), "\x02" "A1\x03\x02" "A");
+  pty.Trickle(Loop(),
+              "\x02"
+              "A1\x03\x02"
+              "A");
   packet->SetComPort(b);
   EXPECT_EQ(packet->Buffered(), 0u);
   pty.Trickle(Loop(), "2\x03");
-  other.Trickle(Loop(), "\x02" "B1\x03");
+  other.Trickle(Loop(),
+                "\x02"
+                "B1\x03");
   packet->SetComPort(nullptr);
-  other.Trickle(Loop(), "\x02" "B2\x03");
+  other.Trickle(Loop(),
+                "\x02"
+                "B2\x03");
   EXPECT_THAT(got, ElementsAre("A1", "B1"));
 }
 

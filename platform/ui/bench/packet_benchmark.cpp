@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plain = reporter.times["BM_PlainSplit"], packet = reporter.times["BM_DataPacket"];
-  if (plain > 0 && packet > 0)
-    std::printf("data packet / plain split: %.2f (target: at most 3)\n", packet / plain);
+  if (plain > 0 && packet > 0) std::printf("data packet / plain split: %.2f (target: at most 3)\n", packet / plain);
   benchmark::Shutdown();
   return 0;
 }
