@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/io/ini_file.h"
 #include "platform/io/path_map.h"
@@ -298,6 +297,7 @@ void SerialPort::Detach(DataPacket* p) {
 DataPacket::DataPacket(Component* owner) : Component(owner) { app_ = Application::CurrentOrNull(); }
 
 DataPacket::~DataPacket() {
+  if (gone_) *gone_ = true;
   if (port_) port_->Detach(this);
 }
 
@@ -311,6 +311,8 @@ void DataPacket::SetComPort(SerialPort* port) {
 
 void DataPacket::ResetPacket() {
   buf_.clear();
+  head_ = 0;
+  scanned_ = 0;
   started_ = false;
 }
 
@@ -321,64 +323,80 @@ void DataPacket::PropertyChanged(std::string_view name) {
   if (name == "StartString" || name == "StopString" || name == "Size" || name == "IncludeStrings") ResetPacket();
 }
 
+void DataPacket::Consume(size_t n) {
+  head_ += n;
+  scanned_ = 0;
+  started_ = false;
+}
+
 bool DataPacket::Next(std::string& packet) {
-  constexpr size_t npos = std::string::npos;
+  constexpr size_t npos = std::string_view::npos;
   const bool include = IncludeStrings;
   const size_t size = Size > 0 ? static_cast<size_t>(Size()) : 0;
+  std::string_view b = std::string_view(buf_).substr(head_);
   if (!start_.empty() && !started_) {
-    const size_t pos = buf_.find(start_);
+    const size_t pos = b.find(start_);
     if (pos == npos) {
       // Noise; only a start string torn across reads is kept.
-      if (buf_.size() >= start_.size()) buf_.erase(0, buf_.size() - (start_.size() - 1));
+      if (b.size() >= start_.size()) Consume(b.size() - (start_.size() - 1));
       return false;
     }
-    buf_.erase(0, pos);
+    Consume(pos);
+    b.remove_prefix(pos);
     started_ = true;
   }
   const size_t body = started_ ? start_.size() : 0;
   const size_t from = include ? 0 : body;
-  const size_t stop_at = stop_.empty() ? npos : buf_.find(stop_, body);
+  // What was searched before holds no stop string but may end in its start.
+  const size_t search = std::max(body, scanned_ >= stop_.size() ? scanned_ - (stop_.size() - 1) : 0);
+  const size_t stop_at = stop_.empty() ? npos : b.find(stop_, search);
   const size_t end_stop = stop_at == npos ? npos : (include ? stop_at + stop_.size() : stop_at);
   const size_t end_size = size ? std::max(body, include ? size : body + size) : npos;
   if (end_stop != npos && (end_size == npos || end_stop <= end_size)) {
-    packet.assign(buf_, from, end_stop - from);
-    buf_.erase(0, stop_at + stop_.size());
-    started_ = false;
+    packet.assign(b.data() + from, end_stop - from);
+    Consume(stop_at + stop_.size());
     return true;
   }
-  if (end_size != npos && buf_.size() >= end_size) {
-    packet.assign(buf_, from, end_size - from);
-    buf_.erase(0, end_size);
-    started_ = false;
+  if (end_size != npos && b.size() >= end_size) {
+    packet.assign(b.data() + from, end_size - from);
+    Consume(end_size);
     return true;
   }
   if (stop_.empty() && !size) {
     // No end given: a packet is what arrived.
-    if (buf_.size() <= body) return false;
-    packet.assign(buf_, from);
-    buf_.clear();
-    started_ = false;
+    if (b.size() <= body) return false;
+    packet.assign(b.data() + from, b.size() - from);
+    Consume(b.size());
     return true;
   }
-  if (buf_.size() > kBufferLimit) {
+  scanned_ = b.size();
+  if (b.size() > kBufferLimit) {
     // Too long without its end: dropped, but for a tail that may begin the
     // stop string (or a new start string).
     const size_t longest = std::max(start_.size(), stop_.size());
-    const size_t keep = longest ? longest - 1 : 0;
-    buf_.erase(0, buf_.size() - keep);
-    started_ = false;
+    Consume(b.size() - (longest ? longest - 1 : 0));
     if (!start_.empty()) return Next(packet);
   }
   return false;
 }
 
 void DataPacket::Feed(std::string_view bytes) {
+  // What was taken goes before the buffer grows.
+  if (head_ == buf_.size()) {
+    buf_.clear();
+    head_ = 0;
+  } else if (head_ > kBufferLimit) {
+    buf_.erase(0, head_);
+    head_ = 0;
+  }
   buf_.append(bytes);
   // The packet's text is kept between calls, so that reading one costs no
   // allocation.
   std::string packet = std::move(scratch_);
   std::string text;
-  std::optional<Ref<DataPacket>> self;
+  bool gone = false;
+  bool* const outer = gone_;
+  gone_ = &gone;
   while (Next(packet)) {
     if (!OnPacket) continue;
     unsigned char high = 0;
@@ -387,10 +405,14 @@ void DataPacket::Feed(std::string_view bytes) {
     const bool ascii = (high & 0x80) == 0;
     if (!ascii) text = rtl::Cp1252ToUtf8(packet);
     const std::string& str = ascii ? packet : text;
-    if (!self) self.emplace(this);
     Event(app_.get(), this, [this, &str] { OnPacket(this, str); });
-    if (!*self) return;
+    if (gone) {
+      // Freed by its handler.
+      if (outer) *outer = true;
+      return;
+    }
   }
+  gone_ = outer;
   scratch_ = std::move(packet);
 }
 

@@ -152,7 +152,7 @@ class DataPacket : public Component {
   void SetComPort(SerialPort* port);
   SerialPort* ComPort() const { return port_.get(); }
 
-  size_t Buffered() const { return buf_.size(); }
+  size_t Buffered() const { return buf_.size() - head_; }
   void ResetPacket();  // drops the unfinished packet
   // Bytes from the line (Windows-1252), as the port hands them over; each
   // packet they complete fires OnPacket.
@@ -164,12 +164,16 @@ class DataPacket : public Component {
  private:
   friend class SerialPort;
   bool Next(std::string& packet);  // one complete packet out of buf_
+  void Consume(size_t n);          // the first n unread bytes are done with
 
   Ref<Application> app_;
   Ref<SerialPort> port_;
   std::string start_, stop_;  // the strings in Windows-1252
-  std::string buf_;           // Windows-1252 bytes
+  std::string buf_;           // Windows-1252 bytes, read from head_ on
+  size_t head_ = 0;
+  size_t scanned_ = 0;  // unread bytes already searched for the stop string
   std::string scratch_;
+  bool* gone_ = nullptr;  // set when the packet is freed during Feed
   bool started_ = false;
 };
 
