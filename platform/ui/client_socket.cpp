@@ -64,7 +64,7 @@ void ClientSocket::Open() {
 
 void ClientSocket::Connected() {
   connected_ = true;
-  if (timer_ && loop_) loop_->RemoveTimer(timer_);
+  if (timer_ && loop_ && app_) loop_->RemoveTimer(timer_);
   timer_ = 0;
   Watch();
   Ref<ClientSocket> self(this);
@@ -80,7 +80,7 @@ void ClientSocket::Close() {
 
 void ClientSocket::CloseSocket() {
   Unwatch();
-  if (timer_ && loop_) loop_->RemoveTimer(timer_);
+  if (timer_ && loop_ && app_) loop_->RemoveTimer(timer_);
   timer_ = 0;
   client_.reset();
   connected_ = false;
@@ -114,7 +114,8 @@ void ClientSocket::Watch() {
 }
 
 void ClientSocket::Unwatch() {
-  if (watch_ && loop_) loop_->UnwatchFd(watch_);
+  // The loop goes with its application.
+  if (watch_ && loop_ && app_) loop_->UnwatchFd(watch_);
   watch_ = 0;
   watched_ = 0;
 }

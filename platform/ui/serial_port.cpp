@@ -105,7 +105,8 @@ void SerialPort::Watch() {
 }
 
 void SerialPort::Unwatch() {
-  if (watch_ && loop_) loop_->UnwatchFd(watch_);
+  // The loop goes with its application.
+  if (watch_ && loop_ && app_) loop_->UnwatchFd(watch_);
   watch_ = 0;
   watched_ = 0;
 }
