@@ -5,10 +5,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace io {
 
@@ -125,6 +128,62 @@ int SocketSystem::Close(int fd) { return ::close(fd); }
 SocketSystem& SocketSystem::Default() {
   static SocketSystem sys;
   return sys;
+}
+
+bool IsAddress(const std::string& host) {
+  in_addr a{};
+  return inet_pton(AF_INET, host.c_str(), &a) == 1;
+}
+
+struct HostLookup::State {
+  int fd = -1;  // eventfd, written once when done
+  std::mutex mutex;
+  bool done = false;
+  int rc = 0;
+  int err = 0;  // errno of a failed system call (EAI_SYSTEM)
+  std::string address;
+  ~State() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+HostLookup::HostLookup(std::string host, SocketSystem& sys) : state_(std::make_shared<State>()) {
+  state_->fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (state_->fd < 0) throw SocketError(WinsockError(errno), SocketErrorMessage(WinsockError(errno), "gethostbyname"));
+  std::thread([state = state_, host = std::move(host), &sys] {
+    std::string address;
+    const int rc = sys.Resolve(host, address);
+    const int err = errno;
+    {
+      std::lock_guard<std::mutex> g(state->mutex);
+      state->rc = rc;
+      state->err = err;
+      state->address = std::move(address);
+      state->done = true;
+    }
+    uint64_t one = 1;
+    ssize_t n = write(state->fd, &one, sizeof one);
+    (void)n;
+  }).detach();
+}
+
+HostLookup::~HostLookup() = default;
+
+int HostLookup::Fd() const { return state_->fd; }
+
+bool HostLookup::Done() const {
+  std::lock_guard<std::mutex> g(state_->mutex);
+  return state_->done;
+}
+
+std::string HostLookup::Address() const {
+  std::lock_guard<std::mutex> g(state_->mutex);
+  if (!state_->done) throw SocketError(10036, SocketErrorMessage(10036, "gethostbyname"));
+  if (state_->rc != 0) {
+    const int code = state_->rc == EAI_SYSTEM ? WinsockError(state_->err) : LookupError(state_->rc);
+    throw SocketError(code, SocketErrorMessage(code, "gethostbyname"));
+  }
+  return state_->address;
 }
 
 TcpClient::TcpClient(SocketSystem& sys) : sys_(sys) {}

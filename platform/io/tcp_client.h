@@ -5,9 +5,9 @@
 // (10061 refused, 10060 timed out, 10054 reset, 11001 host not found ...):
 // WinsockError maps errno, LookupError maps getaddrinfo's codes.
 //
-// Host names are resolved through SocketSystem::Resolve before connecting,
-// on the calling thread: an address ("10.0.0.5") or a name of /etc/hosts
-// answers at once; a name the DNS must answer holds the thread that long.
+// Host names are resolved through SocketSystem::Resolve: by TcpClient on
+// the calling thread, by HostLookup on a thread of its own, so that a slow
+// name server holds nobody up.
 //
 // Every system call goes through SocketSystem, so tests can inject failed
 // look-ups, short sends and resets. Single-threaded.
@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/rtl/exceptions.h"
@@ -53,6 +54,30 @@ class SocketSystem {
   virtual int PendingError(int fd);                         // SO_ERROR, or errno when that fails
   virtual int Close(int fd);
   static SocketSystem& Default();
+};
+
+// True for a dotted IPv4 address ("10.0.0.5"), which needs no look-up.
+bool IsAddress(const std::string& host);
+
+// A host name looked up on a thread of its own. Fd() becomes readable when
+// the answer is there. The object may go before the answer: the thread then
+// finishes alone and its answer is dropped. `sys` must outlive the thread.
+class HostLookup {
+ public:
+  HostLookup(std::string host, SocketSystem& sys = SocketSystem::Default());
+  ~HostLookup();
+  HostLookup(const HostLookup&) = delete;
+  HostLookup& operator=(const HostLookup&) = delete;
+
+  int Fd() const;
+  bool Done() const;
+  // The dotted address; throws SocketError (1100x) when the look-up failed.
+  // Only once Done().
+  std::string Address() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
 };
 
 class TcpClient {

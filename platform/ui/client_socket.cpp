@@ -30,26 +30,13 @@ void ClientSocket::SetActive(bool active) {
 }
 
 void ClientSocket::Open() {
-  if (client_) return;
+  if (lookup_ || client_) return;
   const std::string host = !Host().empty() ? Host() : Address();
   if (host.empty()) return Failed(SocketErrorEvent::Lookup, 10039, "connect");
-  client_ = std::make_unique<io::TcpClient>(sys_ ? *sys_ : io::SocketSystem::Default());
-  bool at_once = false;
-  try {
-    at_once = client_->Connect(host, Port);
-  } catch (const io::SocketError& e) {
-    const bool lookup = e.Code() >= 11001 && e.Code() <= 11004;
-    return Failed(lookup ? SocketErrorEvent::Lookup : SocketErrorEvent::Connect, e.Code(),
-                  lookup ? "gethostbyname" : "connect");
-  }
   in_.clear();
   out_.clear();
-  if (at_once) {
-    Connected();
-    return;
-  }
-  Watch();
   if (app_ && ConnectTimeout > 0) {
+    loop_ = &app_->Loop();
     Ref<ClientSocket> self(this);
     timer_ = loop_->AddTimer(
         ConnectTimeout,
@@ -60,6 +47,43 @@ void ClientSocket::Open() {
         },
         false);
   }
+  if (io::IsAddress(host)) return Connect(host);
+  try {
+    lookup_ = std::make_unique<io::HostLookup>(host, sys_ ? *sys_ : io::SocketSystem::Default());
+  } catch (const io::SocketError& e) {
+    return Failed(SocketErrorEvent::Lookup, e.Code(), "gethostbyname");
+  }
+  if (!app_) {
+    // No loop to wait on: the answer is awaited here.
+    pollfd p{lookup_->Fd(), POLLIN, 0};
+    poll(&p, 1, -1);
+    return LookedUp();
+  }
+  Watch();
+}
+
+void ClientSocket::LookedUp() {
+  std::unique_ptr<io::HostLookup> lookup = std::move(lookup_);
+  Unwatch();
+  std::string address;
+  try {
+    address = lookup->Address();
+  } catch (const io::SocketError& e) {
+    return Failed(SocketErrorEvent::Lookup, e.Code(), "gethostbyname");
+  }
+  Connect(address);
+}
+
+void ClientSocket::Connect(const std::string& address) {
+  client_ = std::make_unique<io::TcpClient>(sys_ ? *sys_ : io::SocketSystem::Default());
+  bool at_once = false;
+  try {
+    at_once = client_->Connect(address, Port);
+  } catch (const io::SocketError& e) {
+    return Failed(SocketErrorEvent::Connect, e.Code(), "connect");
+  }
+  if (at_once) return Connected();
+  Watch();
 }
 
 void ClientSocket::Connected() {
@@ -82,6 +106,7 @@ void ClientSocket::CloseSocket() {
   Unwatch();
   if (timer_ && loop_ && app_) loop_->RemoveTimer(timer_);
   timer_ = 0;
+  lookup_.reset();
   client_.reset();
   connected_ = false;
   out_.clear();
@@ -98,19 +123,28 @@ void ClientSocket::Failed(SocketErrorEvent event, int code, const std::string& a
 }
 
 void ClientSocket::Watch() {
-  if (!client_ || !client_->Open()) return;
+  int fd = -1;
   short want = 0;
-  if (!connected_ || !out_.empty()) want |= POLLOUT;
-  if (connected_ && in_.size() < kInputLimit) want |= POLLIN;
-  if (watch_ && want == watched_) return;
+  if (lookup_) {
+    fd = lookup_->Fd();
+    want = POLLIN;
+  } else if (client_ && client_->Open()) {
+    fd = client_->Fd();
+    if (!connected_ || !out_.empty()) want |= POLLOUT;
+    if (connected_ && in_.size() < kInputLimit) want |= POLLIN;
+  } else {
+    return;
+  }
+  if (watch_ && want == watched_ && fd == watched_fd_) return;
   Unwatch();
   if (!app_) return;
   loop_ = &app_->Loop();
   Ref<ClientSocket> self(this);
-  watch_ = loop_->WatchFd(client_->Fd(), want, [self](int, short revents) {
+  watch_ = loop_->WatchFd(fd, want, [self](int, short revents) {
     if (self) self->OnReady(revents);
   });
   watched_ = want;
+  watched_fd_ = fd;
 }
 
 void ClientSocket::Unwatch() {
@@ -118,11 +152,13 @@ void ClientSocket::Unwatch() {
   if (watch_ && loop_ && app_) loop_->UnwatchFd(watch_);
   watch_ = 0;
   watched_ = 0;
+  watched_fd_ = -1;
 }
 
 void ClientSocket::OnReady(short revents) {
   Ref<ClientSocket> self(this);
   Event([&] {
+    if (lookup_) return LookedUp();
     if (!client_) return;
     if (!connected_) {
       const int code = client_->FinishConnect();

@@ -2,7 +2,8 @@
 // owns by name, its events on the application's event loop (through the
 // dispatcher).
 //
-// Open (or Active = true) looks the host up (Host, else Address) and starts
+// Open (or Active = true) looks the host up (Host, else Address; a name on
+// a thread of its own, so a slow name server holds nobody up) and starts
 // connecting; the connect completes on the loop: OnConnect, then OnWrite
 // (the socket can be written). Active is true while connected, so a
 // routine that waits on the clock while serving the loop sees it become
@@ -70,7 +71,7 @@ class ClientSocket : public Component {
   void Close();  // a connection that was up fires OnDisconnect
   bool Active() const { return connected_; }
   void SetActive(bool active);  // Open or Close
-  bool Connecting() const { return client_ && !connected_; }
+  bool Connecting() const { return (lookup_ || client_) && !connected_; }
 
   // What has arrived, all of it.
   std::string ReceiveText();
@@ -89,6 +90,8 @@ class ClientSocket : public Component {
   void Watch();
   void Unwatch();
   void OnReady(short revents);
+  void LookedUp();
+  void Connect(const std::string& address);
   void Connected();
   void CloseSocket();
   // Closes, asks OnError, fires OnDisconnect for a connection that was up,
@@ -101,7 +104,9 @@ class ClientSocket : public Component {
   io::EventLoop::Id watch_ = 0;
   io::EventLoop::Id timer_ = 0;
   short watched_ = 0;
+  int watched_fd_ = -1;
   io::SocketSystem* sys_ = nullptr;
+  std::unique_ptr<io::HostLookup> lookup_;
   std::unique_ptr<io::TcpClient> client_;
   bool connected_ = false;
   std::string in_, out_;  // Windows-1252 bytes

@@ -6,6 +6,8 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,8 @@ TEST_F(ClientSocketTest, LookUpAndTimeOutFailuresCarryTheirNumbers) {
   socket->Port = 4001;
   silence = true;
   Open();
+  EXPECT_TRUE(socket->Connecting());  // the name is looked up apart
+  Wait([&] { return !events.empty(); });
   EXPECT_THAT(events, ElementsAre("error 11001"));
   events.clear();
   socket->Host = "";
@@ -158,6 +162,48 @@ TEST_F(ClientSocketTest, LookUpAndTimeOutFailuresCarryTheirNumbers) {
   EXPECT_THAT(events, ElementsAre("error 10060", "error 10057"));
   silence = false;
   EXPECT_THAT([&] { socket->SendText("x"); }, ::testing::ThrowsMessage<io::SocketError>(HasSubstr("(10057)")));
+}
+
+TEST_F(ClientSocketTest, ASlowNameServerHoldsNobodyUp) {
+  io::testing::LoopbackServer server(app.Loop());
+  // A name server that answers when the test lets it.
+  struct Slow : io::SocketSystem {
+    int Resolve(const std::string& host, std::string& address) override {
+      answer.get_future().wait();
+      address = "127.0.0.1";
+      const int rc = host == "balanca.local" ? 0 : EAI_NONAME;
+      answered.set_value();
+      return rc;
+    }
+    std::promise<void> answer, answered;
+  };
+  auto sys = std::make_unique<Slow>();
+  socket->SetSystem(sys.get());
+  socket->Host = "balanca.local";
+  socket->Port = server.Port();
+  Open();
+  int ticks = 0;
+  auto timer = app.Loop().AddTimer(100, [&] { ++ticks; });
+  app.RunFor(1000);  // the window goes on while the name is looked up
+  EXPECT_GE(ticks, 9);
+  EXPECT_TRUE(socket->Connecting());
+  sys->answer.set_value();
+  ASSERT_TRUE(Wait([&] { return socket->Active(); }));
+  sys->answered.get_future().wait();
+  EXPECT_THAT(events, ElementsAre("connect", "write"));
+
+  // A socket freed before the answer: the look-up ends alone.
+  socket->Close();
+  auto other = std::make_unique<Slow>();
+  socket->SetSystem(other.get());
+  socket->Host = "outra.local";
+  Open();
+  socket->Free();
+  socket = nullptr;
+  other->answer.set_value();
+  other->answered.get_future().wait();
+  app.Loop().RemoveTimer(timer);
+  app.ProcessMessages();
 }
 
 }  // namespace
