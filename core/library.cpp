@@ -7,6 +7,7 @@
 #include "core/U_DataModule_Library.h"
 #include "core/U_Erro.h"
 #include "core/U_Morvo.h"
+#include "core/settings.h"
 #include "forms/base/C_Relatorio_Default5.h"
 #include "forms/base/U_PesquisaGlobalBase.h"
 #include "platform/rtl/exceptions.h"
@@ -38,6 +39,8 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
   if (CurrentSlot()) throw rtl::Exception(parts_.name + ": the library is loaded already");
   CurrentSlot() = this;
   try {
+    // Windows names of folders and devices, for everything the library opens.
+    io::SetPathMap(PathMapSettings());
     app_ = std::make_unique<ui::Application>();
     if (parts_.driver_from_environment) ChooseDriver();
     // The grid pack needs nothing set up before its first window.
@@ -56,6 +59,7 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
     }
     app_.reset();
     driver_.reset();
+    io::ResetPathMap();
     CurrentSlot() = nullptr;
     throw;
   }
@@ -84,6 +88,7 @@ Library::~Library() {
     }
   }
   driver_.reset();
+  io::ResetPathMap();
   CurrentSlot() = nullptr;
   if (failure) {
     try {

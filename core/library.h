@@ -71,7 +71,8 @@ struct LibraryParts {
 
 class Library {
  public:
-  // The load sequence: the lookup windows in order, the error window F_Erro
+  // The load sequence: the folder and device map from the settings
+  // (PathMapSettings) handed to platform/io, the lookup windows in order, the error window F_Erro
   // and the data module DataModule_Library, each owned by the application
   // object, then the short date format "dd/mm/yyyy". Throws what making them
   // throws, and rtl::Exception when a library exists already or the window
@@ -79,7 +80,8 @@ class Library {
   explicit Library(LibraryParts parts);
   // LibExit: for the lookup windows in order, F_Erro and DataModule_Library,
   // clears the global and frees the object; then the windows still open go
-  // with the application object; the transcript, when asked for, is written.
+  // with the application object; the transcript, when asked for, is written;
+  // the folder and device map goes back to its defaults.
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;

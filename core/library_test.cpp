@@ -12,6 +12,8 @@
 #include "core/U_DataModule_Library.h"
 #include "core/U_Erro.h"
 #include "core/core_test_support.h"
+#include "core/settings.h"
+#include "platform/io/path_map.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -87,11 +89,32 @@ TEST_F(LoadTest, LoadMakesTheSharedObjectsInOrderAndLibExitFreesThemInOrder) {
   }
   g_freed = nullptr;
   // The lookup windows, the error window, the data module last; then what was left open.
-  EXPECT_EQ(freed, (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Erro", "DataModule_Library",
-                                             "F_Pesquisa3"}));
+  EXPECT_EQ(freed,
+            (std::vector<std::string>{"F_Pesquisa1", "F_Pesquisa2", "F_Erro", "DataModule_Library", "F_Pesquisa3"}));
   EXPECT_FALSE(F_Pesquisa1 || F_Pesquisa2 || F_Erro || DataModule_Library);
   EXPECT_EQ(Library::Current(), nullptr);
   EXPECT_THROW(App(), rtl::Exception);
+}
+
+TEST_F(LoadTest, TheDeviceMapOfTheSettingsHoldsFromLoadToLibExit) {
+  const std::string dir = ::testing::TempDir() + "core_paths_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/settings.ini";
+  std::ofstream(file) << "[devices]\nCOM3=/dev/ttyUSB0\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const char* old = std::getenv(kSettingsVariable);
+  const std::string saved = old ? old : "";
+  setenv(kSettingsVariable, file.c_str(), 1);
+  {
+    Library lib(Parts());
+    EXPECT_EQ(io::DevicePath("COM3"), "/dev/ttyUSB0");
+  }
+  EXPECT_EQ(io::DevicePath("COM3"), "/dev/ttyS2");
+  if (old)
+    setenv(kSettingsVariable, saved.c_str(), 1);
+  else
+    unsetenv(kSettingsVariable);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LoadTest, OneLibraryAtATime) {
@@ -146,14 +169,10 @@ TEST_F(DriverChoiceTest, TheEnvironmentChoosesScriptScreenOrNone) {
     const char* expected;
   };
   const Row rows[] = {
-      {nullptr, nullptr, nullptr, nullptr, "none"},
-      {nullptr, nullptr, ":0", nullptr, "screen"},
-      {nullptr, nullptr, nullptr, "wayland-0", "screen"},
-      {nullptr, nullptr, "", nullptr, "none"},
-      {nullptr, "qt", nullptr, nullptr, "screen"},
-      {nullptr, "none", ":0", nullptr, "none"},
-      {"run.ui", nullptr, ":0", nullptr, "script"},
-      {"run.ui", "qt", nullptr, nullptr, "script"},
+      {nullptr, nullptr, nullptr, nullptr, "none"},       {nullptr, nullptr, ":0", nullptr, "screen"},
+      {nullptr, nullptr, nullptr, "wayland-0", "screen"}, {nullptr, nullptr, "", nullptr, "none"},
+      {nullptr, "qt", nullptr, nullptr, "screen"},        {nullptr, "none", ":0", nullptr, "none"},
+      {"run.ui", nullptr, ":0", nullptr, "script"},       {"run.ui", "qt", nullptr, nullptr, "script"},
   };
   const std::string dir = Dir();
   std::ofstream(dir + "/run.ui") << "message ok\n";
@@ -162,7 +181,10 @@ TEST_F(DriverChoiceTest, TheEnvironmentChoosesScriptScreenOrNone) {
   const std::string keep_display = saved_display ? saved_display : "";
   const std::string keep_wayland = saved_wayland ? saved_wayland : "";
   auto put = [](const char* name, const char* value) {
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.expected) + " ui=" + (row.ui ? row.ui : "-") +

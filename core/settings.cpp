@@ -1,14 +1,13 @@
 #include "core/settings.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "platform/rtl/exceptions.h"
 
@@ -32,10 +31,10 @@ io::IniFile ReadPrivateIni(const std::string& path) {
   if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
     throw rtl::Exception(fmt::format("the settings file {} is not a regular file", path));
   if (st.st_mode & (S_IRWXG | S_IRWXO))
-    throw rtl::Exception(fmt::format(
-        "the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
-        "(chmod 600 {})",
-        path, st.st_mode & 07777, path));
+    throw rtl::Exception(
+        fmt::format("the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
+                    "(chmod 600 {})",
+                    path, st.st_mode & 07777, path));
   std::string text;
   char buf[4096];
   for (;;) {
@@ -56,6 +55,18 @@ std::string ReadSetting(std::string_view section, std::string_view key) {
   std::string value = ReadPrivateIni(path).ReadString(section, key, "");
   if (value.empty()) throw rtl::Exception(fmt::format("the settings file {} has no {} in [{}]", path, key, section));
   return value;
+}
+
+io::PathMap PathMapSettings() {
+  const char* path = std::getenv(kSettingsVariable);
+  if (!path || !*path) return io::PathMap();
+  struct stat st {};
+  if (stat(path, &st) != 0 && errno == ENOENT) return io::PathMap();
+  try {
+    return io::PathMap::FromIni(ReadPrivateIni(path));
+  } catch (const io::PathError& e) {
+    throw rtl::Exception(fmt::format("the settings file {}: {}", path, e.what()));
+  }
 }
 
 std::string RolePassword() {

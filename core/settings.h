@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/io/ini_file.h"
+#include "platform/io/path_map.h"
 
 namespace core {
 
@@ -29,5 +30,11 @@ std::string ReadSetting(std::string_view section, std::string_view key);
 // ROLE_PASSWORD of [database]: the password of the application role, in the
 // role's form (letters and digits only, else refused without showing it).
 std::string RolePassword();
+
+// The folders and devices that Windows names map to: sections [paths] and
+// [devices] of the settings file (platform/io/path_map.h), the defaults when
+// MORVO_SETTINGS is not set or names no file. Throws rtl::Exception when the
+// file is refused or an entry is wrong.
+io::PathMap PathMapSettings();
 
 }  // namespace core

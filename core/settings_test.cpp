@@ -57,7 +57,8 @@ TEST_F(SettingsTest, RefusesWithoutShowingTheSecret) {
     const char* error;
   };
   const Row rows[] = {
-      {"[database]\nROLE_PASSWORD=S3GREDO\n", 0644, "is open to other users (mode 0644); it must be readable only by its owner"},
+      {"[database]\nROLE_PASSWORD=S3GREDO\n", 0644,
+       "is open to other users (mode 0644); it must be readable only by its owner"},
       {"[database]\nROLE_PASSWORD=S3GREDO\n", 0640, "(mode 0640)"},
       {"[database]\nROLE_PASSWORD=S3GREDO\n", 0602, "(mode 0602)"},
       {"[database]\nOTHER=S3GREDO\n", 0600, "has no ROLE_PASSWORD in [database]"},
@@ -78,6 +79,22 @@ TEST_F(SettingsTest, RefusesWithoutShowingTheSecret) {
             "cannot read the settings file " + dir_ + "/none.ini: No such file or directory");
   setenv(kSettingsVariable, dir_.c_str(), 1);
   EXPECT_EQ(Error([] { RolePassword(); }), "the settings file " + dir_ + " is not a regular file");
+}
+
+TEST_F(SettingsTest, FoldersAndDevicesMapFromTheirSections) {
+  unsetenv(kSettingsVariable);
+  EXPECT_EQ(PathMapSettings().Device("COM3"), "/dev/ttyS2");
+  setenv(kSettingsVariable, (dir_ + "/none.ini").c_str(), 1);
+  EXPECT_EQ(PathMapSettings().Device("COM3"), "/dev/ttyS2");
+  Write("[database]\nROLE_PASSWORD=X1\n[paths]\nC:=/srv/morvo/c\n[devices]\nCOM3=/dev/ttyUSB0\n", 0600);
+  io::PathMap map = PathMapSettings();
+  EXPECT_EQ(map.Device("COM3"), "/dev/ttyUSB0");
+  EXPECT_EQ(map.Map("C:\\TEMP\\MORVO\\"), "/srv/morvo/c/TEMP/MORVO/");
+  const std::string path = Write("[devices]\nCOM3=ttyUSB0\n", 0600);
+  EXPECT_EQ(Error([] { PathMapSettings(); }),
+            "the settings file " + path + ": the setting COM3 of [devices] is not an absolute Linux path");
+  Write("[devices]\nCOM3=/dev/ttyUSB0\n", 0644);
+  EXPECT_NE(Error([] { PathMapSettings(); }).find("is open to other users"), std::string::npos);
 }
 
 }  // namespace
