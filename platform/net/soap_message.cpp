@@ -170,6 +170,21 @@ int32_t EnumOrdinal(const SoapRegistries& reg, const SoapEnum& e, std::string_vi
   throw SoapConvertError("\"" + std::string(text) + "\" is not a value of " + e.name);
 }
 
+SoapValue ZeroOf(SoapKind kind) {
+  switch (kind) {
+    case SoapKind::String:
+    case SoapKind::Base64: return std::string();
+    case SoapKind::Integer:
+    case SoapKind::Enum: return int32_t{0};
+    case SoapKind::Int64: return int64_t{0};
+    case SoapKind::Double: return 0.0;
+    case SoapKind::Boolean: return false;
+    case SoapKind::Decimal: return Decimal();
+    case SoapKind::DateTime: return XsDateTime();
+    default: return {};
+  }
+}
+
 class Writer {
  public:
   Writer(const SoapRegistries& reg, bool literal) : reg_(reg), literal_(literal) {
@@ -224,7 +239,11 @@ class Writer {
       for (const SoapValue& v : value.Array()) Write(parent, name, item, flags & ~kSoapUnbounded, v, "");
       return;
     }
-    if (value.IsNull() && type.kind != SoapKind::String) {
+    if (value.IsNull()) {
+      // A scalar without value that may not be nil goes as its zero value.
+      if (!(flags & kSoapNillable)) {
+        if (SoapValue zero = ZeroOf(type.kind); !zero.IsNull()) return Write(parent, name, type, flags, zero, item_name);
+      }
       if (flags & kSoapNillable || !literal_) {
         pugi::xml_node el = parent.append_child(name.c_str());
         el.append_attribute("xsi:nil") = "true";
@@ -235,9 +254,7 @@ class Writer {
     if (!literal_ && type.kind != SoapKind::Variant && type.kind != SoapKind::Array)
       el.append_attribute("xsi:type") = TypeQName(type).c_str();
     switch (type.kind) {
-      case SoapKind::String:
-        if (!value.IsNull()) el.text() = value.String().c_str();
-        break;
+      case SoapKind::String: el.text() = value.String().c_str(); break;
       case SoapKind::Integer: el.text() = std::to_string(value.Integer()).c_str(); break;
       case SoapKind::Int64: el.text() = std::to_string(value.Int64()).c_str(); break;
       case SoapKind::Double: el.text() = DoubleText(value.Double()).c_str(); break;

@@ -1,6 +1,5 @@
 #include "platform/net/soap_types.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 

@@ -207,6 +207,16 @@ class Remotable {
   std::vector<bool> set_;
 };
 
+// A list of values (the arguments of a call, the items of an array):
+// values move in, as records cannot be copied.
+template <class... T>
+SoapArrayValue SoapValues(T&&... values) {
+  SoapArrayValue out;
+  out.reserve(sizeof...(T));
+  (out.emplace_back(std::forward<T>(values)), ...);
+  return out;
+}
+
 // The records of an array value, cast to their C++ class; a nil item or one
 // of another class throws SoapConvertError.
 template <class T>
