@@ -140,4 +140,10 @@ data::DatabaseRegistry& Databases() {
   return l->Databases();
 }
 
+net::SoapRegistries& Soap() {
+  Library* l = Library::Current();
+  if (!l) throw rtl::Exception("The library is not loaded");
+  return l->Soap();
+}
+
 }  // namespace core

@@ -7,7 +7,9 @@
 // (a load-time constructor of ours would run before most of them, as they
 // follow in link order). It makes the core's Library (core/library.h) with
 // the three lookup windows both libraries share and the library's own fourth
-// one. A failed load is remembered and every export reports it.
+// one, then registers the library's service contracts with its SOAP
+// registries (RegisterContracts). A failed load is remembered and every
+// export reports it.
 //
 // Run wraps an export's work: it refuses after LibExit or a failed load,
 // ends a silent abort quietly (the host sees a normal return), and lets every
@@ -39,6 +41,8 @@ namespace plugin {
 // Defined by each plug-in.
 const char* LibraryName();
 core::SharedWindow FourthLookupWindow();
+// The registration of every service contract the library carries.
+void RegisterContracts(net::SoapRegistries& registries);
 
 struct State {
   std::unique_ptr<core::Library> library;
@@ -68,7 +72,9 @@ inline void Load(State& s) {
       return driver;
     };
 #endif
-    s.library = std::make_unique<core::Library>(std::move(parts));
+    auto library = std::make_unique<core::Library>(std::move(parts));
+    RegisterContracts(library->Soap());
+    s.library = std::move(library);
   } catch (const std::exception& e) {
     s.load_error = e.what();
   } catch (...) {
