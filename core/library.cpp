@@ -140,10 +140,4 @@ data::DatabaseRegistry& Databases() {
   return l->Databases();
 }
 
-net::SoapRegistries& Soap() {
-  Library* l = Library::Current();
-  if (!l) throw rtl::Exception("The library is not loaded");
-  return l->Soap();
-}
-
 }  // namespace core

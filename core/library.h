@@ -5,8 +5,7 @@
 //
 // A Library owns the library's application object (the owner of every
 // window and of the data module), its database registry (where every query
-// finds "Data_Base"), its SOAP registries (where the service contracts
-// register at load) and the driver its windows run through. There is one
+// finds "Data_Base") and the driver its windows run through. There is one
 // per plug-in; App() and Databases() reach the one that exists. Each plug-in
 // links its own copy of this code, so two plug-ins in one process have two
 // libraries that share nothing.
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "platform/data/database.h"
-#include "platform/net/soap_registry.h"
 #include "platform/ui/application.h"
 #include "platform/ui/component.h"
 #include "platform/ui/driver.h"
@@ -91,7 +89,6 @@ class Library {
   const std::string& Name() const { return parts_.name; }
   ui::Application& App() { return *app_; }
   data::DatabaseRegistry& Databases() { return databases_; }
-  net::SoapRegistries& Soap() { return soap_; }
 
  private:
   void FreeSharedWindows();
@@ -99,16 +96,14 @@ class Library {
 
   LibraryParts parts_;
   data::DatabaseRegistry databases_;
-  net::SoapRegistries soap_;
   std::unique_ptr<ui::Application> app_;
   std::unique_ptr<ui::Driver> driver_;
   std::string transcript_;  // where the script's transcript goes; "" for nowhere
 };
 
-// The current library's application object, database registry and SOAP
-// registries; throw rtl::Exception when no library exists.
+// The current library's application object and database registry; throw
+// rtl::Exception when no library exists.
 ui::Application& App();
 data::DatabaseRegistry& Databases();
-net::SoapRegistries& Soap();
 
 }  // namespace core

@@ -106,19 +106,6 @@ TEST_F(LoadTest, OneLibraryAtATime) {
   EXPECT_TRUE(F_Erro);
 }
 
-TEST_F(LoadTest, EachLoadHasSoapRegistriesOfItsOwn) {
-  static const net::SoapInterface contrato{"IContrato", {{"Opera", {}, nullptr}}};
-  {
-    Library lib(Parts());
-    EXPECT_EQ(&Soap(), &lib.Soap());
-    lib.Soap().RegisterInterface(contrato, "urn:contrato");
-    EXPECT_NE(Soap().FindInterface(contrato), nullptr);
-  }
-  EXPECT_THROW(Soap(), rtl::Exception);
-  Library again(Parts());
-  EXPECT_EQ(again.Soap().FindInterface(contrato), nullptr) << "a new load starts without registrations";
-}
-
 // The environment chooses how modal windows run.
 class DriverChoiceTest : public LoadTest {
  protected:

@@ -5,11 +5,11 @@
 // The load-time block runs when the host first calls the library, before
 // that export's own work: by then every unit's static initialization has run
 // (a load-time constructor of ours would run before most of them, as they
-// follow in link order). It makes the core's Library (core/library.h) with
-// the three lookup windows both libraries share and the library's own fourth
-// one, then registers the library's service contracts with its SOAP
-// registries (RegisterContracts). A failed load is remembered and every
-// export reports it.
+// follow in link order). It registers the service contracts both libraries
+// carry with the library's SOAP registries, then makes the core's Library
+// (core/library.h) with the three lookup windows both libraries share and
+// the library's own fourth one. A failed load is remembered and every export
+// reports it.
 //
 // Run wraps an export's work: it refuses after LibExit or a failed load,
 // ends a silent abort quietly (the host sees a normal return), and lets every
@@ -28,7 +28,9 @@
 #include "forms/base/U_PesquisaGlobal.h"
 #include "forms/base/U_PesquisaGlobal2.h"
 #include "forms/base/U_PesquisaGlobal5.h"
+#include "platform/net/soap_registry.h"
 #include "platform/rtl/exceptions.h"
+#include "shipping/postal/WS_CEP.h"
 #ifdef MORVO_HAVE_QT
 #include "forms/base/qt/ReportViewerMirror.h"
 #include "platform/ui/qt/qt_driver.h"
@@ -41,8 +43,6 @@ namespace plugin {
 // Defined by each plug-in.
 const char* LibraryName();
 core::SharedWindow FourthLookupWindow();
-// The registration of every service contract the library carries.
-void RegisterContracts(net::SoapRegistries& registries);
 
 struct State {
   std::unique_ptr<core::Library> library;
@@ -61,6 +61,7 @@ inline State& TheState() {
 inline void Load(State& s) {
   s.tried = true;
   try {
+    RegistraWS_CEP();
     core::LibraryParts parts;
     parts.name = LibraryName();
     parts.lookup_windows = {core::SharedWindowOf(F_PesquisaGlobal), core::SharedWindowOf(F_PesquisaGlobal2),
@@ -72,9 +73,7 @@ inline void Load(State& s) {
       return driver;
     };
 #endif
-    auto library = std::make_unique<core::Library>(std::move(parts));
-    RegisterContracts(library->Soap());
-    s.library = std::move(library);
+    s.library = std::make_unique<core::Library>(std::move(parts));
   } catch (const std::exception& e) {
     s.load_error = e.what();
   } catch (...) {
@@ -102,10 +101,12 @@ void Run(const char* entry, F&& work) {
 // The modal flag of a window entry point: any non-zero low byte is true.
 inline bool ModalFlag(int modal) { return (modal & 0xFF) != 0; }
 
-// LibExit: frees what the load made; afterwards every export refuses.
+// LibExit: frees what the load made, the registrations included;
+// afterwards every export refuses.
 inline void Exit() {
   State& s = TheState();
   s.library.reset();
+  net::Registries().Clear();
   s.exited = true;
 }
 

@@ -1,6 +1,5 @@
 #include "shipping/U_CEP.h"
 
-
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "forms/base/Bases5.h"

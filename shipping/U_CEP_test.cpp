@@ -55,7 +55,7 @@ class CepTest : public core::testing::HostSessionTest {
     s << in.rdbuf();
     base_settings_ = s.str();
     settings_ = ::testing::TempDir() + "cep_settings_" + std::to_string(getpid()) + ".ini";
-    RegistraWS_CEP(library->Soap());
+    RegistraWS_CEP();
     Servico(peer->Url(), peer->CaFile());
     peer->ClearLog();
     F_CEP = ui::Create<TF_CEP>(&library->App());
@@ -64,14 +64,15 @@ class CepTest : public core::testing::HostSessionTest {
     if (F_CEP) F_CEP->Free();
     F_CEP = nullptr;
     std::remove(settings_.c_str());
+    net::Registries().Clear();
     HostSessionTest::TearDown();
   }
 
   // The library's settings with the service at `url`.
   void Servico(const std::string& url, const std::string& ca, int timeout_ms = 5000) {
-    std::ofstream(settings_, std::ios::trunc) << base_settings_ << "\n[cep]\nHOST=" << url << "\nHASH_AUT=" << kHash
-                                              << "\nINFO=Frigorífico Teste\nCA_BUNDLE=" << ca
-                                              << "\nTIMEOUT_MS=" << timeout_ms << "\n";
+    std::ofstream(settings_, std::ios::trunc)
+        << base_settings_ << "\n[cep]\nHOST=" << url << "\nHASH_AUT=" << kHash
+        << "\nINFO=Frigorífico Teste\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=" << timeout_ms << "\n";
     chmod(settings_.c_str(), 0600);
     setenv(core::kSettingsVariable, settings_.c_str(), 1);
   }
@@ -142,7 +143,7 @@ TEST_F(CepTest, WhatIsSentAndWhatANotFoundCepGives) {
     int resultado;
   };
   const Caso casos[] = {
-      {"01001000", "01001000", TF_CEP::kEncontrado},   // no dash: as given
+      {"01001000", "01001000", TF_CEP::kEncontrado},       // no dash: as given
       {"0100-1000", "0100-1000", TF_CEP::kNaoEncontrado},  // a dash elsewhere stays
       {"99999-999", "99999999", TF_CEP::kNaoEncontrado},
       {"", "", TF_CEP::kNaoEncontrado},
@@ -152,8 +153,7 @@ TEST_F(CepTest, WhatIsSentAndWhatANotFoundCepGives) {
     peer->ClearLog();
     Janela().Dados.Municipio = "ANTES";
     EXPECT_EQ(Janela().Consulta(c.dado), c.resultado);
-    EXPECT_NE(peer->Log().find(std::string("<cep xsi:type=\"xsd:string\">") + c.enviado + "</cep>"),
-              std::string::npos)
+    EXPECT_NE(peer->Log().find(std::string("<cep xsi:type=\"xsd:string\">") + c.enviado + "</cep>"), std::string::npos)
         << peer->Log();
     if (c.resultado == TF_CEP::kNaoEncontrado) {
       EXPECT_EQ(Janela().Dados.Municipio, "");
@@ -167,13 +167,20 @@ TEST_F(CepTest, EveryFailureGivesNineAndWritesNothing) {
     const char* nome;
     net::testing::ServerReply resposta;
   };
-  net::testing::ServerReply cortada{200, "", {}, Envelope("<m:ConsultaCepResponse xmlns:m=\"urn:U_Kelvor-IKelvorCep\">"
-                                                          "<return><item><cep>01001000</cep></item></return>"
-                                                          "</m:ConsultaCepResponse>")};
+  net::testing::ServerReply cortada{200,
+                                    "",
+                                    {},
+                                    Envelope("<m:ConsultaCepResponse xmlns:m=\"urn:U_Kelvor-IKelvorCep\">"
+                                             "<return><item><cep>01001000</cep></item></return>"
+                                             "</m:ConsultaCepResponse>")};
   cortada.cut_short = true;
   const Caso casos[] = {
-      {"fault", {500, "", {}, Envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Falha interna"
-                                        "</faultstring></soap:Fault>")}},
+      {"fault",
+       {500,
+        "",
+        {},
+        Envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Falha interna"
+                 "</faultstring></soap:Fault>")}},
       {"not XML", {200, "", {}, "<html><body>Erro no proxy</body>"}},
       {"HTTP 500", {500, "", {}, ""}},
       {"cut short", cortada},
@@ -286,8 +293,11 @@ TEST_F(CepTest, TheCredentialReachesNoErrorAndNoTranscript) {
     // A service that repeats what it got in its fault.
     const std::string eco = q.body.find(kHash) == std::string::npos ? "" : kHash;
     return net::testing::ServerReply{
-        500, "", {}, Envelope("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Hash recusado: " + eco +
-                              "</faultstring></soap:Fault>")};
+        500,
+        "",
+        {},
+        Envelope("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Hash recusado: " + eco +
+                 "</faultstring></soap:Fault>")};
   });
   Servico(servidor.Url(), servidor.CaFile());
   std::string exibida;

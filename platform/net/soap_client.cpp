@@ -1,6 +1,7 @@
 #include "platform/net/soap_client.h"
 
 #include <fmt/format.h>
+
 #include <pugixml.hpp>
 
 #include "platform/net/errors.h"
@@ -31,7 +32,8 @@ std::string WsdlPortAddress(std::string_view wsdl, std::string_view service, std
       doc.load_buffer(wsdl.data(), wsdl.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
   if (!parsed) throw SoapError(fmt::format("the WSDL is not XML: {}", parsed.description()));
   for (pugi::xml_node n : doc.children()) {
-    if (n.type() == pugi::node_doctype) throw SoapError("the WSDL carries a document type declaration, which is never read");
+    if (n.type() == pugi::node_doctype)
+      throw SoapError("the WSDL carries a document type declaration, which is never read");
   }
   pugi::xml_node p = Child(Child(doc.document_element(), "service", service), "port", port);
   const char* location = Child(p, "address").attribute("location").value();

@@ -17,9 +17,9 @@ std::string Envelope(const std::string& body) {
          body + "</soap:Body></soap:Envelope>";
 }
 
-const std::string kContaAnswer =
-    Envelope("<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:total>2</m:total><m:return>1.5</m:return>"
-             "</m:ContaResponse>");
+const std::string kContaAnswer = Envelope(
+    "<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:total>2</m:total><m:return>1.5</m:return>"
+    "</m:ContaResponse>");
 
 ServerReply Xml(int status, std::string body) {
   ServerReply reply;
@@ -68,9 +68,8 @@ TEST_F(SoapClientTest, ACallPostsTheEnvelopeWithItsActionAndReadsTheAnswer) {
 }
 
 TEST_F(SoapClientTest, WithoutARegisteredActionNoHeaderIsSent) {
-  server.SetHandler([](const ServerRequest&) {
-    return Xml(200, Envelope("<m:NadaResponse xmlns:m=\"urn:teste-itens\"/>"));
-  });
+  server.SetHandler(
+      [](const ServerRequest&) { return Xml(200, Envelope("<m:NadaResponse xmlns:m=\"urn:teste-itens\"/>")); });
   ClientOptions options;
   options.ca_bundle = server.CaFile();
   SoapClient c(registries, IItens(), options);
@@ -144,8 +143,10 @@ TEST_F(SoapClientTest, TheAddressComesFromThePortOfTheServiceInTheWsdl) {
                  "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\"><service name=\"Outro\"><port name=\"P\">"
                  "<soap:address location=\"https://127.0.0.1:1/errado\"/></port></service>"
                  "<service name=\"IPedidosservice\"><port name=\"Outra\"><soap:address location=\"https://x/\"/></port>"
-                 "<port name=\"IPedidosPort\"><soap:address location=\"" + endpoint + "\"/></port></service>"
-                 "</definitions>");
+                 "<port name=\"IPedidosPort\"><soap:address location=\"" +
+                     endpoint +
+                     "\"/></port></service>"
+                     "</definitions>");
     return Xml(200, kContaAnswer);
   });
   SoapClient c = Client("");

@@ -1,11 +1,11 @@
 #include "platform/net/soap_message.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
-
-#include <fmt/format.h>
 #include <pugixml.hpp>
 
 namespace net {
@@ -173,15 +173,23 @@ int32_t EnumOrdinal(const SoapRegistries& reg, const SoapEnum& e, std::string_vi
 SoapValue ZeroOf(SoapKind kind) {
   switch (kind) {
     case SoapKind::String:
-    case SoapKind::Base64: return std::string();
+    case SoapKind::Base64:
+      return std::string();
     case SoapKind::Integer:
-    case SoapKind::Enum: return int32_t{0};
-    case SoapKind::Int64: return int64_t{0};
-    case SoapKind::Double: return 0.0;
-    case SoapKind::Boolean: return false;
-    case SoapKind::Decimal: return Decimal();
-    case SoapKind::DateTime: return XsDateTime();
-    default: return {};
+    case SoapKind::Enum:
+      return int32_t{0};
+    case SoapKind::Int64:
+      return int64_t{0};
+    case SoapKind::Double:
+      return 0.0;
+    case SoapKind::Boolean:
+      return false;
+    case SoapKind::Decimal:
+      return Decimal();
+    case SoapKind::DateTime:
+      return XsDateTime();
+    default:
+      return {};
   }
 }
 
@@ -242,7 +250,8 @@ class Writer {
     if (value.IsNull()) {
       // A scalar without value that may not be nil goes as its zero value.
       if (!(flags & kSoapNillable)) {
-        if (SoapValue zero = ZeroOf(type.kind); !zero.IsNull()) return Write(parent, name, type, flags, zero, item_name);
+        if (SoapValue zero = ZeroOf(type.kind); !zero.IsNull())
+          return Write(parent, name, type, flags, zero, item_name);
       }
       if (flags & kSoapNillable || !literal_) {
         pugi::xml_node el = parent.append_child(name.c_str());
@@ -254,20 +263,42 @@ class Writer {
     if (!literal_ && type.kind != SoapKind::Variant && type.kind != SoapKind::Array)
       el.append_attribute("xsi:type") = TypeQName(type).c_str();
     switch (type.kind) {
-      case SoapKind::String: el.text() = value.String().c_str(); break;
-      case SoapKind::Integer: el.text() = std::to_string(value.Integer()).c_str(); break;
-      case SoapKind::Int64: el.text() = std::to_string(value.Int64()).c_str(); break;
-      case SoapKind::Double: el.text() = DoubleText(value.Double()).c_str(); break;
-      case SoapKind::Boolean: el.text() = value.Boolean() ? "true" : "false"; break;
-      case SoapKind::Decimal: el.text() = value.AsDecimal().Text().c_str(); break;
-      case SoapKind::DateTime: el.text() = value.AsDateTime().Text().c_str(); break;
-      case SoapKind::Base64: el.text() = Base64Encode(value.String()).c_str(); break;
+      case SoapKind::String:
+        el.text() = value.String().c_str();
+        break;
+      case SoapKind::Integer:
+        el.text() = std::to_string(value.Integer()).c_str();
+        break;
+      case SoapKind::Int64:
+        el.text() = std::to_string(value.Int64()).c_str();
+        break;
+      case SoapKind::Double:
+        el.text() = DoubleText(value.Double()).c_str();
+        break;
+      case SoapKind::Boolean:
+        el.text() = value.Boolean() ? "true" : "false";
+        break;
+      case SoapKind::Decimal:
+        el.text() = value.AsDecimal().Text().c_str();
+        break;
+      case SoapKind::DateTime:
+        el.text() = value.AsDateTime().Text().c_str();
+        break;
+      case SoapKind::Base64:
+        el.text() = Base64Encode(value.String()).c_str();
+        break;
       case SoapKind::Enum:
         el.text() = EnumText(reg_, static_cast<const SoapEnum&>(type), value.Integer()).c_str();
         break;
-      case SoapKind::Variant: WriteVariant(el, value.AsVariant()); break;
-      case SoapKind::Array: WriteArray(el, static_cast<const SoapArray&>(type), value.Array(), item_name); break;
-      case SoapKind::Record: WriteRecord(el, *value.Record()); break;
+      case SoapKind::Variant:
+        WriteVariant(el, value.AsVariant());
+        break;
+      case SoapKind::Array:
+        WriteArray(el, static_cast<const SoapArray&>(type), value.Array(), item_name);
+        break;
+      case SoapKind::Record:
+        WriteRecord(el, *value.Record());
+        break;
     }
   }
 
@@ -286,20 +317,34 @@ class Writer {
     std::string text;
     switch (v.Type()) {
       case rtl::VarType::Empty:
-      case rtl::VarType::Null: el.append_attribute("xsi:nil") = "true"; return;
-      case rtl::VarType::Boolean: type = "xsd:boolean", text = v.AsBoolean() ? "true" : "false"; break;
+      case rtl::VarType::Null:
+        el.append_attribute("xsi:nil") = "true";
+        return;
+      case rtl::VarType::Boolean:
+        type = "xsd:boolean", text = v.AsBoolean() ? "true" : "false";
+        break;
       case rtl::VarType::Int64:
-      case rtl::VarType::LongWord: type = "xsd:long", text = std::to_string(v.AsInt64()); break;
+      case rtl::VarType::LongWord:
+        type = "xsd:long", text = std::to_string(v.AsInt64());
+        break;
       case rtl::VarType::Smallint:
       case rtl::VarType::Integer:
       case rtl::VarType::ShortInt:
       case rtl::VarType::Byte:
-      case rtl::VarType::Word: type = "xsd:int", text = std::to_string(v.AsInteger()); break;
+      case rtl::VarType::Word:
+        type = "xsd:int", text = std::to_string(v.AsInteger());
+        break;
       case rtl::VarType::Single:
       case rtl::VarType::Double:
-      case rtl::VarType::Currency: type = "xsd:double", text = DoubleText(v.AsDouble()); break;
-      case rtl::VarType::Date: type = "xsd:dateTime", text = XsDateTime::FromDateTime(v.AsDateTime()).Text(); break;
-      default: text = v.AsString(); break;
+      case rtl::VarType::Currency:
+        type = "xsd:double", text = DoubleText(v.AsDouble());
+        break;
+      case rtl::VarType::Date:
+        type = "xsd:dateTime", text = XsDateTime::FromDateTime(v.AsDateTime()).Text();
+        break;
+      default:
+        text = v.AsString();
+        break;
     }
     el.append_attribute("xsi:type") = type;
     el.text() = text.c_str();
@@ -346,16 +391,26 @@ class Reader {
     if (pugi::xml_attribute nil = AttributeNs(el, "nil", kXsi); nil && ParseBoolean(nil.value())) return {};
     const std::string text = el.text().get();
     switch (declared.kind) {
-      case SoapKind::String: return text;
-      case SoapKind::Integer: return ParseInteger<int32_t>(text, "an integer");
-      case SoapKind::Int64: return ParseInteger<int64_t>(text, "an integer");
-      case SoapKind::Double: return ParseDouble(text);
-      case SoapKind::Boolean: return ParseBoolean(text);
-      case SoapKind::Decimal: return Decimal(text);
-      case SoapKind::DateTime: return XsDateTime::Parse(text);
-      case SoapKind::Base64: return Base64Decode(text);
-      case SoapKind::Enum: return EnumOrdinal(reg_, static_cast<const SoapEnum&>(declared), text);
-      case SoapKind::Variant: return ReadVariant(el, text);
+      case SoapKind::String:
+        return text;
+      case SoapKind::Integer:
+        return ParseInteger<int32_t>(text, "an integer");
+      case SoapKind::Int64:
+        return ParseInteger<int64_t>(text, "an integer");
+      case SoapKind::Double:
+        return ParseDouble(text);
+      case SoapKind::Boolean:
+        return ParseBoolean(text);
+      case SoapKind::Decimal:
+        return Decimal(text);
+      case SoapKind::DateTime:
+        return XsDateTime::Parse(text);
+      case SoapKind::Base64:
+        return Base64Decode(text);
+      case SoapKind::Enum:
+        return EnumOrdinal(reg_, static_cast<const SoapEnum&>(declared), text);
+      case SoapKind::Variant:
+        return ReadVariant(el, text);
       case SoapKind::Array: {
         const SoapType& item = static_cast<const SoapArray&>(declared).item();
         SoapArrayValue items;
@@ -364,7 +419,8 @@ class Reader {
         }
         return items;
       }
-      case SoapKind::Record: return ReadRecord(el, ActualClass(el, static_cast<const SoapClass&>(declared)));
+      case SoapKind::Record:
+        return ReadRecord(el, ActualClass(el, static_cast<const SoapClass&>(declared)));
     }
     return {};
   }
@@ -376,9 +432,8 @@ class Reader {
       pugi::xml_attribute href = el.attribute("href");
       if (!href || href.value()[0] != '#') return el;
       const std::string id = href.value() + 1;
-      pugi::xml_node target = body_.find_node([&](pugi::xml_node n) {
-        return n.type() == pugi::node_element && id == n.attribute("id").value();
-      });
+      pugi::xml_node target = body_.find_node(
+          [&](pugi::xml_node n) { return n.type() == pugi::node_element && id == n.attribute("id").value(); });
       if (!target) throw SoapError("the answer refers to a missing element #" + id);
       el = target;
     }
@@ -491,8 +546,8 @@ std::string WriteRequest(const SoapRegistries& registries, const SoapInterface& 
   const InterfaceEntry& entry = Registered(registries, iface);
   const SoapMethod& method = iface.Method(operation);
   if (args.size() != method.params.size())
-    throw SoapConvertError(fmt::format("{}.{} takes {} parameters, not {}", iface.name, method.name,
-                                       method.params.size(), args.size()));
+    throw SoapConvertError(
+        fmt::format("{}.{} takes {} parameters, not {}", iface.name, method.name, method.params.size(), args.size()));
   const bool literal = entry.options == InvokeOptions::Document;
   Writer w(registries, literal);
   pugi::xml_node op = w.Body().append_child((w.Prefix(entry.namespace_uri) + method.name).c_str());
@@ -536,7 +591,8 @@ SoapValue ReadResponse(const SoapRegistries& registries, const SoapInterface& if
       for (pugi::xml_node c : wrapper.children()) {
         if (c.type() != pugi::node_element) continue;
         bool is_param = false;
-        for (const SoapParam& p : method.params) is_param = is_param || (p.dir != ParamDir::In && LocalName(c.name()) == p.name);
+        for (const SoapParam& p : method.params)
+          is_param = is_param || (p.dir != ParamDir::In && LocalName(c.name()) == p.name);
         if (!is_param) {
           result = c;
           break;

@@ -12,7 +12,8 @@ namespace {
 using namespace net::testing;
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -68,9 +69,9 @@ TEST_F(SoapMessageTest, ADocumentLiteralRecordComesBackAsItWasWritten) {
   EXPECT_STREQ(doc.document_element().attribute("xmlns:NS2").value(), "urn:teste-pedidos-dados");
   std::vector<std::string> names;
   for (pugi::xml_node c : p.children()) names.emplace_back(c.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"NS1:Empresa", "NS1:Cliente", "NS1:Emissao", "NS1:Itens",
-                                             "NS1:Observacao", "NS1:Observacao", "NS1:Origem", "Sequencia",
-                                             "NS1:Situacao", "NS1:Total", "NS1:Urgente"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"NS1:Empresa", "NS1:Cliente", "NS1:Emissao", "NS1:Itens", "NS1:Observacao",
+                                             "NS1:Observacao", "NS1:Origem", "Sequencia", "NS1:Situacao", "NS1:Total",
+                                             "NS1:Urgente"}));
   EXPECT_STREQ(p.child("NS1:Itens").first_child().name(), "ItemPedido");
   EXPECT_STREQ(p.child("NS1:Origem").attribute("xsi:nil").value(), "true");
   EXPECT_STREQ(p.child("NS1:Situacao").text().get(), "FECHADO");
@@ -81,9 +82,9 @@ TEST_F(SoapMessageTest, ADocumentLiteralRecordComesBackAsItWasWritten) {
 
   // Read back as an answer.
   std::vector<SoapValue> out(1);
-  SoapValue result = ReadResponse(registries, IPedidos(), "Grava",
-                                  Replace(Replace(request, "NS1:Grava>", "NS1:GravaResponse>"), "<NS1:Grava ", "<NS1:GravaResponse "),
-                                  out);
+  SoapValue result = ReadResponse(
+      registries, IPedidos(), "Grava",
+      Replace(Replace(request, "NS1:Grava>", "NS1:GravaResponse>"), "<NS1:Grava ", "<NS1:GravaResponse "), out);
   ASSERT_NE(result.Record(), nullptr);
   const Remotable& r = *result.Record();
   EXPECT_EQ(&r.Class(), &Pedido1());
@@ -134,7 +135,8 @@ TEST_F(SoapMessageTest, AnRpcCallIsEncodedWithTypesAndItsEncodedArrayAnswerIsRea
   const Case cases[] = {
       {"items typed",
        "<m:ListaResponse xmlns:m=\"urn:teste-itens\"><return xsi:type=\"enc:Array\" enc:arrayType=\"m:Item1[2]\">"
-       "<item xsi:type=\"m:Item1\"><Codigo xsi:type=\"xsd:int\">7</Codigo><Peso xsi:type=\"xsd:decimal\">1.5</Peso></item>"
+       "<item xsi:type=\"m:Item1\"><Codigo xsi:type=\"xsd:int\">7</Codigo><Peso "
+       "xsi:type=\"xsd:decimal\">1.5</Peso></item>"
        "<item xsi:type=\"m:Item1\"><Codigo xsi:type=\"xsd:int\">8</Codigo></item></return>"
        "<pagina xsi:type=\"xsd:int\">3</pagina></m:ListaResponse>"},
       {"items without a type, result under another name",
@@ -143,7 +145,8 @@ TEST_F(SoapMessageTest, AnRpcCallIsEncodedWithTypesAndItsEncodedArrayAnswerIsRea
       {"items by reference",
        "<m:ListaResponse xmlns:m=\"urn:teste-itens\"><return enc:arrayType=\"m:Item1[2]\"><item href=\"#a\"/>"
        "<item href=\"#b\"/></return><pagina>3</pagina></m:ListaResponse>"
-       "<multiRef id=\"a\"><Codigo>7</Codigo><Peso>1.5</Peso></multiRef><multiRef id=\"b\"><Codigo>8</Codigo></multiRef>"},
+       "<multiRef id=\"a\"><Codigo>7</Codigo><Peso>1.5</Peso></multiRef><multiRef "
+       "id=\"b\"><Codigo>8</Codigo></multiRef>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,8 +169,9 @@ TEST_F(SoapMessageTest, UnreadableAnswersAndFaultsBecomeErrors) {
     bool fault;
   };
   const Case cases[] = {
-      {"fault", Envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>CEP inválido</faultstring>"
-                         "<detail><x>1</x></detail></soap:Fault>"),
+      {"fault",
+       Envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>CEP inválido</faultstring>"
+                "<detail><x>1</x></detail></soap:Fault>"),
        "CEP inválido", true},
       {"not XML", "<html><body>Bad gateway", "the answer is not XML", false},
       {"plain text", "Service Unavailable", "the answer is not XML", false},
@@ -179,7 +183,8 @@ TEST_F(SoapMessageTest, UnreadableAnswersAndFaultsBecomeErrors) {
        "cannot be read: \"x1\" is not a number", false},
       {"document type declaration",
        "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>&x;</soap:Body></soap:Envelope>",
+       "<soap:Envelope "
+       "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>&x;</soap:Body></soap:Envelope>",
        "document type declaration", false},
   };
   for (const Case& c : cases) {

@@ -90,8 +90,8 @@ void SoapRegistries::RegisterMethodInfo(const SoapInterface& iface, std::string_
   if (std::string name = AttributeValue(attributes, "ReturnName"); !name.empty()) m.return_name = std::move(name);
 }
 
-void SoapRegistries::RegisterParamInfo(const SoapInterface& iface, std::string_view operation,
-                                       std::string_view param, unsigned flags, std::string_view attributes) {
+void SoapRegistries::RegisterParamInfo(const SoapInterface& iface, std::string_view operation, std::string_view param,
+                                       unsigned flags, std::string_view attributes) {
   MethodEntry& m = Method(iface, operation);
   auto it = m.params.find(param);
   if (it == m.params.end()) it = m.params.emplace(std::string(param), ParamEntry{}).first;
@@ -162,6 +162,18 @@ const TypeEntry* SoapRegistries::FindType(std::string_view namespace_uri, std::s
     if (e.namespace_uri == namespace_uri && e.xml_name == xml_name) return &e;
   }
   return nullptr;
+}
+
+void SoapRegistries::Clear() {
+  interfaces_.clear();
+  types_.clear();
+}
+
+SoapRegistries& Registries() {
+  // Never destroyed: a host that skips LibExit may still call in while
+  // static objects go at exit.
+  static SoapRegistries* registries = new SoapRegistries;
+  return *registries;
 }
 
 }  // namespace net

@@ -3,8 +3,9 @@
 // A contract describes an interface as constant data (SoapInterface: its
 // operations in slot order with their parameters and result) and registers
 // it, and the record, array and enumeration types it uses, when the library
-// loads. The registries belong to one library (core::Library holds them):
-// nothing here is process-wide, so the two plug-ins never share one.
+// loads, into Registries(): the library's own, as each plug-in links its own
+// copy of this code, so the two plug-ins never share one. Tests make
+// registries of their own.
 //
 // Registration never fails on repeats: an interface or type registered again
 // keeps one entry (the later call's details replace the earlier ones for the
@@ -39,8 +40,8 @@ struct SoapMethod {
 };
 
 struct SoapInterface {
-  std::string name;                  // "IKelvorCep"
-  std::vector<SoapMethod> methods;   // in slot order
+  std::string name;                                       // "IKelvorCep"
+  std::vector<SoapMethod> methods;                        // in slot order
   const SoapMethod& Method(std::string_view name) const;  // throws rtl::Exception when unknown
 };
 
@@ -62,8 +63,8 @@ struct MethodEntry {
 struct InterfaceEntry {
   const SoapInterface* iface = nullptr;
   std::string namespace_uri;
-  std::string encoding;                       // "utf-8"; empty for none
-  std::optional<std::string> soap_action;     // template with "%operationName%"; none: no SOAPAction
+  std::string encoding;                    // "utf-8"; empty for none
+  std::optional<std::string> soap_action;  // template with "%operationName%"; none: no SOAPAction
   InvokeOptions options = InvokeOptions::Rpc;
   std::map<std::string, MethodEntry, std::less<>> methods;
 
@@ -93,8 +94,8 @@ class SoapRegistries {
   void RegisterInvokeOptions(const SoapInterface& iface, InvokeOptions options);
   void RegisterMethodInfo(const SoapInterface& iface, std::string_view operation, unsigned flags,
                           std::string_view attributes = "");
-  void RegisterParamInfo(const SoapInterface& iface, std::string_view operation, std::string_view param,
-                         unsigned flags, std::string_view attributes = "");
+  void RegisterParamInfo(const SoapInterface& iface, std::string_view operation, std::string_view param, unsigned flags,
+                         std::string_view attributes = "");
   // `class_name` is the type's name in XML unless `external` is given.
   void RegisterXSClass(const SoapClass& cls, std::string namespace_uri, std::string class_name = "",
                        std::string external = "");
@@ -114,6 +115,8 @@ class SoapRegistries {
 
   size_t InterfaceCount() const { return interfaces_.size(); }
   size_t TypeCount() const { return types_.size(); }
+  // Forgets every registration: LibExit's, so that a new load starts fresh.
+  void Clear();
 
  private:
   InterfaceEntry& Interface(const SoapInterface& iface);
@@ -123,5 +126,8 @@ class SoapRegistries {
   std::vector<InterfaceEntry> interfaces_;  // in registration order
   std::vector<TypeEntry> types_;            // in registration order
 };
+
+// The registries the library's contracts register into at load.
+SoapRegistries& Registries();
 
 }  // namespace net

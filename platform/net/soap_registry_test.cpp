@@ -11,8 +11,8 @@ using namespace net::testing;
 
 // Another unit's record with the same members, the same namespace and XML name.
 const SoapClass& OutroItem1() {
-  static const SoapClass c("Item1", nullptr,
-                           {{"Codigo", &XsInteger, kSoapOptional}, {"Peso", &XsDecimal, kSoapOptional | kSoapNillable}});
+  static const SoapClass c(
+      "Item1", nullptr, {{"Codigo", &XsInteger, kSoapOptional}, {"Peso", &XsDecimal, kSoapOptional | kSoapNillable}});
   return c;
 }
 
@@ -100,6 +100,17 @@ TEST(SoapRegistries, RepeatedRegistrationsAndLookupByName) {
   EXPECT_EQ(other.FindInterface(IItens()), nullptr);
   EXPECT_THROW(other.RegisterDefaultSOAPAction(IItens(), "x"), rtl::Exception);
   EXPECT_THROW(r.RegisterMethodInfo(IItens(), "Inexistente", 0), rtl::Exception);
+}
+
+TEST(SoapRegistries, TheLibrarysRegistriesAreOneObjectThatUnloadEmpties) {
+  SoapRegistries& r = Registries();
+  EXPECT_EQ(&Registries(), &r);
+  RegisterTestContract(r);
+  EXPECT_NE(r.FindInterface(IPedidos()), nullptr);
+  r.Clear();
+  EXPECT_EQ(r.FindInterface(IPedidos()), nullptr);
+  EXPECT_EQ(r.FindType(kPedidoNs, "Pedido"), nullptr);
+  EXPECT_EQ(r.InterfaceCount() + r.TypeCount(), 0u);
 }
 
 TEST(SoapRegistries, AttributeTextsAndActionTemplates) {

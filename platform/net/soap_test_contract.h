@@ -14,13 +14,13 @@ inline const SoapEnum& Situacao() {
 }
 
 inline const SoapClass& Item1() {
-  static const SoapClass c("Item1", nullptr,
-                           {{"Codigo", &XsInteger, kSoapOptional}, {"Peso", &XsDecimal, kSoapOptional | kSoapNillable}});
+  static const SoapClass c(
+      "Item1", nullptr, {{"Codigo", &XsInteger, kSoapOptional}, {"Peso", &XsDecimal, kSoapOptional | kSoapNillable}});
   return c;
 }
 
 inline const SoapArray& ArrayOfItem() {
-  static const SoapArray a("ArrayOfItem", [] () -> const SoapType& { return Item1(); });
+  static const SoapArray a("ArrayOfItem", []() -> const SoapType& { return Item1(); });
   return a;
 }
 
@@ -40,30 +40,32 @@ inline const SoapClass& Pedido1() {
       "Pedido1", &Base1(),
       {{"Cliente", &XsString, kSoapOptional | kSoapNillable},
        {"Emissao", &XsDateTimeType, kSoapOptional},
-       {"Itens", [] () -> const SoapType& { return ArrayOfItem(); }, kSoapOptional | kSoapNillable},
-       {"Observacoes", [] () -> const SoapType& { return ArrayOfString(); }, kSoapOptional | kSoapUnbounded},
-       {"Origem", [] () -> const SoapType& { return Pedido1(); }, kSoapOptional | kSoapNillable},
+       {"Itens", []() -> const SoapType& { return ArrayOfItem(); }, kSoapOptional | kSoapNillable},
+       {"Observacoes", []() -> const SoapType& { return ArrayOfString(); }, kSoapOptional | kSoapUnbounded},
+       {"Origem", []() -> const SoapType& { return Pedido1(); }, kSoapOptional | kSoapNillable},
        {"Sequencia", &XsInt64, kSoapOptional | kSoapUnqualified},
-       {"Situacao", [] () -> const SoapType& { return Situacao(); }, kSoapOptional},
+       {"Situacao", []() -> const SoapType& { return Situacao(); }, kSoapOptional},
        {"Total", &XsDecimal, kSoapOptional},
        {"Urgente", &XsBoolean, 0}});
   return c;
 }
 
 inline const SoapInterface& IPedidos() {
-  static const SoapInterface i{
-      "IPedidos",
-      {{"Grava", {{"pedido", [] () -> const SoapType& { return Pedido1(); }}}, [] () -> const SoapType& { return Pedido1(); }},
-       {"Conta", {{"cliente", &XsString}, {"total", &XsInteger, ParamDir::Out}}, &XsDouble}}};
+  static const SoapInterface i{"IPedidos",
+                               {{"Grava",
+                                 {{"pedido", []() -> const SoapType& { return Pedido1(); }}},
+                                 []() -> const SoapType& { return Pedido1(); }},
+                                {"Conta", {{"cliente", &XsString}, {"total", &XsInteger, ParamDir::Out}}, &XsDouble}}};
   return i;
 }
 
 // rpc/encoded: an operation with a var parameter and an array result.
 inline const SoapInterface& IItens() {
-  static const SoapInterface i{
-      "IItens",
-      {{"Lista", {{"filtro", &XsString}, {"pagina", &XsInteger, ParamDir::Var}}, [] () -> const SoapType& { return ArrayOfItem(); }},
-       {"Nada", {}, nullptr}}};
+  static const SoapInterface i{"IItens",
+                               {{"Lista",
+                                 {{"filtro", &XsString}, {"pagina", &XsInteger, ParamDir::Var}},
+                                 []() -> const SoapType& { return ArrayOfItem(); }},
+                                {"Nada", {}, nullptr}}};
   return i;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/net/soap_types.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdlib>
-
-#include <fmt/format.h>
 
 namespace net {
 namespace {
@@ -105,8 +105,8 @@ XsDateTime XsDateTime::FromDateTime(rtl::DateTime local) {
 }
 
 std::string XsDateTime::Text() const {
-  std::string t = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second,
-                              millisecond);
+  std::string t =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second, millisecond);
   if (utc_offset_minutes) {
     const int off = *utc_offset_minutes;
     if (off == 0) return t + "Z";
@@ -146,10 +146,10 @@ std::unique_ptr<Remotable> SoapValue::TakeRecord() {
   throw SoapConvertError("the SOAP value is not a record");
 }
 
-#define MORVO_SCALAR(fn, kind, name)          \
-  const SoapType& fn() {                      \
+#define MORVO_SCALAR(fn, kind, name)               \
+  const SoapType& fn() {                           \
     static const SoapType t(SoapKind::kind, name); \
-    return t;                                 \
+    return t;                                      \
   }
 MORVO_SCALAR(XsString, String, "WideString")
 MORVO_SCALAR(XsInteger, Integer, "Integer")
@@ -164,16 +164,26 @@ MORVO_SCALAR(XsVariant, Variant, "Variant")
 
 std::string_view XsdName(SoapKind kind) {
   switch (kind) {
-    case SoapKind::String: return "string";
-    case SoapKind::Integer: return "int";
-    case SoapKind::Int64: return "long";
-    case SoapKind::Double: return "double";
-    case SoapKind::Boolean: return "boolean";
-    case SoapKind::Decimal: return "decimal";
-    case SoapKind::DateTime: return "dateTime";
-    case SoapKind::Base64: return "base64Binary";
-    case SoapKind::Variant: return "anyType";
-    default: return "";
+    case SoapKind::String:
+      return "string";
+    case SoapKind::Integer:
+      return "int";
+    case SoapKind::Int64:
+      return "long";
+    case SoapKind::Double:
+      return "double";
+    case SoapKind::Boolean:
+      return "boolean";
+    case SoapKind::Decimal:
+      return "decimal";
+    case SoapKind::DateTime:
+      return "dateTime";
+    case SoapKind::Base64:
+      return "base64Binary";
+    case SoapKind::Variant:
+      return "anyType";
+    default:
+      return "";
   }
 }
 

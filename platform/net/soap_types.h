@@ -74,7 +74,7 @@ struct XsDateTime {
   // a day that does not exist.
   static XsDateTime Parse(std::string_view text);
   static XsDateTime FromDateTime(rtl::DateTime local);
-  std::string Text() const;  // "2024-03-01T08:00:00.000-03:00"
+  std::string Text() const;          // "2024-03-01T08:00:00.000-03:00"
   rtl::DateTime AsDateTime() const;  // the date and time as written, offset ignored
   friend bool operator==(const XsDateTime&, const XsDateTime&) = default;
 };
@@ -119,7 +119,20 @@ struct SoapValue {
   std::unique_ptr<Remotable> TakeRecord();
 };
 
-enum class SoapKind { String, Integer, Int64, Double, Boolean, Decimal, DateTime, Base64, Variant, Enum, Array, Record };
+enum class SoapKind {
+  String,
+  Integer,
+  Int64,
+  Double,
+  Boolean,
+  Decimal,
+  DateTime,
+  Base64,
+  Variant,
+  Enum,
+  Array,
+  Record
+};
 
 struct SoapType {
   SoapType(SoapKind k, std::string n) : kind(k), name(std::move(n)) {}
@@ -131,15 +144,15 @@ struct SoapType {
 using SoapTypeRef = const SoapType& (*)();
 
 // The built-in scalar types and their XML Schema names.
-const SoapType& XsString();    // xsd:string
-const SoapType& XsInteger();   // xsd:int
-const SoapType& XsInt64();     // xsd:long
-const SoapType& XsDouble();    // xsd:double
-const SoapType& XsBoolean();   // xsd:boolean
-const SoapType& XsDecimal();   // xsd:decimal
+const SoapType& XsString();        // xsd:string
+const SoapType& XsInteger();       // xsd:int
+const SoapType& XsInt64();         // xsd:long
+const SoapType& XsDouble();        // xsd:double
+const SoapType& XsBoolean();       // xsd:boolean
+const SoapType& XsDecimal();       // xsd:decimal
 const SoapType& XsDateTimeType();  // xsd:dateTime
-const SoapType& XsBase64();    // xsd:base64Binary
-const SoapType& XsVariant();   // a scalar of any of the above, typed on the wire
+const SoapType& XsBase64();        // xsd:base64Binary
+const SoapType& XsVariant();       // a scalar of any of the above, typed on the wire
 // The xsd name of a scalar kind ("string"); empty for the other kinds.
 std::string_view XsdName(SoapKind);
 

@@ -3,12 +3,9 @@
 #include "host/plugin_api.h"
 #include "plugins/plugin_protocol.h"
 #include "reception/U_Recepcao_Produto.h"
-#include "shipping/postal/WS_CEP.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }
 core::SharedWindow plugin::FourthLookupWindow() { return core::SharedWindowOf(F_PesquisaGlobalXE); }
-
-void plugin::RegisterContracts(net::SoapRegistries& registries) { RegistraWS_CEP(registries); }
 
 MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* host_handle, void* /*unused*/) {
   plugin::Run("DBSync", [&] { core::DBSync(host_handle); });

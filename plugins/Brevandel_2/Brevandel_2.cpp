@@ -3,12 +3,9 @@
 #include "plugins/plugin_protocol.h"
 #include "shipping/C_PesquisaGlobal5Report.h"
 #include "shipping/U_ExpedicaoNovo.h"
-#include "shipping/postal/WS_CEP.h"
 
 const char* plugin::LibraryName() { return "Brevandel_2"; }
 core::SharedWindow plugin::FourthLookupWindow() { return core::SharedWindowOf(F_PesquisaGlobal5Report); }
-
-void plugin::RegisterContracts(net::SoapRegistries& registries) { RegistraWS_CEP(registries); }
 
 MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* host_handle, void* /*unused*/) {
   plugin::Run("DBSync", [&] { core::DBSync(host_handle); });

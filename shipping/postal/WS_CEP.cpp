@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "core/library.h"
 #include "core/settings.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
@@ -130,8 +129,8 @@ rtl::Variant IKelvorCep::AS_GetParams(const std::string& ProviderName, rtl::Vari
 
 rtl::Variant IKelvorCep::AS_RowRequest(const std::string& ProviderName, const rtl::Variant& Row, int RequestType,
                                        rtl::Variant& OwnerData) {
-  auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(Row), SoapValue(int32_t{RequestType}),
-                              SoapValue(OwnerData));
+  auto args =
+      net::SoapValues(SoapValue(ProviderName), SoapValue(Row), SoapValue(int32_t{RequestType}), SoapValue(OwnerData));
   SoapValue r = rio_->Invoke("AS_RowRequest", args);
   OwnerData = VariantOf(args[3]);
   return VariantOf(r);
@@ -139,15 +138,13 @@ rtl::Variant IKelvorCep::AS_RowRequest(const std::string& ProviderName, const rt
 
 void IKelvorCep::AS_Execute(const std::string& ProviderName, const std::string& CommandText, rtl::Variant& Params,
                             rtl::Variant& OwnerData) {
-  auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(CommandText), SoapValue(Params),
-                              SoapValue(OwnerData));
+  auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(CommandText), SoapValue(Params), SoapValue(OwnerData));
   rio_->Invoke("AS_Execute", args);
   Params = VariantOf(args[2]);
   OwnerData = VariantOf(args[3]);
 }
 
-CepStructArray IKelvorCep::ConsultaCep(const std::string& pHashAut, const std::string& cep,
-                                       const std::string& pInfo) {
+CepStructArray IKelvorCep::ConsultaCep(const std::string& pHashAut, const std::string& cep, const std::string& pInfo) {
   auto args = net::SoapValues(SoapValue(pHashAut), SoapValue(cep), SoapValue(pInfo));
   return net::TakeRecords<CepStruct>(rio_->Invoke("ConsultaCep", args));
 }
@@ -167,6 +164,8 @@ void RegistraWS_CEP(net::SoapRegistries& r) {
   r.RegisterXSInfo(CepStructArrayInfo(), kCepTypesNamespace, "CepStructArray");
 }
 
+void RegistraWS_CEP() { RegistraWS_CEP(net::Registries()); }
+
 ConfiguracaoCep LeConfiguracaoCep() {
   ConfiguracaoCep c;
   c.host = core::ReadSetting("cep", "HOST");
@@ -185,9 +184,8 @@ ConfiguracaoCep LeConfiguracaoCep() {
 
 std::shared_ptr<IKelvorCep> GetIKelvorCep(bool UseWSDL, const std::string& Addr,
                                           std::shared_ptr<net::SoapClient> HTTPRIO) {
-  net::SoapRegistries& registries = core::Soap();
-  if (!registries.FindInterface(IKelvorCep::Info()))
-    throw rtl::Exception("the interface IKelvorCep is not registered");
+  net::SoapRegistries& registries = net::Registries();
+  if (!registries.FindInterface(IKelvorCep::Info())) throw rtl::Exception("the interface IKelvorCep is not registered");
   std::string addr = Addr;
   if (addr.empty() || !HTTPRIO) {
     const ConfiguracaoCep c = LeConfiguracaoCep();

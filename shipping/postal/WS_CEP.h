@@ -76,10 +76,12 @@ class IKelvorCep {
   std::shared_ptr<net::SoapClient> rio_;
 };
 
-// The unit's initialization: registers the contract with `registries`.
+// The unit's initialization: registers the contract with the library's
+// registries (net::Registries()), or with `registries`.
+void RegistraWS_CEP();
 void RegistraWS_CEP(net::SoapRegistries& registries);
 
-// A client on the current library's registries. With HTTPRIO none a new
+// A client on the library's registries. With HTTPRIO none a new
 // client object is made (with the settings' CA file and time-out). UseWSDL:
 // the address is the port "IKelvorCepPort" of the service
 // "IKelvorCepservice" in the WSDL at Addr; otherwise Addr is the service's

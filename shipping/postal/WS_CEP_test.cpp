@@ -7,15 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/core_test_support.h"
 #include "core/settings.h"
 #include "platform/net/errors.h"
 #include "platform/net/testing/https_server.h"
 #include "shipping/postal/testing/cep_peer.h"
 
 namespace {
-
-using core::testing::LibraryTest;
 
 TEST(WS_CEP, TheContractsRegistrations) {
   net::SoapRegistries r;
@@ -76,22 +73,21 @@ TEST(WS_CEP, TheContractsRegistrations) {
   EXPECT_EQ(r.TypeCount(), 2u);
 }
 
-// A library with the contract registered and a private settings file.
-class GetIKelvorCepTest : public LibraryTest {
+// The contract registered as at load, and a private settings file.
+class GetIKelvorCepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
-    RegistraWS_CEP(library->Soap());
+    RegistraWS_CEP();
     settings_ = ::testing::TempDir() + "cep_settings_" + std::to_string(getpid()) + ".ini";
   }
   void TearDown() override {
     unsetenv(core::kSettingsVariable);
     std::remove(settings_.c_str());
-    LibraryTest::TearDown();
+    net::Registries().Clear();
   }
   void Settings(const std::string& host, const std::string& ca) {
-    std::ofstream(settings_, std::ios::trunc) << "[cep]\nHOST=" << host << "\nHASH_AUT=h-123\nINFO=teste\nCA_BUNDLE="
-                                              << ca << "\nTIMEOUT_MS=3000\n";
+    std::ofstream(settings_, std::ios::trunc)
+        << "[cep]\nHOST=" << host << "\nHASH_AUT=h-123\nINFO=teste\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=3000\n";
     chmod(settings_.c_str(), 0600);
     setenv(core::kSettingsVariable, settings_.c_str(), 1);
   }
@@ -131,7 +127,7 @@ TEST_F(GetIKelvorCepTest, UrlModeAndWsdlModeOnTheConfiguredHost) {
   EXPECT_EQ(requests[2].path, "/outro/caminho");
 
   // A client given and an address given: used as they are.
-  auto rio = std::make_shared<net::SoapClient>(library->Soap(), IKelvorCep::Info());
+  auto rio = std::make_shared<net::SoapClient>(net::Registries(), IKelvorCep::Info());
   rio->Options().ca_bundle = server.CaFile();
   std::shared_ptr<IKelvorCep> dado = GetIKelvorCep(false, server.Url("/direto"), rio);
   EXPECT_EQ(&dado->RIO(), rio.get());
@@ -150,11 +146,7 @@ TEST_F(GetIKelvorCepTest, RefusesWhatCannotWork) {
   unsetenv(core::kSettingsVariable);
   EXPECT_THROW(GetIKelvorCep(), rtl::Exception);
 
-  LibraryTest::TearDown();
-  core::LibraryParts parts;
-  parts.name = "Outra";
-  parts.driver_from_environment = false;
-  library = std::make_unique<core::Library>(std::move(parts));  // nothing registered
+  net::Registries().Clear();  // a library that never registered the contract
   try {
     GetIKelvorCep(false, "https://127.0.0.1:1/");
     ADD_FAILURE() << "an unregistered interface was obtained";
