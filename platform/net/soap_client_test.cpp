@@ -11,13 +11,7 @@ namespace {
 
 using namespace net::testing;
 
-std::string Envelope(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-         "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" +
-         body + "</soap:Body></soap:Envelope>";
-}
-
-const std::string kContaAnswer = Envelope(
+const std::string kContaAnswer = TestEnvelope(
     "<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:total>2</m:total><m:return>1.5</m:return>"
     "</m:ContaResponse>");
 
@@ -69,7 +63,7 @@ TEST_F(SoapClientTest, ACallPostsTheEnvelopeWithItsActionAndReadsTheAnswer) {
 
 TEST_F(SoapClientTest, WithoutARegisteredActionNoHeaderIsSent) {
   server.SetHandler(
-      [](const ServerRequest&) { return Xml(200, Envelope("<m:NadaResponse xmlns:m=\"urn:teste-itens\"/>")); });
+      [](const ServerRequest&) { return Xml(200, TestEnvelope("<m:NadaResponse xmlns:m=\"urn:teste-itens\"/>")); });
   ClientOptions options;
   options.ca_bundle = server.CaFile();
   SoapClient c(registries, IItens(), options);
@@ -88,12 +82,12 @@ TEST_F(SoapClientTest, FaultsBadAnswersAndLostConnectionsAreClearErrors) {
   };
   const Case cases[] = {
       {"fault with 500",
-       Xml(500, Envelope("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Hash inválido</faultstring>"
-                         "</soap:Fault>")),
+       Xml(500, TestEnvelope("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Hash inválido</faultstring>"
+                             "</soap:Fault>")),
        "Hash inválido"},
       {"fault with 200",
-       Xml(200, Envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Falhou</faultstring>"
-                         "</soap:Fault>")),
+       Xml(200, TestEnvelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Falhou</faultstring>"
+                             "</soap:Fault>")),
        "Falhou"},
       {"not XML", Xml(200, "<html>Proxy error"), "the answer is not XML"},
       {"500 without a fault", Xml(500, "Internal error"), "HTTP/1.1 500 Internal Server Error"},

@@ -57,6 +57,11 @@ pugi::xml_node FirstElement(pugi::xml_node parent) {
   return {};
 }
 
+struct TextWriter : pugi::xml_writer {
+  std::string s;
+  void write(const void* data, size_t size) override { s.append(static_cast<const char*>(data), size); }
+};
+
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string Base64Encode(std::string_view in) {
@@ -303,10 +308,7 @@ class Writer {
   }
 
   std::string Text() {
-    struct Out : pugi::xml_writer {
-      std::string s;
-      void write(const void* data, size_t size) override { s.append(static_cast<const char*>(data), size); }
-    } out;
+    TextWriter out;
     doc_.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.s;
   }
@@ -521,10 +523,7 @@ pugi::xml_node ParseEnvelope(pugi::xml_document& doc, std::string_view xml) {
     const auto part = [&](const char* name) { return std::string(ChildNamed(first, name).text().get()); };
     std::string detail;
     if (pugi::xml_node d = ChildNamed(first, "detail")) {
-      struct Out : pugi::xml_writer {
-        std::string s;
-        void write(const void* data, size_t size) override { s.append(static_cast<const char*>(data), size); }
-      } out;
+      TextWriter out;
       for (pugi::xml_node c : d.children()) c.print(out, "", pugi::format_raw);
       detail = out.s;
     }

@@ -17,13 +17,6 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
   return s;
 }
 
-std::string Envelope(const std::string& body) {
-  return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-         "xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\"><soap:Body>" +
-         body + "</soap:Body></soap:Envelope>";
-}
-
 class SoapMessageTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterTestContract(registries); }
@@ -151,7 +144,7 @@ TEST_F(SoapMessageTest, AnRpcCallIsEncodedWithTypesAndItsEncodedArrayAnswerIsRea
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<SoapValue> io = SoapValues(SoapValue("carne"), SoapValue(int32_t{2}));
-    SoapValue result = ReadResponse(registries, IItens(), "Lista", Envelope(c.answer), io);
+    SoapValue result = ReadResponse(registries, IItens(), "Lista", TestEnvelope(c.answer), io);
     auto itens = TakeRecords<Remotable>(std::move(result));
     ASSERT_EQ(itens.size(), 2u);
     EXPECT_EQ(itens[0]->Get("Codigo").Integer(), 7);
@@ -170,16 +163,16 @@ TEST_F(SoapMessageTest, UnreadableAnswersAndFaultsBecomeErrors) {
   };
   const Case cases[] = {
       {"fault",
-       Envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>CEP inválido</faultstring>"
-                "<detail><x>1</x></detail></soap:Fault>"),
+       TestEnvelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>CEP inválido</faultstring>"
+                    "<detail><x>1</x></detail></soap:Fault>"),
        "CEP inválido", true},
       {"not XML", "<html><body>Bad gateway", "the answer is not XML", false},
       {"plain text", "Service Unavailable", "the answer is not XML", false},
       {"not an envelope", "<Envelope><Body/></Envelope>", "not a SOAP envelope", false},
       {"no body", "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", "no body", false},
-      {"empty body", Envelope(""), "empty body", false},
+      {"empty body", TestEnvelope(""), "empty body", false},
       {"a number that is none",
-       Envelope("<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:return>x1</m:return></m:ContaResponse>"),
+       TestEnvelope("<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:return>x1</m:return></m:ContaResponse>"),
        "cannot be read: \"x1\" is not a number", false},
       {"document type declaration",
        "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
@@ -211,8 +204,8 @@ TEST_F(SoapMessageTest, OutParametersAndUnqualifiedPartsOfADocumentCall) {
   EXPECT_NE(request.find("<NS1:Conta><cliente>Frigorífico</cliente></NS1:Conta>"), std::string::npos) << request;
   SoapValue total = ReadResponse(
       registries, IPedidos(), "Conta",
-      Envelope("<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:total>4</m:total><m:return>2.5E1</m:return>"
-               "</m:ContaResponse>"),
+      TestEnvelope("<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:total>4</m:total><m:return>2.5E1</m:return>"
+                   "</m:ContaResponse>"),
       args);
   EXPECT_DOUBLE_EQ(total.Double(), 25);
   EXPECT_EQ(args[1].Integer(), 4);

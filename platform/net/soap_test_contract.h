@@ -2,11 +2,22 @@
 // interface over records with every kind of member, and an rpc one.
 #pragma once
 
+#include <string>
+
 #include "platform/net/soap_registry.h"
 
 namespace net::testing {
 
 inline constexpr const char* kPedidoNs = "urn:teste-pedidos";
+
+// An answer's envelope around `body`, with the prefixes soap, xsi, xsd and enc.
+inline std::string TestEnvelope(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+         "xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\"><soap:Body>" +
+         body + "</soap:Body></soap:Envelope>";
+}
 
 inline const SoapEnum& Situacao() {
   static const SoapEnum e("TSituacao", {"sAberto", "sFechado"});
