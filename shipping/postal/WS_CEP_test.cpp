@@ -135,6 +135,31 @@ TEST_F(GetIKelvorCepTest, UrlModeAndWsdlModeOnTheConfiguredHost) {
   EXPECT_EQ(server.Requests().back().path, "/direto");
 }
 
+TEST_F(GetIKelvorCepTest, AProviderOperationCarriesItsVarAndOutParameters) {
+  net::testing::HttpsServer server([](const net::testing::ServerRequest&) {
+    net::testing::ServerReply reply;
+    reply.body =
+        "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+        "<soap:Body><m:AS_ApplyUpdatesResponse xmlns:m=\"urn:U_Kelvor-IKelvorCep\">"
+        "<return xsi:type=\"xsd:string\">ok</return><OwnerData xsi:type=\"xsd:int\">8</OwnerData>"
+        "<ErrorCount xsi:type=\"xsd:int\">2</ErrorCount></m:AS_ApplyUpdatesResponse></soap:Body></soap:Envelope>";
+    return reply;
+  });
+  Settings(server.Url(), server.CaFile());
+  rtl::Variant owner(int32_t{7});
+  int errors = -1;
+  EXPECT_EQ(GetIKelvorCep()->AS_ApplyUpdates("P", rtl::Variant("delta"), 3, owner, errors).AsString(), "ok");
+  EXPECT_EQ(owner.AsInteger(), 8);
+  EXPECT_EQ(errors, 2);
+  const std::string sent = server.Requests().at(0).body;
+  EXPECT_NE(sent.find("<Delta xsi:type=\"xsd:string\">delta</Delta><MaxErrors xsi:type=\"xsd:int\">3</MaxErrors>"
+                      "<OwnerData xsi:type=\"xsd:int\">7</OwnerData></NS1:AS_ApplyUpdates>"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(server.Requests().at(0).Header("SOAPAction"), "\"urn:U_Kelvor-IKelvorCep#AS_ApplyUpdates\"");
+}
+
 TEST_F(GetIKelvorCepTest, RefusesWhatCannotWork) {
   Settings("http://127.0.0.1:1", "");
   try {

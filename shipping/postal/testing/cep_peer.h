@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,8 @@ class CepPeer {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("CEP peer: fork");
     if (pid_ == 0) {
+      // A test that dies takes its service with it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       dup2(out[1], 1);
       const std::string cert = dir_ + "/cert.pem", key = dir_ + "/key.pem", tab = dir_ + "/table.txt",
                         log = dir_ + "/log.txt";
