@@ -175,6 +175,15 @@ int32_t EnumOrdinal(const SoapRegistries& reg, const SoapEnum& e, std::string_vi
   throw SoapConvertError("\"" + std::string(text) + "\" is not a value of " + e.name);
 }
 
+// The registration of the class that declares member `index` of `cls` (a
+// base's members come first); `cls`'s own when that class is not registered.
+const TypeEntry* DeclaringEntry(const SoapRegistries& reg, const SoapClass& cls, size_t index) {
+  const SoapClass* c = &cls;
+  while (c->Base() && index < c->Base()->Members().size()) c = c->Base();
+  if (const TypeEntry* e = reg.FindType(*c)) return e;
+  return reg.FindType(cls);
+}
+
 SoapValue ZeroOf(SoapKind kind) {
   switch (kind) {
     case SoapKind::String:
@@ -364,16 +373,17 @@ class Writer {
 
   void WriteRecord(pugi::xml_node el, const Remotable& record) {
     const SoapClass& cls = record.Class();
-    const TypeEntry& entry = Registered(cls);
+    (void)Registered(cls);
     const std::vector<SoapMember>& members = cls.Members();
     for (size_t i = 0; i < members.size(); ++i) {
       const SoapMember& m = members[i];
       if ((m.flags & kSoapOptional) && !record.IsSet(i)) continue;
-      std::string name = MemberElement(&entry, m);
+      const TypeEntry* entry = DeclaringEntry(reg_, cls, i);
+      std::string name = MemberElement(entry, m);
       // Encoded members are accessors without namespace; literal ones are
-      // qualified with their record type's.
-      if (literal_ && !(m.flags & kSoapUnqualified)) name = Prefix(entry.namespace_uri) + name;
-      Write(el, name, m.type(), m.flags, record.Get(i), MemberItemName(&entry, m));
+      // qualified with the namespace of the record type that declares them.
+      if (literal_ && !(m.flags & kSoapUnqualified) && entry) name = Prefix(entry->namespace_uri) + name;
+      Write(el, name, m.type(), m.flags, record.Get(i), MemberItemName(entry, m));
     }
   }
 
@@ -469,10 +479,10 @@ class Reader {
 
   SoapValue ReadRecord(pugi::xml_node el, const SoapClass& cls) {
     std::unique_ptr<Remotable> record = cls.Create();
-    const TypeEntry* entry = reg_.FindType(cls);
     const std::vector<SoapMember>& members = cls.Members();
     for (size_t i = 0; i < members.size(); ++i) {
       const SoapMember& m = members[i];
+      const TypeEntry* entry = DeclaringEntry(reg_, cls, i);
       const std::string name = MemberElement(entry, m);
       const SoapType& type = m.type();
       if (literal_ && type.kind == SoapKind::Array && (m.flags & kSoapUnbounded)) {

@@ -60,9 +60,11 @@ TEST_F(SoapMessageTest, ADocumentLiteralRecordComesBackAsItWasWritten) {
   const pugi::xml_node p = op.first_child();
   EXPECT_STREQ(p.name(), "NS2:pedido");  // the namespace of the parameter's registration
   EXPECT_STREQ(doc.document_element().attribute("xmlns:NS2").value(), "urn:teste-pedidos-dados");
+  // The base's member in the base's namespace.
+  EXPECT_STREQ(doc.document_element().attribute("xmlns:NS3").value(), "urn:teste-base");
   std::vector<std::string> names;
   for (pugi::xml_node c : p.children()) names.emplace_back(c.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"NS1:Empresa", "NS1:Cliente", "NS1:Emissao", "NS1:Itens", "NS1:Observacao",
+  EXPECT_EQ(names, (std::vector<std::string>{"NS3:Empresa", "NS1:Cliente", "NS1:Emissao", "NS1:Itens", "NS1:Observacao",
                                              "NS1:Observacao", "NS1:Origem", "Sequencia", "NS1:Situacao", "NS1:Total",
                                              "NS1:Urgente"}));
   EXPECT_STREQ(p.child("NS1:Itens").first_child().name(), "ItemPedido");

@@ -40,20 +40,21 @@ TEST(SoapRegistries, TheTestContractsRegistrations) {
 
   struct Case {
     const SoapType* type;
+    const char* ns;
     const char* xml_name;
   };
-  const Case cases[] = {{&Pedido1(), "Pedido"},  // the external name wins
-                        {&Base1(), "Base1"},
-                        {&Item1(), "Item"},
-                        {&ArrayOfItem(), "ArrayOfItem"},
-                        {&Situacao(), "Situacao"}};
+  const Case cases[] = {{&Pedido1(), kPedidoNs, "Pedido"},  // the external name wins
+                        {&Base1(), kBaseNs, "Base1"},
+                        {&Item1(), kPedidoNs, "Item"},
+                        {&ArrayOfItem(), kPedidoNs, "ArrayOfItem"},
+                        {&Situacao(), kPedidoNs, "Situacao"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type->name);
     const TypeEntry* e = r.FindType(*c.type);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->namespace_uri, kPedidoNs);
+    EXPECT_EQ(e->namespace_uri, c.ns);
     EXPECT_EQ(e->xml_name, c.xml_name);
-    EXPECT_EQ(r.FindType(kPedidoNs, c.xml_name), e);
+    EXPECT_EQ(r.FindType(c.ns, c.xml_name), e);
   }
   const TypeEntry* pedido = r.FindType(Pedido1());
   EXPECT_EQ(pedido->array_item_names.at("Itens"), "ItemPedido");

@@ -9,6 +9,7 @@
 namespace net::testing {
 
 inline constexpr const char* kPedidoNs = "urn:teste-pedidos";
+inline constexpr const char* kBaseNs = "urn:teste-base";
 
 // An answer's envelope around `body`, with the prefixes soap, xsi, xsd and enc.
 inline std::string TestEnvelope(const std::string& body) {
@@ -87,7 +88,7 @@ inline void RegisterTestContract(SoapRegistries& r) {
   r.RegisterMethodInfo(IPedidos(), "Grava", 0, "[ReturnName=\"pedido\"]");
   r.RegisterParamInfo(IPedidos(), "Grava", "pedido", 4, "[Namespace=\"urn:teste-pedidos-dados\"]");
   r.RegisterParamInfo(IPedidos(), "Conta", "cliente", 8);
-  r.RegisterXSClass(Base1(), kPedidoNs, "Base1");
+  r.RegisterXSClass(Base1(), kBaseNs, "Base1");
   r.RegisterXSClass(Pedido1(), kPedidoNs, "Pedido1", "Pedido");
   r.RegisterXSClass(Item1(), kPedidoNs, "Item1", "Item");
   r.RegisterXSInfo(ArrayOfItem(), kPedidoNs, "ArrayOfItem");
