@@ -382,7 +382,9 @@ class Writer {
       std::string name = MemberElement(entry, m);
       // Encoded members are accessors without namespace; literal ones are
       // qualified with the namespace of the record type that declares them.
-      if (literal_ && !(m.flags & kSoapUnqualified) && entry) name = Prefix(entry->namespace_uri) + name;
+      // A member by reference names a global element: qualified whatever else it says.
+      const bool qualified = !(m.flags & kSoapUnqualified) || (m.flags & kSoapByReference);
+      if (literal_ && qualified && entry) name = Prefix(entry->namespace_uri) + name;
       Write(el, name, m.type(), m.flags, record.Get(i), MemberItemName(entry, m));
     }
   }

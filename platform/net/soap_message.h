@@ -7,8 +7,9 @@
 // href/id references are followed.
 // document style (ioDocument): literal parts; the operation's element wraps
 // the parts, each in the interface's namespace, the one its registration
-// names, or none when unqualified; record members are qualified with their
-// record type's namespace unless marked unqualified; an optional member
+// names, or none when unqualified; record members are qualified with the
+// namespace of the record type that declares them unless marked unqualified
+// (a member by reference always is); an optional member
 // whose setter never ran is left out; a nillable one without value is sent
 // as xsi:nil; an unbounded array repeats its items under the member's name,
 // any other array wraps them in items named by ArrayItemName ("item" when

@@ -58,7 +58,7 @@ inline const SoapClass& Pedido1() {
        {"Sequencia", &XsInt64, kSoapOptional | kSoapUnqualified},
        {"Situacao", []() -> const SoapType& { return Situacao(); }, kSoapOptional},
        {"Total", &XsDecimal, kSoapOptional},
-       {"Urgente", &XsBoolean, 0}});
+       {"Urgente", &XsBoolean, kSoapUnqualified | kSoapByReference}});
   return c;
 }
 
