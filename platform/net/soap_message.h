@@ -9,11 +9,11 @@
 // the parts, each in the interface's namespace, the one its registration
 // names, or none when unqualified; record members are qualified with the
 // namespace of the record type that declares them unless marked unqualified
-// (a member by reference always is); an optional member
-// whose setter never ran is left out; a nillable one without value is sent
-// as xsi:nil; an unbounded array repeats its items under the member's name,
-// any other array wraps them in items named by ArrayItemName ("item" when
-// none is registered).
+// (a member by reference always is); an optional member whose setter never
+// ran is left out; a nillable one without value is sent as xsi:nil; a
+// required scalar without value goes as its zero value; an unbounded array
+// repeats its items under the member's name, any other array wraps them in
+// items named by ArrayItemName ("item" when none is registered).
 //
 // Answers are UTF-8 (or what their XML declaration says); no document type
 // declaration, hence no external entity, is ever read: an answer carrying
