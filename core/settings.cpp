@@ -21,6 +21,14 @@ struct Fd {
   }
 };
 
+const char* SettingsPath(std::string_view section, std::string_view key) {
+  const char* path = std::getenv(kSettingsVariable);
+  if (!path || !*path)
+    throw rtl::Exception(fmt::format("{} is not set: the library has no settings file to read {} of [{}] from",
+                                     kSettingsVariable, key, section));
+  return path;
+}
+
 }  // namespace
 
 io::IniFile ReadPrivateIni(const std::string& path) {
@@ -48,10 +56,7 @@ io::IniFile ReadPrivateIni(const std::string& path) {
 }
 
 std::string ReadSetting(std::string_view section, std::string_view key) {
-  const char* path = std::getenv(kSettingsVariable);
-  if (!path || !*path)
-    throw rtl::Exception(fmt::format("{} is not set: the library has no settings file to read {} of [{}] from",
-                                     kSettingsVariable, key, section));
+  const char* path = SettingsPath(section, key);
   std::string value = ReadPrivateIni(path).ReadString(section, key, "");
   if (value.empty()) throw rtl::Exception(fmt::format("the settings file {} has no {} in [{}]", path, key, section));
   return value;
@@ -67,6 +72,10 @@ io::PathMap PathMapSettings() {
   } catch (const io::PathError& e) {
     throw rtl::Exception(fmt::format("the settings file {}: {}", path, e.what()));
   }
+}
+
+std::string ReadOptionalSetting(std::string_view section, std::string_view key) {
+  return ReadPrivateIni(SettingsPath(section, key)).ReadString(section, key, "");
 }
 
 std::string RolePassword() {

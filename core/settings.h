@@ -27,6 +27,10 @@ io::IniFile ReadPrivateIni(const std::string& path);
 // empty; the message names the section, the key and the file.
 std::string ReadSetting(std::string_view section, std::string_view key);
 
+// KEY of [SECTION], or "" when the file has no such key; throws as
+// ReadSetting when the file itself cannot be read.
+std::string ReadOptionalSetting(std::string_view section, std::string_view key);
+
 // ROLE_PASSWORD of [database]: the password of the application role, in the
 // role's form (letters and digits only, else refused without showing it).
 std::string RolePassword();

@@ -50,6 +50,14 @@ TEST_F(SettingsTest, ReadsTheRolePasswordOfAPrivateFile) {
   EXPECT_EQ(ReadSetting("database", "role_password"), "ABC123XYZ");
 }
 
+TEST_F(SettingsTest, AnOptionalSettingMayBeMissing) {
+  Write("[cep]\nHOST=https://cep.example\n", 0600);
+  EXPECT_EQ(ReadOptionalSetting("cep", "HOST"), "https://cep.example");
+  EXPECT_EQ(ReadOptionalSetting("cep", "CA_BUNDLE"), "");
+  Write("[cep]\nHOST=https://cep.example\n", 0644);
+  EXPECT_THROW(ReadOptionalSetting("cep", "HOST"), rtl::Exception);
+}
+
 TEST_F(SettingsTest, RefusesWithoutShowingTheSecret) {
   struct Row {
     const char* text;

@@ -16,8 +16,14 @@
 
 #include "billing/CamposPlugBoleto.h"
 #include "billing/gbRegistroBancos.h"
+#include "platform/net/soap_registry.h"
+#include "shipping/postal/WS_CEP.h"
 
 namespace plugin {
+
+// Every contract registers into the library's SOAP registries; they are
+// emptied once, when the first step to register into them is undone.
+inline void LiberaRegistrosSoap() { net::Registries().Clear(); }
 
 struct LoadStep {
   const char* name;
@@ -28,6 +34,7 @@ struct LoadStep {
 // Route monitoring and meat reading, then the banks; the freight and fiscal
 // contracts, then the field map, then insurance endorsement.
 inline constexpr LoadStep kLoadSteps[] = {
+    {"postal-code contract registrations", &RegistraWS_CEP, &LiberaRegistrosSoap},
     {"bank rules registrations", &RegistrarBancos, nullptr},
     {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
 };

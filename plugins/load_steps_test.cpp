@@ -14,6 +14,7 @@ TEST(LoadSteps, RunInTheOrderTheUnitsInitialised) {
     void (*unload)();
   };
   const Passo esperados[] = {
+      {"postal-code contract registrations", &RegistraWS_CEP, &plugin::LiberaRegistrosSoap},
       {"bank rules registrations", &RegistrarBancos, nullptr},
       {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
   };

@@ -321,6 +321,12 @@ void HttpsServer::Impl::Serve(int fd) {
   request.body = buffer.substr(body_start, length);
 
   const ServerReply reply = Answer(request);
+  if (reply.cut_short) {
+    const std::string text = ReplyText(reply);
+    WriteAll(ssl.get(), std::string_view(text).substr(0, text.size() - (reply.body.size() + 1) / 2));
+    ERR_clear_error();
+    return;
+  }
   if (WriteAll(ssl.get(), ReplyText(reply))) SSL_shutdown(ssl.get());
   ERR_clear_error();
 }

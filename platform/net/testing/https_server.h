@@ -39,6 +39,9 @@ struct ServerReply {
   std::string reason;    // empty: the usual phrase of the status
   Headers headers;       // Content-Length and Connection are added
   std::string body;
+  // Sends the head, with the full Content-Length, and half the body, then
+  // closes the connection: an answer cut off on the way.
+  bool cut_short = false;
 };
 
 using Handler = std::function<ServerReply(const ServerRequest&)>;

@@ -1,0 +1,245 @@
+#include "platform/net/soap_types.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace net {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <class T>
+const T& Held(const SoapValue& value, const char* what) {
+  if (const T* p = std::get_if<T>(&value.v)) return *p;
+  throw SoapConvertError(std::string("the SOAP value is not ") + what);
+}
+
+// Reads `count` digits at `pos`; false when they are not there.
+bool Digits(std::string_view s, size_t& pos, size_t count, int& out) {
+  if (pos + count > s.size()) return false;
+  int v = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsDigit(s[pos + i])) return false;
+    v = v * 10 + (s[pos + i] - '0');
+  }
+  pos += count;
+  out = v;
+  return true;
+}
+
+bool Expect(std::string_view s, size_t& pos, char c) {
+  if (pos >= s.size() || s[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+Decimal::Decimal(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0 || i != text.size()) throw SoapConvertError("\"" + std::string(text) + "\" is not a decimal number");
+  text_ = std::string(text.front() == '+' ? text.substr(1) : text);
+}
+
+Decimal Decimal::FromDouble(double v, int decimals) {
+  if (!std::isfinite(v)) throw SoapConvertError("a decimal number must be finite");
+  return Decimal(fmt::format("{:.{}f}", v, decimals));
+}
+
+double Decimal::ToDouble() const { return std::strtod(text_.c_str(), nullptr); }
+
+XsDateTime XsDateTime::Parse(std::string_view s) {
+  XsDateTime d;
+  size_t p = 0;
+  const auto fail = [&]() -> XsDateTime {
+    throw SoapConvertError("\"" + std::string(s) + "\" is not a date and time");
+  };
+  if (!Digits(s, p, 4, d.year) || !Expect(s, p, '-') || !Digits(s, p, 2, d.month) || !Expect(s, p, '-') ||
+      !Digits(s, p, 2, d.day) || !Expect(s, p, 'T') || !Digits(s, p, 2, d.hour) || !Expect(s, p, ':') ||
+      !Digits(s, p, 2, d.minute) || !Expect(s, p, ':') || !Digits(s, p, 2, d.second))
+    return fail();
+  if (p < s.size() && s[p] == '.') {
+    ++p;
+    int scale = 100;
+    size_t n = 0;
+    while (p < s.size() && IsDigit(s[p])) {
+      d.millisecond += (s[p] - '0') * scale;
+      scale /= 10;
+      ++p, ++n;
+    }
+    if (n == 0) return fail();
+  }
+  if (p < s.size()) {
+    if (s[p] == 'Z') {
+      d.utc_offset_minutes = 0;
+      ++p;
+    } else if (s[p] == '+' || s[p] == '-') {
+      const int sign = s[p] == '-' ? -1 : 1;
+      ++p;
+      int h = 0, m = 0;
+      if (!Digits(s, p, 2, h) || !Expect(s, p, ':') || !Digits(s, p, 2, m) || h > 14 || m > 59) return fail();
+      d.utc_offset_minutes = sign * (h * 60 + m);
+    }
+  }
+  rtl::DateTime check;
+  if (p != s.size() || !rtl::TryEncodeDate(d.year, d.month, d.day, check) ||
+      !rtl::TryEncodeTime(d.hour, d.minute, d.second, d.millisecond, check))
+    return fail();
+  return d;
+}
+
+XsDateTime XsDateTime::FromDateTime(rtl::DateTime local) {
+  XsDateTime d;
+  rtl::DecodeDate(local, d.year, d.month, d.day);
+  rtl::DecodeTime(local, d.hour, d.minute, d.second, d.millisecond);
+  return d;
+}
+
+std::string XsDateTime::Text() const {
+  std::string t =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second, millisecond);
+  if (utc_offset_minutes) {
+    const int off = *utc_offset_minutes;
+    if (off == 0) return t + "Z";
+    t += fmt::format("{}{:02}:{:02}", off < 0 ? '-' : '+', std::abs(off) / 60, std::abs(off) % 60);
+  }
+  return t;
+}
+
+rtl::DateTime XsDateTime::AsDateTime() const {
+  return rtl::EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+}
+
+const std::string& SoapValue::String() const { return Held<std::string>(*this, "a string"); }
+int32_t SoapValue::Integer() const { return Held<int32_t>(*this, "an integer"); }
+int64_t SoapValue::Int64() const { return Held<int64_t>(*this, "a 64-bit integer"); }
+double SoapValue::Double() const { return Held<double>(*this, "a floating-point number"); }
+bool SoapValue::Boolean() const { return Held<bool>(*this, "a Boolean"); }
+const Decimal& SoapValue::AsDecimal() const { return Held<Decimal>(*this, "a decimal"); }
+const XsDateTime& SoapValue::AsDateTime() const { return Held<XsDateTime>(*this, "a date and time"); }
+const rtl::Variant& SoapValue::AsVariant() const { return Held<rtl::Variant>(*this, "a variant"); }
+
+Remotable* SoapValue::Record() const {
+  if (IsNull()) return nullptr;
+  return Held<std::unique_ptr<Remotable>>(*this, "a record").get();
+}
+
+const SoapArrayValue& SoapValue::Array() const { return Held<SoapArrayValue>(*this, "an array"); }
+
+SoapArrayValue& SoapValue::Array() {
+  if (auto* p = std::get_if<SoapArrayValue>(&v)) return *p;
+  throw SoapConvertError("the SOAP value is not an array");
+}
+
+std::unique_ptr<Remotable> SoapValue::TakeRecord() {
+  if (IsNull()) return nullptr;
+  if (auto* p = std::get_if<std::unique_ptr<Remotable>>(&v)) return std::move(*p);
+  throw SoapConvertError("the SOAP value is not a record");
+}
+
+#define MORVO_SCALAR(fn, kind, name)               \
+  const SoapType& fn() {                           \
+    static const SoapType t(SoapKind::kind, name); \
+    return t;                                      \
+  }
+MORVO_SCALAR(XsString, String, "WideString")
+MORVO_SCALAR(XsInteger, Integer, "Integer")
+MORVO_SCALAR(XsInt64, Int64, "Int64")
+MORVO_SCALAR(XsDouble, Double, "Double")
+MORVO_SCALAR(XsBoolean, Boolean, "Boolean")
+MORVO_SCALAR(XsDecimal, Decimal, "TXSDecimal")
+MORVO_SCALAR(XsDateTimeType, DateTime, "TXSDateTime")
+MORVO_SCALAR(XsBase64, Base64, "TByteDynArray")
+MORVO_SCALAR(XsVariant, Variant, "Variant")
+#undef MORVO_SCALAR
+
+std::string_view XsdName(SoapKind kind) {
+  switch (kind) {
+    case SoapKind::String:
+      return "string";
+    case SoapKind::Integer:
+      return "int";
+    case SoapKind::Int64:
+      return "long";
+    case SoapKind::Double:
+      return "double";
+    case SoapKind::Boolean:
+      return "boolean";
+    case SoapKind::Decimal:
+      return "decimal";
+    case SoapKind::DateTime:
+      return "dateTime";
+    case SoapKind::Base64:
+      return "base64Binary";
+    case SoapKind::Variant:
+      return "anyType";
+    default:
+      return "";
+  }
+}
+
+SoapClass::SoapClass(std::string name, const SoapClass* base, std::vector<SoapMember> own, Factory create)
+    : SoapType(SoapKind::Record, std::move(name)), base_(base), create_(std::move(create)) {
+  if (base_) all_ = base_->Members();
+  for (SoapMember& m : own) all_.push_back(std::move(m));
+}
+
+int SoapClass::IndexOf(std::string_view member) const {
+  for (size_t i = 0; i < all_.size(); ++i) {
+    if (all_[i].name == member) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::unique_ptr<Remotable> SoapClass::Create() const {
+  if (create_) return create_();
+  return std::make_unique<Remotable>(*this);
+}
+
+bool SoapClass::DerivesFrom(const SoapClass& other) const {
+  for (const SoapClass* c = this; c; c = c->base_) {
+    if (c == &other) return true;
+  }
+  return false;
+}
+
+Remotable::Remotable(const SoapClass& cls)
+    : class_(&cls), values_(cls.Members().size()), set_(cls.Members().size(), false) {}
+
+Remotable::~Remotable() = default;
+
+void Remotable::Set(size_t member, SoapValue value) {
+  values_.at(member) = std::move(value);
+  set_[member] = true;
+}
+
+size_t Remotable::Index(std::string_view member) const {
+  const int i = class_->IndexOf(member);
+  if (i < 0) throw SoapConvertError(class_->name + " has no member " + std::string(member));
+  return static_cast<size_t>(i);
+}
+
+const SoapValue& Remotable::Get(std::string_view member) const { return values_[Index(member)]; }
+
+void Remotable::Set(std::string_view member, SoapValue value) { Set(Index(member), std::move(value)); }
+
+std::string Remotable::StringOf(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? std::string() : v.String();
+}
+
+int32_t Remotable::IntegerOf(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? 0 : v.Integer();
+}
+
+}  // namespace net
