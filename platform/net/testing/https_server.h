@@ -39,6 +39,10 @@ struct ServerReply {
   std::string reason;    // empty: the usual phrase of the status
   Headers headers;       // Content-Length and Connection are added
   std::string body;
+  // After `body`, this many more bytes of filler ('x'), written as the client
+  // takes them; -1 writes filler until the client hangs up, with no
+  // Content-Length (the body ends when the connection does).
+  long long filler_bytes = 0;
 };
 
 using Handler = std::function<ServerReply(const ServerRequest&)>;
