@@ -78,6 +78,16 @@ TEST_F(DBSyncTest, RowsOtherSessionsPlantAreNotTheHosts) {
   EXPECT_EQ(Database1().Params().Lines(), (std::vector<std::string>{"USER NAME=MORVO_TESTE", "LANGUAGE=2"}));
 }
 
+TEST_F(DBSyncTest, RowsWrittenBeforeTheRoleIsSetAreReadWithIt) {
+  db::testing::Handle h = OpenHandle(kUser, false);
+  EXPECT_EQ(RunOn(h.get(), "INSERT INTO morvo.morvo_session VALUES ('*BDE*LANGUAGE', '3', 1)"), "");
+  db::Session::Adopt(h.get())->Execute("SET ROLE MORVO_USER IDENTIFIED BY " + RolePassword());
+  DBSync(h.get());
+  EXPECT_EQ(Database1().Params().Lines(), (std::vector<std::string>{"LANGUAGE=3"}));
+  EXPECT_EQ(RunOn(h.get(), "SELECT 1 FROM morvo.morvo_session"), "");
+  Sync();  // the library lets go of h before it closes
+}
+
 TEST_F(DBSyncTest, ALockAnotherSessionHoldsEndsInTheTimeOutsError) {
   db::testing::Handle plain = OpenHandle(kUser2, false);
   ASSERT_EQ(RunOn(plain.get(), "BEGIN; LOCK morvo.morvo_session IN ACCESS EXCLUSIVE MODE"), "");

@@ -4,8 +4,9 @@
 -- They hold the user's password, so they live in a temporary table of the session that
 -- wrote them: no other session sees or plants rows there, and they never reach the WAL
 -- or the data files. morvo.morvo_session is the name both sides use; its rows are those
--- of the calling session's pg_temp.morvo_session, made at the first insert. The host
--- writes them before it sets any role, so every user may use the view.
+-- of the calling session's pg_temp.morvo_session, made at the first insert. A host may
+-- write them before it sets any role, so every user may use the view; another session
+-- can at most lock it, which the hand-over's lock time-out turns into an error.
 CREATE FUNCTION morvo.morvo_session_linhas()
 RETURNS TABLE (name varchar(100), c_value varchar(4000), n_value numeric)
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
@@ -22,11 +23,16 @@ CREATE FUNCTION morvo.morvo_session_grava() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
-    CREATE TEMP TABLE IF NOT EXISTS morvo_session (
-      name    varchar(100) NOT NULL,
-      c_value varchar(4000),
-      n_value numeric
-    );
+    IF to_regclass('pg_temp.morvo_session') IS NULL THEN
+      CREATE TEMP TABLE morvo_session (
+        name    varchar(100) NOT NULL,
+        c_value varchar(4000),
+        n_value numeric
+      );
+      -- Written before or after the role is set, read with or without it.
+      EXECUTE format('GRANT SELECT, INSERT, DELETE ON pg_temp.morvo_session TO %I, %I',
+                     session_user, 'MORVO_USER');
+    END IF;
     INSERT INTO pg_temp.morvo_session VALUES (NEW.name, NEW.c_value, NEW.n_value);
     RETURN NEW;
   END IF;
