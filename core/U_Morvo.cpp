@@ -342,4 +342,3 @@ std::string LeParametrosSessao() {
         "(waited 5 s)");
   }
 }
-

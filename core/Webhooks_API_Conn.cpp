@@ -398,37 +398,37 @@ void TConexao::GravaLogIntegracao(std::string_view AServico, std::string_view AM
   // are one unit: no row may point to an attempt that was never written.
   Conexao.StartTransaction();
   try {
-  // Only an attempt that went through resolves the ones before it: a failed
-  // retry leaves them pending.
-  if (c.resolve == 0) {
-    for (TIntegracaoLog.First(); !TIntegracaoLog.Eof(); TIntegracaoLog.Next()) {
-      TIntegracaoLog.Edit();
-      TIntegracaoLog.FieldByName("ID_RESOLVE_INTEGRACAO").SetAsLargeInt(id_log);
-      TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(0);
-      Grava(TIntegracaoLog);
+    // Only an attempt that went through resolves the ones before it: a failed
+    // retry leaves them pending.
+    if (c.resolve == 0) {
+      for (TIntegracaoLog.First(); !TIntegracaoLog.Eof(); TIntegracaoLog.Next()) {
+        TIntegracaoLog.Edit();
+        TIntegracaoLog.FieldByName("ID_RESOLVE_INTEGRACAO").SetAsLargeInt(id_log);
+        TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(0);
+        Grava(TIntegracaoLog);
+      }
     }
-  }
 
-  TIntegracaoLog.Append();
-  TIntegracaoLog.FieldByName("ID_INTEGRACAO_LOG").SetAsLargeInt(id_log);
-  TIntegracaoLog.FieldByName("ID_INTEGRACAO_RECURSO").SetValue(id_recurso);
-  TIntegracaoLog.FieldByName("TIMESTAMP_LOG").SetAsString(rtl::DateTimeToStr(rtl::Now()));
-  TIntegracaoLog.FieldByName("IDENTIFICADOR").SetAsString(identificador);
-  TIntegracaoLog.FieldByName("CHAVE").SetAsString(AChave);
-  TIntegracaoLog.FieldByName("SITUACAO").SetAsString(c.situacao);
-  TIntegracaoLog.FieldByName("JSON_ENVIO").SetAsString(AJsonEnvio);
-  TIntegracaoLog.FieldByName("JSON_RETORNO").SetAsString(AJsonRetorno);
-  TIntegracaoLog.FieldByName("MENSAGEM_RETORNO").SetAsString(mensagem);
-  TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(c.resolve);
-  Grava(TIntegracaoLog);
+    TIntegracaoLog.Append();
+    TIntegracaoLog.FieldByName("ID_INTEGRACAO_LOG").SetAsLargeInt(id_log);
+    TIntegracaoLog.FieldByName("ID_INTEGRACAO_RECURSO").SetValue(id_recurso);
+    TIntegracaoLog.FieldByName("TIMESTAMP_LOG").SetAsString(rtl::DateTimeToStr(rtl::Now()));
+    TIntegracaoLog.FieldByName("IDENTIFICADOR").SetAsString(identificador);
+    TIntegracaoLog.FieldByName("CHAVE").SetAsString(AChave);
+    TIntegracaoLog.FieldByName("SITUACAO").SetAsString(c.situacao);
+    TIntegracaoLog.FieldByName("JSON_ENVIO").SetAsString(AJsonEnvio);
+    TIntegracaoLog.FieldByName("JSON_RETORNO").SetAsString(AJsonRetorno);
+    TIntegracaoLog.FieldByName("MENSAGEM_RETORNO").SetAsString(mensagem);
+    TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(c.resolve);
+    Grava(TIntegracaoLog);
 
-  if (!havia_pendentes) {
-    TIntegracaoRecurso.Edit();
-    TIntegracaoRecurso.FieldByName("PONTEIRO_INTEGRACAO").SetAsString(rtl::DateTimeToStr(rtl::Now()));
-    TIntegracaoRecurso.FieldByName("ULTIMA_MENSAGEM").SetAsString(c.ultima_mensagem);
-    Grava(TIntegracaoRecurso);
-  }
-  Conexao.Commit();
+    if (!havia_pendentes) {
+      TIntegracaoRecurso.Edit();
+      TIntegracaoRecurso.FieldByName("PONTEIRO_INTEGRACAO").SetAsString(rtl::DateTimeToStr(rtl::Now()));
+      TIntegracaoRecurso.FieldByName("ULTIMA_MENSAGEM").SetAsString(c.ultima_mensagem);
+      Grava(TIntegracaoRecurso);
+    }
+    Conexao.Commit();
   } catch (const std::exception&) {
     try {
       Conexao.Rollback();

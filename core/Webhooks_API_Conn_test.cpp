@@ -558,7 +558,8 @@ TEST_F(ConexaoTest, AnAnswerPastTheLimitEndsTheRequestAtTheLimit) {
 }
 
 TEST_F(ConexaoTest, AnAnswerThatIsNotUtf8IsOutOfThePattern) {
-  servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, "{\"status\":\"OK\",\"message\":\"\xff\xfe\"}"); });
+  servidor.SetHandler(
+      [](const ServerRequest&) { return JsonReply(200, "{\"status\":\"OK\",\"message\":\"\xff\xfe\"}"); });
   TConexao conexao(Opcoes());
   int status = 0;
   try {

@@ -66,8 +66,9 @@ TEST_F(DBSyncTest, RowsOtherSessionsPlantAreNotTheHosts) {
   db::testing::Handle plain = OpenHandle(kUser2, false);
   db::testing::Handle other = OpenHandle(kUser2);
   for (PGconn* c : {plain.get(), other.get()}) {
-    EXPECT_EQ(RunOn(c, "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'intruso', 0), "
-                     "('*BDE*PASSWORD', 'plantada', 0)"),
+    EXPECT_EQ(RunOn(c,
+                    "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'intruso', 0), "
+                    "('*BDE*PASSWORD', 'plantada', 0)"),
               "");
     EXPECT_EQ(RunOn(c, "DELETE FROM morvo.morvo_session"), "");  // and cannot take the host's away
     EXPECT_EQ(RunOn(c, "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'intruso', 0)"), "");

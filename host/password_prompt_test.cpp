@@ -67,8 +67,7 @@ TEST(HostSecrets, InTheChild) {
 
 TEST(HostSecrets, ThePasswordLeavesNoCopyInTheEnvironmentAndNoCoreIsDumped) {
   const std::string out = RunChild();
-  EXPECT_NE(out.find("got=1 environ_has_it=0 other_kept=1 variable=0 dumpable=0 core=0\nwiped=1\n"),
-            std::string::npos)
+  EXPECT_NE(out.find("got=1 environ_has_it=0 other_kept=1 variable=0 dumpable=0 core=0\nwiped=1\n"), std::string::npos)
       << out;
 }
 

@@ -40,7 +40,8 @@ std::string RolePasswordSetting() {
   } catch (const std::exception& e) {
     throw std::runtime_error(e.what());
   }
-  if (pw.empty()) throw std::runtime_error(std::string("the settings file ") + path + " has no ROLE_PASSWORD in [database]");
+  if (pw.empty())
+    throw std::runtime_error(std::string("the settings file ") + path + " has no ROLE_PASSWORD in [database]");
   return pw;
 }
 
@@ -119,9 +120,8 @@ void HostSession::WriteHandoverRows() {
       std::string n = "*BDE*" + name;
       std::string ord = std::to_string(++order);
       const char* values[] = {n.c_str(), value.c_str(), ord.c_str()};
-      PGresult* r = PQexecParams(
-          conn_, "INSERT INTO morvo.morvo_session (name, c_value, n_value) VALUES ($1, $2, $3)", 3,
-          nullptr, values, nullptr, nullptr, 0);
+      PGresult* r = PQexecParams(conn_, "INSERT INTO morvo.morvo_session (name, c_value, n_value) VALUES ($1, $2, $3)",
+                                 3, nullptr, values, nullptr, nullptr, 0);
       bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
       std::string msg = ok ? "" : ErrorText(conn_, r);
       const char* state = ok ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);

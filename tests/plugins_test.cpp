@@ -405,8 +405,7 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
     std::thread cut([&] {
       // Once the host waits on the lock, its connection goes.
       for (int i = 0; i < 100000; ++i)
-        if (Scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid + " AND wait_event_type = 'Lock'") ==
-            "1")
+        if (Scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid + " AND wait_event_type = 'Lock'") == "1")
           break;
       Exec("SELECT pg_terminate_backend(" + pid + ")");
     });

@@ -1270,11 +1270,10 @@ void Translator::SetTargets(Seq& s) {
 void LikeWithoutEscape(Seq& s) {
   // What ends a LIKE's pattern operand (concatenation and arithmetic bind tighter).
   static const std::set<std::string> end_words = {
-      "AND",   "OR",     "NOT",   "THEN",  "ELSE",      "END",    "WHEN",    "ORDER",  "GROUP",
-      "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT", "WHERE", "FROM",    "INTO",   "CONNECT",
-      "START", "FOR",    "RETURNING", "LIMIT", "FETCH", "OFFSET", "IS",     "IN",      "BETWEEN",
-      "LIKE",  "ESCAPE", "ON",    "JOIN",  "LEFT",      "RIGHT",  "INNER",   "FULL",   "CROSS",
-      "USING", "SET",    "VALUES", "LOOP"};
+      "AND",       "OR",    "NOT",       "THEN",   "ELSE",  "END",   "WHEN",    "ORDER",   "GROUP",  "HAVING",
+      "UNION",     "MINUS", "INTERSECT", "EXCEPT", "WHERE", "FROM",  "INTO",    "CONNECT", "START",  "FOR",
+      "RETURNING", "LIMIT", "FETCH",     "OFFSET", "IS",    "IN",    "BETWEEN", "LIKE",    "ESCAPE", "ON",
+      "JOIN",      "LEFT",  "RIGHT",     "INNER",  "FULL",  "CROSS", "USING",   "SET",     "VALUES", "LOOP"};
   static const std::set<std::string> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsWordU(s[i], "LIKE")) continue;
@@ -1282,8 +1281,10 @@ void LikeWithoutEscape(Seq& s) {
     int cases = 0;  // a CASE ... END inside the operand is part of it
     for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
       const Node& n = s[k];
-      if (IsWordU(n, "CASE")) ++cases;
-      else if (cases > 0 && IsWordU(n, "END")) --cases;
+      if (IsWordU(n, "CASE"))
+        ++cases;
+      else if (cases > 0 && IsWordU(n, "END"))
+        --cases;
       else if (cases == 0 && last != npos && !n.group &&
                ((n.kind == TokenKind::Word && end_words.count(Upper(n))) ||
                 (n.kind == TokenKind::Symbol && end_symbols.count(n.text)))) {

@@ -543,8 +543,7 @@ void Session::SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& se
     Result r = RunStatement(enable, {rtl::Variant(req.role), rtl::Variant(req.password)});
     bool ok = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].Type() == rtl::VarType::Boolean &&
               r.rows[0][0].AsBoolean();
-    if (!ok)
-      throw ServerError(fmt::format("ORA-01979: missing or invalid password for role '{}'", req.role), "28P01");
+    if (!ok) throw ServerError(fmt::format("ORA-01979: missing or invalid password for role '{}'", req.role), "28P01");
     RunStatement(set, {});
     if (own) Control("COMMIT");
   } catch (...) {

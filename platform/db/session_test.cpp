@@ -447,16 +447,20 @@ TEST_F(SessionTest, SetRoleChecksThePasswordAndNeverShowsIt) {
 std::string Shell(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
   std::string out;
-  if (PQresultStatus(r) == PGRES_TUPLES_OK) out = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-  else if (PQresultStatus(r) == PGRES_COMMAND_OK) out = "ok";
-  else out = std::string("error: ") + PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    out = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+  else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+    out = "ok";
+  else
+    out = std::string("error: ") + PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
   PQclear(r);
   return out;
 }
 
 TEST_F(SessionTest, TheServerKeepsTheRolesRightsFromAUserWithoutItsPassword) {
-  Exec("INSERT INTO morvo.item (id) VALUES (1); CREATE FUNCTION morvo.conta() RETURNS bigint LANGUAGE sql "
-       "AS 'SELECT count(*) FROM morvo.item'");
+  Exec(
+      "INSERT INTO morvo.item (id) VALUES (1); CREATE FUNCTION morvo.conta() RETURNS bigint LANGUAGE sql "
+      "AS 'SELECT count(*) FROM morvo.item'");
   testing::Handle shell = OpenHandle(kUser2, false);
   PGconn* c = shell.get();
   struct Case {

@@ -38,23 +38,25 @@ IniFile ReadPrivateIni(const std::string& path) {
   if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
     throw rtl::Exception(fmt::format("the settings file {} is not a regular file", path));
   if (st.st_uid != geteuid() && st.st_uid != 0)
-    throw rtl::Exception(fmt::format("the settings file {} belongs to another user (uid {}); it must be the running "
-                                     "user's own",
-                                     path, st.st_uid));
+    throw rtl::Exception(
+        fmt::format("the settings file {} belongs to another user (uid {}); it must be the running "
+                    "user's own",
+                    path, st.st_uid));
   if (st.st_mode & (S_IRWXG | S_IRWXO))
-    throw rtl::Exception(fmt::format(
-        "the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
-        "(chmod 600 {})",
-        path, st.st_mode & 07777, path));
+    throw rtl::Exception(
+        fmt::format("the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
+                    "(chmod 600 {})",
+                    path, st.st_mode & 07777, path));
   const std::string folder = FolderOf(path);
   struct stat dir {};
   if (stat(folder.c_str(), &dir) != 0)
-    throw rtl::Exception(fmt::format("cannot check the folder {} of the settings file: {}", folder, std::strerror(errno)));
+    throw rtl::Exception(
+        fmt::format("cannot check the folder {} of the settings file: {}", folder, std::strerror(errno)));
   if ((dir.st_mode & (S_IWGRP | S_IWOTH)) || (dir.st_uid != geteuid() && dir.st_uid != 0))
-    throw rtl::Exception(fmt::format(
-        "the folder {} of the settings file may be written by other users (mode {:04o}, uid {}); the file "
-        "could be replaced",
-        folder, dir.st_mode & 07777, dir.st_uid));
+    throw rtl::Exception(
+        fmt::format("the folder {} of the settings file may be written by other users (mode {:04o}, uid {}); the file "
+                    "could be replaced",
+                    folder, dir.st_mode & 07777, dir.st_uid));
   if (fcntl(f.fd, F_SETFL, 0) != 0)
     throw rtl::Exception(fmt::format("cannot read the settings file {}: {}", path, std::strerror(errno)));
   std::string text;

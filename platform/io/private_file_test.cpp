@@ -72,8 +72,9 @@ TEST_F(PrivateFileTest, RefusesEveryFileAnotherUserCouldReadOrReplace) {
   };
   if (root)
     cases.push_back({"another user's", other,
-                     "the settings file " + other + " belongs to another user (uid 65534); it must be the running "
-                     "user's own"});
+                     "the settings file " + other +
+                         " belongs to another user (uid 65534); it must be the running "
+                         "user's own"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string e = Error(c.path);

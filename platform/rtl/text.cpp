@@ -36,8 +36,10 @@ std::string ValidUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0, len = 0; i < s.size(); i += len) {
-    if (DecodeChar(s, i, len) == kNotUtf8) AppendChar(0xFFFD, out);
-    else out.append(s.substr(i, len));
+    if (DecodeChar(s, i, len) == kNotUtf8)
+      AppendChar(0xFFFD, out);
+    else
+      out.append(s.substr(i, len));
   }
   return out;
 }

@@ -394,7 +394,8 @@ void ScriptFileDriver::SaveTranscript(const std::string& path, std::string_view 
   for (const std::string& l : rtl::SplitLines(Unused())) text += "unused: " + l + "\n";
   // It shows what was typed: made for its owner only, never written through
   // a symbolic link or into a file another user made, never waited on.
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) throw rtl::Exception("cannot write the window transcript " + path + ": " + std::strerror(errno));
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {

@@ -242,7 +242,8 @@ Handle DatabaseTest::OpenHandle(const std::string& user, bool with_role) {
   std::string error;
   Handle h = ConnectRaw(database_, user, Password(user), error);
   if (!h) throw ConnectionError(error, "08001");
-  if (with_role) Session::Adopt(h.get())->Execute(std::string("SET ROLE ") + kRole + " IDENTIFIED BY " + role_password_);
+  if (with_role)
+    Session::Adopt(h.get())->Execute(std::string("SET ROLE ") + kRole + " IDENTIFIED BY " + role_password_);
   return h;
 }
 

@@ -187,8 +187,8 @@ std::string ReplyText(const ServerReply& reply) {
                      (reply.reason.empty() ? std::string(ReasonOf(reply.status)) : reply.reason) + "\r\n";
   for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
   if (reply.filler_bytes >= 0)
-    text += "Content-Length: " + std::to_string(static_cast<long long>(reply.body.size()) + reply.filler_bytes) +
-            "\r\n";
+    text +=
+        "Content-Length: " + std::to_string(static_cast<long long>(reply.body.size()) + reply.filler_bytes) + "\r\n";
   text += "Connection: close\r\n\r\n";
   text += reply.body;
   return text;
