@@ -155,6 +155,18 @@ class ConexaoTest : public core::testing::HostSessionTest {
     return doc;
   }
 
+  // The message RequestJson raises for the document, "no error" when none.
+  std::string ErroDoEnvio() {
+    TConexao conexao(Opcoes());
+    int status = 0;
+    try {
+      conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N");
+    } catch (const rtl::Exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
   HttpsServer servidor;
 
  private:
@@ -528,14 +540,7 @@ TEST_F(ConexaoTest, AnAnswerPastTheLimitEndsTheRequestAtTheLimit) {
       r.filler_bytes = c.filler;
       return r;
     });
-    TConexao conexao(Opcoes());
-    int status = 0;
-    try {
-      conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N");
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::Exception& e) {
-      EXPECT_STREQ(e.what(), "The answer is larger than 1048576 bytes; it was not read to its end");
-    }
+    EXPECT_EQ(ErroDoEnvio(), "The answer is larger than 1048576 bytes; it was not read to its end");
     const std::vector<LinhaLog> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].situacao, "Integração Pendente (Cliente)");
@@ -547,27 +552,13 @@ TEST_F(ConexaoTest, AnAnswerPastTheLimitEndsTheRequestAtTheLimit) {
   servidor.SetHandler([](const ServerRequest&) {
     return JsonReply(200, R"({"status":"OK","message":"uma resposta mais longa que o limite"})");
   });
-  TConexao conexao(Opcoes());
-  int status = 0;
-  try {
-    conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N");
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "The answer is larger than 40 bytes; it was not read to its end");
-  }
+  EXPECT_EQ(ErroDoEnvio(), "The answer is larger than 40 bytes; it was not read to its end");
 }
 
 TEST_F(ConexaoTest, AnAnswerThatIsNotUtf8IsOutOfThePattern) {
   servidor.SetHandler(
       [](const ServerRequest&) { return JsonReply(200, "{\"status\":\"OK\",\"message\":\"\xff\xfe\"}"); });
-  TConexao conexao(Opcoes());
-  int status = 0;
-  try {
-    conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N");
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::Exception& e) {
-    EXPECT_THAT(e.what(), HasSubstr("Atenção Json fora do padrão esperado"));
-  }
+  EXPECT_THAT(ErroDoEnvio(), HasSubstr("Atenção Json fora do padrão esperado"));
   const std::vector<LinhaLog> log = Log();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].situacao, "Integração Pendente (Cliente)");
@@ -597,15 +588,7 @@ TEST_F(ConexaoTest, ASuccessWhoseLogRowFailsResolvesNothing) {
     END $$;
     CREATE TRIGGER recusa_log BEFORE INSERT ON morvo_mat.integracao_log
       FOR EACH ROW EXECUTE FUNCTION morvo_mat.recusa_log();)");
-  {
-    TConexao conexao(Opcoes());
-    try {
-      conexao.RequestJson(kApi, "I", kServico, "4711", doc, status, "I", "N");
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::Exception& e) {
-      EXPECT_STREQ(e.what(), "Não foi possível gravar o log da integração.");
-    }
-  }
+  EXPECT_EQ(ErroDoEnvio(), "Não foi possível gravar o log da integração.");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log l WHERE l.id_resolve_integracao IS NOT NULL "
                    "AND NOT EXISTS (SELECT 1 FROM morvo_mat.integracao_log r "
                    "WHERE r.id_integracao_log = l.id_resolve_integracao)"),

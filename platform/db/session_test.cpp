@@ -482,26 +482,29 @@ TEST_F(SessionTest, TheServerKeepsTheRolesRightsFromAUserWithoutItsPassword) {
     SCOPED_TRACE(k.sql);
     EXPECT_EQ(Shell(c, k.sql), std::string("error: ") + k.error);
   }
+  const std::string enable = "SELECT morvo.habilita_papel('MORVO_USER', '" + RolePassword() + "')";
+  const std::string set_role = "SET ROLE \"MORVO_USER\"";
+  const std::string denied = "error: permission denied to set role \"MORVO_USER\"";
   // A wrong password lends nothing, in a transaction or outside one.
   EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', 'ERRADA')"), "f");
   EXPECT_EQ(Shell(c, "BEGIN"), "ok");
   EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', 'ERRADA')"), "f");
-  EXPECT_EQ(Shell(c, "SET ROLE \"MORVO_USER\""), "error: permission denied to set role \"MORVO_USER\"");
+  EXPECT_EQ(Shell(c, set_role), denied);
   EXPECT_EQ(Shell(c, "ROLLBACK"), "ok");
   // The right one outside a transaction: the grant ends with the statement.
-  EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', '" + RolePassword() + "')"), "t");
-  EXPECT_EQ(Shell(c, "SET ROLE \"MORVO_USER\""), "error: permission denied to set role \"MORVO_USER\"");
+  EXPECT_EQ(Shell(c, enable), "t");
+  EXPECT_EQ(Shell(c, set_role), denied);
   // Rolled back: nothing stays.
   EXPECT_EQ(Shell(c, "BEGIN"), "ok");
-  EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', '" + RolePassword() + "')"), "t");
-  EXPECT_EQ(Shell(c, "SET ROLE \"MORVO_USER\""), "ok");
+  EXPECT_EQ(Shell(c, enable), "t");
+  EXPECT_EQ(Shell(c, set_role), "ok");
   EXPECT_EQ(Shell(c, "ROLLBACK"), "ok");
   EXPECT_EQ(Shell(c, "SELECT count(*) FROM morvo.item"), "error: permission denied for table item");
 
   // With the password, the role's rights, for this session only.
   EXPECT_EQ(Shell(c, "BEGIN"), "ok");
-  EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', '" + RolePassword() + "')"), "t");
-  EXPECT_EQ(Shell(c, "SET ROLE \"MORVO_USER\""), "ok");
+  EXPECT_EQ(Shell(c, enable), "t");
+  EXPECT_EQ(Shell(c, set_role), "ok");
   EXPECT_EQ(Shell(c, "COMMIT"), "ok");
   EXPECT_EQ(Shell(c, "SELECT morvo.conta()"), "1");
   EXPECT_EQ(Shell(c, "SELECT count(*) FROM morvo.item"), "1");
@@ -511,10 +514,10 @@ TEST_F(SessionTest, TheServerKeepsTheRolesRightsFromAUserWithoutItsPassword) {
             "0");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_cofre.papel_habilitado"), "0");
   testing::Handle other = OpenHandle(kUser2, false);
-  EXPECT_EQ(Shell(other.get(), "SET ROLE \"MORVO_USER\""), "error: permission denied to set role \"MORVO_USER\"");
+  EXPECT_EQ(Shell(other.get(), set_role), denied);
   // Leaving the role needs the password to come back.
   EXPECT_EQ(Shell(c, "SET ROLE NONE"), "ok");
-  EXPECT_EQ(Shell(c, "SET ROLE \"MORVO_USER\""), "error: permission denied to set role \"MORVO_USER\"");
+  EXPECT_EQ(Shell(c, set_role), denied);
 }
 
 TEST_F(SessionTest, LostConnectionIsAnErrorNotAHang) {
