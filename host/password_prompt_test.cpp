@@ -31,8 +31,7 @@ std::string RunChild() {
     close(out[1]);
     const std::string pw = std::string(kPasswordVariable) + "=" + kSecret;
     const std::string child = std::string(kChild) + "=1";
-    char* const argv[] = {const_cast<char*>("host_test"), const_cast<char*>("--gtest_filter=HostSecrets.InTheChild"),
-                          nullptr};
+    char* const argv[] = {const_cast<char*>("host_test"), nullptr};
     char* const envp[] = {const_cast<char*>(pw.c_str()), const_cast<char*>(child.c_str()),
                           const_cast<char*>("OTHER=kept"), nullptr};
     execve("/proc/self/exe", argv, envp);
@@ -48,8 +47,10 @@ std::string RunChild() {
   return text;
 }
 
-TEST(HostSecrets, InTheChild) {
-  if (!std::getenv(kChild)) GTEST_SKIP() << "run by the test below";
+// The child's part, run before the test runner starts when this program is
+// started as the child: it reads the password as the host does and says what
+// its environment still shows.
+void ChildPart() {
   HardenProcess();
   std::string pw = HostPassword("u");
   std::ifstream f("/proc/self/environ", std::ios::binary);
@@ -64,6 +65,12 @@ TEST(HostSecrets, InTheChild) {
   std::printf("wiped=%d\n", pw.empty());
   std::fflush(stdout);
 }
+
+[[maybe_unused]] const bool kIsChild = [] {
+  if (std::getenv(kChild) == nullptr) return false;
+  ChildPart();
+  std::exit(0);
+}();
 
 TEST(HostSecrets, ThePasswordLeavesNoCopyInTheEnvironmentAndNoCoreIsDumped) {
   const std::string out = RunChild();
