@@ -9,6 +9,7 @@
 #include "platform/data/query.h"
 #include "platform/data/string_list.h"
 #include "platform/db/oracle_translate.h"
+#include "platform/db/session.h"
 #include "platform/report/picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
@@ -283,7 +284,38 @@ bool ExecutaIntegracaoProtheus(TRecursoIntegracaoProtheus recurso, std::string_v
   return true;
 }
 
-std::string LeParametrosSessao() {
+namespace {
+
+// Another session's lock on the hand-over ends the wait with an error instead
+// of hanging the host; the session's own setting comes back afterwards.
+class EsperaDoRepasse {
+ public:
+  EsperaDoRepasse() {
+    Consulta q;
+    q.SQL().Add("SELECT current_setting('lock_timeout') V FROM DUAL");
+    q.Open();
+    anterior_ = q.FieldByName("V").AsString();
+    Define("5s");
+  }
+  ~EsperaDoRepasse() {
+    try {
+      Define(anterior_);
+    } catch (const std::exception&) {
+      // The session is gone, and its setting with it.
+    }
+  }
+
+ private:
+  static void Define(const std::string& valor) {
+    Consulta q;
+    q.SQL().Add("SELECT set_config('lock_timeout', :V, false) V FROM DUAL");
+    q.ParamByName("V").SetAsString(valor);
+    q.Open();
+  }
+  std::string anterior_;
+};
+
+std::string LeELimpaParametrosSessao() {
   data::StringList linhas;
   {
     Consulta q;
@@ -302,4 +334,18 @@ std::string LeParametrosSessao() {
     q.ExecSQL();
   }
   return linhas.Text();
+}
+
+}  // namespace
+
+std::string LeParametrosSessao() {
+  try {
+    EsperaDoRepasse espera;
+    return LeELimpaParametrosSessao();
+  } catch (const db::ServerError& e) {
+    if (e.SqlState() != "55P03") throw;
+    throw rtl::Exception(
+        "the session parameters could not be read: another session holds a lock on morvo.morvo_session "
+        "(waited 5 s)");
+  }
 }

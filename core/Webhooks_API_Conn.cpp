@@ -20,6 +20,7 @@ TConexao* Conexao = nullptr;
 
 namespace {
 
+constexpr const char* kLogNaoGravado = "Não foi possível gravar o log da integração.";
 constexpr const char* kForaDoPadrao =
     "Atenção Json fora do padrão esperado pelo Quorvine ERP! Campos esperados: status e message, por favor "
     "verifique!";
@@ -248,7 +249,16 @@ std::string TConexao::ArquivoCa() const {
   if (!opcoes_.arquivo_ca.empty()) return opcoes_.arquivo_ca;
   const char* settings = std::getenv(core::kSettingsVariable);
   if (!settings || !*settings) return "";
-  return core::ReadPrivateIni(settings).ReadString("webhooks", "CA_BUNDLE", "");
+  return io::ReadPrivateIni(settings).ReadString("webhooks", "CA_BUNDLE", "");
+}
+
+size_t TConexao::LimiteResposta() const {
+  constexpr size_t kPadrao = 1024 * 1024;
+  if (opcoes_.limite_resposta != 0) return opcoes_.limite_resposta;
+  const char* settings = std::getenv(core::kSettingsVariable);
+  if (!settings || !*settings) return kPadrao;
+  const int64_t v = io::ReadPrivateIni(settings).ReadInteger("webhooks", "MAX_ANSWER_BYTES", 0);
+  return v > 0 ? static_cast<size_t>(v) : kPadrao;
 }
 
 void TConexao::Abre(data::Query& q) {
@@ -295,6 +305,7 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
                                      rtl::Trim(TDadosAPI.FieldByName("SENHA").AsString())};
   TDadosAPI.Close();
   idHTTP.Options().ca_bundle = ArquivoCa();
+  idHTTP.Options().max_body_bytes = LimiteResposta();
 
   const std::string metodo_log = RetornaMetodoHttp(AMetodoLog);
   std::string resposta;
@@ -307,6 +318,12 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
       AStatusCode = r.status;
       if (!r.Ok()) throw net::HttpError(r.status, r.status_line, r.body);
       resposta = r.body;
+    }
+    // Text that is not UTF-8 is no answer of the service's.
+    if (!rtl::IsValidUtf8(resposta)) {
+      resposta = rtl::ValidUtf8(resposta);  // what is kept and logged is text
+      fora_do_padrao = true;
+      throw rtl::Exception(kForaDoPadrao);
     }
     if (const size_t at = resposta.find("\"mensagem\""); at != std::string::npos)
       resposta.replace(at, 10, "\"message\"");
@@ -341,8 +358,12 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
     // character on: "Socket Error # 10061".
     const int codigo =
         rtl::Copy(rtl::Trim(mensagem), 16, 5) == "10061" ? net::kSocketConnectionRefused : 404;
-    GravaLogIntegracao(AServico, metodo_log, fora_do_padrao ? mensagem : "", ANomeApi, "", resultado, envio,
-                       Aid_integracao, codigo);
+    try {
+      GravaLogIntegracao(AServico, metodo_log, fora_do_padrao ? mensagem : "", ANomeApi, "", resultado, envio,
+                         Aid_integracao, codigo);
+    } catch (const std::exception&) {
+      // The error the operator must see is the first one.
+    }
     throw rtl::Exception(mensagem);
   }
 }
@@ -373,35 +394,50 @@ void TConexao::GravaLogIntegracao(std::string_view AServico, std::string_view AM
   TIntegracaoLog.ParamByName("ID_INTEGRACAO_LOG").SetAsLargeInt(id_log);
   Abre(TIntegracaoLog);
   const bool havia_pendentes = !TIntegracaoLog.IsEmpty();
-  // Only an attempt that went through resolves the ones before it: a failed
-  // retry leaves them pending.
-  if (c.resolve == 0) {
-    for (TIntegracaoLog.First(); !TIntegracaoLog.Eof(); TIntegracaoLog.Next()) {
-      TIntegracaoLog.Edit();
-      TIntegracaoLog.FieldByName("ID_RESOLVE_INTEGRACAO").SetAsLargeInt(id_log);
-      TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(0);
-      Grava(TIntegracaoLog);
+  // Resolving the earlier attempts, the new row and the resource's pointer
+  // are one unit: no row may point to an attempt that was never written.
+  Conexao.StartTransaction();
+  try {
+    // Only an attempt that went through resolves the ones before it: a failed
+    // retry leaves them pending.
+    if (c.resolve == 0) {
+      for (TIntegracaoLog.First(); !TIntegracaoLog.Eof(); TIntegracaoLog.Next()) {
+        TIntegracaoLog.Edit();
+        TIntegracaoLog.FieldByName("ID_RESOLVE_INTEGRACAO").SetAsLargeInt(id_log);
+        TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(0);
+        Grava(TIntegracaoLog);
+      }
     }
-  }
 
-  TIntegracaoLog.Append();
-  TIntegracaoLog.FieldByName("ID_INTEGRACAO_LOG").SetAsLargeInt(id_log);
-  TIntegracaoLog.FieldByName("ID_INTEGRACAO_RECURSO").SetValue(id_recurso);
-  TIntegracaoLog.FieldByName("TIMESTAMP_LOG").SetAsString(rtl::DateTimeToStr(rtl::Now()));
-  TIntegracaoLog.FieldByName("IDENTIFICADOR").SetAsString(identificador);
-  TIntegracaoLog.FieldByName("CHAVE").SetAsString(AChave);
-  TIntegracaoLog.FieldByName("SITUACAO").SetAsString(c.situacao);
-  TIntegracaoLog.FieldByName("JSON_ENVIO").SetAsString(AJsonEnvio);
-  TIntegracaoLog.FieldByName("JSON_RETORNO").SetAsString(AJsonRetorno);
-  TIntegracaoLog.FieldByName("MENSAGEM_RETORNO").SetAsString(mensagem);
-  TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(c.resolve);
-  Grava(TIntegracaoLog);
+    TIntegracaoLog.Append();
+    TIntegracaoLog.FieldByName("ID_INTEGRACAO_LOG").SetAsLargeInt(id_log);
+    TIntegracaoLog.FieldByName("ID_INTEGRACAO_RECURSO").SetValue(id_recurso);
+    TIntegracaoLog.FieldByName("TIMESTAMP_LOG").SetAsString(rtl::DateTimeToStr(rtl::Now()));
+    TIntegracaoLog.FieldByName("IDENTIFICADOR").SetAsString(identificador);
+    TIntegracaoLog.FieldByName("CHAVE").SetAsString(AChave);
+    TIntegracaoLog.FieldByName("SITUACAO").SetAsString(c.situacao);
+    TIntegracaoLog.FieldByName("JSON_ENVIO").SetAsString(AJsonEnvio);
+    TIntegracaoLog.FieldByName("JSON_RETORNO").SetAsString(AJsonRetorno);
+    TIntegracaoLog.FieldByName("MENSAGEM_RETORNO").SetAsString(mensagem);
+    TIntegracaoLog.FieldByName("RESOLVE_INTEGRACAO").SetAsInteger(c.resolve);
+    Grava(TIntegracaoLog);
 
-  if (!havia_pendentes) {
-    TIntegracaoRecurso.Edit();
-    TIntegracaoRecurso.FieldByName("PONTEIRO_INTEGRACAO").SetAsString(rtl::DateTimeToStr(rtl::Now()));
-    TIntegracaoRecurso.FieldByName("ULTIMA_MENSAGEM").SetAsString(c.ultima_mensagem);
-    Grava(TIntegracaoRecurso);
+    if (!havia_pendentes) {
+      TIntegracaoRecurso.Edit();
+      TIntegracaoRecurso.FieldByName("PONTEIRO_INTEGRACAO").SetAsString(rtl::DateTimeToStr(rtl::Now()));
+      TIntegracaoRecurso.FieldByName("ULTIMA_MENSAGEM").SetAsString(c.ultima_mensagem);
+      Grava(TIntegracaoRecurso);
+    }
+    Conexao.Commit();
+  } catch (const std::exception&) {
+    try {
+      Conexao.Rollback();
+    } catch (const std::exception&) {
+      // The session is gone; its transaction went with it.
+    }
+    TIntegracaoLog.Close();
+    TIntegracaoRecurso.Close();
+    throw rtl::Exception(kLogNaoGravado);
   }
   TIntegracaoLog.Close();
   TIntegracaoRecurso.Close();

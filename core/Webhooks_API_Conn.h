@@ -36,6 +36,9 @@ struct OpcoesConexao {
   // PEM file of the CAs that vouch for the webhook service; empty: the
   // settings file's CA_BUNDLE of [webhooks], else the system's store.
   std::string arquivo_ca;
+  // Largest answer body read, in bytes; 0: the settings file's
+  // MAX_ANSWER_BYTES of [webhooks], else 1 MiB.
+  size_t limite_resposta = 0;
 };
 
 class TConexao {
@@ -127,6 +130,7 @@ class TConexao {
   void Abre(data::Query& q);
   void Grava(data::Query& q);
   std::string ArquivoCa() const;
+  size_t LimiteResposta() const;
 };
 
 // The connection of the send in progress: senders make it here and free it.

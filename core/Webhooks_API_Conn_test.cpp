@@ -155,6 +155,18 @@ class ConexaoTest : public core::testing::HostSessionTest {
     return doc;
   }
 
+  // The message RequestJson raises for the document, "no error" when none.
+  std::string ErroDoEnvio() {
+    TConexao conexao(Opcoes());
+    int status = 0;
+    try {
+      conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N");
+    } catch (const rtl::Exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
   HttpsServer servidor;
 
  private:
@@ -508,6 +520,86 @@ TEST_F(ConexaoTest, AFirstAttemptThatSucceedsMovesThePointerToOk) {
   EXPECT_EQ(conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N"), "OK");
   EXPECT_EQ(Recurso(10), "01/03/2024 09:30:00 Integração OK");
   EXPECT_EQ(Recurso(11), "") << "other resources keep theirs";
+}
+
+// An answer too long, or one that never ends, stops at the limit: the error
+// says so, one failed row is logged, and no more than the limit was kept (a
+// client that read on would have met the end of the 64 MiB and called the
+// text out of the pattern instead).
+TEST_F(ConexaoTest, AnAnswerPastTheLimitEndsTheRequestAtTheLimit) {
+  struct Caso {
+    const char* nome;
+    long long filler;
+  };
+  const Caso casos[] = {{"64 MiB", 64LL * 1024 * 1024}, {"never ends", -1}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("DELETE FROM morvo_mat.integracao_log");
+    servidor.SetHandler([&c](const ServerRequest&) {
+      ServerReply r = JsonReply(200, R"({"status":"OK","message":")");
+      r.filler_bytes = c.filler;
+      return r;
+    });
+    EXPECT_EQ(ErroDoEnvio(), "The answer is larger than 1048576 bytes; it was not read to its end");
+    const std::vector<LinhaLog> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].situacao, "Integração Pendente (Cliente)");
+    EXPECT_EQ(log[0].resolve, 1);
+    EXPECT_THAT(log[0].json_retorno, HasSubstr("larger than 1048576 bytes"));
+  }
+  // The limit is a setting.
+  Settings("[database]\nROLE_PASSWORD=" + RolePassword() + "\n[webhooks]\nMAX_ANSWER_BYTES=40\n");
+  servidor.SetHandler([](const ServerRequest&) {
+    return JsonReply(200, R"({"status":"OK","message":"uma resposta mais longa que o limite"})");
+  });
+  EXPECT_EQ(ErroDoEnvio(), "The answer is larger than 40 bytes; it was not read to its end");
+}
+
+TEST_F(ConexaoTest, AnAnswerThatIsNotUtf8IsOutOfThePattern) {
+  servidor.SetHandler(
+      [](const ServerRequest&) { return JsonReply(200, "{\"status\":\"OK\",\"message\":\"\xff\xfe\"}"); });
+  EXPECT_THAT(ErroDoEnvio(), HasSubstr("Atenção Json fora do padrão esperado"));
+  const std::vector<LinhaLog> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].situacao, "Integração Pendente (Cliente)");
+  EXPECT_EQ(log[0].json_retorno, "{\"status\":\"OK\",\"message\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+}
+
+// The row of a success cannot be written: the earlier attempts stay pending,
+// nothing points to an id that was never written, and the operator reads
+// what happened.
+TEST_F(ConexaoTest, ASuccessWhoseLogRowFailsResolvesNothing) {
+  int respostas = 0;
+  servidor.SetHandler([&respostas](const ServerRequest&) {
+    return ++respostas <= 1 ? ServerReply{500, "", {}, "fora do ar"}
+                            : JsonReply(200, R"({"status":"OK","message":"ok"})");
+  });
+  const nlohmann::ordered_json doc = Documento();
+  int status = 0;
+  {
+    TConexao conexao(Opcoes());
+    EXPECT_EQ(conexao.RequestJson(kApi, "I", kServico, "4711", doc, status, "I", "N"), "fora do ar");
+  }
+  Exec(R"(
+    CREATE FUNCTION morvo_mat.recusa_log() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+      IF NEW.situacao = 'Integração Concluida' THEN RAISE EXCEPTION 'disco cheio'; END IF;
+      RETURN NEW;
+    END $$;
+    CREATE TRIGGER recusa_log BEFORE INSERT ON morvo_mat.integracao_log
+      FOR EACH ROW EXECUTE FUNCTION morvo_mat.recusa_log();)");
+  EXPECT_EQ(ErroDoEnvio(), "Não foi possível gravar o log da integração.");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log l WHERE l.id_resolve_integracao IS NOT NULL "
+                   "AND NOT EXISTS (SELECT 1 FROM morvo_mat.integracao_log r "
+                   "WHERE r.id_integracao_log = l.id_resolve_integracao)"),
+            "0");
+  const std::vector<LinhaLog> log = Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].situacao, "Integração Pendente (Servidor)");
+  EXPECT_EQ(log[0].resolve, 1) << "still pending";
+  EXPECT_EQ(log[0].id_resolve, "");
+  EXPECT_EQ(log[1].situacao, "Integração Pendente (Cliente)");
+  EXPECT_THAT(log[1].mensagem, HasSubstr("Não foi possível gravar o log da integração."));
 }
 
 // ---------------------------------------------------------------------------

@@ -47,7 +47,103 @@ TEST_F(DBSyncTest, SessionRowsBecomeTheParameterLinesInTheirOrderAndAreDeleted) 
   EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo.morvo_session"), "1");
   EXPECT_EQ(PQtransactionStatus(handle.get()), PQTRANS_INTRANS);
   HostExec("COMMIT");
-  EXPECT_EQ(Scalar("SELECT string_agg(name, ',') FROM morvo.morvo_session"), "OUTRO");
+  EXPECT_EQ(HostScalar("SELECT string_agg(name, ',') FROM morvo.morvo_session"), "OUTRO");
+  // The rows are the host session's own: no other session sees them.
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
+}
+
+// Runs PostgreSQL text on a connection of its own; "" or the server's message.
+std::string RunOn(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  std::string msg = ok ? "" : PQresultErrorMessage(r);
+  PQclear(r);
+  return msg;
+}
+
+TEST_F(DBSyncTest, RowsOtherSessionsPlantAreNotTheHosts) {
+  // A plant user without the role, and a session that has it.
+  db::testing::Handle plain = OpenHandle(kUser2, false);
+  db::testing::Handle other = OpenHandle(kUser2);
+  for (PGconn* c : {plain.get(), other.get()}) {
+    EXPECT_EQ(RunOn(c,
+                    "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'intruso', 0), "
+                    "('*BDE*PASSWORD', 'plantada', 0)"),
+              "");
+    EXPECT_EQ(RunOn(c, "DELETE FROM morvo.morvo_session"), "");  // and cannot take the host's away
+    EXPECT_EQ(RunOn(c, "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'intruso', 0)"), "");
+  }
+  WriteRows({{"*BDE*USER NAME", "MORVO_TESTE", 1}, {"*BDE*LANGUAGE", "2", 2}});
+  Sync();
+  HostExec("COMMIT");
+  EXPECT_EQ(Database1().Params().Lines(), (std::vector<std::string>{"USER NAME=MORVO_TESTE", "LANGUAGE=2"}));
+}
+
+TEST_F(DBSyncTest, RowsWrittenBeforeTheRoleIsSetAreReadWithIt) {
+  db::testing::Handle h = OpenHandle(kUser, false);
+  EXPECT_EQ(RunOn(h.get(), "INSERT INTO morvo.morvo_session VALUES ('*BDE*LANGUAGE', '3', 1)"), "");
+  db::Session::Adopt(h.get())->Execute("SET ROLE MORVO_USER IDENTIFIED BY " + RolePassword());
+  DBSync(h.get());
+  EXPECT_EQ(Database1().Params().Lines(), (std::vector<std::string>{"LANGUAGE=3"}));
+  EXPECT_EQ(RunOn(h.get(), "SELECT 1 FROM morvo.morvo_session"), "");
+  Sync();  // the library lets go of h before it closes
+}
+
+TEST_F(DBSyncTest, ALockAnotherSessionHoldsEndsInTheTimeOutsError) {
+  db::testing::Handle plain = OpenHandle(kUser2, false);
+  ASSERT_EQ(RunOn(plain.get(), "BEGIN; LOCK morvo.morvo_session IN ACCESS EXCLUSIVE MODE"), "");
+  WriteRows({});  // the host's transaction, with no rows yet
+  try {
+    Sync();
+    FAIL() << "no error";
+  } catch (const rtl::Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "the session parameters could not be read: another session holds a lock on morvo.morvo_session "
+                 "(waited 5 s)");
+  }
+  // The host's transaction goes on, with its own wait setting back.
+  EXPECT_EQ(PQtransactionStatus(handle.get()), PQTRANS_INTRANS);
+  EXPECT_EQ(HostScalar("SELECT current_setting('lock_timeout')"), "0");
+  HostExec("ROLLBACK");
+  ASSERT_EQ(RunOn(plain.get(), "ROLLBACK"), "");
+  // Once the lock is gone the hand-over is as before.
+  WriteRows({{"*BDE*LANGUAGE", "3", 1}});
+  Sync();
+  HostExec("COMMIT");
+  EXPECT_EQ(Database1().Params().Lines(), (std::vector<std::string>{"LANGUAGE=3"}));
+}
+
+// True when some file under `dir` (skipping other databases' folders) holds `text`.
+bool FoundInFiles(const std::filesystem::path& dir, const std::string& text, const std::string& own_db) {
+  namespace fs = std::filesystem;
+  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied);
+       it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_directory() && it->path().parent_path().filename() == "base" && it->path().filename() != own_db) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file()) continue;
+    std::ifstream f(it->path(), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (data.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(DBSyncTest, TheHandedOverPasswordReachesNoFileOfTheServer) {
+  const std::string marca = "Senha" + std::to_string(getpid()) + "x" + std::to_string(time(nullptr));
+  const std::string controle = "Controle" + std::to_string(time(nullptr)) + "y" + std::to_string(getpid());
+  WriteRows({{"*BDE*USER NAME", "MORVO_TESTE", 1}, {"*BDE*PASSWORD", marca, 2}});
+  Sync();
+  HostExec("COMMIT");
+  EXPECT_EQ(Database1().Params().Value("PASSWORD"), marca);
+  // A value written to a table of the system does reach the files: the search works.
+  Exec("CREATE TABLE morvo.controle (t text); INSERT INTO morvo.controle VALUES ('" + controle + "')");
+  Exec("CHECKPOINT");
+  const std::string data = db::testing::VarDir() + "/pgdata";
+  const std::string oid = Scalar("SELECT oid FROM pg_database WHERE datname = current_database()");
+  EXPECT_TRUE(FoundInFiles(data, controle, oid));
+  EXPECT_FALSE(FoundInFiles(data, marca, oid));
 }
 
 TEST_F(DBSyncTest, WithoutRowsTheListIsEmptyAndASecondCallRepeatsEveryStep) {

@@ -1,25 +1,16 @@
 #include "core/settings.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/io/private_file.h"
 #include "platform/rtl/exceptions.h"
 
 namespace core {
 namespace {
-
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 const char* SettingsPath(std::string_view section, std::string_view key) {
   const char* path = std::getenv(kSettingsVariable);
@@ -31,33 +22,9 @@ const char* SettingsPath(std::string_view section, std::string_view key) {
 
 }  // namespace
 
-io::IniFile ReadPrivateIni(const std::string& path) {
-  Fd f{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) throw rtl::Exception(fmt::format("cannot read the settings file {}: {}", path, std::strerror(errno)));
-  // Checked on the open file, so what is read is what was checked.
-  struct stat st {};
-  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-    throw rtl::Exception(fmt::format("the settings file {} is not a regular file", path));
-  if (st.st_mode & (S_IRWXG | S_IRWXO))
-    throw rtl::Exception(
-        fmt::format("the settings file {} is open to other users (mode {:04o}); it must be readable only by its owner "
-                    "(chmod 600 {})",
-                    path, st.st_mode & 07777, path));
-  std::string text;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(f.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw rtl::Exception(fmt::format("cannot read the settings file {}: {}", path, std::strerror(errno)));
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  return io::IniFile::FromText(text);
-}
-
 std::string ReadSetting(std::string_view section, std::string_view key) {
   const char* path = SettingsPath(section, key);
-  std::string value = ReadPrivateIni(path).ReadString(section, key, "");
+  std::string value = io::ReadPrivateIni(path).ReadString(section, key, "");
   if (value.empty()) throw rtl::Exception(fmt::format("the settings file {} has no {} in [{}]", path, key, section));
   return value;
 }
@@ -68,14 +35,14 @@ io::PathMap PathMapSettings() {
   struct stat st {};
   if (stat(path, &st) != 0 && errno == ENOENT) return io::PathMap();
   try {
-    return io::PathMap::FromIni(ReadPrivateIni(path));
+    return io::PathMap::FromIni(io::ReadPrivateIni(path));
   } catch (const io::PathError& e) {
     throw rtl::Exception(fmt::format("the settings file {}: {}", path, e.what()));
   }
 }
 
 std::string ReadOptionalSetting(std::string_view section, std::string_view key) {
-  return ReadPrivateIni(SettingsPath(section, key)).ReadString(section, key, "");
+  return io::ReadPrivateIni(SettingsPath(section, key)).ReadString(section, key, "");
 }
 
 std::string RolePassword() {

@@ -4,23 +4,19 @@
 //
 // Every value there is a secret: nothing here logs or shows one, and no
 // error message repeats one. A settings file that users other than its owner
-// may read or write is refused, so a secret that leaked stays unused.
+// may read or write is refused (io::ReadPrivateIni), so a secret that leaked
+// stays unused.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/io/ini_file.h"
 #include "platform/io/path_map.h"
+#include "platform/io/private_file.h"
 
 namespace core {
 
 inline constexpr const char* kSettingsVariable = "MORVO_SETTINGS";
-
-// Reads a settings file after checking it: a regular file whose mode gives
-// its group and others no access. Throws rtl::Exception naming the file and
-// the problem (missing, unreadable, open to other users).
-io::IniFile ReadPrivateIni(const std::string& path);
 
 // KEY of [SECTION] of the settings file. Throws rtl::Exception when
 // MORVO_SETTINGS is not set, the file is refused, or the key is missing or

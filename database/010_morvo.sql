@@ -1,12 +1,52 @@
 -- Shared tables of schema MORVO.
 
 -- Parameters the host hands to a plug-in on its own session (rows named "*BDE*<name>").
--- The host writes them before any role is set, so every user may use the table.
-CREATE TABLE morvo.morvo_session (
-  name    varchar(100) NOT NULL,
-  c_value varchar(4000),
-  n_value numeric
-);
+-- They hold the user's password, so they live in a temporary table of the session that
+-- wrote them: no other session sees or plants rows there, and they never reach the WAL
+-- or the data files. morvo.morvo_session is the name both sides use; its rows are those
+-- of the calling session's pg_temp.morvo_session, made at the first insert. A host may
+-- write them before it sets any role, so every user may use the view; another session
+-- can at most lock it, which the hand-over's lock time-out turns into an error.
+CREATE FUNCTION morvo.morvo_session_linhas()
+RETURNS TABLE (name varchar(100), c_value varchar(4000), n_value numeric)
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF to_regclass('pg_temp.morvo_session') IS NOT NULL THEN
+    RETURN QUERY SELECT s.name, s.c_value, s.n_value FROM pg_temp.morvo_session s;
+  END IF;
+END
+$$;
+
+CREATE VIEW morvo.morvo_session AS SELECT * FROM morvo.morvo_session_linhas();
+
+CREATE FUNCTION morvo.morvo_session_grava() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    IF to_regclass('pg_temp.morvo_session') IS NULL THEN
+      CREATE TEMP TABLE morvo_session (
+        name    varchar(100) NOT NULL,
+        c_value varchar(4000),
+        n_value numeric
+      );
+      -- Written before or after the role is set, read with or without it.
+      EXECUTE format('GRANT SELECT, INSERT, DELETE ON pg_temp.morvo_session TO %I, %I',
+                     session_user, 'MORVO_USER');
+    END IF;
+    INSERT INTO pg_temp.morvo_session VALUES (NEW.name, NEW.c_value, NEW.n_value);
+    RETURN NEW;
+  END IF;
+  IF to_regclass('pg_temp.morvo_session') IS NOT NULL THEN
+    DELETE FROM pg_temp.morvo_session s
+     WHERE s.name = OLD.name AND s.c_value IS NOT DISTINCT FROM OLD.c_value
+       AND s.n_value IS NOT DISTINCT FROM OLD.n_value;
+  END IF;
+  RETURN OLD;
+END
+$$;
+
+CREATE TRIGGER morvo_session_grava INSTEAD OF INSERT OR DELETE ON morvo.morvo_session
+  FOR EACH ROW EXECUTE FUNCTION morvo.morvo_session_grava();
 
 -- The system's configuration: one row, one column per setting.
 -- Later code adds the columns it reads.

@@ -4,7 +4,9 @@
 // session (DBSync), commits, calls one window entry point and LibExit.
 //
 // The password comes from MORVO_HOST_PASSWORD or is typed on the terminal,
-// never from the command line. How the plug-in's windows run is the
+// never from the command line, and is overwritten once used; the process
+// makes no core dump. The application role's password comes from the
+// settings file MORVO_SETTINGS names, as the plug-ins read it. How the plug-in's windows run is the
 // plug-in's environment: MORVO_UI_SCRIPT names a window script to play and
 // MORVO_UI_TRANSCRIPT the file its transcript goes to.
 #include <cstdio>
@@ -65,9 +67,26 @@ bool Parse(int argc, char** argv, Options& o) {
   return !o.plugin.empty() && !o.service.empty() && !o.user.empty();
 }
 
+// The values go into parameter lines: digits only, so none can add a line.
+bool IsNumber(const std::string& s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// What Parse took that it cannot call or hand over; empty when all is well.
+std::string Refusal(const Options& o) {
+  if (!IsNumber(o.language)) return "--language takes a number (1 Portuguese, 2 Spanish, 3 English)";
+  if (!IsNumber(o.company)) return "--company takes a company code (digits)";
+  if (!o.entry.empty() && !host::IsWindowEntry(o.entry)) {
+    std::string names;
+    for (const char* e : host::kWindowEntries) names += (names.empty() ? "" : ", ") + std::string(e);
+    return "--entry takes an entry point that opens a window (" + names + ")";
+  }
+  return {};
+}
+
 // The window entry point a plug-in offers, when the caller names none.
 std::string DefaultEntry(const host::PluginLibrary& lib) {
-  for (const char* e : {"Ex_F_Recepcao_Produto", "Ex_F_ExpedicaoNovo"}) {
+  for (const char* e : host::kWindowEntries) {
     if (lib.Find(e) != nullptr) return e;
   }
   return {};
@@ -76,9 +95,14 @@ std::string DefaultEntry(const host::PluginLibrary& lib) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::HardenProcess();
   Options opt;
   if (!Parse(argc, argv, opt)) {
     Usage();
+    return 2;
+  }
+  if (const std::string why = Refusal(opt); !why.empty()) {
+    std::fprintf(stderr, "morvo-host: %s\n", why.c_str());
     return 2;
   }
   // The session outlives the plug-in's use of it: LibExit lets go of it first.
@@ -88,10 +112,11 @@ int main(int argc, char** argv) {
   try {
     host::SessionOptions so{opt.service, opt.user, host::HostPassword(opt.user), opt.language, opt.company};
     session = std::make_unique<host::HostSession>(so);
-    so.password.clear();
+    host::WipeSecret(so.password);
     lib = std::make_unique<host::PluginLibrary>(opt.plugin);
     const std::string entry = opt.entry.empty() ? DefaultEntry(*lib) : opt.entry;
     host::HandOver(*session, *lib);
+    session->ForgetPassword();
     if (!entry.empty()) lib->OpenWindow(entry, opt.modal);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvo-host: %s\n", e.what());

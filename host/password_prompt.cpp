@@ -1,10 +1,13 @@
 #include "host/password_prompt.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace host {
@@ -36,13 +39,30 @@ std::optional<std::string> ReadPasswordFromTerminal(const std::string& prompt) {
   return line;
 }
 
+void WipeSecret(std::string& secret) {
+  explicit_bzero(secret.data(), secret.size());
+  secret.clear();
+}
+
+void HardenProcess() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
 std::string HostPassword(const std::string& user) {
-  if (const char* pw = std::getenv(kPasswordVariable)) {
+  if (char* pw = std::getenv(kPasswordVariable)) {
     std::string value = pw;
+    // The text lives in the environment block, which /proc/PID/environ shows.
+    explicit_bzero(pw, std::strlen(pw));
     unsetenv(kPasswordVariable);
     return value;
   }
-  if (auto typed = ReadPasswordFromTerminal("Password for " + user + ": ")) return *typed;
+  if (auto typed = ReadPasswordFromTerminal("Password for " + user + ": ")) {
+    std::string value = *typed;
+    WipeSecret(*typed);
+    return value;
+  }
   throw std::runtime_error(std::string("no password for ") + user + ": set " + kPasswordVariable +
                            " or run morvo-host on a terminal");
 }

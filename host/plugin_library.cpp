@@ -6,6 +6,12 @@
 
 namespace host {
 
+bool IsWindowEntry(const std::string& name) {
+  for (const char* e : kWindowEntries)
+    if (name == e) return true;
+  return false;
+}
+
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
   // RTLD_LOCAL: nothing of one plug-in may resolve symbols of another.
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -37,6 +43,7 @@ void PluginLibrary::DBSync(PGconn* handle) const {
 }
 
 void PluginLibrary::OpenWindow(const std::string& entry, bool modal) const {
+  if (!IsWindowEntry(entry)) throw std::runtime_error(entry + " is not an entry point that opens a window");
   reinterpret_cast<WindowEntryFn>(Require(entry))(nullptr, modal ? 1 : 0);
 }
 

@@ -12,6 +12,10 @@
 
 namespace host {
 
+// The entry points that open a window, taking (unused, modal flag).
+inline constexpr const char* kWindowEntries[] = {"Ex_F_Recepcao_Produto", "Ex_F_ExpedicaoNovo"};
+bool IsWindowEntry(const std::string& name);
+
 class PluginLibrary {
  public:
   explicit PluginLibrary(const std::string& path);
@@ -27,6 +31,8 @@ class PluginLibrary {
   void* Require(const std::string& name) const;
 
   void DBSync(PGconn* handle) const;
+  // Throws std::runtime_error, calling nothing, when `entry` is no window
+  // entry point: another kind of export takes other arguments.
   void OpenWindow(const std::string& entry, bool modal) const;
   void LibExit() const;
 

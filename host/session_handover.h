@@ -18,14 +18,22 @@ struct SessionOptions {
   std::string password;  // never logged or shown
   std::string language = "1";
   std::string company = "1";
+  // The application role's password; empty: ROLE_PASSWORD of [database] in
+  // the settings file MORVO_SETTINGS names (checked as the plug-ins check it).
+  std::string role_password;
 };
+
+// ROLE_PASSWORD of [database] in the settings file; throws
+// std::runtime_error when there is none or the file is refused.
+std::string RolePasswordSetting();
 
 // The parameter lines in the order the host writes them (N_VALUE 1, 2, ...).
 std::vector<std::pair<std::string, std::string>> HandoverParameters(const SessionOptions& o);
 
 class HostSession {
  public:
-  // Connects; throws std::runtime_error with libpq's message on failure.
+  // Connects and enables the application role, as the management system's
+  // own session has it; throws std::runtime_error with the reason on failure.
   explicit HostSession(const SessionOptions& options);
   ~HostSession();
   HostSession(const HostSession&) = delete;
@@ -34,14 +42,18 @@ class HostSession {
   PGconn* handle() const { return conn_; }
 
   // Opens a transaction and writes the "*BDE*" rows inside it. The plug-in
-  // reads and deletes them on this same session; committing afterwards means
-  // the rows, which hold the password, are never visible to another session.
+  // reads and deletes them on this same session; the rows are the session's
+  // own and never reach the server's files. A lock another session holds on
+  // the hand-over ends the wait after a few seconds with an error.
   void WriteHandoverRows();
+  // Overwrites the password the session keeps for the hand-over.
+  void ForgetPassword();
   void Commit();
   void Rollback();
 
  private:
   void Exec(const char* sql);
+  void EnableRole(std::string password);
   SessionOptions options_;
   PGconn* conn_ = nullptr;
 };
@@ -49,7 +61,8 @@ class HostSession {
 // Hands `session` to the loaded plug-in: writes the rows, calls DBSync (the
 // plug-in reads and deletes them on the session) and commits. When DBSync
 // fails the transaction rolls back, so the rows, which hold the password,
-// never outlive a failed hand-over; the error goes on.
+// never outlive a failed hand-over; the error goes on (a rollback that fails
+// too, the connection being lost, does not replace it).
 void HandOver(HostSession& session, const PluginLibrary& plugin);
 
 }  // namespace host

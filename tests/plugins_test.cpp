@@ -3,6 +3,7 @@
 // modally through a window script, LibExit, and no leak left behind.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -335,6 +337,92 @@ TEST_F(HostProgram, RefusesWithoutAPasswordOrWithAWrongOne) {
     Shell(std::string(MORVO_HOST) + " " + bad, &status);
     EXPECT_EQ(status, 2);
   }
+}
+
+TEST_F(HostProgram, TakesOnlyWindowEntriesAndNumbers) {
+  struct Case {
+    const char* args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {" --entry DBSync",
+       "morvo-host: --entry takes an entry point that opens a window (Ex_F_Recepcao_Produto, Ex_F_ExpedicaoNovo)"},
+      {" --entry LibExit", "morvo-host: --entry takes an entry point"},
+      {" --language \"$(printf '1\\nPASSWORD=x')\"", "morvo-host: --language takes a number"},
+      {" --language ''", "morvo-host: --language takes a number"},
+      {" --company 1x", "morvo-host: --company takes a company code (digits)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    const std::string out = Run(Args(BREVANDEL_SO) + c.args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find(c.error), std::string::npos) << out;
+  }
+}
+
+TEST_F(HostProgram, ReadsTheRolePasswordOnlyFromAPrivateSettingsFile) {
+  Script("form F_Recepcao_Produto\n  click B_Sair\nend\n");
+  const std::string open = dir_ + "/aberto.ini";
+  std::filesystem::copy_file(db::testing::VarDir() + "/settings.ini", open);
+  chmod(open.c_str(), 0644);
+  setenv("MORVO_SETTINGS", open.c_str(), 1);
+  int status = -1;
+  std::string out = Run(Args(BREVANDEL_SO), &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("morvo-host: the settings file " + open + " is open to other users (mode 0644)"),
+            std::string::npos)
+      << out;
+  unsetenv("MORVO_SETTINGS");
+  out = Run(Args(BREVANDEL_SO), &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("MORVO_SETTINGS is not set: the host has no settings file to read the role password from"),
+            std::string::npos)
+      << out;
+}
+
+// Another session's lock on the hand-over ends in the time-out's error, and a
+// connection lost while waiting shows its own error, not the rollback's.
+TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
+  host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
+  db::testing::Handle plain = OpenHandle(kUser2, false);
+  ASSERT_EQ(Count(plain.get(), "BEGIN; LOCK morvo.morvo_session IN ACCESS EXCLUSIVE MODE; SELECT 1"), "1");
+  {
+    host::HostSession session(Options());
+    try {
+      host::HandOver(session, lib);
+      FAIL() << "handed over";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(),
+                   "cannot write the session parameters: another session holds a lock on morvo.morvo_session "
+                   "(waited 5 s)");
+    }
+    EXPECT_EQ(PQtransactionStatus(session.handle()), PQTRANS_IDLE);
+  }
+  {
+    host::HostSession session(Options());
+    const std::string pid = std::to_string(PQbackendPID(session.handle()));
+    std::thread cut([&] {
+      // Once the host waits on the lock, its connection goes.
+      for (int i = 0; i < 100000; ++i)
+        if (Scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid + " AND wait_event_type = 'Lock'") == "1")
+          break;
+      Exec("SELECT pg_terminate_backend(" + pid + ")");
+    });
+    try {
+      host::HandOver(session, lib);
+      ADD_FAILURE() << "handed over";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot write the session parameters: "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("server closed the connection"), std::string::npos) << e.what();
+    }
+    cut.join();
+  }
+  ASSERT_EQ(Count(plain.get(), "ROLLBACK; SELECT 1"), "1");
+  // The lock gone, a host hands over as before.
+  host::HostSession session(Options());
+  host::HandOver(session, lib);
+  lib.LibExit();
 }
 
 }  // namespace

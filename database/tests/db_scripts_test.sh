@@ -75,22 +75,38 @@ check "user passwords have no capitals" matches "$demo_pw$teste_pw" '^[a-z0-9]+$
 
 check "the demo user logs in" equals "$(sql demo MORVO_DEMO "$demo_pw" 'select current_user')" MORVO_DEMO
 check "a wrong password is refused" fails sql demo MORVO_DEMO "x$demo_pw" 'select 1'
+# A plant user in a SQL shell of their own: nothing of the system without the role's password.
+enable="begin; do \$\$ begin perform morvo.habilita_papel('MORVO_USER', '$role_pw'); end \$\$;
+set role \"MORVO_USER\"; commit;"
 check "the role password is accepted" equals \
-  "$(sql demo MORVO_DEMO "$demo_pw" "select morvo.check_role_password('MORVO_USER', '$role_pw')")" t
+  "$(sql demo MORVO_DEMO "$demo_pw" "select morvo.habilita_papel('MORVO_USER', '$role_pw')")" t
 check "a wrong role password is refused" equals \
-  "$(sql demo MORVO_DEMO "$demo_pw" "select morvo.check_role_password('MORVO_USER', 'X$role_pw')")" f
+  "$(sql demo MORVO_DEMO "$demo_pw" "select morvo.habilita_papel('MORVO_USER', 'X$role_pw')")" f
 check "the role's hash is out of the users' reach" \
   fails sql demo MORVO_DEMO "$demo_pw" 'select count(*) from morvo_cofre.senha_papel'
-check "demo data is there" equals "$(sql demo MORVO_DEMO "$demo_pw" 'select count(*) from morvo_fis.empresa')" 2
-check "the rights query answers" equals \
-  "$(sql demo MORVO_DEMO "$demo_pw" 'select nvl(morvo.pkg_morvo__get_no_insert(), 0) from dual')" 0
+for table in morvo_fis.empresa morvo_mat.integracao_api morvo.config_morvo morvo_ven.entidade; do
+  check "without the role $table is refused" fails sql demo MORVO_DEMO "$demo_pw" "select count(*) from $table"
+done
+check "without the role the webhook credentials cannot change" \
+  fails sql demo MORVO_DEMO "$demo_pw" "update morvo_mat.integracao_api set senha = 'x'"
+check "without the role no routine runs" \
+  fails sql demo MORVO_DEMO "$demo_pw" 'select morvo.pkg_morvo__get_no_insert()'
+check "SET ROLE without the password is refused" fails sql demo MORVO_DEMO "$demo_pw" 'set role "MORVO_USER"'
+check "the user is no member of the role" equals \
+  "$(sql demo MORVO_DEMO "$demo_pw" "select pg_has_role('MORVO_USER', 'MEMBER')")" f
+check "with the password, the role's rights" equals \
+  "$(sql demo MORVO_DEMO "$demo_pw" "$enable
+select count(*) from morvo_fis.empresa")" 2
+check "with the password the rights query answers" equals \
+  "$(sql demo MORVO_DEMO "$demo_pw" "$enable
+select nvl(morvo.pkg_morvo__get_no_insert(), 0) from dual")" 0
 
 check "nobody connects to the template" fails sql morvo_template MORVO_TESTE "$teste_pw" 'select 1'
 check "a clone of the template" quiet sql postgres morvo_admin "$admin_pw" \
   'create database clone1 template morvo_template'
 check "a test user works in the clone" equals \
   "$(PGPASSWORD=$teste_pw psql -X -A -t -q "service=postgres dbname=clone1 user=MORVO_TESTE" \
-      -c 'select count(*) from morvo_fis.empresa')" 0
+      -c "$enable select count(*) from morvo_fis.empresa")" 0
 
 check "no password in the server's files" \
   absent -e "$role_pw" -e "$demo_pw" -e "$teste_pw" -e "$admin_pw" \

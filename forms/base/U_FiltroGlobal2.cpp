@@ -302,9 +302,11 @@ void TF_FiltroGlobal2::Filtro(data::Query& MTable) {
 
   bool aceito = false;
   if (falha == Falha::Nenhuma) {
-    const bool com_criterios = linhas.size() != partes.corpo.size();
-    std::vector<std::string> teste = linhas;
-    teste.push_back(com_criterios ? "AND 1 = 0" : "WHERE 1 = 0");
+    // Tried on the rows, not only planned: the server folds "AND 1 = 0" away
+    // and would never evaluate a condition that fails on a row.
+    std::vector<std::string> teste = {"SELECT * FROM ("};
+    teste.insert(teste.end(), linhas.begin(), linhas.end());
+    teste.push_back(") WHERE ROWNUM <= 1");
     QryTeste.Close();
     QryTeste.SetDatabase(MTable.GetDatabase());
     QryTeste.SQL().Assign(teste);
@@ -324,9 +326,20 @@ void TF_FiltroGlobal2::Filtro(data::Query& MTable) {
 
   std::vector<std::string> novo = linhas;
   novo.insert(novo.end(), partes.cauda.begin(), partes.cauda.end());
+  const std::vector<std::string> anterior = MTable.SQL().Lines();
   MTable.Close();
   MTable.SQL().Assign(novo);
   DaParametros(MTable, ParametersValues, valores);
-  MTable.Open();
+  try {
+    MTable.Open();
+  } catch (const std::exception&) {
+    // Failing on a row the trial did not reach: the list comes back as it was.
+    MTable.Close();
+    MTable.SQL().Assign(anterior);
+    DaParametros(MTable, ParametersValues, {});
+    MTable.Open();
+    ui::MessageDlg("Erro no Critério de Seleção!", ui::MsgDlgType::Error, ui::mbOK);
+    return;
+  }
   OK = true;
 }

@@ -8,6 +8,7 @@
 
 #include "core/core_test_support.h"
 #include "forms/base/SqlTexto.h"
+#include "platform/db/session.h"
 
 namespace {
 
@@ -154,6 +155,50 @@ TEST_F(FiltroNoServidor, RejectedConditionsAndBadDatesChangeNothing) {
     EXPECT_TRUE(lista.Active());
     EXPECT_EQ(lista.RecordCount(), 4);
   }
+  driver->Finish();
+}
+
+// A backslash is an ordinary character of a value, as on Oracle.
+TEST_F(FiltroNoServidor, ABackslashInAValueIsJustACharacter) {
+  Exec(R"(INSERT INTO morvo.teste_lote VALUES (6, 'Osso\Buco', NULL, 1), (7, 'Fim\', NULL, 1))");
+  struct Caso {
+    Criterio criterio;
+    std::vector<int> codigos;
+  };
+  const Caso casos[] = {
+      {{"E", "NOME", "CONTENDO", "\\", ""}, {7, 6}},
+      {{"E", "NOME", "FINALIZADO", "\\", ""}, {7}},
+      {{"E", "NOME", "INICIADO", "Osso\\B", ""}, {6}},
+      {{"E", "NOME", "IGUAL", "Fim\\", ""}, {7}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.criterio.operador);
+    while (!f->Q_Criterio.IsEmpty()) f->Q_Criterio.Delete();
+    Poe({c.criterio});
+    Confirma();
+    EXPECT_TRUE(f->OK);
+    EXPECT_EQ(Codigos(), c.codigos);
+  }
+  driver->Finish();
+}
+
+// The list's own open fails after the trial passed (a row the trial did not
+// reach): the list comes back as it was, open, and the operator is told.
+TEST_F(FiltroNoServidor, AListThatFailsToOpenWithTheConditionComesBackAsItWas) {
+  const Linhas antes = lista.SQL().Lines();
+  int falhas = 1;
+  lista.BeforeOpen = [&](data::DataSet&) {
+    if (falhas-- > 0) throw db::ServerError("division by zero", "22012");
+  };
+  Poe({{"E", "CODIGO", "MAIOR", "1", ""}});
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Erro no Critério de Seleção!");
+  Confirma();
+  EXPECT_FALSE(f->OK);
+  EXPECT_EQ(lista.SQL().Lines(), antes);
+  EXPECT_TRUE(lista.Active());
+  EXPECT_EQ(Codigos(), (std::vector<int>{4, 3, 2, 1}));
+  EXPECT_EQ(lista.ParamByName("TIPO_MAX").AsInteger(), 2);
+  lista.BeforeOpen = nullptr;
   driver->Finish();
 }
 

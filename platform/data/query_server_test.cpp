@@ -2,6 +2,7 @@
 // handle or a connection of its own, queries in the Oracle dialect, cached
 // updates through update statements inside transactions.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <string>
 #include <vector>
@@ -448,8 +449,11 @@ TEST_F(OnServer, ADataSourceSharedByTwoFormsControls) {
 // ---- the database component ------------------------------------------------------
 
 TEST_F(OnServer, AttachReadDetachReplaceParamsAttachAgain) {
-  Exec(R"(INSERT INTO morvo.morvo_session (name, c_value, n_value) VALUES
+  // The rows are the writing session's own: written on the handle.
+  PGresult* w = PQexec(handle_.get(), R"(INSERT INTO morvo.morvo_session (name, c_value, n_value) VALUES
       ('*BDE*SERVER NAME', 'srv', 4), ('*BDE*USER NAME', 'MORVO_TESTE', 1), ('OUTRO', 'x', 2))");
+  ASSERT_EQ(PQresultStatus(w), PGRES_COMMAND_OK) << PQresultErrorMessage(w);
+  PQclear(w);
   int connects = 0;
   db_.AfterConnect = [&](Database&) { ++connects; };
   auto q = Make("SELECT NAME, C_VALUE FROM MORVO.MORVO_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE");

@@ -1264,6 +1264,41 @@ void Translator::SetTargets(Seq& s) {
   }
 }
 
+// Oracle's LIKE has no escape character unless the statement names one;
+// PostgreSQL's takes a backslash by default. A LIKE without an ESCAPE clause
+// gets ESCAPE '', so that a backslash is an ordinary character.
+void LikeWithoutEscape(Seq& s) {
+  // What ends a LIKE's pattern operand (concatenation and arithmetic bind tighter).
+  static const std::set<std::string> end_words = {
+      "AND",       "OR",    "NOT",       "THEN",   "ELSE",  "END",   "WHEN",    "ORDER",   "GROUP",  "HAVING",
+      "UNION",     "MINUS", "INTERSECT", "EXCEPT", "WHERE", "FROM",  "INTO",    "CONNECT", "START",  "FOR",
+      "RETURNING", "LIMIT", "FETCH",     "OFFSET", "IS",    "IN",    "BETWEEN", "LIKE",    "ESCAPE", "ON",
+      "JOIN",      "LEFT",  "RIGHT",     "INNER",  "FULL",  "CROSS", "USING",   "SET",     "VALUES", "LOOP"};
+  static const std::set<std::string> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!IsWordU(s[i], "LIKE")) continue;
+    size_t last = npos, stop = npos;
+    int cases = 0;  // a CASE ... END inside the operand is part of it
+    for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
+      const Node& n = s[k];
+      if (IsWordU(n, "CASE"))
+        ++cases;
+      else if (cases > 0 && IsWordU(n, "END"))
+        --cases;
+      else if (cases == 0 && last != npos && !n.group &&
+               ((n.kind == TokenKind::Word && end_words.count(Upper(n))) ||
+                (n.kind == TokenKind::Symbol && end_symbols.count(n.text)))) {
+        stop = k;
+        break;
+      }
+      last = k;
+    }
+    if (last == npos || (stop != npos && IsWordU(s[stop], "ESCAPE"))) continue;
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(last + 1),
+             {Space(), Leaf(TokenKind::Word, "ESCAPE"), Space(), Leaf(TokenKind::String, "''")});
+  }
+}
+
 void Translator::Process(Seq& s, bool is_query, bool top) {
   for (Node& n : s)
     if (n.group) Process(n.kids, IsQuerySeq(n.kids), false);
@@ -1278,6 +1313,7 @@ void Translator::Process(Seq& s, bool is_query, bool top) {
     DerivedTables(s);
     SetTargets(s);
   }
+  LikeWithoutEscape(s);
 }
 
 StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {

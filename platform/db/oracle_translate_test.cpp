@@ -73,11 +73,29 @@ TEST(OracleTranslate, DeleteWithoutFrom) {
   Check({
       {"DELETE MORVO.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM MORVO.CLAUSULA_IN WHERE CHAVE = $1", "CHAVE"},
       {"delete morvo.morvo_session where name like '*BDE*%'",
-       "delete FROM morvo.morvo_session where name like '*BDE*%'"},
+       "delete FROM morvo.morvo_session where name like '*BDE*%' ESCAPE ''"},
       {"DELETE FROM t WHERE a = 1", "DELETE FROM t WHERE a = 1"},
       {"DELETE t", "DELETE FROM t"},
       {"DELETE /*PRG #316*/ MORVO_VEN.ITEM WHERE ID = :ID", "DELETE FROM /*PRG #316*/ MORVO_VEN.ITEM WHERE ID = $1",
        "ID"},
+  });
+}
+
+// Oracle's LIKE escapes nothing unless the statement says ESCAPE.
+TEST(OracleTranslate, LikeWithoutItsOwnEscapeEscapesNothing) {
+  Check({
+      {"SELECT A FROM T WHERE A LIKE 'x\\%'", "SELECT A FROM T WHERE A LIKE 'x\\%' ESCAPE ''"},
+      {"SELECT A FROM T WHERE A NOT LIKE :P AND B = 1", "SELECT A FROM T WHERE A NOT LIKE $1 ESCAPE '' AND B = 1", "P"},
+      {"SELECT A FROM T WHERE UPPER(A) LIKE '%' || UPPER(:S) || '%' ORDER BY A",
+       "SELECT A FROM T WHERE UPPER(A) LIKE '%' |~| UPPER($1) |~| '%' ESCAPE '' ORDER BY A", "S"},
+      {"SELECT A FROM T WHERE A LIKE 'a\\_b' ESCAPE '\\'", "SELECT A FROM T WHERE A LIKE 'a\\_b' ESCAPE '\\'"},
+      {"SELECT A FROM T WHERE (A LIKE 'x%') OR B LIKE 'y%'",
+       "SELECT A FROM T WHERE (A LIKE 'x%' ESCAPE '') OR B LIKE 'y%' ESCAPE ''"},
+      {"SELECT CASE WHEN A LIKE 'x%' THEN 1 END C FROM T",
+       "SELECT CASE WHEN A LIKE 'x%' ESCAPE '' THEN 1 END AS C FROM T"},
+      {"SELECT A FROM T WHERE A LIKE CASE WHEN B = 1 THEN 'x' ELSE 'y' END || '%' AND C = 2",
+       "SELECT A FROM T WHERE A LIKE CASE WHEN B = 1 THEN 'x' ELSE 'y' END |~| '%' ESCAPE '' AND C = 2"},
+      {"UPDATE T SET A = 1 WHERE B LIKE 'z%' /* fim */", "UPDATE T SET A = 1 WHERE B LIKE 'z%' ESCAPE '' /* fim */"},
   });
 }
 

@@ -527,20 +527,31 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql) {
 void Session::SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& set) {
   // The translation took it, so it names a role and its password.
   const SetRoleRequest req = ParseSetRole(oracle_sql).value();
-  static const TranslatedSql check = [] {
+  static const TranslatedSql enable = [] {
     TranslatedSql t;
-    t.text = "SELECT morvo.check_role_password($1::text, $2::text)";
+    t.text = "SELECT morvo.habilita_papel($1::text, $2::text)";
     t.params = {"ROLE", "PASSWORD"};
     t.kind = StatementKind::Select;
     t.returns_rows = true;
     return t;
   }();
-  Result r = RunStatement(check, {rtl::Variant(req.role), rtl::Variant(req.password)});
-  bool ok = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].Type() == rtl::VarType::Boolean &&
-            r.rows[0][0].AsBoolean();
-  if (!ok)
-    throw ServerError(fmt::format("ORA-01979: missing or invalid password for role '{}'", req.role), "28P01");
-  RunStatement(set, {});
+  // The server lends the role only until the transaction ends: check, SET
+  // ROLE and end in one transaction (the client's, when one is open).
+  const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  if (own) Control("BEGIN");
+  try {
+    Result r = RunStatement(enable, {rtl::Variant(req.role), rtl::Variant(req.password)});
+    bool ok = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].Type() == rtl::VarType::Boolean &&
+              r.rows[0][0].AsBoolean();
+    if (!ok) throw ServerError(fmt::format("ORA-01979: missing or invalid password for role '{}'", req.role), "28P01");
+    RunStatement(set, {});
+    if (own) Control("COMMIT");
+  } catch (...) {
+    if (own && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+      ResultPtr undo(PQexec(conn_, "ROLLBACK"));
+    }
+    throw;
+  }
 }
 
 void Session::StartTransaction() {

@@ -12,9 +12,10 @@
 // - Anonymous blocks (BEGIN ... END;) run statement by statement on the
 //   client inside a savepoint (or a transaction of their own), so a block
 //   that fails leaves nothing behind.
-// - SET ROLE x IDENTIFIED BY pw is checked by the server-side
-//   morvo.check_role_password; the password reaches the server only as a
-//   bound parameter and appears in no error text.
+// - SET ROLE x IDENTIFIED BY pw: the server-side morvo.habilita_papel checks
+//   the password and lends the role for the transaction in which SET ROLE
+//   runs (database/150_role_password.sql); the password reaches the server
+//   only as a bound parameter and appears in no error text.
 // - Errors are ServerError with the server's own message and SQLSTATE; a
 //   lost connection is a ConnectionError, at once and on every later call
 //   (no silent reconnect).

@@ -257,6 +257,7 @@ TEST_F(SessionTest, AnOpenWriteTransactionDoesNotHoldUpAnotherSession) {
   ConnectionParams p = ParamsFor(kUser2);
   p.options = {{"options", "-c lock_timeout=5000"}};
   auto other = Session::Open(p);
+  other->Execute(std::string("SET ROLE MORVO_USER IDENTIFIED BY ") + RolePassword());
   Host().StartTransaction();
   Insert(Host(), 1);
   Host().Execute("UPDATE MORVO.ITEM SET NOME = 'preso' WHERE ID = 1");
@@ -409,7 +410,7 @@ TEST_F(SessionTest, WrongPasswordFailsToConnectClearly) {
 }
 
 TEST_F(SessionTest, SetRoleChecksThePasswordAndNeverShowsIt) {
-  auto s = Connect(kUser);
+  auto s = Connect(kUser, false);
   const std::string wrong = "ZZ" + RolePassword().substr(2) + "9";
   try {
     s->Execute("SET ROLE MORVO_USER IDENTIFIED BY " + wrong);
@@ -440,6 +441,83 @@ TEST_F(SessionTest, SetRoleChecksThePasswordAndNeverShowsIt) {
     EXPECT_EQ(text.str().find(RolePassword()), std::string::npos);
     EXPECT_EQ(text.str().find(Password(kUser)), std::string::npos);
   }
+}
+
+// What a plant user's own SQL shell gets: the error text, else the first cell.
+std::string Shell(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  std::string out;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    out = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+  else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+    out = "ok";
+  else
+    out = std::string("error: ") + PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+  PQclear(r);
+  return out;
+}
+
+TEST_F(SessionTest, TheServerKeepsTheRolesRightsFromAUserWithoutItsPassword) {
+  Exec(
+      "INSERT INTO morvo.item (id) VALUES (1); CREATE FUNCTION morvo.conta() RETURNS bigint LANGUAGE sql "
+      "AS 'SELECT count(*) FROM morvo.item'");
+  testing::Handle shell = OpenHandle(kUser2, false);
+  PGconn* c = shell.get();
+  struct Case {
+    const char* sql;
+    const char* error;
+  };
+  const Case refused[] = {
+      {"SELECT count(*) FROM morvo.item", "permission denied for table item"},
+      {"UPDATE morvo.item SET nome = 'x'", "permission denied for table item"},
+      {"DELETE FROM morvo_mat.integracao_api", "permission denied for schema morvo_mat"},
+      {"SELECT nextval('morvo.sq_item')", "permission denied for sequence sq_item"},
+      {"SELECT morvo.conta()", "permission denied for function conta"},
+      {"SET ROLE \"MORVO_USER\"", "permission denied to set role \"MORVO_USER\""},
+      {"GRANT \"MORVO_USER\" TO \"MORVO_TESTE2\"", "must have admin option on role \"MORVO_USER\""},
+      {"SELECT count(*) FROM morvo_cofre.senha_papel", "permission denied for schema morvo_cofre"},
+      {"DELETE FROM morvo_cofre.papel_habilitado", "permission denied for schema morvo_cofre"},
+  };
+  for (const Case& k : refused) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(Shell(c, k.sql), std::string("error: ") + k.error);
+  }
+  const std::string enable = "SELECT morvo.habilita_papel('MORVO_USER', '" + RolePassword() + "')";
+  const std::string set_role = "SET ROLE \"MORVO_USER\"";
+  const std::string denied = "error: permission denied to set role \"MORVO_USER\"";
+  // A wrong password lends nothing, in a transaction or outside one.
+  EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', 'ERRADA')"), "f");
+  EXPECT_EQ(Shell(c, "BEGIN"), "ok");
+  EXPECT_EQ(Shell(c, "SELECT morvo.habilita_papel('MORVO_USER', 'ERRADA')"), "f");
+  EXPECT_EQ(Shell(c, set_role), denied);
+  EXPECT_EQ(Shell(c, "ROLLBACK"), "ok");
+  // The right one outside a transaction: the grant ends with the statement.
+  EXPECT_EQ(Shell(c, enable), "t");
+  EXPECT_EQ(Shell(c, set_role), denied);
+  // Rolled back: nothing stays.
+  EXPECT_EQ(Shell(c, "BEGIN"), "ok");
+  EXPECT_EQ(Shell(c, enable), "t");
+  EXPECT_EQ(Shell(c, set_role), "ok");
+  EXPECT_EQ(Shell(c, "ROLLBACK"), "ok");
+  EXPECT_EQ(Shell(c, "SELECT count(*) FROM morvo.item"), "error: permission denied for table item");
+
+  // With the password, the role's rights, for this session only.
+  EXPECT_EQ(Shell(c, "BEGIN"), "ok");
+  EXPECT_EQ(Shell(c, enable), "t");
+  EXPECT_EQ(Shell(c, set_role), "ok");
+  EXPECT_EQ(Shell(c, "COMMIT"), "ok");
+  EXPECT_EQ(Shell(c, "SELECT morvo.conta()"), "1");
+  EXPECT_EQ(Shell(c, "SELECT count(*) FROM morvo.item"), "1");
+  EXPECT_EQ(Shell(c, "SELECT nextval('morvo.sq_item')"), "1");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
+                   "WHERE r.rolname = 'MORVO_USER' AND m.member::regrole::text <> 'morvo_porteiro'"),
+            "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_cofre.papel_habilitado"), "0");
+  testing::Handle other = OpenHandle(kUser2, false);
+  EXPECT_EQ(Shell(other.get(), set_role), denied);
+  // Leaving the role needs the password to come back.
+  EXPECT_EQ(Shell(c, "SET ROLE NONE"), "ok");
+  EXPECT_EQ(Shell(c, set_role), denied);
 }
 
 TEST_F(SessionTest, LostConnectionIsAnErrorNotAHang) {

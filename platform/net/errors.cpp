@@ -36,4 +36,7 @@ SocketError::SocketError(int code) : TransportError(SocketErrorMessage(code)), c
 HttpError::HttpError(int status, std::string status_line, std::string body)
     : rtl::Exception(std::move(status_line)), status_(status), body_(std::move(body)) {}
 
+AnswerTooLarge::AnswerTooLarge(size_t limit)
+    : TransportError("The answer is larger than " + std::to_string(limit) + " bytes; it was not read to its end") {}
+
 }  // namespace net

@@ -13,6 +13,7 @@
 // No message of these errors ever carries a request's password.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/rtl/exceptions.h"
@@ -40,6 +41,12 @@ class SocketError : public TransportError {
 
  private:
   int code_;
+};
+
+// The answer's body passed the client's limit (ClientOptions::max_body_bytes).
+class AnswerTooLarge : public TransportError {
+ public:
+  explicit AnswerTooLarge(size_t limit);
 };
 
 // The TLS handshake failed, most often because the server's certificate was

@@ -62,9 +62,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+struct BodySink {
+  std::string* body;
+  size_t limit;  // 0: none
+  bool over = false;
+};
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (sink->limit != 0 && n > sink->limit - sink->body->size()) {
+    sink->over = true;
+    return 0;  // libcurl ends the transfer
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -193,9 +205,11 @@ Response HttpClient::Send(const Request& request) const {
   Set(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   Set(curl, CURLOPT_HEADERDATA, &response);
   Set(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  Set(curl, CURLOPT_WRITEDATA, &response.body);
+  BodySink sink{&response.body, options_.max_body_bytes};
+  Set(curl, CURLOPT_WRITEDATA, &sink);
 
   const CURLcode rc = curl_easy_perform(curl);
+  if (sink.over) throw AnswerTooLarge(options_.max_body_bytes);
   if (rc != CURLE_OK) {
     long os_errno = 0;
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);

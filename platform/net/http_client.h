@@ -10,6 +10,8 @@
 //   - no answer (refused, timed out, reset, name not found, TLS refused):
 //     Send throws a TransportError kind (errors.h) whose message carries the
 //     Winsock number where there is one ("Socket Error # 10061" ...);
+//   - a body longer than ClientOptions::max_body_bytes: AnswerTooLarge, as
+//     soon as the limit is passed;
 //   - an answer with any status, 4xx and 5xx included, is returned as a
 //     Response with its status and body; the caller who wants the old
 //     client's behaviour of raising on such answers calls RaiseForStatus.
@@ -22,6 +24,7 @@
 // be used from separate threads.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +81,9 @@ struct ClientOptions {
   int timeout_ms = 60000;
   // The User-Agent header; libcurl sends none when empty.
   std::string user_agent;
+  // Largest answer body taken, in bytes; 0 is no limit. A longer body (or one
+  // that never ends) stops the request at the limit with AnswerTooLarge.
+  size_t max_body_bytes = 0;
 };
 
 class HttpClient {

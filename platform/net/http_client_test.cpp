@@ -192,6 +192,41 @@ TEST_F(HttpClientTest, NonJsonAnswerPassesThroughAsText) {
   EXPECT_FALSE(TryParseJson(response.body).has_value());
 }
 
+TEST_F(HttpClientTest, ABodyPastTheLimitStopsTheRequestThere) {
+  struct Case {
+    const char* name;
+    std::string body;
+    long long filler;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"exactly the limit", std::string(1000, 'a'), 0, false},
+      {"one byte more", std::string(1001, 'a'), 0, true},
+      {"much more, written as it is taken", "", 50LL * 1024 * 1024, true},
+      {"never ends", "", -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.SetHandler([&c](const ServerRequest&) {
+      ServerReply r{200, "", {}, c.body};
+      r.filler_bytes = c.filler;
+      return r;
+    });
+    HttpClient client = Client(server_);
+    client.Options().max_body_bytes = 1000;
+    if (!c.refused) {
+      EXPECT_EQ(client.Send(Post(server_, "/x", "{}")).body, c.body);
+      continue;
+    }
+    try {
+      client.Send(Post(server_, "/x", "{}"));
+      ADD_FAILURE() << "no error";
+    } catch (const AnswerTooLarge& e) {
+      EXPECT_STREQ(e.what(), "The answer is larger than 1000 bytes; it was not read to its end");
+    }
+  }
+}
+
 TEST_F(HttpClientTest, RefusedConnectionGivesSocketError10061) {
   Request request;
   request.method = Method::Post;

@@ -26,6 +26,24 @@ char32_t DecodeChar(std::string_view s, size_t i, size_t& len) {
   return cp;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0, len = 0; i < s.size(); i += len)
+    if (DecodeChar(s, i, len) == kNotUtf8) return false;
+  return true;
+}
+
+std::string ValidUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0, len = 0; i < s.size(); i += len) {
+    if (DecodeChar(s, i, len) == kNotUtf8)
+      AppendChar(0xFFFD, out);
+    else
+      out.append(s.substr(i, len));
+  }
+  return out;
+}
+
 void AppendChar(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -14,6 +14,9 @@ namespace rtl {
 constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
 char32_t DecodeChar(std::string_view s, size_t i, size_t& len);
 void AppendChar(char32_t cp, std::string& out);  // cp as UTF-8
+bool IsValidUtf8(std::string_view);
+// s with every byte that starts no valid sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view s);
 
 size_t Length(std::string_view);
 // Characters index..index+count-1; index below 1 counts from 1; past the end

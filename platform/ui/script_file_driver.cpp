@@ -1,6 +1,12 @@
 #include "platform/ui/script_file_driver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -386,9 +392,25 @@ std::string ScriptFileDriver::Unused() const {
 void ScriptFileDriver::SaveTranscript(const std::string& path, std::string_view heading) const {
   std::string text = "== " + std::string(heading) + " ==\n" + Transcript();
   for (const std::string& l : rtl::SplitLines(Unused())) text += "unused: " + l + "\n";
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && std::fclose(f) != 0) ok = false;
+  // It shows what was typed: made for its owner only, never written through
+  // a symbolic link or into a file another user made, never waited on.
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) throw rtl::Exception("cannot write the window transcript " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    close(fd);
+    throw rtl::Exception("cannot write the window transcript " + path +
+                         ": it is not a regular file of this user's, readable by its owner only");
+  }
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) ok = false;
   if (!ok) throw rtl::Exception("cannot write the window transcript " + path);
 }
 

@@ -75,7 +75,9 @@ class ScriptFileDriver : public ScriptedDriver {
   // the script was used up).
   std::string Unused() const;
   // Appends a heading line "== heading ==", the transcript and the unused
-  // lines to the file. Throws rtl::Exception naming the file on failure.
+  // lines to the file, which is made with mode 0600 when missing; a symbolic
+  // link, a FIFO or device, or a file another user owns or others may read is
+  // refused. Throws rtl::Exception naming the file on failure.
   void SaveTranscript(const std::string& path, std::string_view heading) const;
 
   int Message(const MessageRequest& request) override;

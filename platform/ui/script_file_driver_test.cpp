@@ -1,6 +1,7 @@
 #include "platform/ui/script_file_driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -196,6 +197,41 @@ TEST_F(ScriptFileDriverTest, TranscriptFileCollectsEachRunWithWhatWasLeft) {
       "unused: form F_Outra (line 4) never ran\n"
       "unused: answer to a message (line 6) never used\n";
   EXPECT_EQ(text.str(), "== Brevandel ==\n" + one + "== Brevandel_2 ==\n" + one);
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "it shows what was typed";
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptFileDriverTest, TheTranscriptIsNeverWrittenThroughALinkOrIntoAnotherFile) {
+  const std::string dir = ::testing::TempDir() + "sfd_link_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string script = dir + "/run.ui", target = dir + "/alvo.txt";
+  std::ofstream(script) << "";
+  std::ofstream(target) << "intacto";
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  const std::string link = dir + "/link.txt", fifo = dir + "/fila.txt", open = dir + "/aberto.txt";
+  std::filesystem::create_symlink(target, link);
+  mkfifo(fifo.c_str(), 0600);
+  std::ofstream(open) << "";
+  chmod(open.c_str(), 0644);
+  const Case cases[] = {{"a symbolic link", link}, {"a FIFO, never waited on", fifo}, {"readable by others", open}};
+  ScriptFileDriver driver(app, script);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      driver.SaveTranscript(c.path, "Brevandel");
+      ADD_FAILURE() << "written";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot write the window transcript " + c.path, 0), 0u) << e.what();
+    }
+  }
+  std::stringstream text;
+  text << std::ifstream(target).rdbuf();
+  EXPECT_EQ(text.str(), "intacto");
   std::filesystem::remove_all(dir);
 }
 

@@ -98,6 +98,11 @@ class MorvoSqlTest : public db::testing::DatabaseTest {
     return r;
   }
 
+  // A script that first enables the application role, as a client of the system does.
+  std::string WithRole(const std::string& script) const {
+    return "SET ROLE MORVO_USER IDENTIFIED BY " + RolePassword() + ";\n" + script;
+  }
+
   static std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
@@ -119,7 +124,7 @@ SELECT NUMERO, CARACTER FROM MORVO.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY NUMERO;
 SELECT USER, TO_DATE('05/03/2026 14:07:09', 'DD/MM/YYYY HH24:MI:SS') D, NULL N FROM DUAL;
 SELECT NUMERO FROM MORVO.CLAUSULA_IN WHERE CHAVE = 8
 )";
-  Run r = Shell(script, kUser, Password(kUser));
+  Run r = Shell(WithRole(script), kUser, Password(kUser));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
@@ -137,14 +142,34 @@ SELECT NUMERO FROM MORVO.CLAUSULA_IN WHERE CHAVE = 8
 }
 
 TEST_F(MorvoSqlTest, StopsAtTheFirstErrorWithTheServersMessage) {
-  Run r = Shell("INSERT INTO MORVO.CLAUSULA_IN (CHAVE) VALUES (1);\n"
-                "SELECT NAO_EXISTE FROM MORVO.CLAUSULA_IN;\n"
-                "INSERT INTO MORVO.CLAUSULA_IN (CHAVE) VALUES (2);\n",
+  Run r = Shell(WithRole("INSERT INTO MORVO.CLAUSULA_IN (CHAVE) VALUES (1);\n"
+                         "SELECT NAO_EXISTE FROM MORVO.CLAUSULA_IN;\n"
+                         "INSERT INTO MORVO.CLAUSULA_IN (CHAVE) VALUES (2);\n"),
                 kUser, Password(kUser));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("line 2:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 3:"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("nao_existe"), std::string::npos) << r.err;
   EXPECT_EQ(Scalar("SELECT string_agg(chave::text, ',') FROM morvo.clausula_in"), "1");
+}
+
+// A plant user's own shell without the role's password reaches nothing of the system.
+TEST_F(MorvoSqlTest, WithoutTheRoleNothingOfTheSystemAnswers) {
+  struct Case {
+    const char* statement;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"SELECT COUNT(*) FROM MORVO.CLAUSULA_IN;", "permission denied for table clausula_in"},
+      {"DELETE MORVO_MAT.INTEGRACAO_API;", "permission denied for schema morvo_mat"},
+      {"SET ROLE MORVO_USER IDENTIFIED BY ERRADA;", "ORA-01979: missing or invalid password for role 'MORVO_USER'"},
+      {"SET ROLE \"MORVO_USER\";", "SET ROLE not valid: expected SET ROLE name IDENTIFIED BY password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    Run r = Shell(c.statement, kUser2, Password(kUser2));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(MorvoSqlTest, PasswordsShowNowhere) {

@@ -232,12 +232,18 @@ Session& DatabaseTest::Host() {
   return *host_;
 }
 
-std::unique_ptr<Session> DatabaseTest::Connect(const std::string& user) { return Session::Open(ParamsFor(user)); }
+std::unique_ptr<Session> DatabaseTest::Connect(const std::string& user, bool with_role) {
+  std::unique_ptr<Session> s = Session::Open(ParamsFor(user));
+  if (with_role) s->Execute(std::string("SET ROLE ") + kRole + " IDENTIFIED BY " + role_password_);
+  return s;
+}
 
-Handle DatabaseTest::OpenHandle(const std::string& user) {
+Handle DatabaseTest::OpenHandle(const std::string& user, bool with_role) {
   std::string error;
   Handle h = ConnectRaw(database_, user, Password(user), error);
   if (!h) throw ConnectionError(error, "08001");
+  if (with_role)
+    Session::Adopt(h.get())->Execute(std::string("SET ROLE ") + kRole + " IDENTIFIED BY " + role_password_);
   return h;
 }
 

@@ -67,12 +67,15 @@ class DatabaseTest : public ::testing::Test {
 
   // The admin's session on the test database.
   Session& Admin();
-  // MORVO_TESTE's session, opened at first use and kept for the test.
+  // MORVO_TESTE's session with the application role enabled, opened at
+  // first use and kept for the test.
   Session& Host();
-  // A new session of `user` on the test database.
-  std::unique_ptr<Session> Connect(const std::string& user = kUser);
-  // A raw libpq connection of `user`, as a host program would open it.
-  Handle OpenHandle(const std::string& user = kUser);
+  // A new session of `user` on the test database; with the application role
+  // enabled, as the system's sessions have it, unless `with_role` is false.
+  std::unique_ptr<Session> Connect(const std::string& user = kUser, bool with_role = true);
+  // A raw libpq connection of `user`, as a host program opens it (with the
+  // role enabled unless `with_role` is false).
+  Handle OpenHandle(const std::string& user = kUser, bool with_role = true);
 
   ConnectionParams ParamsFor(const std::string& user) const;
   std::string Password(const std::string& user) const;

@@ -136,6 +136,17 @@ bool WriteAll(SSL* ssl, std::string_view data) {
   return true;
 }
 
+// The filler of a long or endless reply, until done or the client hangs up.
+bool WriteFiller(SSL* ssl, long long bytes) {
+  const std::string chunk(65536, 'x');
+  while (bytes != 0) {
+    const size_t n = bytes < 0 ? chunk.size() : static_cast<size_t>(std::min<long long>(bytes, chunk.size()));
+    if (!WriteAll(ssl, std::string_view(chunk).substr(0, n))) return false;
+    if (bytes > 0) bytes -= static_cast<long long>(n);
+  }
+  return true;
+}
+
 // Reads more bytes into `buffer`; false at the end of the stream or on error.
 bool ReadSome(SSL* ssl, std::string& buffer) {
   char chunk[16384];
@@ -175,7 +186,9 @@ std::string ReplyText(const ServerReply& reply) {
   std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " +
                      (reply.reason.empty() ? std::string(ReasonOf(reply.status)) : reply.reason) + "\r\n";
   for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
-  text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  if (reply.filler_bytes >= 0)
+    text +=
+        "Content-Length: " + std::to_string(static_cast<long long>(reply.body.size()) + reply.filler_bytes) + "\r\n";
   text += "Connection: close\r\n\r\n";
   text += reply.body;
   return text;
@@ -327,7 +340,7 @@ void HttpsServer::Impl::Serve(int fd) {
     ERR_clear_error();
     return;
   }
-  if (WriteAll(ssl.get(), ReplyText(reply))) SSL_shutdown(ssl.get());
+  if (WriteAll(ssl.get(), ReplyText(reply)) && WriteFiller(ssl.get(), reply.filler_bytes)) SSL_shutdown(ssl.get());
   ERR_clear_error();
 }
 

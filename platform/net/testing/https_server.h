@@ -42,6 +42,10 @@ struct ServerReply {
   // Sends the head, with the full Content-Length, and half the body, then
   // closes the connection: an answer cut off on the way.
   bool cut_short = false;
+  // After `body`, this many more bytes of filler ('x'), written as the client
+  // takes them; -1 writes filler until the client hangs up, with no
+  // Content-Length (the body ends when the connection does).
+  long long filler_bytes = 0;
 };
 
 using Handler = std::function<ServerReply(const ServerRequest&)>;
