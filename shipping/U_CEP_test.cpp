@@ -54,7 +54,8 @@ class CepTest : public core::testing::HostSessionTest {
     std::stringstream s;
     s << in.rdbuf();
     base_settings_ = s.str();
-    settings_ = ::testing::TempDir() + "cep_settings_" + std::to_string(getpid()) + ".ini";
+    // Beside the library's own: a settings file in a folder others may write is refused.
+    settings_ = SettingsFile() + ".cep_" + std::to_string(getpid());
     RegistraWS_CEP();
     Servico(peer->Url(), peer->CaFile());
     peer->ClearLog();

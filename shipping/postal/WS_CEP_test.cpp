@@ -78,11 +78,15 @@ class GetIKelvorCepTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegistraWS_CEP();
-    settings_ = ::testing::TempDir() + "cep_settings_" + std::to_string(getpid()) + ".ini";
+    // A folder of our own: a settings file in a folder others may write is refused.
+    dir_ = ::testing::TempDir() + "cep_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+    settings_ = dir_ + "/settings.ini";
   }
   void TearDown() override {
     unsetenv(core::kSettingsVariable);
     std::remove(settings_.c_str());
+    rmdir(dir_.c_str());
     net::Registries().Clear();
   }
   void Settings(const std::string& host, const std::string& ca) {
@@ -92,6 +96,7 @@ class GetIKelvorCepTest : public ::testing::Test {
     setenv(core::kSettingsVariable, settings_.c_str(), 1);
   }
 
+  std::string dir_;
   std::string settings_;
 };
 
