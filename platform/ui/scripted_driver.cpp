@@ -1,5 +1,7 @@
 #include "platform/ui/scripted_driver.h"
 
+#include <cstdio>
+
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_controls.h"
@@ -334,6 +336,7 @@ void ScriptedDriver::Fail(const std::string& what) {
   if (!failed_) {
     failed_ = true;
     failure_ = report;
+    if (echo_failure_) std::fprintf(stderr, "window script failed: %s\n", report.c_str());
   }
   throw DriverFailure(report);
 }
