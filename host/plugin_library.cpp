@@ -36,8 +36,14 @@ void PluginLibrary::DBSync(PGconn* handle) const {
   reinterpret_cast<DBSyncFn>(Require(kDBSync))(nullptr, handle, nullptr);
 }
 
-void PluginLibrary::OpenWindow(const std::string& entry, bool modal) const {
-  reinterpret_cast<WindowEntryFn>(Require(entry))(nullptr, modal ? 1 : 0);
+PluginLibrary::CallEnd PluginLibrary::OpenWindow(const std::string& entry, bool modal) const {
+  auto fn = reinterpret_cast<WindowEntryFn>(Require(entry));
+  try {
+    fn(nullptr, modal ? 1 : 0);
+  } catch (const SilentAbort&) {
+    return CallEnd::Aborted;
+  }
+  return CallEnd::Done;
 }
 
 void PluginLibrary::LibExit() const { reinterpret_cast<LibExitFn>(Require(kLibExit))(); }

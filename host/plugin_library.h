@@ -26,8 +26,13 @@ class PluginLibrary {
   // The address of an export; throws when the library lacks it.
   void* Require(const std::string& name) const;
 
+  // How a call ended: Done, or Aborted when the plug-in ended it with the
+  // silent abort (nothing to show, and for a printing entry point nothing to
+  // print or preview). Other errors throw what the plug-in threw.
+  enum class CallEnd { Done, Aborted };
+
   void DBSync(PGconn* handle) const;
-  void OpenWindow(const std::string& entry, bool modal) const;
+  CallEnd OpenWindow(const std::string& entry, bool modal) const;
   void LibExit() const;
 
  private:
