@@ -114,7 +114,6 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   void LeDireitos();
   void RestauraObjetos();
   void SalvaObjetos();
-  void AplicaDireitoInserir();
   void FechaPendente();
 
   std::string LogMorvo;
