@@ -350,7 +350,10 @@ void ScriptedDriver::Finish() {
   if (!inputs_.empty()) left += "\n  " + std::to_string(inputs_.size()) + " input answer(s) never asked for";
   if (!files_.empty()) left += "\n  " + std::to_string(files_.size()) + " file dialog answer(s) never asked for";
   if (!prints_.empty()) left += "\n  " + std::to_string(prints_.size()) + " print dialog answer(s) never asked for";
-  if (!left.empty()) throw DriverFailure("the run ended with answers left:" + left + "\ntranscript:\n" + Transcript());
+  if (left.empty()) return;
+  const std::string report = "the run ended with answers left:" + left + "\ntranscript:\n" + Transcript();
+  if (echo_failure_) std::fprintf(stderr, "window script failed: %s\n", report.c_str());
+  throw DriverFailure(report);
 }
 
 void ScriptedDriver::FormShown(Form& form) {
