@@ -360,6 +360,21 @@ TEST_F(EndToEnd, ASecondUseSeesNoneOfTheFirstsState) {
   ExpectNoLeak();
 }
 
+// The load block makes the four lookup windows in their order, then the
+// error window and the data module, all owned by the application object.
+TEST_F(EndToEnd, TheLoadBlockMakesTheSharedWindowsInOrder) {
+  Script("message ok\n");
+  {
+    host::PluginLibrary lib(SONDA_SO);
+    lib.OpenWindow("Ex_Sonda_Janelas", true);
+    lib.LibExit();
+  }
+  EXPECT_EQ(ReadFile(Transcript()),
+            "== Sonda ==\n"
+            "message information \"F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro, "
+            "DataModule_Library\" [OK] -> OK\n");
+}
+
 // The silent abort crosses as the shared header names it; the host learns the
 // call ended so; an ordinary error stays an error with its text.
 TEST_F(EndToEnd, ASilentAbortReachesTheHost) {

@@ -29,6 +29,15 @@ MORVO_EXPORT void Ex_Sonda_Estado(void* /*unused*/, int /*modal*/) {
   });
 }
 
+// The names of what the application object owns, in the order made.
+MORVO_EXPORT void Ex_Sonda_Janelas(void* /*unused*/, int /*modal*/) {
+  plugin::Run("Ex_Sonda_Janelas", [] {
+    std::string nomes;
+    for (ui::Component* c : core::App().OwnedComponents()) nomes += (nomes.empty() ? "" : ", ") + c->Name();
+    ui::MessageDlg(nomes, ui::MsgDlgType::Information, ui::mbOK);
+  });
+}
+
 // Leaves what a first use could leave behind: a lookup's query open, another
 // language, another date format.
 MORVO_EXPORT void Ex_Sonda_Muda(void* /*unused*/, int /*modal*/) {
