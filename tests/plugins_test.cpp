@@ -345,14 +345,17 @@ TEST_F(EndToEnd, ASecondUseSeesNoneOfTheFirstsState) {
     }
     lib->OpenWindow("Ex_Sonda_Estado", true);
     lib->LibExit();
-    expected += "== Sonda ==\n"
-                "message information \"idioma 2; sessão ligada; 5 parâmetros; pesquisa fechada; data dd/mm/yyyy\" "
-                "[OK] -> OK\n"
-                "message information \"idioma 3; sessão ligada; 5 parâmetros; pesquisa aberta; data yyyy-mm-dd\" "
-                "[OK] -> OK\n"
-                "unused: answer to a message (line 3) never used\n"
-                "== Sonda ==\n"
-                "message information \"" + fresh + "\" [OK] -> OK\n"
+    expected += std::string(
+                    "== Sonda ==\n"
+                    "message information \"idioma 2; sessão ligada; 5 parâmetros; pesquisa fechada; data dd/mm/yyyy\" "
+                    "[OK] -> OK\n"
+                    "message information \"idioma 3; sessão ligada; 5 parâmetros; pesquisa aberta; data yyyy-mm-dd\" "
+                    "[OK] -> OK\n"
+                    "unused: answer to a message (line 3) never used\n"
+                    "== Sonda ==\n"
+                    "message information \"") +
+                fresh +
+                "\" [OK] -> OK\n"
                 "unused: answer to a message (line 2) never used\n"
                 "unused: answer to a message (line 3) never used\n";
   }

@@ -235,6 +235,25 @@ TEST_F(Pesquisa5NoServidor, Lookup1FillsItsParameterAndKeepsTheChosenRow) {
   driver->Finish();
 }
 
+// A data grid with the columns CODIGO and NOME over a query of its own, as
+// lookup 1's title clicks sort.
+struct GradeDeTeste {
+  explicit GradeDeTeste(data::Database& db) : grade(ui::New<ui::DBGrid>(&core::App(), "G_Teste")) {
+    q.SetDatabase(&db);
+    ds.SetDataSet(&q);
+    grade->SetDataSource(&ds);
+    grade->AddColumn("CODIGO");
+    grade->AddColumn("NOME");
+  }
+  ~GradeDeTeste() {
+    grade->SetDataSource(nullptr);
+    grade->Free();
+  }
+  data::Query q;
+  data::DataSource ds;
+  ui::DBGrid* grade;
+};
+
 // Lookup XE: the same roads as lookup 5 over its in-memory copy of the rows,
 // read again from `query` after each search and title click.
 TEST_F(Pesquisa5NoServidor, LookupXESearchesOrdersAndHandsBackOverItsCopy) {
@@ -256,9 +275,9 @@ TEST_F(Pesquisa5NoServidor, LookupXESearchesOrdersAndHandsBackOverItsCopy) {
     EXPECT_EQ(xe->query.SQL().Lines().back(), "ORDER BY \"NOME\"");
     op.Click("B_OK");
   });
-  EXPECT_EQ(xe->Open("SELECT ROWID, CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 2, 3, 1, pgWordSearch, "CODIGO")
-                .AsInteger(),
-            3);
+  const rtl::Variant escolhido =
+      xe->Open("SELECT ROWID, CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 2, 3, 1, pgWordSearch, "CODIGO");
+  EXPECT_EQ(escolhido.AsInteger(), 3);
   EXPECT_FALSE(xe->cdsMain.Active());
   driver->OnForm("F_PesquisaGlobalXE", [&](ui::Operator& op) {
     op.Type("Word_Search", "OLHO");
@@ -274,14 +293,8 @@ TEST_F(Pesquisa5NoServidor, LookupXESearchesOrdersAndHandsBackOverItsCopy) {
 // A title click whose new text the database refuses: "Erro no filtro!", the
 // old text and its parameters back and the query open again on them.
 TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaPutsTheOldTextBackWhenTheNewFails) {
-  data::Query q;
-  q.SetDatabase(&Database1());
-  data::DataSource ds;
-  ds.SetDataSet(&q);
-  auto* grade = ui::New<ui::DBGrid>(&core::App(), "G_Teste");
-  grade->SetDataSource(&ds);
-  grade->AddColumn("CODIGO");
-  grade->AddColumn("NOME");
+  GradeDeTeste g(Database1());
+  data::Query& q = g.q;
   // The split at the first "where" and "order by" cuts the inner query.
   const std::string velho =
       "SELECT CODIGO, NOME FROM (SELECT * FROM MORVO.TESTE_PRODUTO WHERE CODIGO > :MINIMO ORDER BY CODIGO) P";
@@ -289,13 +302,11 @@ TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaPutsTheOldTextBackWhenTheNewFails
   q.ParamByName("MINIMO").SetAsInteger(3);
   q.Open();
   driver->ExpectMessage(ui::MsgDlgType::Error, "Erro no filtro!");
-  OrdenaGridPorColuna(*grade, grade->Columns(1));
+  OrdenaGridPorColuna(*g.grade, g.grade->Columns(1));
   driver->Finish();
   EXPECT_EQ(q.SQL().Lines(), std::vector<std::string>{velho});
   EXPECT_TRUE(q.Active());
   EXPECT_EQ(q.RecordCount(), 2) << "the parameter came back with the text";
-  grade->SetDataSource(nullptr);
-  grade->Free();
 }
 
 TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaAlternatesTheDirection) {
@@ -316,21 +327,12 @@ TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaAlternatesTheDirection) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    data::Query q;
-    q.SetDatabase(&Database1());
-    data::DataSource ds;
-    ds.SetDataSet(&q);
-    auto* grade = ui::New<ui::DBGrid>(&core::App(), "G_Teste");
-    grade->SetDataSource(&ds);
-    grade->AddColumn("CODIGO");
-    grade->AddColumn("NOME");
-    q.SQL().Assign(std::vector<std::string>{c.sql});
-    q.Open();
-    OrdenaGridPorColuna(*grade, grade->Columns(c.coluna));
-    EXPECT_EQ(q.SQL().Lines(), std::vector<std::string>{c.esperado});
-    EXPECT_TRUE(q.Active());
-    grade->SetDataSource(nullptr);
-    grade->Free();
+    GradeDeTeste g(Database1());
+    g.q.SQL().Assign(std::vector<std::string>{c.sql});
+    g.q.Open();
+    OrdenaGridPorColuna(*g.grade, g.grade->Columns(c.coluna));
+    EXPECT_EQ(g.q.SQL().Lines(), std::vector<std::string>{c.esperado});
+    EXPECT_TRUE(g.q.Active());
   }
   driver->Finish();
 }
