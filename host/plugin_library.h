@@ -2,7 +2,8 @@
 //
 // Loading runs the library's initialisation; the destructor unloads it with
 // dlclose and runs nothing else, so the caller calls LibExit first, as the
-// host protocol asks. Errors (missing file, missing export) throw
+// host protocol asks. Loading the same file again afterwards gives a fresh
+// copy of the library. Errors (missing file, missing export) throw
 // std::runtime_error with dlerror's text.
 #pragma once
 
