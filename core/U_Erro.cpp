@@ -94,8 +94,6 @@ std::string TF_Erro::TraduzMensagem(const std::string& mensagem) {
     q.ParamByName("1").SetAsString(mensagem);
     q.Open();
     return q.FieldByName("mensagem").AsString();
-  } catch (const ui::DriverFailure&) {
-    throw;
   } catch (const std::exception&) {
     // The session that should translate it may be the very thing that
     // failed (a lost connection): the raw message still tells the operator.

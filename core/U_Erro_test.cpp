@@ -14,6 +14,7 @@
 #include "core/U_ProcessarContabilizacaoInconsistencia.h"
 #include "core/core_test_support.h"
 #include "forms/base/Figuras.h"
+#include "platform/report/picture.h"
 #include "platform/report/report_test_util.h"
 #include "platform/report/testing/lsan_suppressions.h"
 #include "platform/rtl/datetime.h"
@@ -69,11 +70,30 @@ TEST_F(ErroTest, ShowsTheTextTheDatabaseMakesOfTheMessage) {
 }
 
 TEST_F(ErroTest, TheWindowCarriesItsBackgroundAndIcon) {
-  // The background drawn at the window's size, so stretching keeps it sharp.
-  EXPECT_EQ(F_Erro->Image1->Picture(), FiguraFundoErro(F_Erro->Width, F_Erro->Height));
+  // Premultiplied 0xAARRGGBB: the channel of a pixel, as drawn.
+  auto canal = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+  // The background drawn at the window's size, so stretching keeps it sharp:
+  // opaque, a darker border, light inside.
+  const auto fundo = report::Picture::FromBytes(F_Erro->Image1->Picture());
+  ASSERT_EQ(fundo->Width(), F_Erro->Width());
+  ASSERT_EQ(fundo->Height(), F_Erro->Height());
+  const uint32_t borda = fundo->Pixel(0, fundo->Height() / 2);
+  const uint32_t meio = fundo->Pixel(fundo->Width() / 2, fundo->Height() / 2);
+  EXPECT_EQ(canal(borda, 24), 255);
+  EXPECT_EQ(canal(meio, 24), 255);
+  EXPECT_LT(canal(borda, 16) + canal(borda, 8) + canal(borda, 0), 3 * 160);
+  EXPECT_GT(canal(meio, 16) + canal(meio, 8) + canal(meio, 0), 3 * 215);
   EXPECT_TRUE(F_Erro->Image1->Stretch());
   EXPECT_EQ(F_Erro->Image1->Align(), ui::Align::Client);
-  EXPECT_EQ(F_Erro->Image2->Picture(), FiguraIconeErro());
+  // The icon: a red ring round a white middle, transparent corners.
+  const auto icone = report::Picture::FromBytes(F_Erro->Image2->Picture());
+  ASSERT_EQ(icone->Width(), kTamanhoIconeErro);
+  ASSERT_EQ(icone->Height(), kTamanhoIconeErro);
+  EXPECT_EQ(icone->Pixel(0, 0) >> 24, 0u);
+  const uint32_t centro = icone->Pixel(16, 16), anel = icone->Pixel(16, 5);
+  EXPECT_GT(canal(centro, 16) + canal(centro, 8) + canal(centro, 0), 3 * 230);
+  EXPECT_GT(canal(anel, 16), 150);
+  EXPECT_LT(canal(anel, 8), 120);
   EXPECT_EQ(F_Erro->Image2->Width(), kTamanhoIconeErro);
   EXPECT_EQ(F_Erro->Image2->Height(), kTamanhoIconeErro);
 }

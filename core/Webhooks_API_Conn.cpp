@@ -102,7 +102,7 @@ void TConexao::Prepara() {
       "       PONTEIRO_INTEGRACAO, ULTIMA_MENSAGEM, RESOLVE_AUTOMATICO\n"
       "  FROM MORVO_MAT.INTEGRACAO_RECURSO\n"
       " WHERE UPPER(NOME_RECURSO) = UPPER(:NOME_RECURSO)\n"
-      "   AND UPPER(STORED_PROCEDURE) LIKE '%' || UPPER(:SERVICO) || '%'\n"
+      "   AND INSTR(UPPER(STORED_PROCEDURE), UPPER(:SERVICO)) > 0\n"
       " ORDER BY ID_INTEGRACAO_RECURSO");
   updIntegracaoRecurso.SetName("updIntegracaoRecurso");
   updIntegracaoRecurso.ModifySQL().SetText(
@@ -166,7 +166,7 @@ bool TConexao::RecursoHabilitado(std::string_view ANomeApi, std::string_view ANo
       "  FROM MORVO_MAT.INTEGRACAO_RECURSO R, MORVO_MAT.INTEGRACAO_API A\n"
       " WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
       "   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)\n"
-      "   AND UPPER(A.NOME) LIKE '%' || UPPER(:NOME_API) || '%'\n"
+      "   AND INSTR(UPPER(A.NOME), UPPER(:NOME_API)) > 0\n"
       "   AND A.URL IS NOT NULL");
   q.ParamByName("NOME_RECURSO").SetAsString(std::string(ANomeRecurso));
   q.ParamByName("NOME_API").SetAsString(std::string(ANomeApi));
@@ -188,7 +188,7 @@ std::string TConexao::RetornaNomeServico(std::string_view ANomeApi, std::string_
       "  FROM MORVO_MAT.INTEGRACAO_RECURSO R, MORVO_MAT.INTEGRACAO_API A\n"
       " WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
       "   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)\n"
-      "   AND UPPER(A.NOME) LIKE '%' || UPPER(:NOME_API) || '%'\n"
+      "   AND INSTR(UPPER(A.NOME), UPPER(:NOME_API)) > 0\n"
       "   AND A.URL IS NOT NULL\n"
       " ORDER BY R.ID_INTEGRACAO_RECURSO");
   q.ParamByName("NOME_RECURSO").SetAsString(std::string(ANomeRecurso));
@@ -205,7 +205,7 @@ std::string TConexao::RetornaNomeRecurso(std::string_view ANomeApi, std::string_
       "  FROM MORVO_MAT.INTEGRACAO_RECURSO R, MORVO_MAT.INTEGRACAO_API A\n"
       " WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
       "   AND UPPER(R.STORED_PROCEDURE) = UPPER(:SERVICO)\n"
-      "   AND UPPER(A.NOME) LIKE '%' || UPPER(:NOME_API) || '%'\n"
+      "   AND INSTR(UPPER(A.NOME), UPPER(:NOME_API)) > 0\n"
       "   AND A.URL IS NOT NULL\n"
       " ORDER BY R.ID_INTEGRACAO_RECURSO");
   q.ParamByName("SERVICO").SetAsString(std::string(AServico));
@@ -311,6 +311,10 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
   std::string resposta;
   bool fora_do_padrao = false;
   try {
+    // The credentials and the document never travel in clear.
+    if (!rtl::SameText(rtl::Copy(url, 1, 8), "https://"))
+      throw rtl::Exception("O endereço da API " + std::string(ANomeApi) + " para o recurso " +
+                           RetornaNomeRecurso(ANomeApi, AServico) + " não é HTTPS: nada foi enviado.");
     // An operation other than I, U and D sends nothing: the empty answer
     // is then out of the pattern, as any other would be.
     if (!metodo.empty()) {

@@ -6,7 +6,8 @@
 // operation's word (RetornaOperacao) and the service path
 // (RetornaNomeServico), builds the document, calls RequestJson and frees the
 // object. The resource lookups and the sequence run on the shared session
-// (Database1 of the data module, or the database given); the API's address
+// (Database1 of the data module, or the database given), comparing names as
+// text (INSTR: '%' and '_' are letters); the API's address
 // and the log run on a session of the connection's own, so a log row stays
 // written whatever the shared session's transaction does afterwards.
 //
@@ -104,6 +105,8 @@ class TConexao {
   //     answer's text;
   //   - an error status: its body, or the error object "403 : Permissão
   //     negada" for a 403 without one; nothing raised.
+  // A URL whose scheme is not https sends nothing: it is logged as a failed
+  // attempt and raises an error naming the API and the resource.
   // An answer without "status" and "message" raises "Atenção Json fora do
   // padrão ..."; transport errors raise their message ("Socket Error #
   // 10061..." for a refused connection). AStatusCode receives the answer's

@@ -7,8 +7,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,6 +386,57 @@ TEST_F(ConexaoTest, WithoutAUrlNothingIsSentOrLoggedAndTheErrorObjectIsTheResult
   EXPECT_TRUE(Log().empty());
 }
 
+// A plain-HTTP address: the error names the API and the resource, one failed
+// row is logged, and nothing reaches the address.
+TEST_F(ConexaoTest, AnAddressThatIsNotHttpsSendsNothingAndIsLoggedAsFailed) {
+  const int escuta = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(escuta, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tamanho = sizeof endereco;
+  ASSERT_EQ(bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  ASSERT_EQ(listen(escuta, 4), 0);
+  ASSERT_EQ(getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho), 0);
+  const std::string erro =
+      "O endereço da API QuorvineWebhooks para o recurso RecebimentoProdutos não é HTTPS: nada foi enviado.";
+  for (const char* esquema : {"http", "HTTP", "ftp"}) {
+    SCOPED_TRACE(esquema);
+    Exec("DELETE FROM morvo_mat.integracao_log");
+    SetUrl(fmt::format("{}://127.0.0.1:{}/webhooks", esquema, ntohs(endereco.sin_port)));
+    TConexao conexao(Opcoes());
+    int status = -7;
+    try {
+      conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N");
+      ADD_FAILURE() << "sent";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), erro);
+    }
+    EXPECT_EQ(status, -7);
+    const std::vector<LinhaLog> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].id_recurso, 10);
+    EXPECT_EQ(log[0].situacao, "Integração Pendente (Cliente)");
+    EXPECT_EQ(log[0].json_retorno, TConexao::RetornaJsonErro(erro));
+    EXPECT_EQ(log[0].resolve, 1);
+    EXPECT_EQ(log[0].json_retorno.find(kSenha), std::string::npos);
+  }
+  EXPECT_LT(accept(escuta, nullptr, nullptr), 0) << "a connection reached the plain address";
+  close(escuta);
+}
+
+// The log finds its resource by the service as text: "_" stands for itself.
+TEST_F(ConexaoTest, AServiceWithAnUnderscoreMatchesNoOtherService) {
+  Exec("INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,\n"
+       "  stored_procedure) VALUES (12, 1, 'Romaneio_V1', 'RomaneioXV1')");
+  servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"ok"})"); });
+  TConexao conexao(Opcoes());
+  int status = 0;
+  EXPECT_EQ(conexao.RequestJson(kApi, "I", "Romaneio_V1", "1", Documento(), status, "I", "N"), "OK");
+  ASSERT_EQ(servidor.Requests().size(), 1u);
+  EXPECT_TRUE(Log().empty());  // RomaneioXV1 is another service
+}
+
 TEST_F(ConexaoTest, WithoutAResourceRowTheSendGoesOnUnlogged) {
   servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"ok"})"); });
   TConexao conexao(Opcoes());
@@ -718,6 +772,8 @@ TEST_F(ConexaoTest, ResourceLookupsOnTheSharedSession) {
       {"OutraSemUrl", "Romaneio", false},           // no URL
       {"QuorvineWebhooks", "Romaneio", false},      // another API's resource
       {"QuorvineWebhooks", "x' OR '1'='1", false},
+      {"%", "RecebimentoProdutos", false},  // names are text, not patterns
+      {"Quorvine_ebhooks", "RecebimentoProdutos", false},
   };
   for (const Habilitado& h : habilitados) {
     SCOPED_TRACE(std::string(h.api) + " " + h.recurso);
@@ -737,6 +793,7 @@ TEST_F(ConexaoTest, ResourceLookupsOnTheSharedSession) {
       {"QuorvineWebhooks", "RecebimentoProdutos", "RecebimentoProdutos", "RecebimentoProdutos"},
       {"QuorvineWebhooks", "Nada", "Nada", "Nada"},
       {"OutraSemUrl", "Romaneio", "Romaneio", "Romaneio"},
+      {"Quorvine%", "Expedicao", "Expedicao", "Expedicao"},
   };
   for (const Nome& n : nomes) {
     SCOPED_TRACE(std::string(n.api) + " " + n.entrada);

@@ -51,6 +51,9 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
     // logo and the library's databases from here.
     DefineFonteLogotipo(&LogotipoEmpresa);
     DefineRegistroPesquisas(&databases_);
+    // The whole of the format settings as at a first load: a library used
+    // again after LibExit keeps nothing its first use changed.
+    rtl::DefaultFormatSettings() = rtl::FormatSettings{};
     rtl::DefaultFormatSettings().short_date_format = "dd/mm/yyyy";
   } catch (...) {
     try {

@@ -1,7 +1,9 @@
 // morvo-host: does what the management system's main executable does with a
 // plug-in: opens its own session as the user, leaves the session rows for
 // the plug-in on it inside a transaction, loads the plug-in, hands it the
-// session (DBSync), commits, calls one window entry point and LibExit.
+// session (DBSync), commits, calls one window entry point and LibExit. A
+// call the plug-in ends with the silent abort ends quietly: no message and
+// exit status 0; any other error shows its text and exits 1.
 //
 // The password comes from MORVO_HOST_PASSWORD or is typed on the terminal,
 // never from the command line, and is overwritten once used; the process
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<host::HostSession> session;
   std::unique_ptr<host::PluginLibrary> lib;
   int status = 0;
+  bool aborted = false;
   try {
     host::SessionOptions so{opt.service, opt.user, host::HostPassword(opt.user), opt.language, opt.company};
     session = std::make_unique<host::HostSession>(so);
@@ -117,7 +120,9 @@ int main(int argc, char** argv) {
     const std::string entry = opt.entry.empty() ? DefaultEntry(*lib) : opt.entry;
     host::HandOver(*session, *lib);
     session->ForgetPassword();
-    if (!entry.empty()) lib->OpenWindow(entry, opt.modal);
+    if (!entry.empty()) aborted = lib->OpenWindow(entry, opt.modal) == host::PluginLibrary::CallEnd::Aborted;
+  } catch (const host::SilentAbort&) {
+    aborted = true;  // ended quietly: nothing to say
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvo-host: %s\n", e.what());
     status = 1;
@@ -130,6 +135,6 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (status == 0) std::printf("morvo-host: %s done\n", opt.plugin.c_str());
+  if (status == 0 && !aborted) std::printf("morvo-host: %s done\n", opt.plugin.c_str());
   return status;
 }

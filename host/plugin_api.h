@@ -2,12 +2,15 @@
 //
 // This is the one header the host and the plug-ins share. Only plain data,
 // the libpq handle and abstract interfaces cross the boundary; an exception
-// that leaves an export derives from std::exception so the host can read it.
+// that leaves an export derives from std::exception so the host can read it,
+// and a silent abort crosses as SilentAbort below.
 //
 // Every export takes its first three arguments in registers, in order (the
 // x86-64 System V convention does this for integer and pointer arguments), and
 // none returns a value. Arguments marked "unused" are never read.
 #pragma once
+
+#include <exception>
 
 typedef struct pg_conn PGconn;
 
@@ -25,5 +28,14 @@ namespace host {
 
 inline constexpr const char* kDBSync = "DBSync";
 inline constexpr const char* kLibExit = "LibExit";
+
+// How a silent abort crosses: an export that raises it ended quietly, on
+// purpose (a printing entry point with nothing to print ends so). The host
+// shows nothing and, after a printing entry point, neither prints nor
+// previews.
+class SilentAbort : public std::exception {
+ public:
+  const char* what() const noexcept override { return "silent abort"; }
+};
 
 }  // namespace host

@@ -42,9 +42,15 @@ void PluginLibrary::DBSync(PGconn* handle) const {
   reinterpret_cast<DBSyncFn>(Require(kDBSync))(nullptr, handle, nullptr);
 }
 
-void PluginLibrary::OpenWindow(const std::string& entry, bool modal) const {
+PluginLibrary::CallEnd PluginLibrary::OpenWindow(const std::string& entry, bool modal) const {
   if (!IsWindowEntry(entry)) throw std::runtime_error(entry + " is not an entry point that opens a window");
-  reinterpret_cast<WindowEntryFn>(Require(entry))(nullptr, modal ? 1 : 0);
+  auto fn = reinterpret_cast<WindowEntryFn>(Require(entry));
+  try {
+    fn(nullptr, modal ? 1 : 0);
+  } catch (const SilentAbort&) {
+    return CallEnd::Aborted;
+  }
+  return CallEnd::Done;
 }
 
 void PluginLibrary::LibExit() const { reinterpret_cast<LibExitFn>(Require(kLibExit))(); }

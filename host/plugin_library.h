@@ -2,7 +2,8 @@
 //
 // Loading runs the library's initialisation; the destructor unloads it with
 // dlclose and runs nothing else, so the caller calls LibExit first, as the
-// host protocol asks. Errors (missing file, missing export) throw
+// host protocol asks. Loading the same file again afterwards gives a fresh
+// copy of the library. Errors (missing file, missing export) throw
 // std::runtime_error with dlerror's text.
 #pragma once
 
@@ -30,10 +31,15 @@ class PluginLibrary {
   // The address of an export; throws when the library lacks it.
   void* Require(const std::string& name) const;
 
+  // How a call ended: Done, or Aborted when the plug-in ended it with the
+  // silent abort (nothing to show, and for a printing entry point nothing to
+  // print or preview). Other errors throw what the plug-in threw.
+  enum class CallEnd { Done, Aborted };
+
   void DBSync(PGconn* handle) const;
   // Throws std::runtime_error, calling nothing, when `entry` is no window
   // entry point: another kind of export takes other arguments.
-  void OpenWindow(const std::string& entry, bool modal) const;
+  CallEnd OpenWindow(const std::string& entry, bool modal) const;
   void LibExit() const;
 
  private:

@@ -9,7 +9,6 @@ TF_DetailGrid5::Variante TF_DetailGrid2::Antigo() {
   Variante v;
   v.divisor = false;
   v.traducao = false;
-  v.direito_inserir = false;
   v.grava_termina_entrada = true;
   v.saida_so_de_campo = true;
   v.classe_exata = true;

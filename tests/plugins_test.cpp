@@ -2,6 +2,7 @@
 // against a fresh test database: the session hand-over, a window opened
 // modally through a window script, LibExit, and no leak left behind.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,16 +56,17 @@ class ScratchFolder : public ::testing::Environment {
 };
 const auto* const kScratch = ::testing::AddGlobalTestEnvironment(new ScratchFolder);
 
-// A plug-in stays mapped after dlclose, so a second load of the same file
-// would find the first one after its LibExit: each test loads a copy of its
-// own, which the loader takes as another library.
-std::string FreshCopy(const char* so) {
-  static int n = 0;
-  const std::string dir = ScratchFolder::Path() + "/copy" + std::to_string(++n);
-  std::filesystem::create_directories(dir);
-  const std::string path = dir + "/" + std::filesystem::path(so).filename().string();
-  std::filesystem::copy_file(so, path);
-  return path;
+// Whether the loader still holds the file: dlclose after LibExit unloads it.
+bool Mapped(const char* so) {
+  void* h = dlopen(so, RTLD_LAZY | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+// Calls a window entry point with the flag as the host passes it, not as a
+// bool.
+void CallEntry(const host::PluginLibrary& lib, const char* entry, int flag) {
+  reinterpret_cast<WindowEntryFn>(lib.Require(entry))(nullptr, flag);
 }
 
 // Names nm -D lists as defined in the dynamic symbol table, without the
@@ -108,7 +110,7 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
 
 TEST(PluginExports, MissingLibraryOrEntryIsAClearError) {
   EXPECT_THROW(host::PluginLibrary("/nonexistent/libX.so"), std::runtime_error);
-  host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
+  host::PluginLibrary lib(BREVANDEL_SO);
   try {
     lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
     FAIL();
@@ -118,11 +120,13 @@ TEST(PluginExports, MissingLibraryOrEntryIsAClearError) {
   lib.LibExit();
   try {
     lib.DBSync(nullptr);
-    FAIL() << "an export after LibExit must refuse";
+    FAIL() << "DBSync without a handle";
   } catch (const std::exception& e) {
-    // The host reads the message through std::exception.
-    EXPECT_STREQ(e.what(), "Brevandel: DBSync called after LibExit");
+    // After LibExit the library loads again and answers itself; the host
+    // reads the message through std::exception.
+    EXPECT_STREQ(e.what(), "DBSync: the host gave no database handle");
   }
+  lib.LibExit();
 }
 
 class EndToEnd : public db::testing::DatabaseTest {
@@ -166,7 +170,7 @@ TEST_F(EndToEnd, ReceptionOnTheHostsSessionThroughAScript) {
   Script("form F_Recepcao_Produto\n  click B_Sair\nend\n");
   host::HostSession session(Options("2"));
   {
-    host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
+    host::PluginLibrary lib(BREVANDEL_SO);
     session.WriteHandoverRows();
     lib.DBSync(session.handle());
     // Read and deleted on the host's session, in the host's transaction.
@@ -179,7 +183,6 @@ TEST_F(EndToEnd, ReceptionOnTheHostsSessionThroughAScript) {
     // A modeless window stays with the library until LibExit.
     lib.OpenWindow("Ex_F_Recepcao_Produto", false);
     lib.LibExit();
-    EXPECT_THROW(lib.OpenWindow("Ex_F_Recepcao_Produto", true), std::runtime_error);
   }
   EXPECT_EQ(ReadFile(Transcript()), std::string("== Brevandel ==\n") + kRecepcaoModal +
                                         "show F_Recepcao_Produto \"Recepção de Produto\" (TF_Recepcao_Produto)\n"
@@ -197,8 +200,8 @@ TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
       "form F_ExpedicaoNovo\n  modal-result ok\nend\n");
   host::HostSession session(Options());
   {
-    host::PluginLibrary reception(FreshCopy(BREVANDEL_SO));
-    host::PluginLibrary shipping(FreshCopy(BREVANDEL_2_SO));
+    host::PluginLibrary reception(BREVANDEL_SO);
+    host::PluginLibrary shipping(BREVANDEL_2_SO);
     EXPECT_EQ(reception.Find("Ex_F_ExpedicaoNovo"), nullptr);
     EXPECT_EQ(shipping.Find("Ex_F_Recepcao_Produto"), nullptr);
     EXPECT_NE(reception.Require("DBSync"), shipping.Require("DBSync"));
@@ -228,20 +231,24 @@ TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
 }
 
 // On screen, both libraries draw through the process's one Qt application:
-// the first to exit must leave it to the other.
+// the first to exit (and be unloaded) must leave it to the other, and a
+// library loaded again finds Qt as the last one left it.
 TEST_F(EndToEnd, BothLibrariesOnScreenShareTheQtApplication) {
   setenv("MORVO_UI", "qt", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   host::HostSession session(Options());
-  {
-    host::PluginLibrary reception(FreshCopy(BREVANDEL_SO));
-    host::PluginLibrary shipping(FreshCopy(BREVANDEL_2_SO));
-    for (host::PluginLibrary* lib : {&reception, &shipping}) host::HandOver(session, *lib);
-    reception.OpenWindow("Ex_F_Recepcao_Produto", 0);
-    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 0);
-    reception.LibExit();
-    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 0);
-    shipping.LibExit();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    auto reception = std::make_unique<host::PluginLibrary>(BREVANDEL_SO);
+    auto shipping = std::make_unique<host::PluginLibrary>(BREVANDEL_2_SO);
+    for (host::PluginLibrary* lib : {reception.get(), shipping.get()}) host::HandOver(session, *lib);
+    reception->OpenWindow("Ex_F_Recepcao_Produto", 0);
+    shipping->OpenWindow("Ex_F_ExpedicaoNovo", 0);
+    reception->LibExit();
+    reception.reset();
+    EXPECT_FALSE(Mapped(BREVANDEL_SO));
+    shipping->OpenWindow("Ex_F_ExpedicaoNovo", 0);
+    shipping->LibExit();
   }
   setenv("MORVO_UI", "none", 1);
   ExpectNoLeak();
@@ -249,10 +256,16 @@ TEST_F(EndToEnd, BothLibrariesOnScreenShareTheQtApplication) {
 
 // The rows hold the password: a hand-over the library refuses leaves none.
 TEST_F(EndToEnd, AFailedHandOverRollsTheSessionRowsBack) {
+  setenv("MORVO_UI_SCRIPT", (dir_ + "/missing.ui").c_str(), 1);  // the load fails
   host::HostSession session(Options());
-  host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
-  lib.LibExit();  // every export refuses from here on
-  EXPECT_THROW(host::HandOver(session, lib), std::exception);
+  host::PluginLibrary lib(BREVANDEL_SO);
+  try {
+    host::HandOver(session, lib);
+    FAIL() << "handed over";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Brevandel could not load: "), std::string::npos) << e.what();
+  }
+  lib.LibExit();
   EXPECT_EQ(PQtransactionStatus(session.handle()), PQTRANS_IDLE);
   EXPECT_EQ(Count(session.handle(), "SELECT count(*) FROM morvo.morvo_session"), "0");
 }
@@ -260,7 +273,7 @@ TEST_F(EndToEnd, AFailedHandOverRollsTheSessionRowsBack) {
 TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
   unsetenv("MORVO_UI_SCRIPT");
   host::HostSession session(Options());
-  host::PluginLibrary lib(FreshCopy(BREVANDEL_2_SO));
+  host::PluginLibrary lib(BREVANDEL_2_SO);
   host::HandOver(session, lib);
   try {
     lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
@@ -273,6 +286,135 @@ TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
   lib.OpenWindow("Ex_F_ExpedicaoNovo", false);  // nothing waits on a modeless window
   lib.LibExit();
   ExpectNoLeak();
+}
+
+// A host loads, uses, exits and unloads each plug-in and loads it again, the
+// two interleaved: every load starts afresh (its window script plays from the
+// start), dlclose really unloads, and nothing is left behind.
+TEST_F(EndToEnd, EachLibraryLoadsAgainAfterLibExitAndUnload) {
+  Script("form F_Recepcao_Produto\n  click B_Sair\nend\nform F_ExpedicaoNovo\n  close\nend\n");
+  host::HostSession session(Options());
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    auto reception = std::make_unique<host::PluginLibrary>(BREVANDEL_SO);
+    host::HandOver(session, *reception);
+    auto shipping = std::make_unique<host::PluginLibrary>(BREVANDEL_2_SO);
+    reception->OpenWindow("Ex_F_Recepcao_Produto", true);
+    host::HandOver(session, *shipping);
+    reception->OpenWindow("Ex_F_Recepcao_Produto", false);  // left open to LibExit
+    reception->LibExit();
+    reception.reset();
+    EXPECT_FALSE(Mapped(BREVANDEL_SO));
+    shipping->OpenWindow("Ex_F_ExpedicaoNovo", true);
+    shipping->LibExit();
+    shipping.reset();
+    EXPECT_FALSE(Mapped(BREVANDEL_2_SO));
+  }
+  std::string round = std::string("== Brevandel ==\n") + kRecepcaoModal +
+                      "show F_Recepcao_Produto \"Recepção de Produto\" (TF_Recepcao_Produto)\n"
+                      "hide F_Recepcao_Produto\n"
+                      "unused: form F_ExpedicaoNovo (line 4) never ran\n"
+                      "== Brevandel_2 ==\n"
+                      "show modal F_ExpedicaoNovo \"Expedição\" (TF_ExpedicaoNovo)\n"
+                      "  close window\n"
+                      "end modal F_ExpedicaoNovo: Cancel\n"
+                      "unused: form F_Recepcao_Produto (line 1) never ran\n";
+  EXPECT_EQ(ReadFile(Transcript()), round + round + round);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
+  ExpectNoLeak();
+}
+
+// What a first use changed (the language DBSync chose and another one, a
+// lookup's query left open, the date format, the session) is gone for the
+// next, whether the host calls again after LibExit or unloads and loads.
+TEST_F(EndToEnd, ASecondUseSeesNoneOfTheFirstsState) {
+  const std::string fresh = "idioma 1; sessão desligada; 0 parâmetros; pesquisa fechada; data dd/mm/yyyy";
+  host::HostSession session(Options("2"));
+  std::string expected;
+  for (const bool unload : {false, true}) {
+    SCOPED_TRACE(unload ? "unloaded between uses" : "called again after LibExit");
+    Script("message ok\nmessage ok\nmessage ok\n");
+    auto lib = std::make_unique<host::PluginLibrary>(SONDA_SO);
+    host::HandOver(session, *lib);
+    lib->OpenWindow("Ex_Sonda_Estado", true);
+    lib->OpenWindow("Ex_Sonda_Muda", true);
+    lib->OpenWindow("Ex_Sonda_Estado", true);
+    lib->LibExit();
+    if (unload) {
+      lib.reset();
+      EXPECT_FALSE(Mapped(SONDA_SO));
+      lib = std::make_unique<host::PluginLibrary>(SONDA_SO);
+    }
+    lib->OpenWindow("Ex_Sonda_Estado", true);
+    lib->LibExit();
+    expected += std::string(
+                    "== Sonda ==\n"
+                    "message information \"idioma 2; sessão ligada; 5 parâmetros; pesquisa fechada; data dd/mm/yyyy\" "
+                    "[OK] -> OK\n"
+                    "message information \"idioma 3; sessão ligada; 5 parâmetros; pesquisa aberta; data yyyy-mm-dd\" "
+                    "[OK] -> OK\n"
+                    "unused: answer to a message (line 3) never used\n"
+                    "== Sonda ==\n"
+                    "message information \"") +
+                fresh +
+                "\" [OK] -> OK\n"
+                "unused: answer to a message (line 2) never used\n"
+                "unused: answer to a message (line 3) never used\n";
+  }
+  EXPECT_EQ(ReadFile(Transcript()), expected);
+  ExpectNoLeak();
+}
+
+// The load block makes the four lookup windows in their order, then the
+// error window and the data module, all owned by the application object.
+TEST_F(EndToEnd, TheLoadBlockMakesTheSharedWindowsInOrder) {
+  Script("message ok\n");
+  {
+    host::PluginLibrary lib(SONDA_SO);
+    lib.OpenWindow("Ex_Sonda_Janelas", true);
+    lib.LibExit();
+  }
+  EXPECT_EQ(ReadFile(Transcript()),
+            "== Sonda ==\n"
+            "message information \"F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro, "
+            "DataModule_Library\" [OK] -> OK\n");
+}
+
+// The silent abort crosses as the shared header names it; the host learns the
+// call ended so; an ordinary error stays an error with its text.
+TEST_F(EndToEnd, ASilentAbortReachesTheHost) {
+  Script("message ok\n");
+  host::HostSession session(Options());
+  host::PluginLibrary lib(SONDA_SO);
+  host::HandOver(session, lib);
+  EXPECT_EQ(lib.OpenWindow("Ex_Sonda_Aborta", true), host::PluginLibrary::CallEnd::Aborted);
+  EXPECT_THROW(CallEntry(lib, "Ex_Sonda_Aborta", 1), host::SilentAbort);
+  EXPECT_EQ(lib.OpenWindow("Ex_Sonda_Estado", true), host::PluginLibrary::CallEnd::Done);
+  try {
+    lib.OpenWindow("Ex_Sonda_Falha", true);
+    FAIL() << "no error";
+  } catch (const host::SilentAbort&) {
+    FAIL() << "an error is no silent abort";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "A sonda falhou.");
+  }
+  lib.LibExit();
+  ExpectNoLeak();
+}
+
+// Any non-zero low byte is modal; 0x100 is not.
+TEST_F(EndToEnd, TheModalFlagIsItsLowByte) {
+  Script("form F_Recepcao_Produto\n  click B_Sair\nend\nform F_Recepcao_Produto\n  click B_Sair\nend\n");
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary lib(BREVANDEL_SO);
+    host::HandOver(session, lib);
+    for (int flag : {0x101, 0x80, 0x100}) CallEntry(lib, "Ex_F_Recepcao_Produto", flag);
+    lib.LibExit();
+  }
+  EXPECT_EQ(ReadFile(Transcript()), std::string("== Brevandel ==\n") + kRecepcaoModal + kRecepcaoModal +
+                                        "show F_Recepcao_Produto \"Recepção de Produto\" (TF_Recepcao_Produto)\n"
+                                        "hide F_Recepcao_Produto\n");
 }
 
 // The host program as `make demo` runs it.
@@ -304,6 +446,19 @@ TEST_F(HostProgram, RunsEachPluginThroughItsProtocol) {
   EXPECT_NE(t.find("== Brevandel_2 ==\nshow modal F_ExpedicaoNovo \"Expedição\" (TF_ExpedicaoNovo)\n"),
             std::string::npos)
       << t;
+}
+
+// A call ended with the silent abort ends the host quietly; an error shows
+// its text and fails.
+TEST_F(HostProgram, EndsQuietlyAfterASilentAbortAndLoudlyAfterAnError) {
+  int status = -1;
+  std::string out = Run(Args(SONDA_SO) + " --entry Ex_Sonda_Aborta", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+  out = Run(Args(SONDA_SO) + " --entry Ex_Sonda_Falha", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out, "morvo-host: A sonda falhou.\n");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
 }
 
 TEST_F(HostProgram, EndsWithAClearMessageWhenNothingCanShowTheWindow) {

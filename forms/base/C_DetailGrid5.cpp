@@ -95,12 +95,6 @@ void TF_DetailGrid5::LeDireitos() {
   NO_Delete = d.NO_Delete;
 }
 
-void TF_DetailGrid5::AplicaDireitoInserir() {
-  if (!variante_.direito_inserir) return;
-  B_Novo->Enabled = !NO_Insert;
-  Novo1->Enabled = !NO_Insert;
-}
-
 void TF_DetailGrid5::FechaPendente() {
   if (EditandoOuInserindo(MainTable)) MainTable->Cancel();
 }
@@ -163,8 +157,9 @@ void TF_DetailGrid5::SalvaObjetos() {
 void TF_DetailGrid5::NovoRegistro(data::Query& query) {
   MainTable = &query;
   LeDireitos();
+  // The insert right is not tested here: the list window disables its B_Novo
+  // for users who may not insert.
   RestauraObjetos();
-  AplicaDireitoInserir();
   Novo();
   try {
     ShowModal();
@@ -183,7 +178,6 @@ void TF_DetailGrid5::AlteraRegistro(data::Query& query) {
   // disabled as the real ones: give them back before they are saved again.
   if (NO_Update) RestauraObjetos();
   SaveObjectsNow = NO_Update;
-  AplicaDireitoInserir();
   Altera();
   try {
     ShowModal();

@@ -112,7 +112,6 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   struct Variante {
     bool divisor = true;   // ToolButton1 between B_Grava and B_Sair
     bool traducao = true;  // siLang_F_DetailGrid5; without it the questions are the Portuguese texts
-    bool direito_inserir = true;  // B_Novo and Novo1 follow the insert right
     // Grava itself finishes the active control's entry (so B_Novo and
     // B_Grava do not before it).
     bool grava_termina_entrada = false;
@@ -137,7 +136,6 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   void LeDireitos();
   void RestauraObjetos();
   void SalvaObjetos();
-  void AplicaDireitoInserir();
   void FechaPendente();
   bool Salvavel(ui::Component* c) const;
   std::string Pergunta(std::string_view id, std::string_view texto) const;

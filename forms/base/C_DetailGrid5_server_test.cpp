@@ -12,8 +12,10 @@
 #include "core/core_test_support.h"
 #include "forms/base/C_DetailGrid5.h"
 #include "forms/base/C_EntryGrid5.h"
+#include "forms/base/U_FiltroGlobal2.h"
 #include "forms/base/testing/lista_caixas.h"
 #include "platform/data/database.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 
@@ -185,23 +187,106 @@ TEST_F(ListasNoServidor, TwoReadOnlyEditsThenANewRecordGiveEveryStateBack) {
   e->Free();
 }
 
-TEST_F(ListasNoServidor, TheEditorsNewButtonFollowsTheInsertRight) {
+// The editor does not test the insert right (the list disables its own
+// B_Novo): for a user who may not insert, its B_Novo and Novo1 stay enabled.
+TEST_F(ListasNoServidor, TheEditorLeavesTheInsertRightToTheList) {
   Direitos(1, 0, 0);
   caixas->Open();
   auto* e = ui::Create<TF_EditorCaixa>(&core::App(), &fonte);
-  driver->OnForm("F_EditorCaixa", [&](Operator& op) {
-    EsperaEstados(*e, false, false);
-    op.Press(ui::VK_ESCAPE);
-  });
-  e->AlteraRegistro(*caixas);
-  Direitos(0, 0, 0);
   driver->OnForm("F_EditorCaixa", [&](Operator& op) {
     EsperaEstados(*e, false, true);
     op.Press(ui::VK_ESCAPE);
   });
   e->AlteraRegistro(*caixas);
+  driver->OnForm("F_EditorCaixa", [&](Operator& op) {
+    EsperaEstados(*e, false, true);
+    op.Press(ui::VK_ESCAPE);
+  });
+  e->NovoRegistro(*caixas);
   driver->Finish();
   e->Free();
+}
+
+// A delete the database refuses, from the list's B_Exclui: rolled back, the
+// record kept in the list and the table, the error in F_Erro.
+TEST_F(ListasNoServidor, AFailedDeleteRollsBackKeepsTheRecordAndShowsTheError) {
+  Exec(R"(
+    CREATE TABLE morvo.teste_lista_item (codigo numeric(9) REFERENCES morvo.teste_lista (codigo));
+    GRANT SELECT ON morvo.teste_lista_item TO "MORVO_USER";
+    INSERT INTO morvo.teste_lista_item VALUES (1);)");
+  auto* lista = ui::Create<TF_ListaCaixas>(&core::App());
+  bool chamou = false;
+  lista->Editor->OnCommit = [&](bool) { chamou = true; };
+  driver->OnForm("F_ListaCaixas", [&](Operator& op) {
+    op.Click("B_Exclui");
+    EXPECT_FALSE(Database1().InTransaction());
+    EXPECT_FALSE(lista->MainTable.UpdatesPending());
+    EXPECT_EQ(lista->MainTable.RecordCount(), 2);
+    EXPECT_TRUE(lista->MainTable.Locate("CODIGO", rtl::Variant(1)));
+    op.Click("B_Sair");
+  });
+  driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Deseja excluir registro?", ui::mrYes);
+  driver->OnForm("F_Erro", [&](Operator& op) { op.Click("SpeedButton1"); });
+  lista->ShowModal();
+  driver->Finish();
+  EXPECT_FALSE(chamou);
+  EXPECT_NE(F_Erro->MensagemTecnica().find("teste_lista_item"), std::string::npos) << F_Erro->MensagemTecnica();
+  EXPECT_EQ(Nomes(), "1=Costela,2=Picanha");
+  lista->Free();
+}
+
+// The list's filter button: its criteria go into the dialog and, on OK,
+// back into the list, which reopens with them; a cancelled dialog leaves them
+// as they were; they last from one use to the next.
+TEST_F(ListasNoServidor, TheFilterButtonCarriesTheCriteriaToTheDialogAndBack) {
+  auto* lista = ui::Create<TF_ListaCaixas>(&core::App());
+  auto codigos = [&] {
+    std::string c;
+    for (lista->MainTable.First(); !lista->MainTable.Eof(); lista->MainTable.Next())
+      c += lista->MainTable.FieldByName("CODIGO").AsString() + " ";
+    return c;
+  };
+  auto criterios = [](data::DataSet& q) {
+    std::string c;
+    for (q.First(); !q.Eof(); q.Next())
+      c += rtl::Trim(q.FieldByName("CAMPO").AsString()) + " " + rtl::Trim(q.FieldByName("OPERADOR").AsString()) + " " +
+           rtl::Trim(q.FieldByName("VALOR1").AsString()) + ";";
+    return c;
+  };
+  auto dialogo = [] { return dynamic_cast<TF_FiltroGlobal2*>(core::App().FindForm("F_FiltroGlobal2")); };
+  driver->OnForm("F_ListaCaixas", [&](Operator& op) {
+    EXPECT_EQ(codigos(), "1 2 ");
+    op.Click("B_Filtro");
+    EXPECT_EQ(codigos(), "2 ");
+    EXPECT_EQ(criterios(lista->Q_Criterio_Filtro2), "CODIGO IGUAL 2;");
+    op.Click("B_Filtro");  // cancelled
+    EXPECT_EQ(codigos(), "2 ");
+    EXPECT_EQ(criterios(lista->Q_Criterio_Filtro2), "CODIGO IGUAL 2;");
+    op.Click("B_Filtro");
+    EXPECT_EQ(codigos(), "1 2 ");
+    EXPECT_EQ(criterios(lista->Q_Criterio_Filtro2), "");
+    op.Click("B_Sair");
+  });
+  driver->OnForm("F_FiltroGlobal2", [&](Operator& op) {
+    EXPECT_EQ(criterios(dialogo()->Q_Criterio), "");
+    op.Click("nbInsert");
+    op.Type("DBEdit1", "2");
+    op.Click("B_OK");
+  });
+  driver->OnForm("F_FiltroGlobal2", [&](Operator& op) {
+    EXPECT_EQ(criterios(dialogo()->Q_Criterio), "CODIGO IGUAL 2;");
+    op.Click("nbDelete");
+    op.Click("B_Cancela");
+  });
+  driver->OnForm("F_FiltroGlobal2", [&](Operator& op) {
+    EXPECT_EQ(criterios(dialogo()->Q_Criterio), "CODIGO IGUAL 2;");
+    op.Click("nbDelete");
+    op.Click("B_OK");
+  });
+  lista->ShowModal();
+  driver->Finish();
+  EXPECT_EQ(core::App().FindForm("F_FiltroGlobal2"), nullptr);  // released after each use
+  lista->Free();
 }
 
 TEST_F(ListasNoServidor, DeletingWithoutAskingAndAnswerNoDoesNothing) {

@@ -173,8 +173,6 @@ void TF_Print_Form5::exportar_excel2(data::DataSet* Q_Registro, const std::strin
     XLS->Save();
     if (ui::MessageBox(kVisualizar, ".:: Processo Concluído ::.", ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
       AbreArquivoExportado(caminho);
-  } catch (const ui::DriverFailure&) {
-    throw;
   } catch (const std::exception&) {
     ui::MessageDlg(kErroPlanilha, ui::MsgDlgType::Information, ui::mbOK);
   }

@@ -166,8 +166,6 @@ void OrdenaGridPorColuna(ui::DBGrid& grid, ui::GridColumn& column) {
   try {
     q->Close();
     q->Open();
-  } catch (const ui::DriverFailure&) {
-    throw;
   } catch (const std::exception&) {
     ui::MessageDlg("Erro no filtro!", ui::MsgDlgType::Error, ui::mbOK);
     try {

@@ -10,6 +10,7 @@
 #include "forms/base/SqlTexto.h"
 #include "forms/base/U_PesquisaGlobal.h"
 #include "forms/base/U_PesquisaGlobal2.h"
+#include "forms/base/U_PesquisaGlobalXE.h"
 #include "platform/ui/edits.h"
 
 namespace {
@@ -234,6 +235,80 @@ TEST_F(Pesquisa5NoServidor, Lookup1FillsItsParameterAndKeepsTheChosenRow) {
   driver->Finish();
 }
 
+// A data grid with the columns CODIGO and NOME over a query of its own, as
+// lookup 1's title clicks sort.
+struct GradeDeTeste {
+  explicit GradeDeTeste(data::Database& db) : grade(ui::New<ui::DBGrid>(&core::App(), "G_Teste")) {
+    q.SetDatabase(&db);
+    ds.SetDataSet(&q);
+    grade->SetDataSource(&ds);
+    grade->AddColumn("CODIGO");
+    grade->AddColumn("NOME");
+  }
+  ~GradeDeTeste() {
+    grade->SetDataSource(nullptr);
+    grade->Free();
+  }
+  data::Query q;
+  data::DataSource ds;
+  ui::DBGrid* grade;
+};
+
+// Lookup XE: the same roads as lookup 5 over its in-memory copy of the rows,
+// read again from `query` after each search and title click.
+TEST_F(Pesquisa5NoServidor, LookupXESearchesOrdersAndHandsBackOverItsCopy) {
+  auto* xe = ui::Create<TF_PesquisaGlobalXE>(&core::App());
+  xe->query.SetDatabase(&Database1());
+  driver->OnForm("F_PesquisaGlobalXE", [&](ui::Operator& op) {
+    EXPECT_EQ(xe->ComboBox1->Items().Lines(), (std::vector<std::string>{"CODIGO", "NOME"}));
+    EXPECT_FALSE(xe->DBGrid1->Columns(0).Visible());  // ROWID
+    EXPECT_EQ(xe->cdsMain.RecordCount(), 5);
+    EXPECT_FALSE(xe->query.Active()) << "the rows live in the copy";
+    EXPECT_FALSE(xe->B_Localiza->Enabled());
+    op.Type("Word_Search", "pica");  // "Iniciado", upper case
+    op.Click("B_Localiza");
+    EXPECT_EQ(xe->cdsMain.RecordCount(), 2);
+    EXPECT_EQ(xe->cdsMain.FieldByName("NOME").AsString(), "Picanha");  // ordered by CODIGO
+    op.ClickTitle("DBGrid1", 2);  // NOME: the condition stays
+    EXPECT_EQ(xe->cdsMain.RecordCount(), 2);
+    EXPECT_EQ(xe->cdsMain.FieldByName("NOME").AsString(), "Pica-pau");
+    EXPECT_EQ(xe->query.SQL().Lines().back(), "ORDER BY \"NOME\"");
+    op.Click("B_OK");
+  });
+  const rtl::Variant escolhido =
+      xe->Open("SELECT ROWID, CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 2, 3, 1, pgWordSearch, "CODIGO");
+  EXPECT_EQ(escolhido.AsInteger(), 3);
+  EXPECT_FALSE(xe->cdsMain.Active());
+  driver->OnForm("F_PesquisaGlobalXE", [&](ui::Operator& op) {
+    op.Type("Word_Search", "OLHO");
+    op.Press(ui::VK_RETURN);  // one row: closes with it
+  });
+  EXPECT_EQ(xe->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 1, 2, 1, pgWordSearch, "").AsInteger(), 4);
+  driver->OnForm("F_PesquisaGlobalXE", [&](ui::Operator& op) { op.Press(ui::VK_ESCAPE); });
+  EXPECT_TRUE(xe->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO", 1, 2, 1, pgSingle, "").IsNull());
+  driver->Finish();
+  xe->Free();
+}
+
+// A title click whose new text the database refuses: "Erro no filtro!", the
+// old text and its parameters back and the query open again on them.
+TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaPutsTheOldTextBackWhenTheNewFails) {
+  GradeDeTeste g(Database1());
+  data::Query& q = g.q;
+  // The split at the first "where" and "order by" cuts the inner query.
+  const std::string velho =
+      "SELECT CODIGO, NOME FROM (SELECT * FROM MORVO.TESTE_PRODUTO WHERE CODIGO > :MINIMO ORDER BY CODIGO) P";
+  q.SQL().Assign(std::vector<std::string>{velho});
+  q.ParamByName("MINIMO").SetAsInteger(3);
+  q.Open();
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Erro no filtro!");
+  OrdenaGridPorColuna(*g.grade, g.grade->Columns(1));
+  driver->Finish();
+  EXPECT_EQ(q.SQL().Lines(), std::vector<std::string>{velho});
+  EXPECT_TRUE(q.Active());
+  EXPECT_EQ(q.RecordCount(), 2) << "the parameter came back with the text";
+}
+
 TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaAlternatesTheDirection) {
   struct Caso {
     const char* nome;
@@ -252,21 +327,12 @@ TEST_F(Pesquisa5NoServidor, OrdenaGridPorColunaAlternatesTheDirection) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    data::Query q;
-    q.SetDatabase(&Database1());
-    data::DataSource ds;
-    ds.SetDataSet(&q);
-    auto* grade = ui::New<ui::DBGrid>(&core::App(), "G_Teste");
-    grade->SetDataSource(&ds);
-    grade->AddColumn("CODIGO");
-    grade->AddColumn("NOME");
-    q.SQL().Assign(std::vector<std::string>{c.sql});
-    q.Open();
-    OrdenaGridPorColuna(*grade, grade->Columns(c.coluna));
-    EXPECT_EQ(q.SQL().Lines(), std::vector<std::string>{c.esperado});
-    EXPECT_TRUE(q.Active());
-    grade->SetDataSource(nullptr);
-    grade->Free();
+    GradeDeTeste g(Database1());
+    g.q.SQL().Assign(std::vector<std::string>{c.sql});
+    g.q.Open();
+    OrdenaGridPorColuna(*g.grade, g.grade->Columns(c.coluna));
+    EXPECT_EQ(g.q.SQL().Lines(), std::vector<std::string>{c.esperado});
+    EXPECT_TRUE(g.q.Active());
   }
   driver->Finish();
 }

@@ -1478,18 +1478,19 @@ TranslatedSql TranslateOracleWithLocals(std::string_view oracle_sql, const std::
 }
 
 const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
-  if (StartsWithSetRole(oracle_sql)) {
-    thread_local TranslatedSql slot;
-    slot = TranslatedSql{};
-    slot.kind = StatementKind::SetRole;
-    if (auto r = ParseSetRole(oracle_sql)) {
-      slot.text = "SET ROLE " + QuoteIdent(r->role);
-    } else {
-      throw SqlError("SET ROLE not valid: expected SET ROLE name IDENTIFIED BY password");
-    }
-    return slot;
-  }
   static TextCache<TranslatedSql> cache;
+  if (StartsWithSetRole(oracle_sql)) {
+    auto r = ParseSetRole(oracle_sql);
+    if (!r) throw SqlError("SET ROLE not valid: expected SET ROLE name IDENTIFIED BY password");
+    // Kept under the role alone: the password never becomes a key. The key
+    // starts with a byte no statement text has, so it meets no other text.
+    return cache.Get("\x01SET ROLE " + QuoteIdent(r->role), [](std::string_view key) {
+      TranslatedSql t;
+      t.kind = StatementKind::SetRole;
+      t.text = std::string(key.substr(1));
+      return t;
+    });
+  }
   return cache.Get(oracle_sql, [](std::string_view sql) { return Translator(nullptr, nullptr).Run(sql); });
 }
 

@@ -44,9 +44,8 @@ struct TranslatedSql {
 //
 // The result is cached per text for the life of the library and the reference
 // stays valid for that long; safe to call from several threads. SET ROLE text
-// is never cached: its result lives in a per-thread slot until the next SET
-// ROLE translation on the same thread, and its `text` is `SET ROLE "X"`, never
-// the password.
+// is cached under the role alone, never under a text holding the password,
+// and its `text` is `SET ROLE "X"`.
 //
 // Throws db::SqlError when the text cannot be tokenized (unterminated string,
 // quoted name or comment), has unbalanced parentheses, or uses ROWNUM in a

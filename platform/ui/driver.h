@@ -30,12 +30,14 @@ std::string ModalResultName(int result);
 
 
 // A driver's own failure (a test script that does not fit what the program
-// did). It is not an error of the program: the dispatcher lets it through
-// to the test instead of handing it to the exception handler.
-class DriverFailure : public std::exception {
+// did). It is not an error of the program, so it is no std::exception: the
+// program's own handlers never see it, the dispatcher lets it through, and
+// it reaches the test (or the plug-in's boundary, which hands its text to the
+// host).
+class DriverFailure {
  public:
   explicit DriverFailure(std::string report) : report_(std::move(report)) {}
-  const char* what() const noexcept override { return report_.c_str(); }
+  const char* what() const noexcept { return report_.c_str(); }
 
  private:
   std::string report_;

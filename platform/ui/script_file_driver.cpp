@@ -253,10 +253,12 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 ScriptFileDriver::ScriptFileDriver(Application& app, const std::string& path) : ScriptedDriver(app) {
+  echo_failure_ = false;  // the host shows it
   Load(ReadFile(path), path);
 }
 
 ScriptFileDriver::ScriptFileDriver(Application& app, std::string_view text, std::string name) : ScriptedDriver(app) {
+  echo_failure_ = false;
   Load(text, name);
 }
 

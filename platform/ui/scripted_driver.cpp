@@ -1,5 +1,7 @@
 #include "platform/ui/scripted_driver.h"
 
+#include <cstdio>
+
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_controls.h"
@@ -334,6 +336,7 @@ void ScriptedDriver::Fail(const std::string& what) {
   if (!failed_) {
     failed_ = true;
     failure_ = report;
+    if (echo_failure_) std::fprintf(stderr, "window script failed: %s\n", report.c_str());
   }
   throw DriverFailure(report);
 }
@@ -347,7 +350,10 @@ void ScriptedDriver::Finish() {
   if (!inputs_.empty()) left += "\n  " + std::to_string(inputs_.size()) + " input answer(s) never asked for";
   if (!files_.empty()) left += "\n  " + std::to_string(files_.size()) + " file dialog answer(s) never asked for";
   if (!prints_.empty()) left += "\n  " + std::to_string(prints_.size()) + " print dialog answer(s) never asked for";
-  if (!left.empty()) throw DriverFailure("the run ended with answers left:" + left + "\ntranscript:\n" + Transcript());
+  if (left.empty()) return;
+  const std::string report = "the run ended with answers left:" + left + "\ntranscript:\n" + Transcript();
+  if (echo_failure_) std::fprintf(stderr, "window script failed: %s\n", report.c_str());
+  throw DriverFailure(report);
 }
 
 void ScriptedDriver::FormShown(Form& form) {

@@ -125,6 +125,13 @@ class ScriptedDriver : public Driver {
   bool FileDialog(FileDialogRequest& request) override;
   bool PrintDialog(PrintDialogRequest& request) override;
 
+ protected:
+  // The first failure is also written to stderr as it happens: a test that
+  // does not catch it sees only that a DriverFailure left it, which is no
+  // std::exception. A driver whose failure reaches someone who shows it
+  // turns this off.
+  bool echo_failure_ = true;
+
  private:
   friend class Operator;
   struct Expected {

@@ -31,10 +31,16 @@
 namespace ui::qt {
 namespace {
 
-// A QApplication for a library whose host has none: argv must outlive it.
-int g_argc = 1;
-char g_name[] = "morvo";
-char* g_argv[] = {g_name, nullptr};
+// The arguments of a QApplication a driver makes. Qt keeps argc and argv for
+// the application's life, which may outlast the plug-in that made it (another
+// may still draw through it when that one is unloaded): they live on the heap
+// and go with the application.
+struct Arguments {
+  int argc = 1;
+  char name[6] = "morvo";
+  char* argv[2] = {name, nullptr};
+};
+constexpr char kArguments[] = "morvo.arguments";
 
 class Filter : public QObject {
  public:
@@ -51,8 +57,10 @@ constexpr char kMadeByDriver[] = "morvo.made_by_driver";
 
 void UseQt() {
   if (!QApplication::instance()) {
-    auto* qt = new QApplication(g_argc, g_argv);  // argv stays mapped: the plug-ins are never unloaded
+    auto* args = new Arguments;
+    auto* qt = new QApplication(args->argc, args->argv);
     qt->setProperty(kMadeByDriver, true);
+    qt->setProperty(kArguments, QVariant::fromValue<qulonglong>(reinterpret_cast<quintptr>(args)));
   }
   qApp->setProperty(kDriverCount, qApp->property(kDriverCount).toInt() + 1);
 }
@@ -60,7 +68,11 @@ void UseQt() {
 void LeaveQt() {
   const int left = qApp->property(kDriverCount).toInt() - 1;
   qApp->setProperty(kDriverCount, left);
-  if (left <= 0 && qApp->property(kMadeByDriver).toBool()) delete qApp;
+  if (left <= 0 && qApp->property(kMadeByDriver).toBool()) {
+    auto* args = reinterpret_cast<Arguments*>(static_cast<quintptr>(qApp->property(kArguments).toULongLong()));
+    delete qApp;
+    delete args;
+  }
 }
 
 bool InScrollBar(QWidget* w, QWidget* stop) {
