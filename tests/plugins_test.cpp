@@ -539,7 +539,7 @@ TEST_F(HostProgram, ReadsTheRolePasswordOnlyFromAPrivateSettingsFile) {
 // Another session's lock on the hand-over ends in the time-out's error, and a
 // connection lost while waiting shows its own error, not the rollback's.
 TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
-  host::PluginLibrary lib(FreshCopy(BREVANDEL_SO));
+  host::PluginLibrary lib(BREVANDEL_SO);
   db::testing::Handle plain = OpenHandle(kUser2, false);
   ASSERT_EQ(Count(plain.get(), "BEGIN; LOCK morvo.morvo_session IN ACCESS EXCLUSIVE MODE; SELECT 1"), "1");
   {
