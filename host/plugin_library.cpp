@@ -1,5 +1,7 @@
 #include "host/plugin_library.h"
 
+#include <cctype>
+
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -7,9 +9,10 @@
 namespace host {
 
 bool IsWindowEntry(const std::string& name) {
-  for (const char* e : kWindowEntries)
-    if (name == e) return true;
-  return false;
+  if (name.size() <= 3 || name.compare(0, 3, "Ex_") != 0) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
 }
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {

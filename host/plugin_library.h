@@ -13,7 +13,9 @@
 
 namespace host {
 
-// The entry points that open a window, taking (unused, modal flag).
+// The entry points that open a window, taking (unused, modal flag): the
+// plug-ins' own two, and any export named as they are ("Ex_" and a name);
+// the printing entry points begin with "ex_" and take other arguments.
 inline constexpr const char* kWindowEntries[] = {"Ex_F_Recepcao_Produto", "Ex_F_ExpedicaoNovo"};
 bool IsWindowEntry(const std::string& name);
 

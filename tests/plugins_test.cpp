@@ -503,6 +503,8 @@ TEST_F(HostProgram, TakesOnlyWindowEntriesAndNumbers) {
       {" --entry DBSync",
        "morvo-host: --entry takes an entry point that opens a window (Ex_F_Recepcao_Produto, Ex_F_ExpedicaoNovo)"},
       {" --entry LibExit", "morvo-host: --entry takes an entry point"},
+      {" --entry ex_ImpressaoCertificadoSanitario", "morvo-host: --entry takes an entry point"},
+      {" --entry 'Ex_F;x'", "morvo-host: --entry takes an entry point"},
       {" --language \"$(printf '1\\nPASSWORD=x')\"", "morvo-host: --language takes a number"},
       {" --language ''", "morvo-host: --language takes a number"},
       {" --company 1x", "morvo-host: --company takes a company code (digits)"},

@@ -170,10 +170,10 @@ void SoapRegistries::Clear() {
 }
 
 SoapRegistries& Registries() {
-  // Never destroyed: a host that skips LibExit may still call in while
-  // static objects go at exit.
-  static SoapRegistries* registries = new SoapRegistries;
-  return *registries;
+  // An object of the library's own: dlclose unloads the library, and a
+  // registry on the heap would outlive it unreachable.
+  static SoapRegistries registries;
+  return registries;
 }
 
 }  // namespace net
