@@ -52,33 +52,60 @@ void PreencherTitulo(TgbTitulo& titulo, std::string_view banco, std::string_view
     const size_t igual = par.find('=');
     const std::string_view nome = par.substr(0, igual);
     const std::string valor(par.substr(igual + 1));
-    if (nome == "Agencia") conta.CodigoAgencia = valor;
-    else if (nome == "DigAgencia") conta.DigitoAgencia = valor;
-    else if (nome == "Posto") conta.PostoAgencia = valor;
-    else if (nome == "Conta") conta.NumeroConta = valor;
-    else if (nome == "DigConta") conta.DigitoConta = valor;
-    else if (nome == "TipoConta") conta.TipoConta = valor;
-    else if (nome == "Carteira") titulo.Carteira = valor;
-    else if (nome == "Nosso") titulo.NossoNumero = valor;
-    else if (nome == "Cedente") cedente.CodigoCedente = valor;
-    else if (nome == "DigCedente") cedente.DigitoCodigoCedente = valor;
-    else if (nome == "Convenio") cedente.CodigoConvenio = valor;
-    else if (nome == "EmpresaBanco") cedente.CodigoEmpresaBanco = valor;
-    else if (nome == "Cedente7") cedente.Cedente7posicoes = valor == "1";
-    else if (nome == "Correspondente") conta.BancoCorrespondente = valor;
-    else if (nome == "AgCorrespondente") conta.CodigoAgenciaCorrespondente = valor;
-    else if (nome == "TipoContrato") conta.TipoContrato = valor;
-    else if (nome == "NumContrato") conta.NumeroContrato = valor;
-    else if (nome == "DigContrato") conta.DigitoContrato = valor;
-    else if (nome == "Parcela") titulo.Parcela = valor;
-    else if (nome == "DataJuliana") titulo.DataJuliana = valor;
-    else if (nome == "Registrada") titulo.CobrancaRegistrada = static_cast<int32_t>(rtl::StrToInt(valor));
-    else if (nome == "Vencimento") titulo.DataVencimento = Data(valor);
-    else if (nome == "Valor") titulo.ValorDocumento = Valor(valor);
-    else if (nome == "UsoBanco") conta.UsoBanco = valor;
-    else if (nome == "Imprimir") conta.ImprimirDigitoBoleto = static_cast<int32_t>(rtl::StrToInt(valor));
-    else if (nome == "RegraPadrao") conta.NossoNumeroRegraPadrao = static_cast<int32_t>(rtl::StrToInt(valor));
-    else ADD_FAILURE() << "unknown title field " << nome;
+    if (nome == "Agencia")
+      conta.CodigoAgencia = valor;
+    else if (nome == "DigAgencia")
+      conta.DigitoAgencia = valor;
+    else if (nome == "Posto")
+      conta.PostoAgencia = valor;
+    else if (nome == "Conta")
+      conta.NumeroConta = valor;
+    else if (nome == "DigConta")
+      conta.DigitoConta = valor;
+    else if (nome == "TipoConta")
+      conta.TipoConta = valor;
+    else if (nome == "Carteira")
+      titulo.Carteira = valor;
+    else if (nome == "Nosso")
+      titulo.NossoNumero = valor;
+    else if (nome == "Cedente")
+      cedente.CodigoCedente = valor;
+    else if (nome == "DigCedente")
+      cedente.DigitoCodigoCedente = valor;
+    else if (nome == "Convenio")
+      cedente.CodigoConvenio = valor;
+    else if (nome == "EmpresaBanco")
+      cedente.CodigoEmpresaBanco = valor;
+    else if (nome == "Cedente7")
+      cedente.Cedente7posicoes = valor == "1";
+    else if (nome == "Correspondente")
+      conta.BancoCorrespondente = valor;
+    else if (nome == "AgCorrespondente")
+      conta.CodigoAgenciaCorrespondente = valor;
+    else if (nome == "TipoContrato")
+      conta.TipoContrato = valor;
+    else if (nome == "NumContrato")
+      conta.NumeroContrato = valor;
+    else if (nome == "DigContrato")
+      conta.DigitoContrato = valor;
+    else if (nome == "Parcela")
+      titulo.Parcela = valor;
+    else if (nome == "DataJuliana")
+      titulo.DataJuliana = valor;
+    else if (nome == "Registrada")
+      titulo.CobrancaRegistrada = static_cast<int32_t>(rtl::StrToInt(valor));
+    else if (nome == "Vencimento")
+      titulo.DataVencimento = Data(valor);
+    else if (nome == "Valor")
+      titulo.ValorDocumento = Valor(valor);
+    else if (nome == "UsoBanco")
+      conta.UsoBanco = valor;
+    else if (nome == "Imprimir")
+      conta.ImprimirDigitoBoleto = static_cast<int32_t>(rtl::StrToInt(valor));
+    else if (nome == "RegraPadrao")
+      conta.NossoNumeroRegraPadrao = static_cast<int32_t>(rtl::StrToInt(valor));
+    else
+      ADD_FAILURE() << "unknown title field " << nome;
   }
 }
 
@@ -310,16 +337,20 @@ TEST_F(RegrasBancos, Bank237SlipVariantsWithTheClockOn31DecemberAnd1January) {
   const char* base = "Agencia=3381;DigAgencia=2;Carteira=9;Nosso=12345678;Cedente=7654321;DigCedente=0;Conta=12345;";
   const Linha tabela[] = {
       // Wallet:3 / first four of the nosso numero / nosso numero:7 - DV; bank's use:7 when set.
-      {"no correspondent, rule 1", dezembro, "RegraPadrao=1;UsoBanco= 12 ", "3381-2/7654321-0|009/1234/2345678-8|009|DM|0000012"},
-      {"no correspondent, rule 1, bank's use empty", janeiro, "RegraPadrao=1;UsoBanco=  ",
-       "3381-2/7654321-0|009/1234/2345678-8|009|DM|US0"},
+      {"no correspondent, rule 1", dezembro, "RegraPadrao=1;UsoBanco= 12 ",
+       "3381-2/7654321-0|009/1234/2345678-8|009|DM|0000012"},
+      {"no correspondent, rule 1, bank's use empty", janeiro,
+       "RegraPadrao=1;UsoBanco=  ", "3381-2/7654321-0|009/1234/2345678-8|009|DM|US0"},
       // Wallet:2 / year:2 + nosso numero:8 + its 422 digit - DV, the year and DV on the clock.
-      {"correspondent 422 on 31 December", dezembro, "Correspondente=422", "3381-2/7654321-0|09/25123456789-1|09|DM|CIP130"},
+      {"correspondent 422 on 31 December", dezembro, "Correspondente=422",
+       "3381-2/7654321-0|09/25123456789-1|09|DM|CIP130"},
       {"correspondent 422 on 1 January", janeiro, "Correspondente=422;UsoBanco= X ",
        "3381-2/7654321-0|09/26123456789-7|09|DM|X"},
       // Wallet:2 / nosso numero:11 - DV; bank's use raw.
-      {"no correspondent, rule 0", janeiro, "RegraPadrao=0;UsoBanco= U ", "3381-2/7654321-0|09/00012345678-8|09|DM| U "},
-      {"correspondent 001, rule 1", janeiro, "Correspondente=001;RegraPadrao=1", "3381-2/7654321-0|09/00012345678-8|09|DM|"},
+      {"no correspondent, rule 0", janeiro, "RegraPadrao=0;UsoBanco= U ",
+       "3381-2/7654321-0|09/00012345678-8|09|DM| U "},
+      {"correspondent 001, rule 1", janeiro, "Correspondente=001;RegraPadrao=1",
+       "3381-2/7654321-0|09/00012345678-8|09|DM|"},
       // A beneficiary code longer than 7 keeps its length.
       {"long beneficiary code", janeiro, "Cedente=123456789", "3381-2/123456789-0|09/00012345678-8|09|DM|"},
   };
@@ -332,8 +363,8 @@ TEST_F(RegrasBancos, Bank237SlipVariantsWithTheClockOn31DecemberAnd1January) {
 
 TEST_F(RegrasBancos, Bank104DocumentKinds) {
   const char* textos[kTotalTEspecieDocumento] = {
-      "", "AP", "CH", "", "", "", "", "", "", "DM", "DMI", "DR", "DS", "DSI", "FAT", "LC",
-      "ME", "NCC", "NCE", "NCI", "NCR", "ND", "NP", "NPR", "NS", "", "PC", "RC", "TM", "TS", ""};
+      "",   "AP",  "CH",  "",    "",    "",   "",   "",    "",   "DM", "DMI", "DR", "DS", "DSI", "FAT", "LC",
+      "ME", "NCC", "NCE", "NCI", "NCR", "ND", "NP", "NPR", "NS", "",   "PC",  "RC", "TM", "TS",  ""};
   for (int i = 0; i < kTotalTEspecieDocumento; ++i) {
     const auto especie = static_cast<TEspecieDocumento>(i);
     SCOPED_TRACE(NomeValor(especie));
@@ -381,10 +412,8 @@ TEST_F(RegrasBancos, Bank399DataJulianoIsTheDayOfTheYearAndTheYearsLastDigit) {
     rtl::DateTime data;
     int32_t esperado;
   } casos[] = {
-      {rtl::EncodeDate(2009, 5, 25), 1459},
-      {rtl::EncodeDateTime(2009, 5, 25, 23, 30, 0), 1459},
-      {rtl::EncodeDate(2020, 1, 1), 10},
-      {rtl::EncodeDate(2020, 12, 31), 3660},
+      {rtl::EncodeDate(2009, 5, 25), 1459},  {rtl::EncodeDateTime(2009, 5, 25, 23, 30, 0), 1459},
+      {rtl::EncodeDate(2020, 1, 1), 10},     {rtl::EncodeDate(2020, 12, 31), 3660},
       {rtl::EncodeDate(2021, 12, 31), 3651},
   };
   for (const auto& caso : casos) {
@@ -399,9 +428,8 @@ TEST_F(RegrasBancos, TheFactorFieldRestartsAt1000AndAnUnsetDateIs0000) {
     const char* vencimento;
     const char* campo;
   } casos[] = {
-      {"2000-07-03", "1000"}, {"2000-07-02", "0999"}, {"2025-02-21", "9999"},
-      {"2025-02-22", "1000"}, {"2025-02-23", "1001"}, {"2049-10-13", "9999"},
-      {"2049-10-14", "1000"}, {"", "0000"},
+      {"2000-07-03", "1000"}, {"2000-07-02", "0999"}, {"2025-02-21", "9999"}, {"2025-02-22", "1000"},
+      {"2025-02-23", "1001"}, {"2049-10-13", "9999"}, {"2049-10-14", "1000"}, {"", "0000"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.vencimento);
@@ -417,14 +445,19 @@ TEST_F(RegrasBancos, TheValueFieldRoundsToWholeCentsAndA45DigitCodeIsRefused) {
     const char* valor;
     const char* campo;
   } casos[] = {
-      {"0", "0000000000"},          {"100", "0000010000"},     {"10.005", "0000001001"},
-      {"10.0049", "0000001000"},    {"0.0050", "0000000001"},  {"99999999.99", "9999999999"},
+      {"0", "0000000000"},
+      {"100", "0000010000"},
+      {"10.005", "0000001001"},
+      {"10.0049", "0000001000"},
+      {"0.0050", "0000000001"},
+      {"99999999.99", "9999999999"},
       {"99999999.9949", "9999999999"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.valor);
     TgbTitulo titulo;
-    PreencherTitulo(titulo, "341", std::string("Agencia=0057;Conta=12345;Carteira=109;Nosso=12345678;Valor=") + caso.valor);
+    PreencherTitulo(titulo, "341",
+                    std::string("Agencia=0057;Conta=12345;Carteira=109;Nosso=12345678;Valor=") + caso.valor);
     EXPECT_EQ(titulo.CodigoBarra()->Codigo.substr(9, 10), caso.campo);
   }
   const struct {
@@ -480,9 +513,15 @@ TEST_F(RegrasBancos, ChaveASBACEHoldsBank021sFreeFieldAndIsClearedForAnyOther) {
 TEST_F(RegrasBancos, TheGeneralCheckDigitIsNeverZero) {
   // Bank 001's edge case: the sum leaves the remainder 1, so the digit is 1.
   TgbTitulo titulo;
-  PreencherTitulo(titulo, "001", "Nosso=0;Agencia=0;Cedente=0;Carteira=0;Convenio=1234567;Valor=100;Vencimento=2000-07-03");
+  PreencherTitulo(titulo, "001",
+                  "Nosso=0;Agencia=0;Cedente=0;Carteira=0;Convenio=1234567;Valor=100;Vencimento=2000-07-03");
   const auto codigo = titulo.CodigoBarra();
-  EXPECT_EQ(codigo->Codigo, "0019" "1" "1000" "0000010000" "0000000000000000000000000");
+  EXPECT_EQ(codigo->Codigo,
+            "0019"
+            "1"
+            "1000"
+            "0000010000"
+            "0000000000000000000000000");
   EXPECT_EQ(codigo->LinhaDigitavel(), "00190.00009 00000.000000 00000.000000 1 10000000010000");
 }
 

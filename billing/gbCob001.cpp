@@ -19,9 +19,7 @@ std::string Nosso(const TgbTitulo& titulo) { return Z(titulo.NossoNumero, Conven
 
 std::string TgbBanco001::GetNomeBanco() { return "Banco do Brasil SA"; }
 
-std::string TgbBanco001::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
-  return DigitoModulo11(Nosso(ATitulo), 9);
-}
+std::string TgbBanco001::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) { return DigitoModulo11(Nosso(ATitulo), 9); }
 
 std::string TgbBanco001::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
@@ -29,7 +27,8 @@ std::string TgbBanco001::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return Nosso(ATitulo) + Z(conta.CodigoAgencia, 4) + Z(ATitulo.Cedente.CodigoCedente, 8) + Z(ATitulo.Carteira, 2);
 }
 
-void TgbBanco001::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco001::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "-" + conta.DigitoAgencia + "/" +
                           Z(ATitulo.Cedente.CodigoCedente, 8) + "-" + ATitulo.Cedente.DigitoCodigoCedente;

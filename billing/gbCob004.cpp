@@ -20,7 +20,8 @@ std::string TgbBanco004::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(CalcularDigitoNossoNumero(ATitulo), 1) + Z(ATitulo.Carteira, 2) + "000";
 }
 
-void TgbBanco004::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco004::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "-" + conta.DigitoAgencia + "/" +
                           Z(ATitulo.Cedente.CodigoCedente, 7) + "-" + ATitulo.Cedente.DigitoCodigoCedente;

@@ -44,7 +44,8 @@ std::string TgbBanco021::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return chave + ParAsbace(chave);
 }
 
-void TgbBanco021::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco021::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(ATitulo.Cedente.CodigoCedente, 11) + "-" +
                           ATitulo.Cedente.DigitoCodigoCedente;

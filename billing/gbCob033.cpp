@@ -17,9 +17,7 @@ std::string Nosso(const TgbTitulo& titulo) { return Z(titulo.NossoNumero, NossoL
 
 std::string TgbBanco033::GetNomeBanco() { return "Santander"; }
 
-std::string TgbBanco033::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
-  return DigitoModulo11(Nosso(ATitulo), 9);
-}
+std::string TgbBanco033::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) { return DigitoModulo11(Nosso(ATitulo), 9); }
 
 std::string TgbBanco033::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   const std::string nosso = NossoLongo(ATitulo) ? Nosso(ATitulo) : "00000" + Nosso(ATitulo);
@@ -27,7 +25,8 @@ std::string TgbBanco033::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(ATitulo.Carteira, 3);
 }
 
-void TgbBanco033::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco033::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   const std::string& cedente = ATitulo.Cedente.CodigoCedente;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(cedente, rtl::Length(cedente) > 7 ? 9 : 7);

@@ -18,7 +18,8 @@ std::string TgbBanco094::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return Z(ATitulo.Cedente.CodigoCedente, 12) + Z(ATitulo.NossoNumero, 10) + Z(ATitulo.Carteira, 2) + "3";
 }
 
-void TgbBanco094::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco094::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   AAgenciaCodigoCedente = AgenciaCedenteLargo(ATitulo.Cedente);
   ANossoNumero = Z(rtl::Copy(ATitulo.NossoNumero, 1, 10), 10) + "-" + CalcularDigitoNossoNumero(ATitulo);
   ACarteira = Z(ATitulo.Carteira, 2);

@@ -15,12 +15,28 @@ namespace {
 
 // The kinds the slip names, in the enumeration's order; the rest print nothing.
 constexpr std::array<std::pair<TEspecieDocumento, const char*>, 22> kEspecies{{
-    {edApoliceSeguro, "AP"}, {edCheque, "CH"}, {edDuplicataMercantil, "DM"}, {edDuplicataMercantialIndicacao, "DMI"},
-    {edDuplicataRural, "DR"}, {edDuplicataServico, "DS"}, {edDuplicataServicoIndicacao, "DSI"}, {edFatura, "FAT"},
-    {edLetraCambio, "LC"}, {edMensalidadeEscolar, "ME"}, {edNotaCreditoComercial, "NCC"},
-    {edNotaCreditoExportacao, "NCE"}, {edNotaCreditoIndustrial, "NCI"}, {edNotaCreditoRural, "NCR"},
-    {edNotaDebito, "ND"}, {edNotaPromissoria, "NP"}, {edNotaPromissoriaRural, "NPR"}, {edNotaSeguro, "NS"},
-    {edParcelaConsorcio, "PC"}, {edRecibo, "RC"}, {edTriplicataMercantil, "TM"}, {edTriplicataServico, "TS"},
+    {edApoliceSeguro, "AP"},
+    {edCheque, "CH"},
+    {edDuplicataMercantil, "DM"},
+    {edDuplicataMercantialIndicacao, "DMI"},
+    {edDuplicataRural, "DR"},
+    {edDuplicataServico, "DS"},
+    {edDuplicataServicoIndicacao, "DSI"},
+    {edFatura, "FAT"},
+    {edLetraCambio, "LC"},
+    {edMensalidadeEscolar, "ME"},
+    {edNotaCreditoComercial, "NCC"},
+    {edNotaCreditoExportacao, "NCE"},
+    {edNotaCreditoIndustrial, "NCI"},
+    {edNotaCreditoRural, "NCR"},
+    {edNotaDebito, "ND"},
+    {edNotaPromissoria, "NP"},
+    {edNotaPromissoriaRural, "NPR"},
+    {edNotaSeguro, "NS"},
+    {edParcelaConsorcio, "PC"},
+    {edRecibo, "RC"},
+    {edTriplicataMercantil, "TM"},
+    {edTriplicataServico, "TS"},
 }};
 
 }  // namespace
@@ -34,14 +50,15 @@ std::string TgbBanco104::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
 std::string TgbBanco104::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   const TgbCedente& cedente = ATitulo.Cedente;
   const std::string t = Z(ATitulo.NossoNumero, 17);
-  const std::string codigo =
-      cedente.Cedente7posicoes ? Z(cedente.CodigoCedente, 7) : Z(cedente.CodigoCedente, 6) + Z(cedente.DigitoCodigoCedente, 1);
+  const std::string codigo = cedente.Cedente7posicoes ? Z(cedente.CodigoCedente, 7)
+                                                      : Z(cedente.CodigoCedente, 6) + Z(cedente.DigitoCodigoCedente, 1);
   // The nosso numero's kind digits (positions 1 and 2) go between its three parts.
   const std::string campo = codigo + t.substr(2, 3) + t.substr(0, 1) + t.substr(5, 3) + t.substr(1, 1) + t.substr(8, 9);
   return campo + DigitoModulo11(campo, 9);
 }
 
-void TgbBanco104::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco104::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbCedente& cedente = ATitulo.Cedente;
   const TgbContaBancaria& conta = cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(cedente.CodigoCedente, cedente.Cedente7posicoes ? 7 : 6) +

@@ -11,5 +11,6 @@ class TgbBanco104 final : public TgbRegrasBanco {
   std::string GetNomeBanco() override;
   std::string CalcularDigitoNossoNumero(TgbTitulo& ATitulo) override;
   std::string GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) override;
-  void FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) override;
+  void FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                      std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) override;
 };

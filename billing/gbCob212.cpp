@@ -21,7 +21,8 @@ std::string TgbBanco212::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return TgbBanco707().GetCampoLivreCodigoBarra(ATitulo);
 }
 
-void TgbBanco212::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco212::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   TgbBanco246().FormatarBoleto(ATitulo, AAgenciaCodigoCedente, ANossoNumero, ACarteira, AEspecieDocumento, AUsoBanco);
 }
 

@@ -42,7 +42,8 @@ std::string TgbBanco237::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return inicio + Z(ATitulo.NossoNumero, 11) + Z(fomento ? ATitulo.Cedente.CodigoCedente : conta.NumeroConta, 7) + "0";
 }
 
-void TgbBanco237::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco237::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = AgenciaCedenteLargo(ATitulo.Cedente);
   AEspecieDocumento = "DM";

@@ -20,7 +20,8 @@ std::string TgbBanco246::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return TgbBanco707().GetCampoLivreCodigoBarra(ATitulo);
 }
 
-void TgbBanco246::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco246::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente =
       Z(conta.CodigoAgencia, 5) + "/" + Z(ATitulo.Cedente.CodigoCedente, 8) + ATitulo.Cedente.DigitoCodigoCedente;

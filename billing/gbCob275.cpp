@@ -20,7 +20,8 @@ std::string TgbBanco275::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7) + Z(conta.DigitoConta, 1) + Z(ATitulo.NossoNumero, 13);
 }
 
-void TgbBanco275::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco275::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(conta.NumeroConta, 7) + "-" + conta.DigitoConta;
   ANossoNumero = Z(ATitulo.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(ATitulo);

@@ -20,7 +20,8 @@ std::string TgbBanco329::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          "0";
 }
 
-void TgbBanco329::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco329::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   AAgenciaCodigoCedente = AgenciaCedenteLargo(ATitulo.Cedente);
   ANossoNumero = Z(rtl::Copy(ATitulo.NossoNumero, 1, 11), 11) + "-" + CalcularDigitoNossoNumero(ATitulo);
   ACarteira = Z(ATitulo.Carteira, 3);

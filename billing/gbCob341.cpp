@@ -23,10 +23,11 @@ std::string TgbBanco341::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          DigitoModulo10(agencia_conta) + "000";
 }
 
-void TgbBanco341::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco341::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
-  AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(ATitulo.Cedente.CodigoCedente, 5) + "-" +
-                          ATitulo.Cedente.DigitoCodigoCedente;
+  AAgenciaCodigoCedente =
+      Z(conta.CodigoAgencia, 4) + "/" + Z(ATitulo.Cedente.CodigoCedente, 5) + "-" + ATitulo.Cedente.DigitoCodigoCedente;
   ANossoNumero = Z(ATitulo.Carteira, 3) + "/" + Z(ATitulo.NossoNumero, 8) + "-" + CalcularDigitoNossoNumero(ATitulo);
   ACarteira = Z(ATitulo.Carteira, 3);
   AEspecieDocumento = "DM";

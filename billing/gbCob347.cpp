@@ -30,20 +30,30 @@ std::string TgbBanco347::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(ATitulo.NossoNumero, 13);
 }
 
-void TgbBanco347::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco347::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
-  AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "." + Z(ATitulo.Cedente.CodigoCedente, 7) + "." +
-                          DigitoAgenciaCedente(ATitulo);
+  AAgenciaCodigoCedente =
+      Z(conta.CodigoAgencia, 4) + "." + Z(ATitulo.Cedente.CodigoCedente, 7) + "." + DigitoAgenciaCedente(ATitulo);
   ANossoNumero = Z(ATitulo.NossoNumero, 13);
   ACarteira = EsquerdaBrancos(ATitulo.Carteira, 2);
   switch (ATitulo.EspecieDocumento) {
     case edDuplicataMercantil:
-    case edDuplicataMercantialIndicacao: AEspecieDocumento = "01"; break;
+    case edDuplicataMercantialIndicacao:
+      AEspecieDocumento = "01";
+      break;
     case edDuplicataServico:
-    case edDuplicataServicoIndicacao: AEspecieDocumento = "08"; break;
-    case edNotaSeguro: AEspecieDocumento = "03"; break;
-    case edRecibo: AEspecieDocumento = "05"; break;
-    default: AEspecieDocumento.clear();
+    case edDuplicataServicoIndicacao:
+      AEspecieDocumento = "08";
+      break;
+    case edNotaSeguro:
+      AEspecieDocumento = "03";
+      break;
+    case edRecibo:
+      AEspecieDocumento = "05";
+      break;
+    default:
+      AEspecieDocumento.clear();
   }
   AUsoBanco = Aparado(conta);
 }

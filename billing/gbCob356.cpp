@@ -21,16 +21,15 @@ std::string DigitoConta(const TgbTitulo& titulo, int largura_nosso) {
 
 std::string TgbBanco356::GetNomeBanco() { return "Banco Real ABN AMRO"; }
 
-std::string TgbBanco356::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
-  return DigitoConta(ATitulo, 15);
-}
+std::string TgbBanco356::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) { return DigitoConta(ATitulo, 15); }
 
 std::string TgbBanco356::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   return Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7) + DigitoConta(ATitulo, 13) + Z(ATitulo.NossoNumero, 13);
 }
 
-void TgbBanco356::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco356::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(conta.NumeroConta, 7) + "-" + DigitoConta(ATitulo, 7);
   ANossoNumero = Z(ATitulo.NossoNumero, 7);

@@ -40,7 +40,8 @@ std::string TgbBanco399::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(ATitulo.DataJuliana, 4) + "2";
 }
 
-void TgbBanco399::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco399::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   AEspecieDocumento.clear();
   if (ATitulo.CobrancaRegistrada != 1) return;
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;

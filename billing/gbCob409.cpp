@@ -30,7 +30,8 @@ std::string TgbBanco409::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(conta.DigitoAgencia, 1) + nosso + DigitoSuper(nosso);
 }
 
-void TgbBanco409::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco409::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Brancos(conta.CodigoAgencia, 4) + "-" + Z(conta.DigitoAgencia, 1) + "/" +
                           Z(ATitulo.Cedente.CodigoCedente, 6) + "-" + Z(ATitulo.Cedente.DigitoCodigoCedente, 1);

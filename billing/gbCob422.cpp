@@ -20,7 +20,8 @@ std::string TgbBanco422::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(ATitulo.NossoNumero, 8) + Z(CalcularDigitoNossoNumero(ATitulo), 1) + "2";
 }
 
-void TgbBanco422::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco422::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 5) + "/" + Z(ATitulo.Cedente.CodigoCedente, 8) + "-" +
                           Z(ATitulo.Cedente.DigitoCodigoCedente, 1);

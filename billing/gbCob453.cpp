@@ -12,9 +12,9 @@ std::string TgbBanco453::GetNomeBanco() { return "BANCO RURAL"; }
 
 std::string TgbBanco453::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
-  const std::string soma = DigitoModulo10Pesos(Z(conta.CodigoAgencia, 4) + Z(conta.TipoContrato, 2) +
-                                               Z(conta.NumeroContrato, 7) + Z(conta.DigitoContrato, 1) +
-                                               Z(ATitulo.NossoNumero, 7));
+  const std::string soma =
+      DigitoModulo10Pesos(Z(conta.CodigoAgencia, 4) + Z(conta.TipoContrato, 2) + Z(conta.NumeroContrato, 7) +
+                          Z(conta.DigitoContrato, 1) + Z(ATitulo.NossoNumero, 7));
   return soma == "0" ? soma : std::to_string(10 - rtl::StrToInt(soma));
 }
 
@@ -24,7 +24,8 @@ std::string TgbBanco453::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(conta.DigitoContrato, 1) + Z(ATitulo.NossoNumero, 7) + Z(CalcularDigitoNossoNumero(ATitulo), 1) + "000";
 }
 
-void TgbBanco453::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco453::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente =
       Z(conta.CodigoAgencia, 4) + " " + Z(conta.TipoConta, 2) + "." + Z(conta.NumeroConta, 7) + "-" + conta.DigitoConta;

@@ -20,7 +20,8 @@ std::string TgbBanco457::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return TgbBanco329().GetCampoLivreCodigoBarra(ATitulo);
 }
 
-void TgbBanco457::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco457::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   AAgenciaCodigoCedente = AgenciaCedenteLargo(ATitulo.Cedente);
   ANossoNumero = Z(ATitulo.Carteira, 2) + "/" + Z(ATitulo.NossoNumero, 11) + "-" + CalcularDigitoNossoNumero(ATitulo);
   ACarteira = Z(ATitulo.Carteira, 2);

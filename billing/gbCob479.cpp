@@ -18,7 +18,8 @@ std::string TgbBanco479::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return Z(ATitulo.Cedente.CodigoCedente, 9) + Z(ATitulo.NossoNumero, 14) + CalcularDigitoNossoNumero(ATitulo) + "8";
 }
 
-void TgbBanco479::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco479::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = conta.CodigoAgencia + "/" + ATitulo.Cedente.CodigoCedente;
   ANossoNumero = Brancos(ATitulo.NossoNumero, 14) + "-" + CalcularDigitoNossoNumero(ATitulo);

@@ -20,7 +20,8 @@ std::string TgbBanco604::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return TgbBanco707().GetCampoLivreCodigoBarra(ATitulo);
 }
 
-void TgbBanco604::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco604::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + Z(conta.DigitoAgencia, 1) + "/" +
                           Z(ATitulo.Cedente.CodigoCedente, 8) + Z(ATitulo.Cedente.DigitoCodigoCedente, 1);

@@ -18,10 +18,11 @@ std::string TgbBanco653::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   return "30000" + Z(ATitulo.NossoNumero, 8) + Z(ATitulo.Cedente.CodigoEmpresaBanco, 8) + "0000";
 }
 
-void TgbBanco653::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco653::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
-  AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(ATitulo.Cedente.CodigoCedente, 9) + "-" +
-                          ATitulo.Cedente.DigitoCodigoCedente;
+  AAgenciaCodigoCedente =
+      Z(conta.CodigoAgencia, 4) + "/" + Z(ATitulo.Cedente.CodigoCedente, 9) + "-" + ATitulo.Cedente.DigitoCodigoCedente;
   ANossoNumero = Z(ATitulo.NossoNumero, 8);
   ACarteira = Z(ATitulo.Carteira, 3);
   AEspecieDocumento = "DM";

@@ -22,19 +22,20 @@ std::string TgbBanco748::GetNomeBanco() { return "SICREDI"; }
 
 std::string TgbBanco748::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
-  return DigitoModulo11(Z(conta.CodigoAgencia, 4) + Z(conta.PostoAgencia, 2) + Cedente(ATitulo) +
-                        Z(ATitulo.NossoNumero, 8), 9);
+  return DigitoModulo11(
+      Z(conta.CodigoAgencia, 4) + Z(conta.PostoAgencia, 2) + Cedente(ATitulo) + Z(ATitulo.NossoNumero, 8), 9);
 }
 
 std::string TgbBanco748::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   const std::string campo = (ATitulo.CobrancaRegistrada == 1 ? "1" : "3") + Z(ATitulo.Carteira, 1) +
-                            Z(ATitulo.NossoNumero + CalcularDigitoNossoNumero(ATitulo), 9) +
-                            Z(conta.CodigoAgencia, 4) + Z(conta.PostoAgencia, 2) + Cedente(ATitulo) + "10";
+                            Z(ATitulo.NossoNumero + CalcularDigitoNossoNumero(ATitulo), 9) + Z(conta.CodigoAgencia, 4) +
+                            Z(conta.PostoAgencia, 2) + Cedente(ATitulo) + "10";
   return campo + DigitoModulo11(campo, 9);
 }
 
-void TgbBanco748::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco748::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente =
       Z(conta.CodigoAgencia, 4) + "." + conta.PostoAgencia + "." + Z(ATitulo.Cedente.CodigoCedente, 5);

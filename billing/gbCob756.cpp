@@ -12,7 +12,8 @@ std::string TgbBanco756::GetNomeBanco() { return "SICOOB"; }
 
 std::string TgbBanco756::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
-  return DigitoSicoob(conta.CodigoAgencia, Z(ATitulo.Cedente.CodigoCedente, 9) + Z(ATitulo.Cedente.DigitoCodigoCedente, 1),
+  return DigitoSicoob(conta.CodigoAgencia,
+                      Z(ATitulo.Cedente.CodigoCedente, 9) + Z(ATitulo.Cedente.DigitoCodigoCedente, 1),
                       ATitulo.NossoNumero);
 }
 
@@ -23,7 +24,8 @@ std::string TgbBanco756::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
          Z(ATitulo.NossoNumero, 7) + Z(CalcularDigitoNossoNumero(ATitulo), 1) + EsquerdaZeros(ATitulo.Parcela, 3);
 }
 
-void TgbBanco756::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
+void TgbBanco756::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                                 std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) {
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(SemZerosAEsquerda(ATitulo.Cedente.CodigoCedente), 6) +
                           ATitulo.Cedente.DigitoCodigoCedente;

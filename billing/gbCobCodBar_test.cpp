@@ -50,10 +50,19 @@ TEST(PadraoBarras, ElementStrings) {
     const char* elementos;
   } casos[] = {
       // Start, 1 (bars 10001) interleaved with 2 (spaces 01001), stop.
-      {"12", "0000" "1001000011" "100"},
+      {"12",
+       "0000"
+       "1001000011"
+       "100"},
       // Three digits get a leading zero: 01 then 23.
-      {"123", "0000" "0100101001" "0111000010" "100"},
-      {"", "0000" "100"},
+      {"123",
+       "0000"
+       "0100101001"
+       "0111000010"
+       "100"},
+      {"",
+       "0000"
+       "100"},
       {"1A", "Erro"},
       {"12 ", "Erro"},
       {"١٢", "Erro"},  // digits of another script are not digits

@@ -13,10 +13,9 @@
 // Single-threaded: the caller's thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
-
-#include <memory>
 
 #include "billing/gbCobCodBar.h"
 #include "billing/gbTipos.h"

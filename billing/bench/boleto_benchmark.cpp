@@ -93,8 +93,8 @@ double RodarPar(std::vector<std::string>& saidas) {
   const std::filesystem::path pasta = MORVO_NODE_BOLETO_DIR;
   if (!std::filesystem::exists(pasta / "node_modules" / "node-boleto" / "package.json")) {
     std::filesystem::create_directories(pasta);
-    const std::string npm = "npm install --silent --no-audit --no-fund --prefix '" + pasta.string() +
-                            "' node-boleto@2.3.0 moment ejs >&2";
+    const std::string npm =
+        "npm install --silent --no-audit --no-fund --prefix '" + pasta.string() + "' node-boleto@2.3.0 moment ejs >&2";
     if (std::system(npm.c_str()) != 0) {
       std::cerr << "npm install of node-boleto 2.3.0 failed: no peer in this run\n";
       return -1;
@@ -106,8 +106,8 @@ double RodarPar(std::vector<std::string>& saidas) {
     char data[16];
     for (const Entrada& e : Titulos()) {
       std::snprintf(data, sizeof data, "%04d-%02d-%02d", e.ano, e.mes, e.dia);
-      arquivo << e.agencia << ' ' << e.carteira << ' ' << e.nosso << ' ' << e.conta << ' ' << data << ' '
-              << e.centavos << '\n';
+      arquivo << e.agencia << ' ' << e.carteira << ' ' << e.nosso << ' ' << e.conta << ' ' << data << ' ' << e.centavos
+              << '\n';
     }
   }
   const std::string node = "TZ=UTC node '" MORVO_NODE_BOLETO_PEER "' '" + (pasta / "node_modules").string() + "' '" +
@@ -152,11 +152,12 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < Titulos().size(); ++i) {
       const Resultado nosso = Boleto(Titulos()[i]);
       if (nosso.codigo + "|" + nosso.linha != do_par[i]) {
-        if (++diferentes <= 5) std::cerr << "differs: ours " << nosso.codigo << "|" << nosso.linha << " peer " << do_par[i] << "\n";
+        if (++diferentes <= 5)
+          std::cerr << "differs: ours " << nosso.codigo << "|" << nosso.linha << " peer " << do_par[i] << "\n";
       }
     }
-    std::cout << "node-boleto 2.3.0 and ours agree on " << (Titulos().size() - diferentes) << " of "
-              << Titulos().size() << " codes and typed lines\n";
+    std::cout << "node-boleto 2.3.0 and ours agree on " << (Titulos().size() - diferentes) << " of " << Titulos().size()
+              << " codes and typed lines\n";
     if (diferentes) return 1;
   }
 
