@@ -36,11 +36,14 @@ std::string TresDigitos(std::string_view codigo) { return NormalizarTexto(codigo
 
 // A fresh rules object of the code's class that offers `op`; it goes when
 // the caller's unique_ptr does, on every path.
-std::unique_ptr<TgbRegrasBanco> Regras(std::string_view codigo, TgbOperacaoBanco op, const Mensagens& m) {
+// The messages name `nas_mensagens` when given, else `codigo`.
+std::unique_ptr<TgbRegrasBanco> Regras(std::string_view codigo, TgbOperacaoBanco op, const Mensagens& m,
+                                       std::string_view nas_mensagens = {}) {
+  if (nas_mensagens.empty()) nas_mensagens = codigo;
   TgbFabricaRegras fabrica = ProcurarClasseBanco(NomeClasseBanco(codigo));
-  if (!fabrica) Falha(m.banco_ausente, codigo);
+  if (!fabrica) Falha(m.banco_ausente, nas_mensagens);
   std::unique_ptr<TgbRegrasBanco> regras = fabrica();
-  if (!regras->Oferece(op)) Falha(m.operacao_ausente, codigo);
+  if (!regras->Oferece(op)) Falha(m.operacao_ausente, nas_mensagens);
   return regras;
 }
 
@@ -82,17 +85,21 @@ std::string NomeBancoDe(std::string_view codigo) {
       ->GetNomeBanco();
 }
 
-std::string CalcularDigitoNossoNumeroDe(std::string_view codigo, TgbTitulo& ATitulo) {
+std::string CalcularDigitoNossoNumeroDe(std::string_view codigo, TgbTitulo& ATitulo,
+                                        std::string_view codigo_das_mensagens) {
   const std::string k = TresDigitos(codigo);
   return Regras(k, obCalcularDigitoNossoNumero,
-                {kBoletosAusentes, "O cálculo do dígito do nosso número para o banco %s não está disponível"})
+                {kBoletosAusentes, "O cálculo do dígito do nosso número para o banco %s não está disponível"},
+                codigo_das_mensagens)
       ->CalcularDigitoNossoNumero(ATitulo);
 }
 
-std::string CampoLivreCodigoBarraDe(std::string_view codigo, TgbTitulo& ATitulo) {
+std::string CampoLivreCodigoBarraDe(std::string_view codigo, TgbTitulo& ATitulo,
+                                    std::string_view codigo_das_mensagens) {
   const std::string k = TresDigitos(codigo);
   return Regras(k, obGetCampoLivreCodigoBarra,
-                {kBoletosAusentes, "A geração de código de barras para títulos do banco %s não está disponível"})
+                {kBoletosAusentes, "A geração de código de barras para títulos do banco %s não está disponível"},
+                codigo_das_mensagens)
       ->GetCampoLivreCodigoBarra(ATitulo);
 }
 

@@ -111,8 +111,12 @@ void RegistrarBancos();
 // FormatarBoletoDe reports nothing: without rules or the operation it
 // returns false and leaves the texts as they were.
 std::string NomeBancoDe(std::string_view codigo);
-std::string CalcularDigitoNossoNumeroDe(std::string_view codigo, TgbTitulo& ATitulo);
-std::string CampoLivreCodigoBarraDe(std::string_view codigo, TgbTitulo& ATitulo);
+// The title's two take the code its messages name when that differs from
+// the code the rules are looked up under (a title of bank 229 says 237).
+std::string CalcularDigitoNossoNumeroDe(std::string_view codigo, TgbTitulo& ATitulo,
+                                        std::string_view codigo_das_mensagens = {});
+std::string CampoLivreCodigoBarraDe(std::string_view codigo, TgbTitulo& ATitulo,
+                                    std::string_view codigo_das_mensagens = {});
 bool FormatarBoletoDe(std::string_view codigo, TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente,
                       std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento,
                       std::string& AUsoBanco);

@@ -23,7 +23,10 @@ std::vector<std::string_view> Caracteres(std::string_view s) {
 
 // The runtime's integer conversion of one character, so that a non-digit
 // fails naming it.
-int Digito(std::string_view caractere) { return static_cast<int>(rtl::StrToInt(caractere)); }
+int Digito(std::string_view caractere) {
+  if (caractere.size() == 1 && caractere[0] >= '0' && caractere[0] <= '9') return caractere[0] - '0';
+  return static_cast<int>(rtl::StrToInt(caractere));
+}
 
 // Digit times weight over the digits from the right, the weights 2 .. base.
 int SomaModulo11(std::string_view numero, int base) {

@@ -2,7 +2,9 @@
 
 #include "billing/gbRegistroBancos.h"
 #include "billing/gbRotinas.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 
 void TgbEndereco::Assign(const TgbEndereco& origem) {
   Rua = origem.Rua;
@@ -113,4 +115,57 @@ std::string TgbTitulo::ModuloHsbc(std::string_view Valor1, std::string_view Valo
                            static_cast<long double>(rtl::StrToFloat(Valor2)) +
                            static_cast<long double>(rtl::StrToFloat(Valor3));
   return rtl::FloatToStr(static_cast<double>(soma));
+}
+
+namespace {
+
+// The code the messages and the bar code name: 229's titles read 237.
+std::string CodigoDoBoleto(const std::string& codigo) { return codigo == "229" ? std::string("237") : codigo; }
+
+// The bar code's due-date field. Since the factor reached 10000 the banks
+// count 1000..9999 again; an unset date is the code's "no due date".
+std::string CampoFator(rtl::DateTime vencimento) {
+  if (vencimento.value == 0) return "0000";
+  const std::string fator = FatorDeVencimento(vencimento);
+  const int64_t dias = rtl::StrToInt(fator);
+  if (dias < 1000) return NormalizarTexto(fator, 4, false, '0');
+  return std::to_string((dias - 1000) % 9000 + 1000);
+}
+
+// ValorDocumento in whole cents, half away from zero, on ten digits.
+std::string CampoValor(rtl::Currency valor) {
+  const int64_t decimos_de_milesimo = valor.Scaled();
+  int64_t centavos = decimos_de_milesimo / 100;
+  const int64_t resto = decimos_de_milesimo % 100;
+  if (resto >= 50) ++centavos;
+  if (resto <= -50) --centavos;
+  std::string texto = std::to_string(centavos < 0 ? -centavos : centavos);
+  if (texto.size() < 10) texto.insert(0, 10 - texto.size(), '0');
+  return centavos < 0 ? "-" + texto : texto;
+}
+
+}  // namespace
+
+std::unique_ptr<TgbCobCodBar> TgbTitulo::CodigoBarra() {
+  auto resultado = std::make_unique<TgbCobCodBar>();
+  const std::string banco = NormalizarTexto(Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+  const std::string campo_fator = CampoFator(DataVencimento);
+  const std::string campo_valor = CampoValor(ValorDocumento);
+  const std::string campo_livre = CampoLivreCodigoBarraDe(banco, *this, CodigoDoBoleto(banco));
+  const std::string codigo = CodigoDoBoleto(banco) + "9" + campo_fator + campo_valor + campo_livre;
+  ChaveASBACE = banco == "021" ? campo_livre : std::string();
+  std::string digito = DigitoModulo11(codigo, 9, false);
+  if (digito == "0") digito = "1";
+  resultado->Codigo = rtl::Copy(codigo, 1, 4) + digito + rtl::Copy(codigo, 5, static_cast<long>(rtl::Length(codigo)));
+  const size_t digitos = rtl::Length(resultado->Codigo);
+  if (digitos != 44) {
+    throw rtl::Exception("O código de barras do título (Nosso Número: " + NossoNumero + ") tem " +
+                         std::to_string(digitos) + " dígitos em vez de 44");
+  }
+  return resultado;
+}
+
+std::string TgbTitulo::CalcularDigitoNossoNumero() {
+  const std::string banco = NormalizarTexto(Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+  return CalcularDigitoNossoNumeroDe(banco, *this, CodigoDoBoleto(banco));
 }

@@ -13,9 +13,11 @@
 // Single-threaded: the caller's thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "billing/gbCobCodBar.h"
 #include "billing/gbTipos.h"
 #include "platform/data/string_list.h"
 #include "platform/rtl/currency.h"
@@ -183,6 +185,24 @@ class TgbTitulo : public ui::Component {
   // text. Throws rtl::EConvertError "'x' is not a valid floating point
   // value" for a text that is not a number.
   std::string ModuloHsbc(std::string_view Valor1, std::string_view Valor2, std::string_view Valor3) const;
+
+  // A new bar code, owned by the caller: the account bank's code (229 reads
+  // 237), "9", the check digit, the due-date factor field, ValorDocumento in
+  // whole cents (rounded half away from zero) on ten digits and the bank's
+  // free field. The factor field is "0000" for an unset due date, and from
+  // the factor 1000 on it runs 1000..9999 and starts again at 1000
+  // (2025-02-22 gives 1000). Sets ChaveASBACE to the free field for bank
+  // 021 and clears it for any other. Throws rtl::Exception "Os boletos para
+  // o banco %s não estão disponíveis" or "A geração de código de barras para
+  // títulos do banco %s não está disponível", and "O código de barras do
+  // título (Nosso Número: %s) tem %d dígitos em vez de 44" for a code of
+  // another length; the bank's own errors pass through.
+  std::unique_ptr<TgbCobCodBar> CodigoBarra();
+  // The nosso-numero check digit of the bank's rules. Throws "Os boletos
+  // para o banco %s não estão disponíveis" or "O cálculo do dígito do nosso
+  // número para o banco %s não está disponível".
+  std::string CalcularDigitoNossoNumero();
+  std::string DigitoNossoNumero() { return CalcularDigitoNossoNumero(); }
 
   TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
   std::string OcorrenciaOriginal;     // free text, only cleared and copied here

@@ -1,0 +1,16 @@
+// Bank 104's rules (Caixa Econ. Federal).
+#pragma once
+
+#include "billing/gbRegistroBancos.h"
+
+class TgbBanco104 final : public TgbRegrasBanco {
+ public:
+  // Its remittance and return files are not in this build: the registry
+  // reports both operations as absent.
+  TgbBanco104() : TgbRegrasBanco(kTodas & ~(Bit(obGerarRemessa) | Bit(obLerRetorno))) {}
+  std::string GetNomeBanco() override;
+  std::string CalcularDigitoNossoNumero(TgbTitulo& ATitulo) override;
+  std::string GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) override;
+  void FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                      std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) override;
+};

@@ -1,0 +1,15 @@
+// Bank 237's rules (BRADESCO S.A.).
+#pragma once
+
+#include "billing/gbRegistroBancos.h"
+
+class TgbBanco237 final : public TgbRegrasBanco {
+ public:
+  std::string GetNomeBanco() override;
+  std::string CalcularDigitoNossoNumero(TgbTitulo& ATitulo) override;
+  std::string GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) override;
+  void FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                      std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) override;
+  bool GerarRemessa(TgbCobranca& ACobranca, data::StringList& Remessa) override;
+  bool LerRetorno(TgbCobranca& ACobranca, const data::StringList& Retorno) override;
+};

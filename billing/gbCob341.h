@@ -1,0 +1,16 @@
+// Bank 341's rules (Banco Itaú S.A.).
+#pragma once
+
+#include "billing/gbRegistroBancos.h"
+
+class TgbBanco341 final : public TgbRegrasBanco {
+ public:
+  // Its remittance and return files are not in this build: the registry
+  // reports both operations as absent.
+  TgbBanco341() : TgbRegrasBanco(kTodas & ~(Bit(obGerarRemessa) | Bit(obLerRetorno))) {}
+  std::string GetNomeBanco() override;
+  std::string CalcularDigitoNossoNumero(TgbTitulo& ATitulo) override;
+  std::string GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) override;
+  void FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
+                      std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) override;
+};
