@@ -191,8 +191,7 @@ void OrdenaGridPeloTitulo(ui::DBGrid*, ui::GridColumn& Column) { OrdenaPelaColun
 void TF_EntryGrid2::AtualizaValueFields(const std::string& pChaveUnica) {
   if (!MainTable) return;
   data::UpdateSql* atualizacao = MainTable->UpdateObject();
-  const std::vector<std::string> modifica =
-      atualizacao ? atualizacao->ModifySQL().Lines() : std::vector<std::string>{};
+  const std::vector<std::string> modifica = atualizacao ? atualizacao->ModifySQL().Lines() : std::vector<std::string>{};
   data::Query q;
   q.SetDatabase(MainTable->GetDatabase());
   struct Restaura {

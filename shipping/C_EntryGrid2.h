@@ -68,7 +68,7 @@ class TF_EntryGrid2 : public ui::Form {
   ui::DBGrid* Grid = nullptr;
   ui::DBTableView* cxGridTV = nullptr;
   ui::DBBandedTableView* cxGridBandTV = nullptr;
-  data::Query* MainTable = nullptr;  // the descendant's; not owned
+  data::Query* MainTable = nullptr;       // the descendant's; not owned
   ui::Component* ReportFields = nullptr;  // not used by the base
   std::string Log_Morvo;                  // not used by the base
 

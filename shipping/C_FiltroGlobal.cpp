@@ -301,9 +301,9 @@ bool TF_FiltroGlobal::MontaEConfere(bool mostra_erro) {
   } catch (const std::exception& e) {
     Query1.Close();
     if (mostra_erro)
-      ui::MessageDlg(std::string("Erro no filtro!\n") + "Verifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n" +
-                         e.what(),
-                     ui::MsgDlgType::Error, ui::mbOK);
+      ui::MessageDlg(
+          std::string("Erro no filtro!\n") + "Verifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n" + e.what(),
+          ui::MsgDlgType::Error, ui::mbOK);
     return false;
   }
 }

@@ -84,8 +84,8 @@ class TF_FiltroGlobal : public ui::Form {
   std::string ResultCommand;  // the statement OK built
   std::vector<ValorParametro> ParametersValues;
   int ParametersCount = 0;
-  std::string Valor;          // not used
-  std::string SQL_MAINTABLE;  // the list's SQL as first shown; set by the caller
+  std::string Valor;           // not used
+  std::string SQL_MAINTABLE;   // the list's SQL as first shown; set by the caller
   std::string CONDICAO_EXTRA;  // the caller's condition, joined to the criterion
 
   // Prepares the dialog for the list query and returns the statement to

@@ -86,27 +86,42 @@ TEST_F(FiltroGlobal, WhatEachCaseAppendsAndTheStatementOkGives) {
     std::vector<std::string> respostas;  // the input boxes, in order
     std::vector<std::string> mensagens;  // errors shown, in order
     std::function<void(Operator&)> faz;
-    std::string criterio;   // the memo afterwards
-    bool ok;                // the dialog ends with OK
-    std::string esperado;   // after Base(); the unchanged text when cancelled
+    std::string criterio;  // the memo afterwards
+    bool ok;               // the dialog ends with OK
+    std::string esperado;  // after Base(); the unchanged text when cancelled
     std::string codigos;
   };
   const std::string ordem = "/* Clausula ORDER BY */ order by ";
   const std::vector<Caso> casos = {
       {"nothing chosen", "", {}, {}, [](Operator&) {}, "", true, "", "1,2,3,4"},
-      {"a text value with a quote", "", {"D'Ávila"}, {},
+      {"a text value with a quote",
+       "",
+       {"D'Ávila"},
+       {},
        [](Operator& op) {
          op.Select("ListFieldWhere", kNome);
          op.Click("SpeedButton3");
        },
-       " \"NOME\" = 'D''Ávila'", true, " where ( \"NOME\" = 'D''Ávila')", "2"},
-      {"a pattern with a quote", "", {" D'Á "}, {},
+       " \"NOME\" = 'D''Ávila'",
+       true,
+       " where ( \"NOME\" = 'D''Ávila')",
+       "2"},
+      {"a pattern with a quote",
+       "",
+       {" D'Á "},
+       {},
        [](Operator& op) {
          op.Select("ListFieldWhere", kNome);
          op.Click("SpeedButton11");
        },
-       " \"NOME\" like '%D''Á%'", true, " where ( \"NOME\" like '%D''Á%')", "2"},
-      {"a number, a date and a period joined", "", {"2", "01/03/2020", "1", "3"}, {},
+       " \"NOME\" like '%D''Á%'",
+       true,
+       " where ( \"NOME\" like '%D''Á%')",
+       "2"},
+      {"a number, a date and a period joined",
+       "",
+       {"2", "01/03/2020", "1", "3"},
+       {},
        [](Operator& op) {
          op.Select("ListFieldWhere", kCodigo);
          op.Click("SpeedButton15");
@@ -123,13 +138,22 @@ TEST_F(FiltroGlobal, WhatEachCaseAppendsAndTheStatementOkGives) {
        "AND 3)",
        "1,2,3"},
       {"an extra condition alone", "CODIGO > 2", {}, {}, [](Operator&) {}, "", true, " where (CODIGO > 2)", "3,4"},
-      {"an extra condition with a criterion", "CODIGO > 2", {"Picanha"}, {},
+      {"an extra condition with a criterion",
+       "CODIGO > 2",
+       {"Picanha"},
+       {},
        [](Operator& op) {
          op.Select("ListFieldWhere", kNome);
          op.Click("SpeedButton6");
        },
-       " \"NOME\" <> 'Picanha'", true, " where ( \"NOME\" <> 'Picanha') AND (CODIGO > 2)", "4"},
-      {"descending sort", "", {}, {},
+       " \"NOME\" <> 'Picanha'",
+       true,
+       " where ( \"NOME\" <> 'Picanha') AND (CODIGO > 2)",
+       "4"},
+      {"descending sort",
+       "",
+       {},
+       {},
        [](Operator& op) {
          op.Select("PageControl1", 1);
          op.Select("ListFieldOrder", kNome);
@@ -139,37 +163,64 @@ TEST_F(FiltroGlobal, WhatEachCaseAppendsAndTheStatementOkGives) {
          op.Check("ckDesc", false);
          op.DoubleClick("ListFieldOrder");
        },
-       "", true, ordem + "\"NOME\" desc,CODIGO", "3,2,1,4"},
-      {"an invalid date appends nothing", "", {"31/02/2020"}, {kDataInvalida},
+       "",
+       true,
+       ordem + "\"NOME\" desc,CODIGO",
+       "3,2,1,4"},
+      {"an invalid date appends nothing",
+       "",
+       {"31/02/2020"},
+       {kDataInvalida},
        [](Operator& op) {
          op.Select("ListFieldWhere", kEntrada);
          op.Click("SpeedButton3");
          op.Click("B_Cancela");
        },
-       "", false, "", ""},
-      {"a number field refuses SQL", "", {"1 OR 1=1", "1) OR (1=1", "2"}, {kNumeroInvalido, kNumeroInvalido},
+       "",
+       false,
+       "",
+       ""},
+      {"a number field refuses SQL",
+       "",
+       {"1 OR 1=1", "1) OR (1=1", "2"},
+       {kNumeroInvalido, kNumeroInvalido},
        [](Operator& op) {
          op.Select("ListFieldWhere", kCodigo);
          op.Click("SpeedButton3");
          op.Click("SpeedButton12");  // the first value is refused: nothing appended
          op.Click("SpeedButton14");
        },
-       " \"CODIGO\" < 2", true, " where ( \"CODIGO\" < 2)", "1"},
-      {"no field chosen", "", {"1"}, {"Selecione um campo disponível!", "Selecione um campo disponível!"},
+       " \"CODIGO\" < 2",
+       true,
+       " where ( \"CODIGO\" < 2)",
+       "1"},
+      {"no field chosen",
+       "",
+       {"1"},
+       {"Selecione um campo disponível!", "Selecione um campo disponível!"},
        [](Operator& op) {
          op.Click("SpeedButton3");
          op.Click("SpeedButton12");
          op.Click("B_Cancela");
        },
-       "", false, "", ""},
-      {"an empty value appends nothing, the plain words do", "", {""}, {},
+       "",
+       false,
+       "",
+       ""},
+      {"an empty value appends nothing, the plain words do",
+       "",
+       {""},
+       {},
        [](Operator& op) {
          op.Select("ListFieldWhere", kNome);
          op.Click("SpeedButton7");
          op.Click("SpeedButton4");
          op.Click("SpeedButton5");
        },
-       " (  ) ", false, "", ""},
+       " (  ) ",
+       false,
+       "",
+       ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -182,8 +233,10 @@ TEST_F(FiltroGlobal, WhatEachCaseAppendsAndTheStatementOkGives) {
     driver->OnForm("F_FiltroGlobal", [&](Operator& op) {
       c.faz(op);
       EXPECT_EQ(dialogo->MemoWhere->Text(), c.criterio);
-      if (c.ok) op.Click("B_OK");
-      else if (dialogo->Showing()) op.Click("B_Cancela");
+      if (c.ok)
+        op.Click("B_OK");
+      else if (dialogo->Showing())
+        op.Click("B_Cancela");
     });
     const std::string sql = dialogo->Filtro(*lista, false);
     driver->Finish();

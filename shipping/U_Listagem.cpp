@@ -10,9 +10,12 @@ namespace {
 
 report::Align Alinhamento(ui::Alignment a) {
   switch (a) {
-    case ui::Alignment::Right: return report::Align::Right;
-    case ui::Alignment::Center: return report::Align::Center;
-    default: return report::Align::Left;
+    case ui::Alignment::Right:
+      return report::Align::Right;
+    case ui::Alignment::Center:
+      return report::Align::Center;
+    default:
+      return report::Align::Left;
   }
 }
 
@@ -44,8 +47,8 @@ void TF_Listagem::CriaRelatorio(ui::DBGrid& Grid) {
   for (int i = 0; i < Grid.ColumnCount(); ++i) {
     const ui::GridColumn& c = Grid.Columns(i);
     if (!c.Visible()) continue;
-    colunas.push_back({c.TitleCaption(), c.FieldName(), c.Width(), Alinhamento(c.TitleAlignment()),
-                       Alinhamento(c.Alignment())});
+    colunas.push_back(
+        {c.TitleCaption(), c.FieldName(), c.Width(), Alinhamento(c.TitleAlignment()), Alinhamento(c.Alignment())});
   }
   MontaColunasListagem(QuickRep1, *ColumnHeaderBand1, *DetailBand1, colunas,
                        {QRLabel5, QRSysData1, QRLabel6, QRSysData2});

@@ -28,7 +28,7 @@ class ListagemTest : public relatorios::testing::RelatorioTest {
  protected:
   void SetUp() override {
     Carrega(ds, {{"A", FT::Integer}, {"B", FT::String, 20}, {"C", FT::String, 20}, {"D", FT::String, 20}},
-                {{Variant(1), Variant("um"), Variant("x"), Variant("y")}});
+            {{Variant(1), Variant("um"), Variant("x"), Variant("y")}});
     fonte.SetDataSet(&ds);
     janela = ui::New<ui::Form>(&app, "F_Lista");
     Grid = ui::New<ui::DBGrid>(janela, "Grid", janela);
@@ -80,7 +80,8 @@ TEST_F(ListagemTest, ColumnsThatFitKeepPortraitTooWideTurnsLandscapeOnceStillToo
     listagem->Free();
     listagem = ui::Create<TF_Listagem>(&app);
     Grid->ClearColumns();
-    for (size_t i = 0; i < c.larguras.size(); ++i) Grid->AddColumn(nomes[i], std::string("T_") + nomes[i], c.larguras[i]);
+    for (size_t i = 0; i < c.larguras.size(); ++i)
+      Grid->AddColumn(nomes[i], std::string("T_") + nomes[i], c.larguras[i]);
     const double rodape = listagem->QRLabel5->left;
     listagem->CriaRelatorio(*Grid);
     EXPECT_EQ(listagem->QuickRep1.page.orientation,
@@ -149,7 +150,7 @@ class TF_RelatorioTeste : public TF_Print_Form {
     ++previas;
     EXPECT_TRUE(BotaoClicado());
     EXPECT_EQ(ActiveControl(), nullptr);  // the pending entry was finished
-    B_Visualiza->Click();                  // a second click while preparing
+    B_Visualiza->Click();                 // a second click while preparing
     B_Imprime->Click();
     if (falha) throw rtl::Exception("sem impressora");
   }

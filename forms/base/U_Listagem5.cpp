@@ -71,7 +71,8 @@ void TF_Listagem5::Monta(data::DataSet* dataset, std::vector<ColunaListagem> col
         AlinhaADireita(dataset->FindField(coluna.campo), grade_dados) ? report::Align::Right : report::Align::Left;
     coluna.alinhamento_titulo = coluna.alinhamento_dado = a;
   }
-  MontaColunasListagem(QuickRep1, *ColumnHeaderBand1, *DetailBand1, colunas, {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
+  MontaColunasListagem(QuickRep1, *ColumnHeaderBand1, *DetailBand1, colunas,
+                       {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
 }
 
 void MontaColunasListagem(report::Report& relatorio, report::Band& cabecalho, report::Band& detalhe,

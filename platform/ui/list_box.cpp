@@ -10,9 +10,7 @@ namespace ui {
 
 namespace {
 
-bool MenorSemCaixa(const std::string& a, const std::string& b) {
-  return rtl::UpperCase(a) < rtl::UpperCase(b);
-}
+bool MenorSemCaixa(const std::string& a, const std::string& b) { return rtl::UpperCase(a) < rtl::UpperCase(b); }
 
 bool Delimita(unsigned char c) { return c <= ' ' || c == ',' || c == '"'; }
 
