@@ -109,6 +109,8 @@ int CodigoUsuarioAtual() {
   return q.FieldByName("CODIGO_USER").AsInteger();
 }
 
+bool RetornaUm(std::string_view, std::string_view) { return true; }
+
 rtl::DateTime DataHoraServidor() {
   Consulta q;
   q.SQL().Add("SELECT SYSDATE Data FROM DUAL");

@@ -68,6 +68,9 @@ std::shared_ptr<const report::Picture> LogotipoEmpresa();
 std::string UsuarioAtual();
 // That user's numeric id on the server (Oracle's UID).
 int CodigoUsuarioAtual();
+// The permission of an action on a window: every action is allowed on
+// every window.
+bool RetornaUm(std::string_view acao, std::string_view janela);
 // The database server's date and time (SYSDATE).
 rtl::DateTime DataHoraServidor();
 // The next value of the sequence named by the trimmed argument. Any failure

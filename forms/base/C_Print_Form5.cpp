@@ -83,23 +83,26 @@ void TF_Print_Form5::AfterConstruction() {
 void TF_Print_Form5::FormCreate(ui::Component*) {
   ui::Application::Current().ProcessMessages();
   // The handlers bound by now are the descendant's: they run behind the guard.
-  EventoVisualizaFilho = B_Visualiza->OnClick;
-  EventoImprimeFilho = B_Imprime->OnClick;
-  B_Visualiza->OnClick = [this](ui::Component* s) { Guarda(EventoVisualizaFilho, s); };
-  B_Imprime->OnClick = [this](ui::Component* s) { Guarda(EventoImprimeFilho, s); };
+  guarda_.Instala(*this, *B_Visualiza, *B_Imprime);
 }
 
-void TF_Print_Form5::Guarda(const ui::NotifyEvent& evento, ui::Component* sender) {
-  SetActiveControl(nullptr);
-  if (BotaoClicado) return;
-  BotaoClicado = true;
-  try {
-    if (evento) evento(sender);
-  } catch (...) {
+void GuardaBotoesRelatorio::Instala(ui::Form& janela, ui::SpeedButton& visualiza, ui::SpeedButton& imprime) {
+  EventoVisualizaFilho = visualiza.OnClick;
+  EventoImprimeFilho = imprime.OnClick;
+  const auto guarda = [this, &janela](const ui::NotifyEvent& evento, ui::Component* sender) {
+    janela.SetActiveControl(nullptr);
+    if (BotaoClicado) return;
+    BotaoClicado = true;
+    try {
+      if (evento) evento(sender);
+    } catch (...) {
+      BotaoClicado = false;
+      throw;
+    }
     BotaoClicado = false;
-    throw;
-  }
-  BotaoClicado = false;
+  };
+  visualiza.OnClick = [this, guarda](ui::Component* s) { guarda(EventoVisualizaFilho, s); };
+  imprime.OnClick = [this, guarda](ui::Component* s) { guarda(EventoImprimeFilho, s); };
 }
 
 void TF_Print_Form5::FormShow(ui::Component*) {}

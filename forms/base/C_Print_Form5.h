@@ -30,6 +30,19 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/translation.h"
 
+// The guard of a report window's two buttons. Instala keeps the handlers
+// bound to them now (the descendant's) and binds the buttons to the guard:
+// a click takes the focus away from the active control (finishing an
+// entry), then runs the kept handler unless one of the two is running
+// (BotaoClicado), which is cleared again however the handler ends.
+struct GuardaBotoesRelatorio {
+  bool BotaoClicado = false;
+  ui::NotifyEvent EventoVisualizaFilho;
+  ui::NotifyEvent EventoImprimeFilho;
+
+  void Instala(ui::Form& janela, ui::SpeedButton& visualiza, ui::SpeedButton& imprime);
+};
+
 class TF_Print_Form5 : public TF_Global_Form5 {
  public:
   explicit TF_Print_Form5(ui::Component* owner);
@@ -85,14 +98,11 @@ class TF_Print_Form5 : public TF_Global_Form5 {
   void AfterConstruction() override;
 
  private:
-  void Guarda(const ui::NotifyEvent& evento, ui::Component* sender);
   void AbreArquivoExportado(const std::string& caminho);
   // False when the file exists and the operator keeps it.
   bool PodeGravar(const std::string& caminho);
 
-  bool BotaoClicado = false;
-  ui::NotifyEvent EventoVisualizaFilho;
-  ui::NotifyEvent EventoImprimeFilho;
+  GuardaBotoesRelatorio guarda_;
   std::unique_ptr<report::DesktopFileOpener> OpenDesktop;
   bool idioma_ligado_ = false;
 };

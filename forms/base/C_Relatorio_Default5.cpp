@@ -93,15 +93,17 @@ void TF_Relatorio_Default5::QuickRep1BeforePrint(report::Report&) { CarregaLogot
 
 void TF_Relatorio_Default5::QRBand2BeforePrint(report::Band&, bool&) { CarregaLogotipo(); }
 
-void TF_Relatorio_Default5::CarregaLogotipo() {
-  if (!QRImage1->visible || QRImage1->tag != 0) return;
-  QRImage1->tag = 1;
+void CarregaLogotipo(report::Image& imagem) {
+  if (!imagem.visible || imagem.tag != 0) return;
+  imagem.tag = 1;
   try {
-    if (fonte_logotipo) QRImage1->picture = fonte_logotipo();
+    if (fonte_logotipo) imagem.picture = fonte_logotipo();
   } catch (...) {
     // A report without the logo is still the report.
   }
 }
+
+void TF_Relatorio_Default5::CarregaLogotipo() { ::CarregaLogotipo(*QRImage1); }
 
 void TF_Relatorio_Default5::Preview() {
   ui::Owned<TF_VisualizaRelatorio> preview(ui::Create<TF_VisualizaRelatorio>(this));

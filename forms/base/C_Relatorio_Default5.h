@@ -32,6 +32,12 @@ using FonteLogotipo = std::function<std::shared_ptr<const report::Picture>()>;
 // Set by the library at load (null clears it); read when a report prints.
 void DefineFonteLogotipo(FonteLogotipo fonte);
 
+// The logo rule of the page reports: when `imagem` prints and its tag is
+// still 0, the tag becomes 1 and the current company's logo goes in; any
+// failure only leaves the picture it had. So a report object reads the logo
+// once, however often it runs.
+void CarregaLogotipo(report::Image& imagem);
+
 // The preview of the page reports: TF_Preview with "Sal&var", which writes
 // the pages shown to the PDF file chosen in SaveDialog1.
 class TF_VisualizaRelatorio : public TF_Preview {

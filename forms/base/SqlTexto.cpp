@@ -25,9 +25,14 @@ std::string CampoEntreAspas(std::string_view campo) {
 namespace {
 
 void Reescreve(data::StringList& sql, std::string_view campo, const OrdemTitulo& opcoes) {
+  if (opcoes.subconsulta) {
+    const std::string texto = sql.Text();
+    const size_t marca = texto.find(kClausulaOrderBy);
+    sql.SetText(marca != std::string::npos ? texto.substr(0, marca) : "SELECT * FROM (" + texto + ") X");
+  }
   // The list window asks about the whole text, before anything is dropped.
   const bool tinha_where = sql.Text().find(kClausulaWhere) != std::string::npos;
-  const int marca = UltimaLinhaCom(sql, kClausulaOrderBy, opcoes.ignora_primeira_linha);
+  const int marca = opcoes.subconsulta ? -1 : UltimaLinhaCom(sql, kClausulaOrderBy, opcoes.ignora_primeira_linha);
   if (marca >= 0)
     while (sql.Count() > marca) sql.Delete(sql.Count() - 1);
   bool poe_where = false;
@@ -44,6 +49,11 @@ void Reescreve(data::StringList& sql, std::string_view campo, const OrdemTitulo&
 }
 
 }  // namespace
+
+std::string_view DirecaoAlternada(const data::StringList& sql, std::string_view campo) {
+  const std::string ascendente = "ORDER BY " + CampoEntreAspas(campo) + " " + std::string(kAscendenteMarcado);
+  return sql.Text().find(ascendente) != std::string::npos ? kDescendenteMarcado : kAscendenteMarcado;
+}
 
 void OrdenaPorCampo(data::StringList& sql, std::string_view campo, const OrdemTitulo& opcoes) {
   sql.BeginUpdate();

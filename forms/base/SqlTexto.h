@@ -6,8 +6,8 @@
 // markers gets them appended at its end.
 //
 // The windows differ on when the WHERE marker is appended; those rules are
-// the presets below (kOrdemConsulta, kOrdemLista, kOrdemPesquisa), chosen by
-// each base window, never copies of this code.
+// the presets below (kOrdemConsulta, kOrdemLista, kOrdemPesquisa,
+// kOrdemListaAntiga), chosen by each base window, never copies of this code.
 //
 // Markers are found as plain substrings of a line, in the case written.
 #pragma once
@@ -47,11 +47,24 @@ struct OrdemTitulo {
   // "" for the plain ORDER BY line (ascending), else "ASC" or "DESC" after
   // the column.
   std::string_view direcao;
+  // The older list window's form: the text is cut right at the first ORDER
+  // BY marker (what stands before it on its line stays), and a text without
+  // one becomes the subquery of "SELECT * FROM (" ... ") X".
+  bool subconsulta = false;
 };
 
 inline constexpr OrdemTitulo kOrdemConsulta{MarcaWhere::SemOrderBy, true, ""};
 inline constexpr OrdemTitulo kOrdemLista{MarcaWhere::SemWhere, true, ""};
 inline constexpr OrdemTitulo kOrdemPesquisa{MarcaWhere::Nunca, false, ""};
+inline constexpr OrdemTitulo kOrdemListaAntiga{MarcaWhere::Nunca, false, "", true};
+
+// The older list window's directions, each with its marker comment.
+inline constexpr std::string_view kAscendenteMarcado = "ASC /* ORDER ASC */";
+inline constexpr std::string_view kDescendenteMarcado = "DESC /* ORDER DESC */";
+// kDescendenteMarcado when the text is ordered by `campo` with
+// kAscendenteMarcado (as OrdenaPorCampo writes it), else kAscendenteMarcado:
+// a second click on one title turns its order round.
+std::string_view DirecaoAlternada(const data::StringList& sql, std::string_view campo);
 
 // `campo` as a quoted name: "CODIGO". A double quote inside the name is
 // doubled, so the name can never end the quoted name early.

@@ -249,6 +249,48 @@ TEST(OrdenaPorCampo, LookupNeverAppendsWhereMarker) {
   for (const Sequencia& s : casos) Roda(s);
 }
 
+TEST(OrdenaPorCampo, OlderListWrapsOnceAndCutsAtTheMarker) {
+  const std::string A(kAscendenteMarcado), D(kDescendenteMarcado);
+  const Sequencia casos[] = {
+      {"a plain text becomes a subquery, then only the order changes",
+       kOrdemListaAntiga,
+       {"SELECT CODIGO, NOME", "FROM T"},
+       {{"NOME", {"SELECT * FROM (SELECT CODIGO, NOME", "FROM T", ") X", O, "ORDER BY \"NOME\""}},
+        {"CODIGO", {"SELECT * FROM (SELECT CODIGO, NOME", "FROM T", ") X", O, "ORDER BY \"CODIGO\""}}}},
+      {"the filter's one-line statement keeps its condition before the marker",
+       kOrdemListaAntiga,
+       {"SELECT * FROM ( SELECT CODIGO FROM T", ") X where (CODIGO > 1)" + O + " order by CODIGO"},
+       {{"CODIGO", {"SELECT * FROM ( SELECT CODIGO FROM T", ") X where (CODIGO > 1)", O, "ORDER BY \"CODIGO\""}}}},
+      {"with the marked directions",
+       kOrdemListaAntiga,
+       {"SELECT * FROM T"},
+       {{"A", {"SELECT * FROM (SELECT * FROM T", ") X", O, "ORDER BY \"A\" " + A}, A},
+        {"A", {"SELECT * FROM (SELECT * FROM T", ") X", O, "ORDER BY \"A\" " + D}, D}}},
+  };
+  for (const Sequencia& s : casos) Roda(s);
+}
+
+TEST(DirecaoAlternada, DescendingOnlyAfterAMarkedAscendingOrderOfThatField) {
+  struct Caso {
+    Linhas sql;
+    const char* campo;
+    std::string_view esperado;
+  };
+  const Caso casos[] = {
+      {{"SELECT * FROM T"}, "NOME", kAscendenteMarcado},
+      {{"SELECT * FROM T", O, "ORDER BY \"NOME\" ASC /* ORDER ASC */"}, "NOME", kDescendenteMarcado},
+      {{"SELECT * FROM T", O, "ORDER BY \"NOME\" DESC /* ORDER DESC */"}, "NOME", kAscendenteMarcado},
+      {{"SELECT * FROM T", O, "ORDER BY \"CODIGO\" ASC /* ORDER ASC */"}, "NOME", kAscendenteMarcado},
+      {{"SELECT * FROM T", O, "ORDER BY \"NOME\""}, "NOME", kAscendenteMarcado},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(Mostra(c.sql));
+    data::StringList sql;
+    sql.Assign(c.sql);
+    EXPECT_EQ(DirecaoAlternada(sql, c.campo), c.esperado);
+  }
+}
+
 // The whole click on a query: text, reopening, cursor.
 class OrdenaConsultaTest : public ::testing::Test {
  protected:

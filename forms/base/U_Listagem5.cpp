@@ -38,7 +38,7 @@ TF_Listagem5::TF_Listagem5(ui::Component* owner) : TF_Relatorio_Default5(owner) 
 }
 
 void TF_Listagem5::CriaRelatorio(ui::DBGrid& Grid) {
-  std::vector<Coluna> colunas;
+  std::vector<ColunaListagem> colunas;
   for (int i = 0; i < Grid.ColumnCount(); ++i) {
     const ui::GridColumn& c = Grid.Columns(i);
     colunas.push_back({c.TitleCaption(), c.FieldName(), c.Width()});
@@ -47,7 +47,7 @@ void TF_Listagem5::CriaRelatorio(ui::DBGrid& Grid) {
 }
 
 void TF_Listagem5::CriaRelatorio(ui::DBTableView& cxGridTV) {
-  std::vector<Coluna> colunas;
+  std::vector<ColunaListagem> colunas;
   for (int i = 0; i < cxGridTV.ColumnCount(); ++i) {
     const ui::TableViewColumn& c = *cxGridTV.Columns(i);
     colunas.push_back({c.Caption(), c.FieldName(), c.Width()});
@@ -56,25 +56,31 @@ void TF_Listagem5::CriaRelatorio(ui::DBTableView& cxGridTV) {
 }
 
 void TF_Listagem5::CriaRelatorio(ui::DBBandedTableView& cxGridBDTV) {
-  std::vector<Coluna> colunas;
+  std::vector<ColunaListagem> colunas;
   for (const ui::TableViewColumn* c : cxGridBDTV.VisibleColumns())
     colunas.push_back({c->Caption(), c->FieldName(), c->Width()});
   Monta(cxGridBDTV.GetDataSet(), colunas, false);
 }
 
-void TF_Listagem5::Monta(data::DataSet* dataset, const std::vector<Coluna>& colunas, bool grade_dados) {
+void TF_Listagem5::Monta(data::DataSet* dataset, std::vector<ColunaListagem> colunas, bool grade_dados) {
   if (!dataset) return;
   fonte_.SetDataSet(dataset);
   QuickRep1.source = &fonte_;
+  for (ColunaListagem& coluna : colunas) {
+    const report::Align a =
+        AlinhaADireita(dataset->FindField(coluna.campo), grade_dados) ? report::Align::Right : report::Align::Left;
+    coluna.alinhamento_titulo = coluna.alinhamento_dado = a;
+  }
+  MontaColunasListagem(QuickRep1, *ColumnHeaderBand1, *DetailBand1, colunas,
+                       {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
+}
 
-  for (const Coluna& coluna : colunas) {
-    const data::Field* field = dataset->FindField(coluna.campo);
-    const report::Align alinhamento = AlinhaADireita(field, grade_dados) ? report::Align::Right : report::Align::Left;
-
-    const double left = ColumnHeaderBand1->Printables().empty()
-                            ? report::PixelsToMm(1)
-                            : ColumnHeaderBand1->ContentRight() + report::PixelsToMm(10);
-    report::Label& titulo = ColumnHeaderBand1->Add<report::Label>();
+void MontaColunasListagem(report::Report& relatorio, report::Band& cabecalho, report::Band& detalhe,
+                          const std::vector<ColunaListagem>& colunas, const std::vector<report::Printable*>& rodape) {
+  for (const ColunaListagem& coluna : colunas) {
+    const double left =
+        cabecalho.Printables().empty() ? report::PixelsToMm(1) : cabecalho.ContentRight() + report::PixelsToMm(10);
+    report::Label& titulo = cabecalho.Add<report::Label>();
     titulo.caption = coluna.titulo;
     titulo.auto_size = false;
     titulo.left = left;
@@ -83,27 +89,25 @@ void TF_Listagem5::Monta(data::DataSet* dataset, const std::vector<Coluna>& colu
     titulo.height = 4.5;
     titulo.font.bold = true;
     titulo.transparent = true;
-    titulo.alignment = alinhamento;
+    titulo.alignment = coluna.alinhamento_titulo;
 
-    report::DataText& dado = DetailBand1->Add<report::DataText>();
+    report::DataText& dado = detalhe.Add<report::DataText>();
     dado.field = coluna.campo;
     dado.auto_size = false;
     dado.left = titulo.left;
     dado.top = 0.25;
     dado.width = titulo.width;
     dado.height = 4.5;
-    dado.alignment = alinhamento;
+    dado.alignment = coluna.alinhamento_dado;
 
-    const auto fora = [&] { return dado.left + dado.width > QuickRep1.PrintableWidth() + kFolga; };
-    if (fora() && QuickRep1.page.orientation == report::Orientation::Portrait) {
-      QuickRep1.page.orientation = report::Orientation::Landscape;
-      for (report::Printable* p : {static_cast<report::Printable*>(QRLabel5), static_cast<report::Printable*>(QRSysData1),
-                                   static_cast<report::Printable*>(QRLabel6), static_cast<report::Printable*>(QRSysData2)})
-        p->left += report::PixelsToMm(kDeslocamentoPaisagem);
+    const auto fora = [&] { return dado.left + dado.width > relatorio.PrintableWidth() + kFolga; };
+    if (fora() && relatorio.page.orientation == report::Orientation::Portrait) {
+      relatorio.page.orientation = report::Orientation::Landscape;
+      for (report::Printable* p : rodape) p->left += report::PixelsToMm(kDeslocamentoPaisagem);
     }
     if (fora()) {
-      ColumnHeaderBand1->Remove(&titulo);
-      DetailBand1->Remove(&dado);
+      cabecalho.Remove(&titulo);
+      detalhe.Remove(&dado);
     }
   }
 }

@@ -26,6 +26,25 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/db_grid.h"
 
+// One column of a run-time listing: the title over the field's text, as
+// wide as the grid's column (grid pixels).
+struct ColunaListagem {
+  std::string titulo;
+  std::string campo;
+  int largura;
+  report::Align alinhamento_titulo = report::Align::Left;
+  report::Align alinhamento_dado = report::Align::Left;
+};
+
+// The layout of the listings: for each column in order, a bold title in
+// `cabecalho` and the field's text in `detalhe`, 10 pixels to the right of
+// the band's right-most printable (the first at 1). A column that ends
+// beyond a portrait page turns `relatorio` to landscape once and moves the
+// printables of `rodape` 328 pixels right; a column that still does not fit
+// is left out and the columns after it are still tried.
+void MontaColunasListagem(report::Report& relatorio, report::Band& cabecalho, report::Band& detalhe,
+                          const std::vector<ColunaListagem>& colunas, const std::vector<report::Printable*>& rodape);
+
 class TF_Listagem5 : public TF_Relatorio_Default5 {
  public:
   explicit TF_Listagem5(ui::Component* owner);
@@ -39,12 +58,7 @@ class TF_Listagem5 : public TF_Relatorio_Default5 {
   void CriaRelatorio(ui::DBBandedTableView& cxGridBDTV);
 
  private:
-  struct Coluna {
-    std::string titulo;
-    std::string campo;
-    int largura;  // grid pixels
-  };
-  void Monta(data::DataSet* dataset, const std::vector<Coluna>& colunas, bool grade_dados);
+  void Monta(data::DataSet* dataset, std::vector<ColunaListagem> colunas, bool grade_dados);
 
   DataSetReportSource fonte_;
 };

@@ -25,6 +25,7 @@ GridColumn::GridColumn(DataGrid* grid)
       ReadOnly(grid, "Columns.ReadOnly", false),
       Color(grid, "Columns.Color", colors::Window),
       Alignment(grid, "Columns.Alignment", ui::Alignment::Left),
+      TitleAlignment(grid, "Columns.Title.Alignment", ui::Alignment::Left),
       grid_(grid) {}
 
 int GridColumn::Index() const {

@@ -39,6 +39,7 @@ class GridColumn {
   Property<bool> ReadOnly;
   Property<ui::Color> Color;
   Property<ui::Alignment> Alignment;
+  Property<ui::Alignment> TitleAlignment;  // "Title.Alignment"
   DataGrid& Grid() const { return *grid_; }
   int Index() const;
 

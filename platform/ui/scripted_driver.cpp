@@ -8,6 +8,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/table_view.h"
@@ -159,6 +160,12 @@ void Operator::Select(std::string_view name, int index) {
     Usable(*combo, name);
     driver_->Log("select item " + std::to_string(index) + " of " + std::string(name) + describe(combo->Items()));
     if (!combo->UserSelect(index)) driver_->Fail(std::string(name) + " has no item " + std::to_string(index));
+    return;
+  }
+  if (auto* list = dynamic_cast<ListBox*>(&c)) {
+    Usable(*list, name);
+    driver_->Log("select item " + std::to_string(index) + " of " + std::string(name) + describe(list->Items()));
+    if (!list->UserSelect(index)) driver_->Fail(std::string(name) + " has no item " + std::to_string(index));
     return;
   }
   if (auto* group = dynamic_cast<RadioGroup*>(&c)) {

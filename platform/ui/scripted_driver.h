@@ -63,7 +63,7 @@ class Operator {
   void Type(std::string_view name, std::string_view text);
   void Type(std::string_view text);  // into the focused control, as it is
   void Press(uint16_t key, ShiftState shift = 0);
-  // An item of a combo box or radio group, a page of a page control.
+  // An item of a combo box, list box or radio group, a page of a page control.
   void Select(std::string_view name, int index);
   void Check(std::string_view name, bool checked);
   // Data grid, grid control or table view: a click on the row (in the

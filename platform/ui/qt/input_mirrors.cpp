@@ -1,6 +1,6 @@
 // Mirrors of the controls a person types into or chooses with: edits (spin
 // edits with their arrows, date edits with their calendar), memos, combo
-// boxes, buttons, check boxes, radio buttons and groups, page controls and
+// boxes, list boxes, buttons, check boxes, radio buttons and groups, page controls and
 // their sheets. Their widgets show; the model edits. Typing
 // reaches the model as keys (see QtDriver), and the widget shows the text
 // and the caret the model ends up with.
@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/qt/mirrors.h"
 #include "platform/ui/std_controls.h"
 
@@ -373,6 +375,61 @@ class ComboMirror : public Mirror {
   QComboBox* combo_ = nullptr;
 };
 
+// The items as the model keeps them (sorted or not); a click on an item is
+// the person's pick, elsewhere a plain click.
+class ListBoxMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    list_ = new QListWidget(parent);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetWidget(list_);
+  }
+  void Update() override {
+    auto* b = dynamic_cast<ListBox*>(GetControl());
+    if (!b) return;
+    QStringList items;
+    for (int i = 0; i < b->Items().Count(); ++i) items << ToQString(b->Items()[i]);
+    QStringList now;
+    for (int i = 0; i < list_->count(); ++i) now << list_->item(i)->text();
+    if (items != now) {
+      list_->clear();
+      list_->addItems(items);
+    }
+    UpdateCommon(QPalette::Base, QPalette::Text);
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* b = dynamic_cast<ListBox*>(GetControl());
+    if (!b) return;
+    const int index = b->ItemIndex < list_->count() ? b->ItemIndex() : -1;
+    if (list_->currentRow() != index) list_->setCurrentRow(index);
+    if (index < 0) list_->clearSelection();
+  }
+  bool MousePress(QWidget* at, QMouseEvent& e) override {
+    if (e.button() != Qt::LeftButton) return true;
+    int row = -1;
+    if (at == list_->viewport()) {
+      const QModelIndex index = list_->indexAt(e.position().toPoint());
+      if (index.isValid()) row = index.row();
+    }
+    Ref<Control> c(GetControl());
+    Host().Input([c, row] {
+      auto* b = dynamic_cast<ListBox*>(c.get());
+      if (!b) return;
+      if (row >= 0)
+        b->UserSelect(row);
+      else
+        b->UserClick();
+    });
+    return true;
+  }
+  Size Natural() const override { return Size{121, 97}; }
+
+ private:
+  QListWidget* list_ = nullptr;
+};
+
 // --- buttons and choices ----------------------------------------------------------
 
 class ButtonMirror : public Mirror {
@@ -642,6 +699,7 @@ std::unique_ptr<Mirror> MakeInputMirror(Control& c) {
   if (dynamic_cast<DateEdit*>(&c)) return std::make_unique<DateEditMirror>(c);
   if (dynamic_cast<CustomEdit*>(&c)) return std::make_unique<EditMirror>(c);
   if (dynamic_cast<ComboBox*>(&c)) return std::make_unique<ComboMirror>(c);
+  if (dynamic_cast<ListBox*>(&c)) return std::make_unique<ListBoxMirror>(c);
   if (dynamic_cast<Button*>(&c)) return std::make_unique<ButtonMirror>(c);
   if (dynamic_cast<CheckBox*>(&c)) return std::make_unique<CheckBoxMirror>(c);
   if (dynamic_cast<RadioButton*>(&c)) return std::make_unique<RadioButtonMirror>(c);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/qt/qt_test_support.h"
 #include "platform/ui/std_controls.h"
@@ -606,6 +608,71 @@ TEST_F(SampleWindowsTest, PaginasChangesPagesAndChoicesThroughTheModel) {
       },
   });
   EXPECT_EQ(f->ShowModal(), mrCancel);
+  f->Free();
+}
+
+// Two lists: picking an item and a double click reach the model, a sorted
+// list shows its items in its own order and the selection follows the keys.
+class TF_Classifica : public Form {
+ public:
+  explicit TF_Classifica(Component* owner) : Form(owner) {
+    SetName("F_Classifica");
+    Caption = "Classificação";
+    Width = 360;
+    Height = 220;
+    LB_Campos = New<ListBox>(this, "LB_Campos", this);
+    LB_Campos->Sorted = true;
+    LB_Campos->Items().Assign(std::vector<std::string>{"NOME", "CODIGO", "DATA"});
+    testing::Place(LB_Campos, 8, 8, 150, 160);
+    LB_Ordem = New<ListBox>(this, "LB_Ordem", this);
+    testing::Place(LB_Ordem, 180, 8, 150, 160);
+    B_Fechar = New<Button>(this, "B_Fechar", this);
+    B_Fechar->Caption = "&Fechar";
+    B_Fechar->Cancel = true;
+    B_Fechar->ModalResult = mrCancel;
+    testing::Place(B_Fechar, 255, 178, 75, 25);
+    LB_Campos->OnDblClick = [this](Component*) {
+      const int i = LB_Campos->ItemIndex();
+      if (i < 0) return;
+      LB_Ordem->Items().Add(LB_Campos->Items()[i] + " desc");
+      LB_Campos->Items().Delete(i);
+    };
+  }
+  ListBox* LB_Campos;
+  ListBox* LB_Ordem;
+  Button* B_Fechar;
+};
+
+TEST_F(SampleWindowsTest, ClassificaPicksAndDoubleClicksListItemsThroughTheModel) {
+  auto* f = Create<TF_Classifica>(&app);
+  auto campos = [&] { return static_cast<QListWidget*>(WidgetOf(*f->LB_Campos)); };
+  auto ordem = [&] { return static_cast<QListWidget*>(WidgetOf(*f->LB_Ordem)); };
+  auto item = [&](QListWidget* l, int i) { return l->visualItemRect(l->item(i)).center(); };
+  Steps({
+      [&] {
+        ASSERT_EQ(campos()->count(), 3);
+        EXPECT_EQ(campos()->item(0)->text(), "CODIGO");
+        EXPECT_EQ(campos()->item(2)->text(), "NOME");
+        Click(campos()->viewport(), item(campos(), 1));
+        EXPECT_EQ(f->LB_Campos->ItemIndex(), 1);
+        EXPECT_EQ(f->ActiveControl(), f->LB_Campos);
+        EXPECT_EQ(campos()->currentRow(), 1);
+        Press(*f, Qt::Key_Down);
+        EXPECT_EQ(f->LB_Campos->ItemIndex(), 2);
+        EXPECT_EQ(campos()->currentRow(), 2);
+        QTest::mouseDClick(campos()->viewport(), Qt::LeftButton, Qt::NoModifier, item(campos(), 2));
+      },
+      [&] {
+        EXPECT_EQ(f->LB_Campos->Items().Lines(), (std::vector<std::string>{"CODIGO", "DATA"}));
+        EXPECT_EQ(f->LB_Ordem->Items().Lines(), std::vector<std::string>{"NOME desc"});
+        ASSERT_EQ(ordem()->count(), 1);
+        EXPECT_EQ(ordem()->item(0)->text(), "NOME desc");
+        EXPECT_EQ(campos()->count(), 2);
+        Shot(*f, "classifica");
+        Press(*f, Qt::Key_Escape);
+      },
+  });
+  f->ShowModal();
   f->Free();
 }
 
