@@ -7,6 +7,7 @@
 #include "core/U_DataModule_Library.h"
 #include "core/U_Erro.h"
 #include "core/U_Morvo.h"
+#include "core/settings.h"
 #include "forms/base/C_Relatorio_Default5.h"
 #include "forms/base/U_PesquisaGlobalBase.h"
 #include "platform/rtl/exceptions.h"
@@ -39,6 +40,11 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
   CurrentSlot() = this;
   try {
     app_ = std::make_unique<ui::Application>();
+    try {
+      app_->SoundDevice = ReadSettingOr(kSoundSection, "DEVICE", "default");
+    } catch (const rtl::Exception&) {
+      // A refused settings file is reported when the session is taken over.
+    }
     if (parts_.driver_from_environment) ChooseDriver();
     // The grid pack needs nothing set up before its first window.
     for (SharedWindow& w : parts_.lookup_windows) w.create(app_.get());

@@ -58,6 +58,13 @@ std::string ReadSetting(std::string_view section, std::string_view key) {
   return value;
 }
 
+std::string ReadSettingOr(std::string_view section, std::string_view key, std::string_view def) {
+  const char* path = std::getenv(kSettingsVariable);
+  if (!path || !*path) return std::string(def);
+  std::string value = ReadPrivateIni(path).ReadString(section, key, "");
+  return value.empty() ? std::string(def) : value;
+}
+
 std::string RolePassword() {
   std::string pw = ReadSetting("database", "ROLE_PASSWORD");
   for (char c : pw) {
