@@ -1,5 +1,6 @@
 #include "platform/ui/media_player.h"
 
+#include "platform/io/device_path.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 
@@ -11,7 +12,7 @@ MediaPlayer::~MediaPlayer() = default;
 
 void MediaPlayer::Open() {
   Close();
-  sound_ = io::ReadWav(FileName);
+  sound_ = io::ReadWav(io::MappedPath(FileName.Get()));
 }
 
 void MediaPlayer::Play() {

@@ -1,6 +1,6 @@
-// The media player: plays the sound file FileName on the application's
-// sound output (Application::SoundDevice), beside the user-interface
-// thread. Kept hidden on the windows that use it; its buttons are not
+// The media player: plays the sound file FileName (through io::MappedPath)
+// on the application's sound output (Application::SoundDevice), beside the
+// user-interface thread. Kept hidden on the windows that use it; its buttons are not
 // modelled, so Enabled only says whether an operator could use them.
 //
 // Open reads the file (rtl::Exception naming it when it cannot be read or
