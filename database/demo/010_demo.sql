@@ -43,3 +43,9 @@ UPDATE morvo_ven.layout_exp
        layout_etiqueta_600dpi =
          '^XA^CI28^FO60,60^A0N,90,90^FD<<PRODUTO>>^FS^FO60,180^A0N,90,90^FD<<PESO>> kg^FS^FO60,300^BCN,180^FD<<CAIXA>>^FS^XZ'
  WHERE id_layout_exp = 1;
+
+-- The plant's logo for the box label, as a GRF package.
+INSERT INTO morvo_pcp.pacote_grf (id_pacote_grf, descricao) VALUES (1, 'Logotipo da planta');
+INSERT INTO morvo_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, arquivo) VALUES
+  (1, 1, 'LOGO.GRF', '~DGR:LOGO.GRF,00016,002,FFFF8001800180018001800180018001FFFF');
+INSERT INTO morvo_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 1);
