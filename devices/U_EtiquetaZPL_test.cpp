@@ -9,31 +9,18 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/core_test_support.h"
-#include "platform/io/testing/cups_scheduler.h"
+#include "devices/devices_test_support.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
 
+using devices::testing::Ler;
 using ::testing::HasSubstr;
 
-std::string Ler(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The library on a test database, and a private print scheduler named in
-// the library's settings.
-class EtiquetaZPL : public core::testing::HostSessionTest {
+class EtiquetaZPL : public devices::testing::ImpressaoTest {
  protected:
   void SetUp() override {
-    HostSessionTest::SetUp();
-    settings = cups.Folder() + "/settings.ini";
-    std::ofstream(settings) << Ler(SettingsFile()) << "\n[printing]\nSERVER=" << cups.Server() << "\n";
-    chmod(settings.c_str(), 0600);
-    setenv("MORVO_SETTINGS", settings.c_str(), 1);
-    WriteRows(ConnectionRows("1"));
-    Sync();
+    ImpressaoTest::SetUp();
     porta = cups.Folder() + "/LPT1";
   }
 
@@ -67,8 +54,6 @@ class EtiquetaZPL : public core::testing::HostSessionTest {
     return "no error";
   }
 
-  io::testing::CupsScheduler cups;
-  std::string settings;
   std::string porta;
 };
 

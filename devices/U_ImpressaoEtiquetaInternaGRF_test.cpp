@@ -9,34 +9,23 @@
 #include <iterator>
 
 #include "core/U_Morvo.h"
-#include "core/core_test_support.h"
 #include "devices/U_PortaImpressao.h"
+#include "devices/devices_test_support.h"
 #include "platform/io/device_path.h"
-#include "platform/io/testing/cups_scheduler.h"
 
 namespace {
 
+using devices::testing::Ler;
 using ::testing::ElementsAre;
 using ui::MsgDlgType;
-
-std::string Ler(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Packages 1 to 3 (files A and B in 1, C in 2, D in 3); layouts 10 and 11
 // both need package 1, layout 11 also package 3. The current folder is a
 // scratch folder, where ".\PORT.INI" lives.
-class PacotesGRF : public core::testing::HostSessionTest {
+class PacotesGRF : public devices::testing::ImpressaoTest {
  protected:
   void SetUp() override {
-    HostSessionTest::SetUp();
-    settings = cups.Folder() + "/settings.ini";
-    std::ofstream(settings) << Ler(SettingsFile()) << "\n[printing]\nSERVER=" << cups.Server() << "\n";
-    chmod(settings.c_str(), 0600);
-    setenv("MORVO_SETTINGS", settings.c_str(), 1);
-    WriteRows(ConnectionRows("1"));
-    Sync();
+    ImpressaoTest::SetUp();
     Exec(R"(
       INSERT INTO morvo_pcp.pacote_grf VALUES (1, 'Logotipos'), (2, 'Selos'), (3, 'Marcas');
       INSERT INTO morvo_pcp.arquivos_grf VALUES (1, 1, 'A.GRF', '~DGR:A.GRF,2,1,FF'), (2, 1, 'B.GRF', '~DGR:B.GRF,2,1,0F'),
@@ -50,7 +39,7 @@ class PacotesGRF : public core::testing::HostSessionTest {
   }
   void TearDown() override {
     std::filesystem::current_path(antes);
-    HostSessionTest::TearDown();
+    ImpressaoTest::TearDown();
   }
 
   // What the detail window does before it opens the selection window.
@@ -100,8 +89,6 @@ class PacotesGRF : public core::testing::HostSessionTest {
     driver->Finish();
   }
 
-  io::testing::CupsScheduler cups;
-  std::string settings;
   std::filesystem::path antes;
 };
 
