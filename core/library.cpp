@@ -42,6 +42,11 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
     // Windows names of folders and devices, for everything the library opens.
     io::SetPathMap(PathMapSettings());
     app_ = std::make_unique<ui::Application>();
+    try {
+      app_->SoundDevice = ReadSettingOr(kSoundSection, "DEVICE", "default");
+    } catch (const rtl::Exception&) {
+      // A refused settings file is reported when the session is taken over.
+    }
     if (parts_.driver_from_environment) ChooseDriver();
     // The grid pack needs nothing set up before its first window.
     for (SharedWindow& w : parts_.lookup_windows) w.create(app_.get());

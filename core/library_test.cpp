@@ -129,6 +129,28 @@ TEST_F(LoadTest, OneLibraryAtATime) {
   EXPECT_TRUE(F_Erro);
 }
 
+TEST_F(LoadTest, TheSoundOutputIsASetting) {
+  std::string dir = ::testing::TempDir() + "core_sound_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/settings.ini";
+  std::ofstream(path) << "[sound]\nDEVICE=plughw:1,0\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const char* before = std::getenv(kSettingsVariable);
+  std::string saved = before ? before : "";
+  setenv(kSettingsVariable, path.c_str(), 1);
+  {
+    Library lib(Parts());
+    EXPECT_EQ(lib.App().SoundDevice.Get(), "plughw:1,0");
+  }
+  unsetenv(kSettingsVariable);
+  {
+    Library lib(Parts());
+    EXPECT_EQ(lib.App().SoundDevice.Get(), "default");
+  }
+  if (before) setenv(kSettingsVariable, saved.c_str(), 1);
+  std::filesystem::remove_all(dir);
+}
+
 // The environment chooses how modal windows run.
 class DriverChoiceTest : public LoadTest {
  protected:

@@ -45,6 +45,13 @@ std::string ReadOptionalSetting(std::string_view section, std::string_view key) 
   return io::ReadPrivateIni(SettingsPath(section, key)).ReadString(section, key, "");
 }
 
+std::string ReadSettingOr(std::string_view section, std::string_view key, std::string_view def) {
+  const char* path = std::getenv(kSettingsVariable);
+  if (!path || !*path) return std::string(def);
+  std::string value = io::ReadPrivateIni(path).ReadString(section, key, "");
+  return value.empty() ? std::string(def) : value;
+}
+
 std::string RolePassword() {
   std::string pw = ReadSetting("database", "ROLE_PASSWORD");
   for (char c : pw) {

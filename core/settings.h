@@ -27,6 +27,14 @@ std::string ReadSetting(std::string_view section, std::string_view key);
 // ReadSetting when the file itself cannot be read.
 std::string ReadOptionalSetting(std::string_view section, std::string_view key);
 
+// KEY of [SECTION], or `def` when MORVO_SETTINGS is not set or the key is
+// missing or empty; throws rtl::Exception when the file is refused.
+std::string ReadSettingOr(std::string_view section, std::string_view key, std::string_view def);
+
+// DEVICE of [sound]: the ALSA output of the error sounds and the beep,
+// "default" when not set.
+inline constexpr const char* kSoundSection = "sound";
+
 // ROLE_PASSWORD of [database]: the password of the application role, in the
 // role's form (letters and digits only, else refused without showing it).
 std::string RolePassword();

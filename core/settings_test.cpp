@@ -58,6 +58,17 @@ TEST_F(SettingsTest, AnOptionalSettingMayBeMissing) {
   EXPECT_THROW(ReadOptionalSetting("cep", "HOST"), rtl::Exception);
 }
 
+TEST_F(SettingsTest, AnOptionalSettingFallsBackOnlyWhenAbsent) {
+  EXPECT_EQ(ReadSettingOr(kSoundSection, "DEVICE", "default"), "default");
+  Write("[sound]\nDEVICE=plughw:1\n", 0600);
+  EXPECT_EQ(ReadSettingOr(kSoundSection, "DEVICE", "default"), "plughw:1");
+  Write("[sound]\nDEVICE=\n", 0600);
+  EXPECT_EQ(ReadSettingOr(kSoundSection, "DEVICE", "default"), "default");
+  Write("[sound]\nDEVICE=plughw:1\n", 0644);
+  EXPECT_NE(Error([] { ReadSettingOr(kSoundSection, "DEVICE", "default"); }).find("open to other users"),
+            std::string::npos);
+}
+
 TEST_F(SettingsTest, RefusesWithoutShowingTheSecret) {
   struct Row {
     const char* text;

@@ -31,3 +31,21 @@ INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, sen
 INSERT INTO morvo_mat.integracao_recurso
   (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure, habilitado) VALUES
   (1, 1, 'RecebimentoProdutos', 'RecebimentoProdutos', 1);
+
+-- The box label of the ZPL engine at its three resolutions.
+UPDATE morvo_ven.layout_exp
+   SET novo_layout = 1,
+       sql = 'SELECT :ID_CAIXA CAIXA, ''Peça bovina'' PRODUTO, 12.5 PESO FROM DUAL',
+       layout_etiqueta =
+         '^XA^CI28^FO20,20^A0N,30,30^FD<<PRODUTO>>^FS^FO20,60^A0N,30,30^FD<<PESO>> kg^FS^FO20,100^BCN,60^FD<<CAIXA>>^FS^XZ',
+       layout_etiqueta_300dpi =
+         '^XA^CI28^FO30,30^A0N,45,45^FD<<PRODUTO>>^FS^FO30,90^A0N,45,45^FD<<PESO>> kg^FS^FO30,150^BCN,90^FD<<CAIXA>>^FS^XZ',
+       layout_etiqueta_600dpi =
+         '^XA^CI28^FO60,60^A0N,90,90^FD<<PRODUTO>>^FS^FO60,180^A0N,90,90^FD<<PESO>> kg^FS^FO60,300^BCN,180^FD<<CAIXA>>^FS^XZ'
+ WHERE id_layout_exp = 1;
+
+-- The plant's logo for the box label, as a GRF package.
+INSERT INTO morvo_pcp.pacote_grf (id_pacote_grf, descricao) VALUES (1, 'Logotipo da planta');
+INSERT INTO morvo_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, arquivo) VALUES
+  (1, 1, 'LOGO.GRF', '~DGR:LOGO.GRF,00016,002,FFFF8001800180018001800180018001FFFF');
+INSERT INTO morvo_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 1);

@@ -25,10 +25,9 @@ class PrintSpooler {
   virtual int Submit(const std::string& printer, const std::string& file, const std::string& title, int copies) = 0;
 };
 
-// Through libcups. `server` is the CUPS server (a host name, "host:port" or
-// a local socket path); empty uses the client's configuration (CUPS_SERVER,
-// client.conf, the local scheduler). It connects first, so a scheduler that
-// is not running is reported as such rather than as a missing printer.
+// Through io::CupsClient. `server` is the CUPS server (a host name,
+// "host:port" or a local socket path); empty uses the client's
+// configuration. Failures are io::PrintError.
 class CupsSpooler : public PrintSpooler {
  public:
   explicit CupsSpooler(std::string server = "");

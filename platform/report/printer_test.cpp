@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/io/printing.h"
+#include "platform/io/testing/cups_scheduler.h"
 #include "platform/report/report.h"
 #include "platform/report/report_test_util.h"
 #include "platform/rtl/exceptions.h"
@@ -97,6 +99,26 @@ TEST(CupsSpooler, AServerThatIsNotRunningGivesAClearError) {
     EXPECT_THAT([&] { spooler.Submit("Expedicao", pdf, "teste", 1); },
                 ThrowsMessage<rtl::Exception>(StartsWith("Cannot reach the print server " + row.server + ": ")));
   }
+}
+
+TEST(CupsSpooler, ThePdfReachesTheNamedOrTheDefaultQueue) {
+  io::testing::CupsScheduler cups;
+  cups.AddQueue("Escritorio", true);
+  cups.AddQueue("Expedicao");
+  CupsSpooler spooler(cups.Server());
+  struct Row {
+    PrintJob job;
+    const char* queue;
+  };
+  for (const Row& row : {Row{{.title = "Etiquetas"}, "Escritorio"}, Row{{.printer = "Expedicao"}, "Expedicao"}}) {
+    SCOPED_TRACE(row.queue);
+    EXPECT_GT(PrintDocument(ThreePages(), row.job, spooler), 0);
+    EXPECT_THAT(cups.Printed(row.queue), StartsWith("%PDF-"));
+  }
+  EXPECT_EQ(cups.Jobs("Escritorio").at(0).name, "Etiquetas");
+  EXPECT_EQ(cups.Jobs("Expedicao").at(0).name, "Relação");
+  EXPECT_THAT([&] { PrintDocument(ThreePages(), {.printer = "Nenhuma"}, spooler); },
+              ThrowsMessage<io::PrintError>(StartsWith("Printer 'Nenhuma' not found")));
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ Application::~Application() {
   if (CurrentSlot() == this) CurrentSlot() = previous_;
 }
 
+void Application::Beep() {
+  const std::string device = SoundDevice;
+  if (!beep_ || beep_->Device() != device) beep_ = std::make_unique<io::SoundPlayer>(device);
+  beep_->Beep();
+}
+
 Application& Application::Current() {
   if (!CurrentSlot()) throw rtl::Exception("There is no application object");
   return *CurrentSlot();

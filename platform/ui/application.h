@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/io/event_loop.h"
+#include "platform/io/sound.h"
 #include "platform/ui/component.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/graphics.h"
@@ -67,6 +68,9 @@ class Application : public Component {
 
   Property<std::string> Title{this, "Title"};
   Property<ui::Cursor> Cursor{this, "Cursor", ui::Cursor::Default};  // the screen's cursor
+  // The ALSA output of the media players and the beep (a setting of the
+  // library's).
+  Property<std::string> SoundDevice{this, "SoundDevice", "default"};
 
   std::function<void(Component* sender, const std::exception& e)> OnException;
   void HandleException(Component* sender, const std::exception& e);
@@ -90,6 +94,11 @@ class Application : public Component {
   void SetDriver(ui::Driver* driver);  // null: the default, which refuses
 
   ui::Clipboard& Clipboard() { return clipboard_; }
+
+  // The system beep on SoundDevice; returns at once. BeepOutput is its
+  // player (null before the first beep), for waiting on it.
+  void Beep();
+  io::SoundPlayer* BeepOutput() const { return beep_.get(); }
 
   // Every existing form, in creation order.
   const std::vector<Form*>& Forms() const { return forms_; }
@@ -122,6 +131,7 @@ class Application : public Component {
   NoDriver no_driver_;
   ui::Driver* driver_ = nullptr;
   ui::Clipboard clipboard_;
+  std::unique_ptr<io::SoundPlayer> beep_;
   std::vector<Form*> forms_;
   std::vector<Form*> shown_;  // visible forms, the active one last
   struct ModalRun {

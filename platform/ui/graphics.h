@@ -29,6 +29,7 @@ constexpr Color BtnFace = 0x8000000F;
 constexpr Color Highlight = 0x8000000D;
 constexpr Color HighlightText = 0x8000000E;
 constexpr Color InfoBk = 0x80000018;
+constexpr Color Menu = 0x80000004;
 constexpr Color Default = 0x20000000;  // "whatever the control draws by default"
 }  // namespace colors
 

@@ -1,0 +1,164 @@
+#include "devices/U_EtiquetaZPL.h"
+
+#include "core/U_Morvo.h"
+#include "core/library.h"
+#include "core/settings.h"
+#include "platform/data/query.h"
+#include "platform/io/port_output.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+
+int TParametrosEtiquetaList::Add(PParametrosEtiqueta Value) {
+  itens_.emplace_back(Value);
+  return Count() - 1;
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::Get(int Index) const {
+  if (Index < 0 || Index >= Count()) throw rtl::Exception("List index out of bounds (" + std::to_string(Index) + ")");
+  return itens_[static_cast<size_t>(Index)].get();
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::GetParam(std::string_view ParamName) const {
+  for (const auto& p : itens_)
+    if (rtl::SameText(p->nome, ParamName)) return p.get();
+  return nullptr;
+}
+
+io::CupsClient ServidorImpressao() { return io::CupsClient(core::ReadSettingOr("printing", "SERVER", "")); }
+
+namespace {
+
+// The station's printer resolution; "1" when the station has no row or no
+// code (a null code is the station without a setting, not a new code).
+std::string ResolucaoDaEstacao() {
+  data::Query q(core::Databases());
+  q.SetDatabaseName(core::kDataBase);
+  q.SQL().Add("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM MORVO_PCP.PARAMETRO_BALANCA");
+  q.SQL().Add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO");
+  q.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+  q.ParamByName("ESTACAO").SetAsString(NomeTerminal());
+  q.Open();
+  if (q.IsEmpty() || q.Fields(0).IsNull()) return "1";
+  return rtl::Trim(q.Fields(0).AsString());
+}
+
+struct Resolucao {
+  const char* codigo;
+  const char* coluna;
+  const char* dpi;
+};
+constexpr Resolucao kResolucoes[] = {
+    {"1", "LAYOUT_ETIQUETA", "203"},
+    {"2", "LAYOUT_ETIQUETA_300DPI", "300"},
+    {"3", "LAYOUT_ETIQUETA_600DPI", "600"},
+};
+
+}  // namespace
+
+bool ImprimirEtiquetaZPL(TParametrosEtiquetaList* parametros, std::string_view portaImpressora,
+                         std::string_view sqlDados, double idLayout, std::string_view resolucao) {
+  const std::string id = rtl::FloatToStr(idLayout);
+  const std::string r = resolucao.empty() ? ResolucaoDaEstacao() : std::string(resolucao);
+
+  data::Query layout(core::Databases());
+  layout.SetDatabaseName(core::kDataBase);
+  layout.SQL().Add("SELECT SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI");
+  layout.SQL().Add("  FROM MORVO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP AND NOVO_LAYOUT = 1");
+  layout.ParamByName("ID_LAYOUT_EXP").SetAsFloat(idLayout);
+  layout.Open();
+  if (layout.IsEmpty()) throw rtl::Exception("Layout Etiqueta (" + id + ") não localizado. Por favor verifique.");
+  const std::string sqlLayout = layout.FieldByName("SQL").AsString();
+  if (rtl::Trim(sqlLayout).empty())
+    throw rtl::Exception("O campo Comando SQL do Layout Etiqueta (" + id + ") está vazio. Por favor verifique.");
+  const Resolucao* escolhida = nullptr;
+  for (const Resolucao& c : kResolucoes)
+    if (r == c.codigo) escolhida = &c;
+  // Any other code would print empty labels and still mark the layout used.
+  if (!escolhida)
+    throw rtl::Exception("Resolução de impressora (" + r + ") não prevista para o Layout Etiqueta (" + id +
+                         "). Por favor verifique.");
+  const std::string modelo = layout.FieldByName(escolhida->coluna).AsString();
+  if (rtl::Trim(modelo).empty())
+    throw rtl::Exception("O campo Código ZPL " + std::string(escolhida->dpi) + " dpi do Layout Etiqueta (" + id +
+                         ") está vazio. Por favor verifique.");
+
+  data::Query dados(core::Databases());
+  dados.SetDatabaseName(core::kDataBase);
+  dados.SQL().SetText(sqlDados.empty() ? std::string_view(sqlLayout) : sqlDados);
+  data::Params& params = dados.Params();
+  for (int i = 0; i < params.Count(); ++i)
+    if (!parametros || !parametros->GetParam(params[i].Name()))
+      throw rtl::Exception("Parâmetro (" + params[i].Name() + ") informado no SQL do Layout de Etiqueta (" + id +
+                           ") não previsto na Rotina de Impressão");
+  for (int i = 0; i < params.Count(); ++i) {
+    data::Param& p = params[i];
+    PParametrosEtiqueta e = parametros->GetParam(p.Name());
+    try {
+      p.SetDataType(e->tipoDados);
+      p.SetValue(e->valor);
+      p.BindValue();
+    } catch (const std::exception&) {
+      throw rtl::Exception("Atenção Problemas no parâmetro " + p.Name() + " com valor " + e->valor.AsString() +
+                           " e tipo de dados " + std::to_string(static_cast<int>(e->tipoDados)));
+    }
+  }
+  dados.Open();
+  bool unicode = false;
+  for (; !dados.Eof(); dados.Next()) {
+    std::string etiqueta = modelo;
+    for (int c = 0; c < dados.FieldCount(); ++c) {
+      const data::Field& campo = dados.Fields(c);
+      // Recognised only as the column's name is written, replaced in any case.
+      const std::string marca = "<<" + campo.DisplayName() + ">>";
+      if (etiqueta.find(marca) != std::string::npos)
+        etiqueta = rtl::StringReplace(etiqueta, marca, campo.AsString(), rtl::rfReplaceAll | rtl::rfIgnoreCase);
+      const std::string marcaUnicode = "<<UNICODE " + campo.DisplayName() + ">>";
+      if (etiqueta.find(marcaUnicode) != std::string::npos) {
+        etiqueta = rtl::StringReplace(etiqueta, marcaUnicode, HexParaTexto(campo.AsString()),
+                                      rtl::rfReplaceAll | rtl::rfIgnoreCase);
+        unicode = true;
+      }
+    }
+    EnviarParaImpressora(etiqueta, portaImpressora, unicode);
+    SetaDataUtilizacaoLayout(core::kDataBase, idLayout);
+  }
+  return true;
+}
+
+void EnviarParaImpressora(std::string_view texto, std::string_view portaImpressora, bool) {
+  if (rtl::Trim(texto).empty()) return;
+  try {
+    if (rtl::UpperCase(portaImpressora) == "GENERIC") {
+      ImprimirSpoolerRaw("Generic", texto);
+    } else if (portaImpressora == "TSPRN") {
+      io::PrinterTextDevice impressora(ServidorImpressao());
+      impressora.WriteLine(texto);
+      impressora.Close();
+    } else {
+      io::PortOutput porta;
+      porta.Open(portaImpressora);
+      porta.Write(texto);
+      porta.Write("\r\n");
+      porta.Close();
+    }
+  } catch (const std::exception&) {
+    throw rtl::Exception("Problemas ao abrir conexão com a porta " + std::string(portaImpressora) + " da impressora !");
+  }
+}
+
+void ImprimirSpoolerRaw(std::string_view parteNome, std::string_view texto) {
+  io::CupsClient cups = ServidorImpressao();
+  const std::string parte = rtl::AnsiUpperCase(parteNome);
+  std::string impressora;
+  for (const std::string& nome : cups.Printers())
+    if (rtl::AnsiUpperCase(nome).find(parte) != std::string::npos) {
+      impressora = nome;
+      break;
+    }
+  // Never the printer that happens to be current: raw ZPL on an office
+  // printer, or a label counted as printed that never was.
+  if (impressora.empty())
+    throw rtl::Exception("Nenhuma impressora instalada tem \"" + std::string(parteNome) + "\" no nome");
+  cups.SubmitBytes(impressora, "Spooler Document Name", io::kRawFormat, texto);
+}

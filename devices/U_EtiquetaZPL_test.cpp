@@ -1,0 +1,198 @@
+#include "devices/U_EtiquetaZPL.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "devices/devices_test_support.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+using devices::testing::Ler;
+using ::testing::HasSubstr;
+
+class EtiquetaZPL : public devices::testing::ImpressaoTest {
+ protected:
+  void SetUp() override {
+    ImpressaoTest::SetUp();
+    porta = cups.Folder() + "/LPT1";
+  }
+
+  // Layout `id` with its data query and templates (null when empty).
+  void Layout(int id, const std::string& sql, const std::string& t203, const std::string& t300 = "",
+              const std::string& t600 = "", int novo = 1) {
+    auto q = [](const std::string& s) { return s.empty() ? std::string("NULL") : "$q$" + s + "$q$"; };
+    Exec(
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta,"
+        " layout_etiqueta_300dpi, layout_etiqueta_600dpi) VALUES (" +
+        std::to_string(id) + ", 'Caixa', " + std::to_string(novo) + ", " + q(sql) + ", " + q(t203) + ", " + q(t300) +
+        ", " + q(t600) + ")");
+  }
+  bool Usado(int id) {
+    return HostScalar("SELECT data_utilizacao IS NOT NULL FROM morvo_ven.layout_exp WHERE id_layout_exp = " +
+                      std::to_string(id)) == "t";
+  }
+  TParametrosEtiquetaList Lote(rtl::Variant valor = rtl::Variant(int32_t{7}),
+                               data::FieldType tipo = data::FieldType::Integer) {
+    TParametrosEtiquetaList lista;
+    lista.Add(new TParametrosEtiqueta{"lote", valor, tipo});
+    return lista;
+  }
+  template <class F>
+  std::string Erro(F fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  std::string porta;
+};
+
+TEST(TParametrosEtiquetaList, OwnsItsEntriesAndFindsThemIgnoringCase) {
+  TParametrosEtiquetaList lista;
+  EXPECT_EQ(lista.Add(new TParametrosEtiqueta{"LOTE", rtl::Variant(int32_t{1}), data::FieldType::Integer}), 0);
+  EXPECT_EQ(lista.Add(new TParametrosEtiqueta{"Lote", rtl::Variant("x"), data::FieldType::String}), 1);
+  EXPECT_EQ(lista.Add(new TParametrosEtiqueta{"PESO", rtl::Variant(2.5), data::FieldType::Float}), 2);
+  EXPECT_EQ(lista.Count(), 3);
+  EXPECT_EQ(lista.Params("lote"), lista.Items(0));  // the first of that name
+  EXPECT_EQ(lista.GetParam("peso")->valor, rtl::Variant(2.5));
+  EXPECT_EQ(lista.GetParam("CAIXA"), nullptr);
+  EXPECT_THROW(lista.Get(3), rtl::Exception);
+}
+
+TEST_F(EtiquetaZPL, FillsThePlaceholdersAsTheColumnsAreNamedAndWritesUtf8WithCrLf) {
+  Layout(10, "SELECT :LOTE LOTE, 12.5 PESO, 'Peça' PRODUTO, 1 \"peso\", '410063006100E700' NOME FROM DUAL",
+         "^XA^FD<<PESO>>^FS^FD<<peso>>^FS^FD<<Peso>>^FS^FD<<PRODUTO>> <<LOTE>>^FS^FD<<UNICODE NOME>>^FS^XZ");
+  auto lista = Lote();
+  EXPECT_TRUE(ImprimirEtiquetaZPL(&lista, porta, "", 10, "1"));
+  // PESO twice (any case once recognised); the quoted lower-case column
+  // "peso" is not recognised; the number with the decimal comma.
+  EXPECT_EQ(Ler(porta), "^XA^FD12,5^FS^FD12,5^FS^FD12,5^FS^FDPeça 7^FS^FDAcaç^FS^XZ\r\n");
+  EXPECT_TRUE(Usado(10));
+}
+
+TEST_F(EtiquetaZPL, ChecksTheLayoutInOrderBeforeAnythingIsPrinted) {
+  Layout(20, " \r\n ", "^XA<<LOTE>>^XZ");
+  Layout(21, "SELECT :LOTE LOTE FROM DUAL", " ", "^XA300^XZ", "");
+  Layout(22, "SELECT :LOTE LOTE FROM DUAL", "^XA^XZ", "", "", 0);
+  Layout(23, "SELECT :LOTE LOTE, :CAIXA CAIXA FROM DUAL", "^XA<<LOTE>>^XZ");
+  struct Row {
+    double id;
+    const char* resolucao;
+    const char* sql;  // the caller's data query
+    std::string erro;
+  };
+  const Row table[] = {
+      {99, "1", "", "Layout Etiqueta (99) não localizado. Por favor verifique."},
+      {22, "1", "", "Layout Etiqueta (22) não localizado. Por favor verifique."},
+      {20, "1", "SELECT 1 LOTE FROM DUAL",
+       "O campo Comando SQL do Layout Etiqueta (20) está vazio. Por favor verifique."},
+      {21, "1", "", "O campo Código ZPL 203 dpi do Layout Etiqueta (21) está vazio. Por favor verifique."},
+      {21, "3", "", "O campo Código ZPL 600 dpi do Layout Etiqueta (21) está vazio. Por favor verifique."},
+      {21, "4", "", "Resolução de impressora (4) não prevista para o Layout Etiqueta (21). Por favor verifique."},
+      {23, "1", "",
+       "Parâmetro (CAIXA) informado no SQL do Layout de Etiqueta (23) não previsto na Rotina de Impressão"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.erro);
+    auto lista = Lote();
+    EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, porta, row.sql, row.id, row.resolucao); }), row.erro);
+    EXPECT_FALSE(std::filesystem::exists(porta));
+  }
+  for (int id : {20, 21, 22, 23}) EXPECT_FALSE(Usado(id)) << id;
+  // The 300 dpi template of the same layout prints.
+  auto lista = Lote();
+  ImprimirEtiquetaZPL(&lista, porta, "", 21, "2");
+  EXPECT_EQ(Ler(porta), "^XA300^XZ\r\n");
+}
+
+TEST_F(EtiquetaZPL, AValueThatDoesNotFitItsTypeNamesTheTypesOrdinal) {
+  Layout(30, "SELECT :LOTE LOTE FROM DUAL", "^XA<<LOTE>>^XZ");
+  auto lista = Lote(rtl::Variant("abc"), data::FieldType::Integer);
+  EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, porta, "", 30, "1"); }),
+            "Atenção Problemas no parâmetro LOTE com valor abc e tipo de dados 3");
+  EXPECT_FALSE(Usado(30));
+}
+
+TEST_F(EtiquetaZPL, OneLabelPerRowAndNoneWithoutRows) {
+  Layout(40, "SELECT N FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL) X WHERE N <= :LOTE ORDER BY N",
+         "^XA<<N>>^XZ");
+  cups.AddQueue("Zebra_Generic");
+  auto lista = Lote(rtl::Variant(int32_t{2}));
+  ImprimirEtiquetaZPL(&lista, "GENERIC", "", 40, "1");
+  cups.Printed("Zebra_Generic");
+  auto jobs = cups.Jobs("Zebra_Generic");
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(cups.Printed("Zebra_Generic"), "^XA2^XZ");  // the last job, without a line end
+  auto nenhuma = Lote(rtl::Variant(int32_t{0}));
+  EXPECT_TRUE(ImprimirEtiquetaZPL(&nenhuma, "GENERIC", "", 40, "1"));
+  EXPECT_EQ(cups.Jobs("Zebra_Generic").size(), 2u);
+}
+
+TEST_F(EtiquetaZPL, EachPortGetsTheTextItsWay) {
+  cups.AddQueue("Escritorio", true);
+  cups.AddQueue("Balcao_GENERIC_2");
+  cups.AddQueue("Zebra_Generic");  // after Balcao_GENERIC_2 in the scheduler's order
+  EnviarParaImpressora("^XA^FDção^FS^XZ", "generic", false);
+  EXPECT_EQ(cups.Printed("Balcao_GENERIC_2"), "^XA^FDção^FS^XZ");
+  auto raw = cups.Jobs("Balcao_GENERIC_2");
+  ASSERT_EQ(raw.size(), 1u);
+  EXPECT_EQ(raw[0].name, "Spooler Document Name");
+  EXPECT_EQ(raw[0].format, io::kRawFormat);
+  EXPECT_TRUE(cups.Jobs("Zebra_Generic").empty());
+
+  EnviarParaImpressora("^XA^FDpadrão^FS^XZ", "TSPRN", true);
+  EXPECT_EQ(cups.Jobs("Escritorio").size(), 1u);
+  EXPECT_EQ(cups.Printed("Escritorio"), "^XA^FDpadrão^FS^XZ\r\n");
+
+  // "tsprn" is no printer but a file of that name in the current folder.
+  std::filesystem::path antes = std::filesystem::current_path();
+  std::filesystem::current_path(cups.Folder());
+  EnviarParaImpressora("^XA^XZ", "tsprn", false);
+  std::filesystem::current_path(antes);
+  EXPECT_EQ(Ler(cups.Folder() + "/tsprn"), "^XA^XZ\r\n");
+  EXPECT_EQ(cups.Jobs("Escritorio").size(), 1u);
+
+  // Blanks only: nothing at all.
+  EnviarParaImpressora(" \r\n\t ", porta, false);
+  EnviarParaImpressora("  ", "GENERIC", false);
+  EXPECT_FALSE(std::filesystem::exists(porta));
+  EXPECT_EQ(cups.Jobs("Balcao_GENERIC_2").size(), 1u);
+}
+
+TEST_F(EtiquetaZPL, ALabelThatCannotGoOutIsAnErrorNeverAnotherPrinter) {
+  Layout(50, "SELECT :LOTE LOTE FROM DUAL", "^XA<<LOTE>>^XZ");
+  cups.AddQueue("Escritorio", true);
+  const std::string erro = "Problemas ao abrir conexão com a porta GENERIC da impressora !";
+  auto lista = Lote();
+  // No queue holds GENERIC: the default printer does not get the ZPL.
+  EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, "GENERIC", "", 50, "1"); }), erro);
+  EXPECT_TRUE(cups.Jobs("Escritorio").empty());
+  EXPECT_FALSE(Usado(50));
+  EXPECT_THAT(Erro([] { ImprimirSpoolerRaw("Generic", "^XA^XZ"); }), HasSubstr("\"Generic\""));
+  // A scheduler gone during the run.
+  cups.AddQueue("Zebra_Generic");
+  cups.Stop();
+  EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, "GENERIC", "", 50, "1"); }), erro);
+  EXPECT_EQ(Erro([] { EnviarParaImpressora("^XA^XZ", "TSPRN", false); }),
+            "Problemas ao abrir conexão com a porta TSPRN da impressora !");
+  cups.Start();
+  EXPECT_TRUE(cups.Jobs("Zebra_Generic").empty());
+  EXPECT_TRUE(cups.Jobs("Escritorio").empty());
+  EXPECT_FALSE(Usado(50));
+  // A port that cannot be opened.
+  std::string pasta = cups.Folder() + "/spool";
+  EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, pasta, "", 50, "1"); }),
+            "Problemas ao abrir conexão com a porta " + pasta + " da impressora !");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Printing a ZPL layout of 40 placeholders to a file port, label by label,
+// against its floor in the same run: the same data query opened and
+// fetched on the same session plus the same bytes written to the same
+// port. Prints the 95th percentile of each per label and their ratio. Not a
+// test: run it by hand in a build without sanitizers, with the private
+// server up (scripts/db-server start; the template loaded).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "core/core_test_support.h"
+#include "devices/U_EtiquetaZPL.h"
+#include "platform/data/query.h"
+#include "platform/io/port_output.h"
+
+namespace {
+
+constexpr int kCampos = 40;
+
+class BenchSession : public core::testing::HostSessionTest {
+ public:
+  void Start() {
+    SetUp();
+    WriteRows(ConnectionRows("1"));
+    Sync();
+    std::string sql = "SELECT :LOTE LOTE";
+    std::string modelo = "^XA";
+    for (int i = 1; i <= kCampos; ++i) {
+      char campo[8];
+      std::snprintf(campo, sizeof campo, "C%02d", i);
+      sql += std::string(", 'Valor do campo ' || :LOTE || ' ") + campo + "' " + campo;
+      modelo += "^FO10," + std::to_string(10 * i) + "^A0N,20,20^FD<<" + campo + ">>^FS";
+    }
+    modelo += "^XZ";
+    sql += " FROM DUAL";
+    this->sql = sql;
+    Exec(
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta)"
+        " VALUES (900, 'Bancada', 1, $q$" +
+        sql + "$q$, $q$" + modelo + "$q$)");
+    porta = (std::filesystem::temp_directory_path() / ("morvo-bench-" + std::to_string(getpid()) + ".prn")).string();
+  }
+  void Stop() {
+    std::filesystem::remove(porta);
+    TearDown();
+  }
+  void TestBody() override {}
+
+  std::string sql;
+  std::string porta;
+};
+
+BenchSession* g_sessao = nullptr;
+
+double P95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
+}
+
+void BM_EtiquetaZPL40CamposParaPorta(benchmark::State& state) {
+  TParametrosEtiquetaList lista;
+  lista.Add(new TParametrosEtiqueta{"LOTE", rtl::Variant(int32_t{4711}), data::FieldType::Integer});
+  std::vector<double> etiqueta, piso;
+  using Relogio = std::chrono::steady_clock;
+  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  for (auto _ : state) {
+    auto t0 = Relogio::now();
+    ImprimirEtiquetaZPL(&lista, g_sessao->porta, "", 900, "1");
+    auto t1 = Relogio::now();
+    // The floor: the same query, its fields read, the same bytes written.
+    data::Query q(core::Databases());
+    q.SetDatabaseName(core::kDataBase);
+    q.SQL().SetText(g_sessao->sql);
+    q.ParamByName("LOTE").SetDataType(data::FieldType::Integer);
+    q.ParamByName("LOTE").SetValue(rtl::Variant(int32_t{4711}));
+    q.Open();
+    std::string texto;
+    for (; !q.Eof(); q.Next())
+      for (int c = 0; c < q.FieldCount(); ++c) texto += q.Fields(c).AsString();
+    io::WriteToPort(g_sessao->porta, texto + "\r\n");
+    auto t2 = Relogio::now();
+    etiqueta.push_back(us(t1 - t0));
+    piso.push_back(us(t2 - t1));
+  }
+  const double p_etiqueta = P95(etiqueta), p_piso = P95(piso);
+  state.counters["p95_label_us"] = p_etiqueta;
+  state.counters["p95_floor_us"] = p_piso;
+  state.counters["ratio"] = p_etiqueta / p_piso;
+}
+BENCHMARK(BM_EtiquetaZPL40CamposParaPorta)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSession sessao;
+  sessao.Start();
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "no database for the benchmark\n");
+    return 1;
+  }
+  g_sessao = &sessao;
+  benchmark::RunSpecifiedBenchmarks();
+  g_sessao = nullptr;
+  sessao.Stop();
+  benchmark::Shutdown();
+  return 0;
+}
