@@ -26,6 +26,7 @@
 // thread at a time.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,14 @@ class DataSet {
   virtual bool CursorCanModify() const = 0;
   // Applies one logged change of the current record when no OnUpdateRecord is set.
   virtual void ApplyRecord(UpdateKind kind);
+  // Applies logged changes (of these kinds, in order) in one exchange with
+  // the server where the dataset can; `select(i)` makes change i the record
+  // being applied. Sets `applied` to how many went through and `error` to
+  // what stopped the next one, which the server then holds as ApplyRecord
+  // would have left it. Returns false, having applied nothing, to have them
+  // applied one by one (the default).
+  virtual bool ApplyTogether(const std::vector<UpdateKind>& kinds, const std::function<void(size_t)>& select,
+                             size_t& applied, std::exception_ptr& error);
   // Closes without events; derived destructors call it before their members go.
   void Destroying();
   bool HasPersistentDataFields() const;

@@ -95,10 +95,7 @@ void Query::Use(Database* db) {
   db->AddUser(this);
 }
 
-StatementResult Query::Run() {
-  std::string text = sql_.Text();
-  if (rtl::Trim(text).empty()) Error("No SQL statement available");
-  Database& db = Connect();
+std::vector<Bind> Query::Binds() const {
   std::vector<Bind> binds;
   binds.reserve(params_.Count());
   for (int i = 0; i < params_.Count(); ++i) {
@@ -107,6 +104,14 @@ StatementResult Query::Run() {
     if (!p.Bound() && !out_only) Error(fmt::format("No value for parameter '{}'", p.Name()));
     binds.push_back(Bind{p.Name(), out_only ? rtl::Variant::Null() : p.BindValue(), p.DataType(), p.Direction()});
   }
+  return binds;
+}
+
+StatementResult Query::Run() {
+  std::string text = sql_.Text();
+  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  Database& db = Connect();
+  std::vector<Bind> binds = Binds();
   StatementResult result = db.GetConnection().Execute(text, binds);
   for (const auto& [name, value] : result.out_values)
     if (Param* p = params_.FindParam(name); p && p->Direction() != ParamDirection::Input) {
@@ -158,6 +163,37 @@ bool Query::CursorCanModify() const {
 void Query::ApplyRecord(UpdateKind kind) {
   if (!update_object_) DataSet::ApplyRecord(kind);
   update_object_->Apply(kind);
+}
+
+bool Query::ApplyTogether(const std::vector<UpdateKind>& kinds, const std::function<void(size_t)>& select,
+                          size_t& applied, std::exception_ptr& error) {
+  if (!update_object_) return false;
+  std::vector<BatchStatement> statements;
+  statements.reserve(kinds.size());
+  std::vector<size_t> change;  // the change each statement applies
+  std::vector<char> one_row;
+  try {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      select(i);
+      BatchStatement s;
+      bool one = false;
+      if (!update_object_->StatementFor(kinds[i], s.sql, s.binds, one)) continue;
+      statements.push_back(std::move(s));
+      change.push_back(i);
+      one_row.push_back(one);
+    }
+  } catch (const rtl::EDatabaseError&) {
+    return false;  // raised again in its place, one by one
+  }
+  if (statements.size() < 2) return false;
+  BatchOutcome outcome;
+  auto check = [&](size_t s, int64_t rows) {
+    if (one_row[s] && rows != 1) throw rtl::EDatabaseError("Update failed");
+  };
+  if (!Connect().GetConnection().ExecuteBatch(statements, check, outcome)) return false;
+  applied = outcome.done < change.size() ? change[outcome.done] : kinds.size();
+  error = outcome.error;
+  return true;
 }
 
 void Query::SetUpdateObject(UpdateSql* update) {
