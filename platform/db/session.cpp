@@ -24,6 +24,9 @@ struct ResultDeleter {
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 constexpr size_t kMaxPrepared = 256;
+// Statements of a batch that go out in one pipeline: each nests in the
+// savepoint of the one before, and the server pays for the depth.
+constexpr size_t kBatchPart = 256;
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -661,7 +664,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     std::vector<Ready> ready;
     ready.reserve(n - first);
     std::exception_ptr stop;
-    for (size_t i = first; i < n; ++i) {
+    for (size_t i = first; i < n && ready.size() < kBatchPart; ++i) {
       const Item& it = items[i];
       Ready r{nullptr, {}, it.binds};
       try {

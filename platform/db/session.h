@@ -146,7 +146,7 @@ class Session {
   // before it stay applied, a statement the server refused undoes only
   // itself, one that `check` refused stays as it ran, and none after it
   // runs. Outside a started transaction the statements that stay are
-  // committed together when the batch ends. A lost connection ends the
+  // committed together, in parts of a few hundred. A lost connection ends the
   // batch with a ConnectionError in `outcome`, `done` at the first statement
   // that did not answer; nothing of it stays. Returns false, having run
   // nothing, when they cannot go together (fewer than two; a block, a
