@@ -431,7 +431,10 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
   if (const int err = FirstError(results); err >= 0) {
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
     const PGresult* e = results[static_cast<size_t>(err)].get();
-    if (savepoint && err < open) savepoints_prepared_ = false;
+    // Our savepoint statements are gone (DEALLOCATE ALL behind our back):
+    // prepared again next time.
+    if (savepoint && (err < open || (err == open && Field(e, PG_DIAG_SQLSTATE) == "26000")))
+      savepoints_prepared_ = false;
     if (savepoint && err > open) Control(kStatementUndo);
     if (prep && err == main && IsStalePrepared(e)) {
       ForgetPrepared(key, Field(e, PG_DIAG_SQLSTATE) != "26000");
@@ -501,7 +504,10 @@ Session::Prepared& Session::PrepareLocked(const std::string& key, const std::str
     if (err < 0) break;
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
     const PGresult* e = results[static_cast<size_t>(err)].get();
-    if (savepoint && err < open) savepoints_prepared_ = false;
+    // Our savepoint statements are gone (DEALLOCATE ALL behind our back):
+    // prepared again next time.
+    if (savepoint && (err < open || (err == open && Field(e, PG_DIAG_SQLSTATE) == "26000")))
+      savepoints_prepared_ = false;
     if (savepoint && err > open) Control(kStatementUndo);
     // A statement whose Parse failed does not exist; one whose Describe
     // failed does, and would block the name.
@@ -742,7 +748,9 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
         if (Failed(results, open[j])) {
           // The savepoint failed inside the level of the statement before,
           // which goes with it.
-          failure = error_of(results[static_cast<size_t>(open[j])].get());
+          const PGresult* r = results[static_cast<size_t>(open[j])].get();
+          if (r && Field(r, PG_DIAG_SQLSTATE) == "26000") savepoints_prepared_ = false;
+          failure = error_of(r);
           keep = j == 0 ? 0 : j - 1;
           undo_all = j == 0;
           break;

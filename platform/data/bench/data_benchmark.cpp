@@ -4,7 +4,8 @@
 //     same SELECT through PQexecParams with every value parsed ("x_raw");
 //   - applying 1,000 cached inserts through an update object in one
 //     transaction, against the same inserts sent by raw libpq in one pipeline
-//     ("x_pipeline") and one round trip each ("x_round_trips");
+//     ("x_pipeline"), in one pipeline each in a savepoint of its own
+//     ("x_savepoint_pipeline") and one round trip each ("x_round_trips");
 //   - translating a 20-line screen query with the cache bypassed, against the
 //     round trip of its translation ("x_round_trip"), and a statement with 80
 //     NVLs (its time in microseconds, "us").
@@ -192,20 +193,27 @@ struct InsertValues {
   }
 };
 
-double RawInsertsPipelined(PGconn* c) {
+// With `savepoints`, each insert in a savepoint of its own, released after
+// it: what statement-level atomicity costs the server at the least.
+double RawInsertsPipelined(PGconn* c, bool savepoints) {
   auto t0 = Clock::now();
   RawExec(c, "BEGIN");
   if (PQenterPipelineMode(c) != 1) throw std::runtime_error("no pipeline mode");
+  int commands = 0;
+  auto send = [&](const char* name, int n, const char* const* values) {
+    if (PQsendQueryPrepared(c, name, n, values, nullptr, nullptr, 0) != 1) throw std::runtime_error(PQerrorMessage(c));
+    ++commands;
+  };
   for (int i = 1; i <= kInserts; ++i) {
     InsertValues v(i);
-    if (PQsendQueryPrepared(c, "bench_insert", 5, v.values, nullptr, nullptr, 0) != 1)
-      throw std::runtime_error(PQerrorMessage(c));
+    if (savepoints) send("bench_savepoint", 0, nullptr);
+    send("bench_insert", 5, v.values);
+    if (savepoints) send("bench_release", 0, nullptr);
   }
   PQpipelineSync(c);
-  for (int i = 0; i < kInserts; ++i) {
+  for (int i = 0; i < commands; ++i) {
     RawResult r(PQgetResult(c));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK || std::string(PQcmdTuples(r.get())) != "1")
-      throw std::runtime_error("raw insert failed");
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw std::runtime_error("raw insert failed");
     while (PGresult* more = PQgetResult(c)) PQclear(more);
   }
   RawResult sync(PQgetResult(c));
@@ -229,10 +237,13 @@ double RawInsertsRoundTrips(PGconn* c) {
 
 void BM_Apply1000CachedInserts(benchmark::State& state) {
   PGconn* raw = g_db->Raw();
-  RawResult prep(PQprepare(raw, "bench_insert", kRawInsert, 0, nullptr));
-  if (!RawOk(prep.get())) {
-    state.SkipWithError(PQerrorMessage(raw));
-    return;
+  for (auto [name, sql] : {std::pair{"bench_insert", kRawInsert}, std::pair{"bench_savepoint", "SAVEPOINT s"},
+                            std::pair{"bench_release", "RELEASE SAVEPOINT s"}}) {
+    RawResult prep(PQprepare(raw, name, sql, 0, nullptr));
+    if (!RawOk(prep.get())) {
+      state.SkipWithError(PQerrorMessage(raw));
+      return;
+    }
   }
   data::Query q(g_db->registry_);
   q.SetDatabaseName("Data_Base");
@@ -242,10 +253,12 @@ void BM_Apply1000CachedInserts(benchmark::State& state) {
   upd.InsertSQL().Add("VALUES (:ID, :NOME, :PESO, :DATA, :OBS)");
   q.SetCachedUpdates(true);
   q.SetUpdateObject(&upd);
-  double ours = 0, pipelined = 0, round_trips = 0;
+  double ours = 0, pipelined = 0, with_savepoints = 0, round_trips = 0;
   for (auto _ : state) {
     g_db->Clear();
-    pipelined += RawInsertsPipelined(raw);
+    pipelined += RawInsertsPipelined(raw, false);
+    g_db->Clear();
+    with_savepoints += RawInsertsPipelined(raw, true);
     g_db->Clear();
     round_trips += RawInsertsRoundTrips(raw);
     g_db->Clear();
@@ -269,12 +282,15 @@ void BM_Apply1000CachedInserts(benchmark::State& state) {
     ours += took;
     state.SetIterationTime(took);
   }
-  RawExec(raw, "DEALLOCATE bench_insert");
+  RawExec(raw, "DEALLOCATE bench_insert; DEALLOCATE bench_savepoint; DEALLOCATE bench_release");
   const double n = static_cast<double>(state.iterations());
   state.counters["pipeline_ms"] = pipelined * 1000 / n;
   state.counters["round_trips_ms"] = round_trips * 1000 / n;
   state.counters["x_pipeline"] = ours / pipelined;
+  state.counters["x_savepoint_pipeline"] = ours / with_savepoints;
   state.counters["x_round_trips"] = ours / round_trips;
+  // The least the savepoints allow: raw libpq with them, against the round trips.
+  state.counters["floor_x_round_trips"] = with_savepoints / round_trips;
   state.SetItemsProcessed(state.iterations() * kInserts);
 }
 BENCHMARK(BM_Apply1000CachedInserts)->Unit(benchmark::kMillisecond)->UseManualTime();
