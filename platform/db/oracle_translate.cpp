@@ -1199,9 +1199,15 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
   }
 }
 
+// Whether the level holds that word outside its groups: the passes below
+// look for their construct before they analyse the level.
+bool HasWord(const Seq& s, std::string_view upper) {
+  return std::any_of(s.begin(), s.end(), [&](const Node& n) { return IsWordU(n, upper); });
+}
+
 void Translator::Rownum(Seq& s) {
   size_t f = FirstSig(s);
-  if (f >= s.size()) return;
+  if (f >= s.size() || !HasWord(s, "ROWNUM")) return;
   if (IsWordU(s[f], "UPDATE") || IsWordU(s[f], "DELETE")) {
     RownumDml(s);
     return;
@@ -1269,6 +1275,7 @@ void Translator::RownumDml(Seq& s) {
 }
 
 void Translator::DerivedTables(Seq& s) {
+  if (std::none_of(s.begin(), s.end(), IsSelectGroup)) return;
   Clauses c = AnalyseQuery(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (!c.table_pos[i] || c.of[i] != Clause::From || !IsSelectGroup(s[i])) continue;
@@ -1283,6 +1290,7 @@ void Translator::DerivedTables(Seq& s) {
 }
 
 void Translator::TableFunctions(Seq& s) {
+  if (!HasWord(s, "TABLE")) return;
   Clauses c = AnalyseQuery(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (!c.table_pos[i] || !IsWordU(s[i], "TABLE")) continue;
@@ -1297,6 +1305,7 @@ void Translator::TableFunctions(Seq& s) {
 
 // UPDATE ... SET a.x = ...: PostgreSQL names the column alone.
 void Translator::SetTargets(Seq& s) {
+  if (!HasWord(s, "SET")) return;
   const Clauses c = AnalyseQuery(s);
   std::vector<char> drop(s.size(), 0);
   bool any = false;
