@@ -69,8 +69,23 @@ size_t PrevSig(const Seq& s, size_t i) {
   return npos;
 }
 
+bool IsOpen(const Token& t) { return t.kind == TokenKind::Symbol && t.text == "("; }
+bool IsClose(const Token& t) { return t.kind == TokenKind::Symbol && t.text == ")"; }
+
+// The nodes of the level that starts at toks[i]: its tokens and groups.
+size_t LevelSize(const std::vector<Token>& toks, size_t i) {
+  size_t n = 0;
+  for (int depth = 0; i < toks.size(); ++i) {
+    if (IsClose(toks[i]) && --depth < 0) break;
+    if (depth == 0) ++n;
+    if (IsOpen(toks[i])) ++depth;
+  }
+  return n;
+}
+
 Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
   Seq out;
+  out.reserve(LevelSize(toks, i));
   while (i < toks.size()) {
     const Token& t = toks[i];
     if (t.kind == TokenKind::Symbol && t.text == "(") {
@@ -543,11 +558,6 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
       if (!IsTrivia(toks[j])) return j;
     return toks.size();
   };
-  auto sig_before = [&](size_t i) {
-    for (size_t j = i; j-- > 0;)
-      if (!IsTrivia(toks[j])) return j;
-    return npos;
-  };
 
   // RETURNING ... INTO targets at the end of a DML statement.
   if (out.kind == StatementKind::Insert || out.kind == StatementKind::Update ||
@@ -579,7 +589,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
   std::vector<Token> r;
   r.reserve(toks.size());
   for (size_t i = 0; i < toks.size(); ++i) {
-    Token t = toks[i];
+    Token t = std::move(toks[i]);
     switch (t.kind) {
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
@@ -599,14 +609,16 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         break;
       case TokenKind::Word: {
         std::string u = rtl::UpperCase(t.text);
-        size_t prev = sig_before(i);
-        bool after_dot = prev != npos && toks[prev].kind == TokenKind::Symbol && toks[prev].text == ".";
+        // The token before, as already written: "." and AS stay as they were.
+        const Token* prev = nullptr;
+        for (size_t j = r.size(); j-- > 0 && !prev;)
+          if (!IsTrivia(r[j])) prev = &r[j];
+        bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == ".";
         size_t nx = sig_after(i);
         bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == ".";
         if (u == "MINUS" && !after_dot) {
           t.text = "EXCEPT";
-        } else if (u == "NUMBER" && prev != npos && toks[prev].kind == TokenKind::Word &&
-                   rtl::UpperCase(toks[prev].text) == "AS") {
+        } else if (u == "NUMBER" && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
         } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
