@@ -1437,7 +1437,8 @@ TranslatedSql Translator::Run(std::string_view sql) {
     return out;
   }
 
-  if (out.kind == StatementKind::Select) CollectQuoted(BuildTree(toks), out.quoted_columns);  // a copy: the tokens go on
+  // From a copy: the tokens go on.
+  if (out.kind == StatementKind::Select) CollectQuoted(BuildTree(toks), out.quoted_columns);
   std::vector<Token> pre = Prepass(std::move(toks), out);
   if (!out.returns_rows && out.returning_into.empty()) {
     for (const Token& t : pre)

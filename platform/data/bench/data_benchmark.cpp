@@ -178,7 +178,8 @@ void BM_OpenAndFetch10000Rows(benchmark::State& state) {
 BENCHMARK(BM_OpenAndFetch10000Rows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 constexpr int kInserts = 1000;
-constexpr const char* kRawInsert = "INSERT INTO morvo.bench_destino (id, nome, peso, data, obs) VALUES ($1, $2, $3, $4, $5)";
+constexpr const char* kRawInsert =
+    "INSERT INTO morvo.bench_destino (id, nome, peso, data, obs) VALUES ($1, $2, $3, $4, $5)";
 
 // The values of insert i as text, as a client would send them.
 struct InsertValues {
