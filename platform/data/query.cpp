@@ -145,9 +145,17 @@ void Query::OpenCursor(Cursor& cursor) {
     ColumnType t = ColumnTypeFromServer(c.type_oid, c.type_modifier);
     cursor.columns.push_back(ColumnDesc{c.name, t.type, t.size, t.precision});
   }
+  // The session reads the values into these types already; anything else
+  // (a scripted result, a type it does not read so) is converted here.
+  std::vector<rtl::VarType> held;
+  held.reserve(cursor.columns.size());
+  for (const ColumnDesc& c : cursor.columns) held.push_back(HeldType(c.type));
   for (auto& row : r.rows)
-    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i)
-      if (!Holds(row[i], cursor.columns[i].type)) row[i] = ValueForFieldType(row[i], cursor.columns[i].type);
+    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i) {
+      const rtl::VarType t = row[i].Type();
+      if (t != held[i] && t != rtl::VarType::Null && !Holds(row[i], cursor.columns[i].type))
+        row[i] = ValueForFieldType(row[i], cursor.columns[i].type);
+    }
   cursor.rows = std::move(r.rows);
 }
 
