@@ -573,19 +573,18 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
   res.rows.resize(static_cast<size_t>(nt));
   for (int t = 0; t < nt; ++t) {
     std::vector<rtl::Variant>& row = res.rows[static_cast<size_t>(t)];
-    row.resize(columns);
+    row.reserve(columns);
     for (int f = 0; f < nf; ++f) {
       const int length = PQgetlength(r, t, f);
       // Only an empty value can be null.
       if (length == 0 && PQgetisnull(r, t, f)) {
-        row[static_cast<size_t>(f)] = rtl::Variant::Null();
+        row.push_back(rtl::Variant::Null());
         continue;
       }
       const Column& c = res.columns[static_cast<size_t>(f)];
       std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(length));
       const rtl::VarType w = want[static_cast<size_t>(f)];
-      row[static_cast<size_t>(f)] =
-          w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w);
+      row.push_back(w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w));
     }
   }
   res.rows_affected = RowsAffected(r);
