@@ -682,7 +682,9 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
         for (size_t k = 0; k < r.binds.size() && k < r.prep->param_classes.size(); ++k)
           r.binds[k] = AdaptTextBind(std::move(r.binds[k]), r.prep->param_classes[k]);
       } catch (const ConnectionError&) {
-        throw;
+        outcome.done = i;
+        outcome.error = std::current_exception();
+        return true;
       } catch (...) {
         stop = std::current_exception();
         break;
