@@ -17,7 +17,9 @@
 // Cached updates: with CachedUpdates on, Post and Delete only change the
 // rows in memory and log the change. ApplyUpdates sends the logged changes
 // in the order they were first made, through OnUpdateRecord or the
-// dataset's update object, inside whatever transaction the caller runs; it
+// dataset's update object (whose statements go to the server together, in
+// one exchange, when the connection can), inside whatever transaction the
+// caller runs; it
 // keeps the log, so after a failure (which raises) the caller can roll back
 // and the rows and log are as before. CommitUpdates then forgets the log;
 // CancelUpdates puts every row back as it was read.
