@@ -15,8 +15,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	@scripts/test $(BUILD)
+# scripts/test builds (timed) and runs the tests.
+test: configure
+	@JOBS=$(JOBS) scripts/test $(BUILD)
 
 demo: build
 	@scripts/demo $(BUILD)

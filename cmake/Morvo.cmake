@@ -44,7 +44,8 @@ endfunction()
 # A folder of the screen renderer on Qt 6 Widgets, as morvo_module but with
 # moc. Its tests share one QApplication on Qt's offscreen platform
 # (platform/ui/qt/test_main.cpp) and write their screenshots beside their
-# build files (MORVO_QT_SHOT_DIR).
+# build files (MORVO_QT_SHOT_DIR, set by ctest: no build path reaches the
+# compiler, so the cache serves every checkout).
 function(morvo_qt_module NAME)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   _morvo_sources(${CMAKE_CURRENT_SOURCE_DIR} _srcs _tests)
@@ -57,8 +58,8 @@ function(morvo_qt_module NAME)
   if(_tests AND TARGET Qt6::Test)
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
-    target_compile_definitions(${NAME}_test PRIVATE MORVO_QT_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
   endif()
 endfunction()

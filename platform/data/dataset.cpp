@@ -914,6 +914,11 @@ UpdateStatus DataSet::RecordUpdateStatus() const {
 
 void DataSet::ApplyRecord(UpdateKind) { Error("Update failed"); }
 
+bool DataSet::ApplyTogether(const std::vector<UpdateKind>&, const std::function<void(size_t)>&, size_t&,
+                            std::exception_ptr&) {
+  return false;
+}
+
 void DataSet::ApplyUpdates() {
   CheckActive();
   if (state_ != DataSetState::Browse) Post();
@@ -922,10 +927,42 @@ void DataSet::ApplyUpdates() {
     Record*& r;
     ~Reset() { r = nullptr; }
   } reset{apply_record_};
-  for (Record* r : log) {
-    UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
-                      : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
-                                                           : UpdateKind::Modify;
+  auto kind_of = [](const Record* r) {
+    return r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+           : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                : UpdateKind::Modify;
+  };
+  // Without a handler of its own the changes may go to the server together;
+  // a failure among them is offered to OnUpdateError as one of its own would be.
+  bool together = !OnUpdateRecord;
+  for (size_t i = 0; i < log.size(); ++i) {
+    Record* r = log[i];
+    UpdateKind kind = kind_of(r);
+    if (together && log.size() - i > 1) {
+      std::vector<UpdateKind> kinds;
+      kinds.reserve(log.size() - i);
+      for (size_t j = i; j < log.size(); ++j) kinds.push_back(kind_of(log[j]));
+      size_t applied = 0;
+      std::exception_ptr error;
+      if (ApplyTogether(kinds, [&](size_t j) { apply_record_ = log[i + j]; }, applied, error)) {
+        i += applied;
+        if (!error) break;
+        r = log[i];
+        kind = kind_of(r);
+        apply_record_ = r;
+        UpdateAction action = UpdateAction::Fail;
+        try {
+          std::rethrow_exception(error);
+        } catch (rtl::EDatabaseError& e) {
+          if (OnUpdateError) OnUpdateError(*this, e, kind, action);
+          if (action == UpdateAction::Fail) throw;
+        }
+        if (action == UpdateAction::Abort) rtl::Abort();
+        if (action != UpdateAction::Retry) continue;
+      } else {
+        together = false;
+      }
+    }
     apply_record_ = r;
     for (;;) {
       UpdateAction action = UpdateAction::Fail;

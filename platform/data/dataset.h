@@ -17,7 +17,9 @@
 // Cached updates: with CachedUpdates on, Post and Delete only change the
 // rows in memory and log the change. ApplyUpdates sends the logged changes
 // in the order they were first made, through OnUpdateRecord or the
-// dataset's update object, inside whatever transaction the caller runs; it
+// dataset's update object (whose statements go to the server together, in
+// one exchange, when the connection can), inside whatever transaction the
+// caller runs; it
 // keeps the log, so after a failure (which raises) the caller can roll back
 // and the rows and log are as before. CommitUpdates then forgets the log;
 // CancelUpdates puts every row back as it was read.
@@ -26,6 +28,7 @@
 // thread at a time.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +190,14 @@ class DataSet {
   virtual bool CursorCanModify() const = 0;
   // Applies one logged change of the current record when no OnUpdateRecord is set.
   virtual void ApplyRecord(UpdateKind kind);
+  // Applies logged changes (of these kinds, in order) in one exchange with
+  // the server where the dataset can; `select(i)` makes change i the record
+  // being applied. Sets `applied` to how many went through and `error` to
+  // what stopped the next one, which the server then holds as ApplyRecord
+  // would have left it. Returns false, having applied nothing, to have them
+  // applied one by one (the default).
+  virtual bool ApplyTogether(const std::vector<UpdateKind>& kinds, const std::function<void(size_t)>& select,
+                             size_t& applied, std::exception_ptr& error);
   // Closes without events; derived destructors call it before their members go.
   void Destroying();
   bool HasPersistentDataFields() const;

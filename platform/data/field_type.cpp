@@ -168,6 +168,23 @@ int64_t AsInt64(const rtl::Variant& v, FieldType t) {
 
 }  // namespace
 
+rtl::VarType HeldType(FieldType t) {
+  using rtl::VarType;
+  switch (t) {
+    case FieldType::Smallint: return VarType::Smallint;
+    case FieldType::Integer: case FieldType::AutoInc: return VarType::Integer;
+    case FieldType::Word: return VarType::Word;
+    case FieldType::Largeint: return VarType::Int64;
+    case FieldType::Float: case FieldType::Currency: return VarType::Double;
+    case FieldType::BCD: case FieldType::FMTBcd: return VarType::Currency;
+    case FieldType::Boolean: return VarType::Boolean;
+    case FieldType::Date: case FieldType::Time: case FieldType::DateTime: case FieldType::TimeStamp:
+      return VarType::Date;
+    case FieldType::Unknown: case FieldType::Variant: return VarType::Empty;
+    default: return VarType::String;
+  }
+}
+
 rtl::Variant ValueForFieldType(const rtl::Variant& v, FieldType t) {
   using rtl::Variant;
   using rtl::VarType;

@@ -86,4 +86,8 @@ ColumnType ColumnTypeFromServer(uint32_t type_oid, int32_t type_modifier);
 // the value cannot be held.
 rtl::Variant ValueForFieldType(const rtl::Variant& v, FieldType type);
 
+// The Variant type ValueForFieldType gives a field of that type (Empty for
+// Unknown and Variant fields, which keep what they are given).
+rtl::VarType HeldType(FieldType type);
+
 }  // namespace data

@@ -95,10 +95,7 @@ void Query::Use(Database* db) {
   db->AddUser(this);
 }
 
-StatementResult Query::Run() {
-  std::string text = sql_.Text();
-  if (rtl::Trim(text).empty()) Error("No SQL statement available");
-  Database& db = Connect();
+std::vector<Bind> Query::Binds() const {
   std::vector<Bind> binds;
   binds.reserve(params_.Count());
   for (int i = 0; i < params_.Count(); ++i) {
@@ -107,6 +104,14 @@ StatementResult Query::Run() {
     if (!p.Bound() && !out_only) Error(fmt::format("No value for parameter '{}'", p.Name()));
     binds.push_back(Bind{p.Name(), out_only ? rtl::Variant::Null() : p.BindValue(), p.DataType(), p.Direction()});
   }
+  return binds;
+}
+
+StatementResult Query::Run() {
+  std::string text = sql_.Text();
+  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  Database& db = Connect();
+  std::vector<Bind> binds = Binds();
   StatementResult result = db.GetConnection().Execute(text, binds);
   for (const auto& [name, value] : result.out_values)
     if (Param* p = params_.FindParam(name); p && p->Direction() != ParamDirection::Input) {
@@ -140,9 +145,17 @@ void Query::OpenCursor(Cursor& cursor) {
     ColumnType t = ColumnTypeFromServer(c.type_oid, c.type_modifier);
     cursor.columns.push_back(ColumnDesc{c.name, t.type, t.size, t.precision});
   }
+  // The session reads the values into these types already; anything else
+  // (a scripted result, a type it does not read so) is converted here.
+  std::vector<rtl::VarType> held;
+  held.reserve(cursor.columns.size());
+  for (const ColumnDesc& c : cursor.columns) held.push_back(HeldType(c.type));
   for (auto& row : r.rows)
-    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i)
-      if (!Holds(row[i], cursor.columns[i].type)) row[i] = ValueForFieldType(row[i], cursor.columns[i].type);
+    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i) {
+      const rtl::VarType t = row[i].Type();
+      if (t != held[i] && t != rtl::VarType::Null && !Holds(row[i], cursor.columns[i].type))
+        row[i] = ValueForFieldType(row[i], cursor.columns[i].type);
+    }
   cursor.rows = std::move(r.rows);
 }
 
@@ -158,6 +171,37 @@ bool Query::CursorCanModify() const {
 void Query::ApplyRecord(UpdateKind kind) {
   if (!update_object_) DataSet::ApplyRecord(kind);
   update_object_->Apply(kind);
+}
+
+bool Query::ApplyTogether(const std::vector<UpdateKind>& kinds, const std::function<void(size_t)>& select,
+                          size_t& applied, std::exception_ptr& error) {
+  if (!update_object_) return false;
+  std::vector<BatchStatement> statements;
+  statements.reserve(kinds.size());
+  std::vector<size_t> change;  // the change each statement applies
+  std::vector<char> one_row;
+  try {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      select(i);
+      BatchStatement s;
+      bool one = false;
+      if (!update_object_->StatementFor(kinds[i], s.sql, s.binds, one)) continue;
+      statements.push_back(std::move(s));
+      change.push_back(i);
+      one_row.push_back(one);
+    }
+  } catch (const rtl::EDatabaseError&) {
+    return false;  // raised again in its place, one by one
+  }
+  if (statements.size() < 2) return false;
+  BatchOutcome outcome;
+  auto check = [&](size_t s, int64_t rows) {
+    if (one_row[s] && rows != 1) throw rtl::EDatabaseError("Update failed");
+  };
+  if (!Connect().GetConnection().ExecuteBatch(statements, check, outcome)) return false;
+  applied = outcome.done < change.size() ? change[outcome.done] : kinds.size();
+  error = outcome.error;
+  return true;
 }
 
 void Query::SetUpdateObject(UpdateSql* update) {

@@ -60,6 +60,8 @@ class Query : public DataSet {
   void CloseCursor() override;
   bool CursorCanModify() const override;
   void ApplyRecord(UpdateKind kind) override;
+  bool ApplyTogether(const std::vector<UpdateKind>& kinds, const std::function<void(size_t)>& select,
+                     size_t& applied, std::exception_ptr& error) override;
 
  private:
   friend class Database;
@@ -67,6 +69,8 @@ class Query : public DataSet {
   void SqlChanged();
   Database& Connect();
   StatementResult Run();
+  // The binds of the params as Run sends them; refuses a param without a value.
+  std::vector<Bind> Binds() const;
   void DatabaseGone(Database* db);
   void Use(Database* db);
 

@@ -1,6 +1,7 @@
 // The dataset layer on the real server: a database component on a host's
 // handle or a connection of its own, queries in the Oracle dialect, cached
 // updates through update statements inside transactions.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -13,6 +14,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/data/query.h"
 #include "platform/data/update_sql.h"
+#include "platform/db/session.h"
 #include "platform/db/testing/database_test.h"
 #include "platform/rtl/exceptions.h"
 
@@ -554,6 +556,126 @@ TEST_F(OnServer, PreparedOnceExecutedManyTimesWithBlobsAndDates) {
   EXPECT_EQ(r->FieldByName("DATA").AsDateTime(), rtl::EncodeDateTime(2024, 2, 29, 23, 59, 10));
   EXPECT_EQ(r->FieldByName("FOTO").AsString(), std::string("\0\xff", 2));
   EXPECT_EQ(RowsToJson(*r)[1]["data"], "2024-02-29 23:59:11");
+}
+
+// Cached updates sent together: a thousand inserts through the update object,
+// as a window would apply a day's boxes.
+class ApplyTogether : public OnServer {
+ protected:
+  static constexpr int kRows = 1000;
+
+  void Fill(Query& q) {
+    for (int i = 1; i <= kRows; ++i) {
+      q.Append();
+      q.FieldByName("ID").SetAsInteger(i);
+      q.FieldByName("NOME").SetAsString("Caixa " + std::to_string(i));
+      q.FieldByName("PESO").SetAsFloat(i * 0.25);
+      q.Post();
+    }
+  }
+  std::string Rows() { return Scalar("SELECT count(*) || ' ' || min(id) || '-' || max(id) FROM morvo.teste_item"); }
+};
+
+TEST_F(ApplyTogether, AFailureHalfwayRaisesForItsRecordAndLeavesWhatOneByOneLeaves) {
+  struct Case {
+    const char* name;
+    bool one_by_one;   // a handler of the window's own sends each change alone, as before
+    bool transaction;  // the caller started one
+  };
+  const Case cases[] = {{"together in a transaction", false, true},
+                        {"one by one in a transaction", true, true},
+                        {"together without a transaction", false, false},
+                        {"one by one without a transaction", true, false}};
+  std::vector<std::string> left;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM morvo.teste_item; INSERT INTO morvo.teste_item (id, nome) VALUES (500, 'já gravada')");
+    MakeMainTable();
+    Query& q = *main_;
+    if (c.one_by_one) {
+      q.OnUpdateRecord = [&](DataSet&, UpdateKind kind, UpdateAction& action) {
+        upd_.Apply(kind);
+        action = UpdateAction::Applied;
+      };
+    }
+    int failed_id = 0;
+    q.OnUpdateError = [&](DataSet& ds, rtl::EDatabaseError&, UpdateKind, UpdateAction&) {
+      failed_id = ds.FieldByName("ID").AsInteger();
+    };
+    Fill(q);
+    if (c.transaction) db_.StartTransaction();
+    try {
+      q.ApplyUpdates();
+      ADD_FAILURE() << "the duplicate key went through";
+    } catch (const db::ServerError& e) {
+      EXPECT_EQ(e.SqlState(), "23505");
+      EXPECT_NE(e.Detail().find("(500)"), std::string::npos) << e.Detail();
+    }
+    EXPECT_EQ(failed_id, 500) << "the error is offered with its own record";
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(q.RecordCount(), kRows + 1);
+    if (c.transaction) {
+      EXPECT_TRUE(db_.InTransaction()) << "the transaction is the caller's and goes on";
+      db_.Commit();
+    }
+    left.push_back(Rows());
+    main_.reset();
+  }
+  EXPECT_EQ(left[0], "500 1-500") << "the 499 before it and the row that was there";
+  for (const std::string& l : left) EXPECT_EQ(l, left[0]);
+}
+
+TEST_F(ApplyTogether, AChangeThatTouchesTwoRowsRaisesAndNothingAfterItRuns) {
+  Exec("INSERT INTO morvo.teste_item (id, nome) VALUES (4, 'Ana')");  // a second Ana
+  auto q = Make("SELECT ID, NOME, PESO FROM MORVO.TESTE_ITEM ORDER BY ID");
+  UpdateSql by_name;
+  by_name.ModifySQL().SetText("UPDATE MORVO.TESTE_ITEM SET PESO = :PESO WHERE NOME = :OLD_NOME");
+  q->SetCachedUpdates(true);
+  q->SetUpdateObject(&by_name);
+  q->Open();
+  std::string failed;
+  q->OnUpdateError = [&](DataSet& ds, rtl::EDatabaseError&, UpdateKind, UpdateAction&) {
+    failed = ds.FieldByName("NOME").AsString();
+  };
+  for (const char* nome : {"bruno", "Ana", "Carla"}) {
+    ASSERT_TRUE(q->Locate("NOME", Variant(nome)));
+    q->Edit();
+    q->FieldByName("PESO").SetAsFloat(1);
+    q->Post();
+  }
+  db_.StartTransaction();
+  EXPECT_THAT([&] { q->ApplyUpdates(); },
+              ::testing::ThrowsMessage<rtl::EDatabaseError>(::testing::StrEq("Update failed")));
+  EXPECT_EQ(failed, "Ana");
+  db_.Commit();
+  EXPECT_EQ(Scalar("SELECT string_agg(id || '=' || coalesce(peso::text, '-'), ',' ORDER BY id) FROM morvo.teste_item"),
+            "1=1.000,2=1.000,3=30.250,4=1.000")
+      << "bruno applied; both Anas as the statement ran; Carla not sent";
+  EXPECT_TRUE(q->UpdatesPending());
+}
+
+TEST_F(ApplyTogether, AConnectionLostMidwayRaisesAndLeavesNothingInTheTransaction) {
+  // The server ends the session while it inserts the 500th row.
+  Exec(R"(
+    DELETE FROM morvo.teste_item;
+    CREATE FUNCTION morvo.teste_cai() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+      IF NEW.id = 500 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;
+      RETURN NEW;
+    END $$;
+    CREATE TRIGGER teste_cai BEFORE INSERT ON morvo.teste_item FOR EACH ROW EXECUTE FUNCTION morvo.teste_cai();)");
+  MakeMainTable();
+  int failed_id = 0;
+  main_->OnUpdateError = [&](DataSet& ds, rtl::EDatabaseError&, UpdateKind, UpdateAction&) {
+    failed_id = ds.FieldByName("ID").AsInteger();
+  };
+  Fill(*main_);
+  db_.StartTransaction();
+  EXPECT_THROW(main_->ApplyUpdates(), db::ConnectionError);
+  EXPECT_EQ(failed_id, 500);
+  EXPECT_FALSE(db_.InTransaction()) << "the transaction went with the connection";
+  EXPECT_TRUE(main_->UpdatesPending());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.teste_item"), "0");
 }
 
 TEST_F(OnServer, AnInMemoryCopyOfAQuery) {

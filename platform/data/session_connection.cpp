@@ -6,19 +6,29 @@
 namespace data {
 namespace {
 
+// Result values go straight into the types their fields keep.
+rtl::VarType FieldCells(db::Oid type, int typmod) {
+  return HeldType(ColumnTypeFromServer(type, typmod).type);
+}
+
+db::Params ParamsOf(const std::vector<Bind>& binds) {
+  db::Params params;
+  for (const auto& b : binds) {
+    if (b.direction == ParamDirection::Output || b.direction == ParamDirection::Result)
+      params.SetOutput(b.name);
+    else
+      params.Set(b.name, b.value);
+  }
+  return params;
+}
+
 class SessionConnection : public Connection {
  public:
   explicit SessionConnection(std::unique_ptr<db::Session> s) : session_(std::move(s)) {}
 
   StatementResult Execute(std::string_view sql, const std::vector<Bind>& binds) override {
-    db::Params params;
-    for (const auto& b : binds) {
-      if (b.direction == ParamDirection::Output || b.direction == ParamDirection::Result)
-        params.SetOutput(b.name);
-      else
-        params.Set(b.name, b.value);
-    }
-    db::Result r = session_->Execute(sql, params);
+    db::Params params = ParamsOf(binds);
+    db::Result r = session_->Execute(sql, params, FieldCells);
     StatementResult out;
     out.has_rows = !r.columns.empty();
     out.columns.reserve(r.columns.size());
@@ -38,6 +48,23 @@ class SessionConnection : public Connection {
       if (!same) out.out_values.emplace_back(name, p.value);
     }
     return out;
+  }
+
+  bool ExecuteBatch(const std::vector<BatchStatement>& statements, const RowCheck& check,
+                    BatchOutcome& outcome) override {
+    std::vector<db::Params> params;
+    params.reserve(statements.size());
+    std::vector<db::BatchStatement> batch;
+    batch.reserve(statements.size());
+    for (const BatchStatement& s : statements) {
+      params.push_back(ParamsOf(s.binds));
+      batch.push_back(db::BatchStatement{s.sql, &params.back()});
+    }
+    db::BatchOutcome out;
+    if (!session_->ExecuteBatch(batch, check, out)) return false;
+    outcome.done = out.done;
+    outcome.error = out.error;
+    return true;
   }
 
   void StartTransaction() override { session_->StartTransaction(); }

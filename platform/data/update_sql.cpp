@@ -39,6 +39,16 @@ void UpdateSql::SetParams(UpdateKind kind) {
   }
 }
 
+namespace {
+
+// An insert, update or delete that touches other than one row failed.
+bool MustTouchOneRow(std::string_view sql) {
+  std::string verb = FirstKeyword(sql);
+  return verb == "INSERT" || verb == "UPDATE" || verb == "DELETE";
+}
+
+}  // namespace
+
 void UpdateSql::ExecSQL(UpdateKind kind) {
   Query& q = QueryFor(kind);
   std::string text = q.SQL().Text();
@@ -46,9 +56,18 @@ void UpdateSql::ExecSQL(UpdateKind kind) {
   if (IsOnlyComments(text)) return;
   if (dataset_) q.SetDatabase(dataset_->GetDatabase());
   q.ExecSQL();
-  std::string verb = FirstKeyword(text);
-  if ((verb == "INSERT" || verb == "UPDATE" || verb == "DELETE") && q.RowsAffected() != 1)
-    throw rtl::EDatabaseError("Update failed");
+  if (MustTouchOneRow(text) && q.RowsAffected() != 1) throw rtl::EDatabaseError("Update failed");
+}
+
+bool UpdateSql::StatementFor(UpdateKind kind, std::string& sql, std::vector<Bind>& binds, bool& one_row) {
+  Query& q = QueryFor(kind);
+  sql = q.SQL().Text();
+  if (rtl::Trim(sql).empty()) throw NamedError(name_, "No SQL statement available");
+  if (IsOnlyComments(sql)) return false;
+  SetParams(kind);
+  binds = q.Binds();
+  one_row = MustTouchOneRow(sql);
+  return true;
 }
 
 }  // namespace data

@@ -38,6 +38,9 @@ class UpdateSql {
 
   void SetParams(UpdateKind kind);  // from the dataset's current (or applying) record
   void ExecSQL(UpdateKind kind);
+  // What Apply(kind) would run: the text and binds, and whether it must
+  // touch exactly one row. False when it runs nothing (comments only).
+  bool StatementFor(UpdateKind kind, std::string& sql, std::vector<Bind>& binds, bool& one_row);
   void Apply(UpdateKind kind) {
     SetParams(kind);
     ExecSQL(kind);

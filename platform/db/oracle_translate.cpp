@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/db/errors.h"
 #include "platform/db/sql_lexer.h"
@@ -44,7 +45,7 @@ bool IsSig(const Node& n) {
                       n.kind == TokenKind::BlockComment);
 }
 bool IsWordU(const Node& n, std::string_view upper) {
-  return !n.group && n.kind == TokenKind::Word && rtl::UpperCase(n.text) == upper;
+  return !n.group && n.kind == TokenKind::Word && rtl::SameText(n.text, upper);
 }
 bool IsSym(const Node& n, std::string_view s) {
   return !n.group && n.kind == TokenKind::Symbol && n.text == s;
@@ -68,8 +69,23 @@ size_t PrevSig(const Seq& s, size_t i) {
   return npos;
 }
 
-Seq Build(const std::vector<Token>& toks, size_t& i, bool nested) {
+bool IsOpen(const Token& t) { return t.kind == TokenKind::Symbol && t.text == "("; }
+bool IsClose(const Token& t) { return t.kind == TokenKind::Symbol && t.text == ")"; }
+
+// The nodes of the level that starts at toks[i]: its tokens and groups.
+size_t LevelSize(const std::vector<Token>& toks, size_t i) {
+  size_t n = 0;
+  for (int depth = 0; i < toks.size(); ++i) {
+    if (IsClose(toks[i]) && --depth < 0) break;
+    if (depth == 0) ++n;
+    if (IsOpen(toks[i])) ++depth;
+  }
+  return n;
+}
+
+Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
   Seq out;
+  out.reserve(LevelSize(toks, i));
   while (i < toks.size()) {
     const Token& t = toks[i];
     if (t.kind == TokenKind::Symbol && t.text == "(") {
@@ -82,14 +98,15 @@ Seq Build(const std::vector<Token>& toks, size_t& i, bool nested) {
       ++i;
       return out;
     }
-    out.push_back(Leaf(t.kind, t.text));
+    out.push_back(Leaf(t.kind, std::move(toks[i].text)));
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
   return out;
 }
 
-Seq BuildTree(const std::vector<Token>& toks) {
+// Takes the tokens' texts.
+Seq BuildTree(std::vector<Token> toks) {
   size_t i = 0;
   return Build(toks, i, false);
 }
@@ -215,11 +232,6 @@ bool IsSelectGroup(const Node& n) {
   return IsWordU(n.kids[f], "SELECT") || IsWordU(n.kids[f], "WITH");
 }
 
-const std::set<std::string>& JoinWords() {
-  static const std::set<std::string> w = {"LEFT", "RIGHT", "INNER", "FULL", "CROSS", "OUTER", "NATURAL"};
-  return w;
-}
-
 // Words after a derived table that show it has no alias.
 const std::set<std::string>& NotAliasAfterTable() {
   static const std::set<std::string> w = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "EXCEPT",
@@ -234,6 +246,30 @@ struct Clauses {
   std::vector<bool> table_pos;   // node starts a table reference
 };
 
+// The words that shape a query level, read once per word.
+enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
+                Set, Delete, Using, Returning, For, Where2, By, JoinWord };
+
+Kw KeywordOf(const Node& n) {
+  if (n.group || n.kind != TokenKind::Word || n.text.size() < 2 || n.text.size() > 9) return Kw::None;
+  static const std::unordered_map<std::string_view, Kw> words = {
+      {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
+      {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
+      {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
+      {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
+      {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
+      {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
+      {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
+      {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
+  char upper[9];
+  for (size_t i = 0; i < n.text.size(); ++i) {
+    const char ch = n.text[i];
+    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+  }
+  auto it = words.find(std::string_view(upper, n.text.size()));
+  return it == words.end() ? Kw::None : it->second;
+}
+
 Clauses AnalyseQuery(const Seq& s) {
   Clauses c;
   c.of.assign(s.size(), Clause::None);
@@ -241,50 +277,64 @@ Clauses AnalyseQuery(const Seq& s) {
   Clause cur = Clause::None;
   bool expect_table = false;
   bool prev_delete = false;
+  size_t prev_sig = npos;
   for (size_t i = 0; i < s.size(); ++i) {
     const Node& n = s[i];
     if (!IsSig(n)) {
       c.of[i] = cur;
       continue;
     }
-    std::string u = (!n.group && n.kind == TokenKind::Word) ? rtl::UpperCase(n.text) : std::string();
+    const Kw k = KeywordOf(n);
+    const size_t before = prev_sig;
+    prev_sig = i;
+    if (k == Kw::None) {
+      prev_delete = false;
+      c.of[i] = cur;
+      if (expect_table && (cur == Clause::From || cur == Clause::Target)) c.table_pos[i] = true;
+      expect_table = (cur == Clause::From && IsSym(n, ","));
+      continue;
+    }
     Clause next = cur;
     bool keyword = true;
     size_t ns = NextSig(s, i);
-    if (u == "SELECT") next = Clause::SelectList;
-    else if (u == "FROM") next = prev_delete ? Clause::Target : Clause::From;
-    else if (u == "WHERE") next = Clause::Where;
-    else if (u == "GROUP" && ns < s.size() && IsWordU(s[ns], "BY")) next = Clause::GroupBy;
-    else if (u == "HAVING") next = Clause::Having;
-    else if (u == "ORDER" && ns < s.size() && IsWordU(s[ns], "BY")) next = Clause::OrderBy;
-    else if (u == "UNION" || u == "INTERSECT" || u == "EXCEPT" || u == "MINUS") next = Clause::None;
-    else if (u == "JOIN") next = Clause::From;
-    else if (u == "ON") next = Clause::On;
-    else if (u == "INSERT" || u == "MERGE") next = Clause::None;
-    else if (u == "INTO") next = (cur == Clause::Returning) ? Clause::Into : Clause::Target;
-    else if (u == "VALUES") next = Clause::Values;
-    else if (u == "UPDATE") {
-      size_t p = PrevSig(s, i);
-      if (p != npos && IsWordU(s[p], "FOR")) next = Clause::ForUpdate;
-      else if (ns < s.size() && IsWordU(s[ns], "SET")) next = Clause::None;
-      else next = Clause::Target;
-    } else if (u == "SET") next = Clause::Set;
-    else if (u == "DELETE") next = Clause::Target;
-    else if (u == "USING") next = (cur == Clause::From || cur == Clause::On) ? Clause::On : Clause::From;
-    else if (u == "RETURNING") next = Clause::Returning;
-    else if (u == "FOR" && ns < s.size() && IsWordU(s[ns], "UPDATE")) next = Clause::ForUpdate;
-    else if (u == "CONNECT" || u == "START") next = Clause::Where;
-    else if (u == "BY" || (cur == Clause::From && JoinWords().count(u))) next = cur;
-    else keyword = false;
+    auto next_is = [&](Kw w) { return ns < s.size() && KeywordOf(s[ns]) == w; };
+    switch (k) {
+      case Kw::Select: next = Clause::SelectList; break;
+      case Kw::From: next = prev_delete ? Clause::Target : Clause::From; break;
+      case Kw::Where: next = Clause::Where; break;
+      case Kw::Group: if (next_is(Kw::By)) next = Clause::GroupBy; else keyword = false; break;
+      case Kw::Having: next = Clause::Having; break;
+      case Kw::Order: if (next_is(Kw::By)) next = Clause::OrderBy; else keyword = false; break;
+      case Kw::SetOp: next = Clause::None; break;
+      case Kw::Join: next = Clause::From; break;
+      case Kw::On: next = Clause::On; break;
+      case Kw::Insert: next = Clause::None; break;
+      case Kw::Into: next = (cur == Clause::Returning) ? Clause::Into : Clause::Target; break;
+      case Kw::Values: next = Clause::Values; break;
+      case Kw::Update:
+        if (before != npos && KeywordOf(s[before]) == Kw::For) next = Clause::ForUpdate;
+        else if (next_is(Kw::Set)) next = Clause::None;
+        else next = Clause::Target;
+        break;
+      case Kw::Set: next = Clause::Set; break;
+      case Kw::Delete: next = Clause::Target; break;
+      case Kw::Using: next = (cur == Clause::From || cur == Clause::On) ? Clause::On : Clause::From; break;
+      case Kw::Returning: next = Clause::Returning; break;
+      case Kw::For: if (next_is(Kw::Update)) next = Clause::ForUpdate; else keyword = false; break;
+      case Kw::Where2: next = Clause::Where; break;
+      case Kw::By: next = cur; break;
+      case Kw::JoinWord: if (cur == Clause::From) next = cur; else keyword = false; break;
+      case Kw::None: keyword = false; break;
+    }
 
     if (keyword) {
       c.of[i] = Clause::Keyword;
-      expect_table = (u == "FROM" || u == "JOIN" || u == "INTO" || u == "USING" ||
-                      (u == "UPDATE" && next == Clause::Target) || (u == "DELETE" && next == Clause::Target &&
-                                                                     !(ns < s.size() && IsWordU(s[ns], "FROM"))));
-      if (u == "USING" && next == Clause::On) expect_table = false;
-      if (u == "INTO" && next == Clause::Into) expect_table = false;
-      prev_delete = (u == "DELETE");
+      expect_table = (k == Kw::From || k == Kw::Join || k == Kw::Into || k == Kw::Using ||
+                      (k == Kw::Update && next == Clause::Target) ||
+                      (k == Kw::Delete && next == Clause::Target && !next_is(Kw::From)));
+      if (k == Kw::Using && next == Clause::On) expect_table = false;
+      if (k == Kw::Into && next == Clause::Into) expect_table = false;
+      prev_delete = (k == Kw::Delete);
       cur = next;
       continue;
     }
@@ -471,7 +521,7 @@ class Translator {
   void DerivedTables(Seq& s);
   void TableFunctions(Seq& s);
   void SetTargets(Seq& s);
-  bool RewriteFunction(Seq& s, size_t i);
+  bool RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g);
   Seq PackageCall(const Seq& s, const Chain& c);
   std::string BindName(const std::string& name);
 
@@ -508,11 +558,6 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
       if (!IsTrivia(toks[j])) return j;
     return toks.size();
   };
-  auto sig_before = [&](size_t i) {
-    for (size_t j = i; j-- > 0;)
-      if (!IsTrivia(toks[j])) return j;
-    return npos;
-  };
 
   // RETURNING ... INTO targets at the end of a DML statement.
   if (out.kind == StatementKind::Insert || out.kind == StatementKind::Update ||
@@ -544,7 +589,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
   std::vector<Token> r;
   r.reserve(toks.size());
   for (size_t i = 0; i < toks.size(); ++i) {
-    Token t = toks[i];
+    Token t = std::move(toks[i]);
     switch (t.kind) {
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
@@ -564,14 +609,16 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         break;
       case TokenKind::Word: {
         std::string u = rtl::UpperCase(t.text);
-        size_t prev = sig_before(i);
-        bool after_dot = prev != npos && toks[prev].kind == TokenKind::Symbol && toks[prev].text == ".";
+        // The token before, as already written: "." and AS stay as they were.
+        const Token* prev = nullptr;
+        for (size_t j = r.size(); j-- > 0 && !prev;)
+          if (!IsTrivia(r[j])) prev = &r[j];
+        bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == ".";
         size_t nx = sig_after(i);
         bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == ".";
         if (u == "MINUS" && !after_dot) {
           t.text = "EXCEPT";
-        } else if (u == "NUMBER" && prev != npos && toks[prev].kind == TokenKind::Word &&
-                   rtl::UpperCase(toks[prev].text) == "AS") {
+        } else if (u == "NUMBER" && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
         } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
@@ -649,85 +696,97 @@ Seq Translator::PackageCall(const Seq& s, const Chain& c) {
   return Frag(RenderIdent(schema) + "." + RenderIdent(fn));
 }
 
+// Every rewrite below replaces a name or a call by an expression: the clause
+// map of the text as it came stays true, so each pass analyses a level once
+// and writes its result out in one sweep.
 void Translator::SelectList(Seq& s) {
-  Clauses c = AnalyseQuery(s);
-  // Each select list of this level (one per UNION branch).
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (c.of[i] != Clause::SelectList) continue;
+  const Clauses c = AnalyseQuery(s);
+  Seq out;
+  out.reserve(s.size() + 16);
+  for (size_t i = 0; i < s.size();) {
+    if (c.of[i] != Clause::SelectList) {
+      out.push_back(std::move(s[i++]));
+      continue;
+    }
+    // One select list (one per UNION branch).
     size_t b = i, e = i;
     while (e < s.size() && c.of[e] == Clause::SelectList) ++e;
     // DISTINCT / UNIQUE / ALL lead the first item.
     size_t f = NextSig(s, b == 0 ? npos : b - 1);
     if (f < e && IsWordU(s[f], "UNIQUE")) s[f].text = "DISTINCT";
     if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
-    auto items = SplitCommas(s, b, e);
-    // Walk backwards so that insertions keep earlier indices valid.
-    for (size_t k = items.size(); k-- > 0;) {
-      auto [ib, ie] = items[k];
-      std::vector<size_t> sig;
-      for (size_t j = ib; j < ie; ++j)
-        if (IsSig(s[j])) sig.push_back(j);
-      if (sig.empty()) continue;
+    while (i < b) out.push_back(std::move(s[i++]));
+    for (auto [ib, ie] : SplitCommas(s, b, e)) {
+      size_t first = NextSig(s, ib == 0 ? npos : ib - 1);
       size_t as_kw = npos;
-      size_t alias = AliasOf(s, ib, ie, &as_kw);
-      size_t expr_end = alias == npos ? ie : (as_kw != npos ? as_kw : alias);
-      size_t expr_last = PrevSig(s, expr_end);
-      // The expression alone: a pseudo-column or a bare package function.
-      Chain ch = ChainAt(s, sig.front());
-      bool whole = !ch.parts.empty() && ch.end == expr_last + 1;
+      size_t alias = first < ie ? AliasOf(s, ib, ie, &as_kw) : npos;
       Seq repl;
-      std::string oracle_name;
-      if (whole) {
-        std::string last = Upper(s[ch.parts.back()]);
-        size_t np = ch.parts.size();
-        if (np == 1 && s[ch.parts[0]].kind == TokenKind::Word) {
-          if (last == "SYSDATE") repl = Frag("morvo_sql.sysdate()");
-          else if (last == "USER") repl = Frag("CAST(session_user AS text)");
-          else if (last == "UID") repl = Frag("morvo_sql.uid()");
-          else if (last == "ROWID") repl = Frag("ctid::text");
-          else if (last == "ROWNUM") repl = Frag("row_number() OVER ()");
-          if (!repl.empty()) oracle_name = rtl::LowerCase(last);
-        } else if (np == 2 && last == "ROWID") {
-          repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
-          oracle_name = "rowid";
-        } else if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
-          repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
-          oracle_name = rtl::LowerCase(last);
-        } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
-          repl = PackageCall(s, ch);
-          Append(repl, Seq{Group({})});
-          oracle_name = ChainKey(s, ch, 3);
+      Chain ch;
+      if (first < ie) {
+        size_t expr_end = alias == npos ? ie : (as_kw != npos ? as_kw : alias);
+        size_t expr_last = PrevSig(s, expr_end);
+        // The expression alone: a pseudo-column or a bare package function.
+        ch = ChainAt(s, first);
+        bool whole = !ch.parts.empty() && ch.end == expr_last + 1;
+        std::string oracle_name;
+        if (whole) {
+          std::string last = Upper(s[ch.parts.back()]);
+          size_t np = ch.parts.size();
+          if (np == 1 && s[ch.parts[0]].kind == TokenKind::Word) {
+            if (last == "SYSDATE") repl = Frag("morvo_sql.sysdate()");
+            else if (last == "USER") repl = Frag("CAST(session_user AS text)");
+            else if (last == "UID") repl = Frag("morvo_sql.uid()");
+            else if (last == "ROWID") repl = Frag("ctid::text");
+            else if (last == "ROWNUM") repl = Frag("row_number() OVER ()");
+            if (!repl.empty()) oracle_name = rtl::LowerCase(last);
+          } else if (np == 2 && last == "ROWID") {
+            repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
+            oracle_name = "rowid";
+          } else if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
+            repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+            oracle_name = rtl::LowerCase(last);
+          } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
+            repl = PackageCall(s, ch);
+            Append(repl, Seq{Group({})});
+            oracle_name = ChainKey(s, ch, 3);
+          }
         }
-      }
-      // Aliases always get AS: PostgreSQL takes many words only after it.
-      if (alias != npos && as_kw == npos) {
-        s.insert(s.begin() + static_cast<long>(alias), {Leaf(TokenKind::Word, "AS"), Space()});
-      }
-      if (!repl.empty()) {
-        if (alias == npos) {
+        if (!repl.empty() && alias == npos) {
           Append(repl, Seq{Space(), Leaf(TokenKind::Word, "AS"), Space(),
                            Leaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
         }
-        s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
-        s.insert(s.begin() + static_cast<long>(ch.begin), repl.begin(), repl.end());
       }
+      for (size_t j = ib; j < ie; ++j) {
+        if (!repl.empty() && j == ch.begin) {
+          Append(out, std::move(repl));
+          j = ch.end - 1;
+          continue;
+        }
+        // Aliases always get AS: PostgreSQL takes many words only after it.
+        if (j == alias && as_kw == npos) Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
+        out.push_back(std::move(s[j]));
+      }
+      if (ie < e) out.push_back(std::move(s[ie]));  // the comma
     }
-    c = AnalyseQuery(s);
-    while (i < s.size() && c.of[i] == Clause::SelectList) ++i;
+    i = e;
   }
+  s = std::move(out);
 }
 
-bool Translator::RewriteFunction(Seq& s, size_t i) {
+// A call of a function the dialect names otherwise at s[i]: renames it in
+// place, or gives what replaces s[i] up to its argument group (`g`).
+bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) {
   const Node& w = s[i];
   if (w.group || w.kind != TokenKind::Word) return false;
   auto it = FunctionRules().find(rtl::UpperCase(w.text));
   if (it == FunctionRules().end()) return false;
-  size_t g = NextSig(s, i);
+  g = NextSig(s, i);
   if (g >= s.size() || !s[g].group) return false;
   const FnRule& rule = it->second;
   switch (rule.how) {
     case Fn::Rename:
       s[i].text = rule.name;
+      g = i;
       return true;
     case Fn::NullIfEmpty: {
       // Oracle has no empty text: what would be '' is null.
@@ -736,8 +795,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i) {
       Seq args = inner;
       Append(args, Frag(", ''"));
       call.push_back(Group(std::move(args)));
-      s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
-      s.insert(s.begin() + static_cast<long>(i), call.begin(), call.end());
+      replacement = std::move(call);
       return true;
     }
     case Fn::WmConcat: {
@@ -746,8 +804,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i) {
       args.push_back(s[g]);
       Append(args, Frag(", ','"));
       call.push_back(Group(std::move(args)));
-      s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
-      s.insert(s.begin() + static_cast<long>(i), call.begin(), call.end());
+      replacement = std::move(call);
       return true;
     }
     case Fn::Nvl2:
@@ -803,8 +860,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i) {
         }
         put(" END");
       }
-      s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
-      s.insert(s.begin() + static_cast<long>(i), Group(std::move(c)));
+      replacement = Seq{Group(std::move(c))};
       return true;
     }
     case Fn::None:
@@ -818,56 +874,65 @@ bool IsComparison(const Node& n) {
          IsSym(n, "<=") || IsSym(n, ">=");
 }
 
-void CastBindToTid(Seq& s, size_t rowid_at) {
+// A bind compared with a ROWID reads as a row address: the one after it
+// (still in `s`) and, for a bare ROWID, the one before it (already in `out`).
+void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
   size_t op = NextSig(s, rowid_at);
   if (op < s.size() && IsComparison(s[op])) {
     size_t v = NextSig(s, op);
     if (v < s.size() && !s[v].group && s[v].kind == TokenKind::Bind) s[v].text += "::tid";
   }
-  size_t pop = PrevSig(s, rowid_at);
-  if (pop != npos && IsComparison(s[pop])) {
-    size_t v = PrevSig(s, pop);
-    if (v != npos && !s[v].group && s[v].kind == TokenKind::Bind) s[v].text += "::tid";
+  if (!bare) return;
+  size_t pop = PrevSig(out, out.size());
+  if (pop != npos && IsComparison(out[pop])) {
+    size_t v = PrevSig(out, pop);
+    if (v != npos && !out[v].group && out[v].kind == TokenKind::Bind) out[v].text += "::tid";
   }
 }
 
 void Translator::Names(Seq& s, bool is_query) {
-  // The clause map is rebuilt after every rewrite: rewrites move the nodes.
   Clauses c;
-  auto analyse = [&] {
-    if (is_query) c = AnalyseQuery(s);
-  };
-  analyse();
+  if (is_query) c = AnalyseQuery(s);
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
+  Seq out;
+  out.reserve(s.size() + 16);
+  // Copies s[from, to) as it stands.
+  auto keep = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) out.push_back(std::move(s[k]));
+  };
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i].group && s[i].kids.size() == 1 && IsSym(s[i].kids[0], "+"))
       throw SqlError("Oracle's outer join (+) is not supported: write LEFT JOIN");
-    if (!IsName(s[i])) continue;
+    if (!IsName(s[i])) {
+      keep(i, i + 1);
+      continue;
+    }
     size_t prev = PrevSig(s, i);
-    if (prev != npos && IsSym(s[prev], ".")) continue;
+    if (prev != npos && IsSym(s[prev], ".")) {
+      keep(i, i + 1);
+      continue;
+    }
     Chain ch = ChainAt(s, i);
     size_t np = ch.parts.size();
-    if (np == 0) continue;
     bool table_pos = is_query && c.table_pos[i];
     Clause cl = clause(i);
     std::string last = Upper(s[ch.parts.back()]);
     if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
-      Seq r = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
-      s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
-      s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
-      i = ch.begin + r.size() - 1;
-      analyse();
+      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1)))));
+      i = ch.end - 1;
       continue;
     }
     if (np == 2 && last == "ROWID" && !table_pos) {
       s[ch.parts[1]].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
-      if (cl != Clause::SelectList) CastBindToTid(s, ch.parts[1]);
+      if (cl != Clause::SelectList) CastBindToTid(s, ch.parts[1], out, false);
+      keep(i, ch.end);
       i = ch.end - 1;
       continue;
     }
     if (np == 3 && !table_pos && cl != Clause::Target && cl != Clause::From &&
         !tables_.count(ChainKey(s, ch, 2))) {
       if (ch.end < s.size() && IsSym(s[ch.end], ".")) {
+        keep(i, ch.end + 1);
         i = ch.end;
         continue;
       }
@@ -875,10 +940,8 @@ void Translator::Names(Seq& s, bool is_query) {
       size_t nx = NextSig(s, ch.end - 1);
       bool call = nx < s.size() && s[nx].group;
       if (!call) r.push_back(Group({}));
-      s.erase(s.begin() + static_cast<long>(ch.begin), s.begin() + static_cast<long>(ch.end));
-      s.insert(s.begin() + static_cast<long>(ch.begin), r.begin(), r.end());
-      i = ch.begin + r.size() - 1;
-      analyse();
+      Append(out, std::move(r));
+      i = ch.end - 1;
       continue;
     }
     if (np == 1 && s[i].kind == TokenKind::Word && !table_pos) {
@@ -892,27 +955,28 @@ void Translator::Names(Seq& s, bool is_query) {
         else if (last == "UID") r = Frag("morvo_sql.uid()");
         else if (last == "ROWID") {
           s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
-          if (cl != Clause::SelectList) CastBindToTid(s, i);
-          continue;
+          if (cl != Clause::SelectList) CastBindToTid(s, i, out, true);
         } else if (last == "ROWNUM") {
           if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
-          else if (cl == Clause::Where) continue;  // the ROWNUM pass takes it
-          else throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
+          else if (cl != Clause::Where)  // in WHERE the ROWNUM pass takes it
+            throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
         }
-      } else if (RewriteFunction(s, i)) {
-        analyse();
-        continue;
+      } else {
+        size_t g = i;
+        if (RewriteFunction(s, i, r, g) && !r.empty()) {
+          Append(out, std::move(r));
+          i = g;
+          continue;
+        }
       }
-      if (!r.empty()) {
-        s.erase(s.begin() + static_cast<long>(i));
-        s.insert(s.begin() + static_cast<long>(i), r.begin(), r.end());
-        i += r.size() - 1;
-        analyse();
-      }
+      if (!r.empty()) Append(out, std::move(r));
+      else keep(i, i + 1);
       continue;
     }
+    keep(i, ch.end);
     i = ch.end - 1;
   }
+  s = std::move(out);
 }
 
 // Limit expression of one ROWNUM condition, or empty when it is not one.
@@ -1147,9 +1211,15 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
   }
 }
 
+// Whether the level holds that word outside its groups: the passes below
+// look for their construct before they analyse the level.
+bool HasWord(const Seq& s, std::string_view upper) {
+  return std::any_of(s.begin(), s.end(), [&](const Node& n) { return IsWordU(n, upper); });
+}
+
 void Translator::Rownum(Seq& s) {
   size_t f = FirstSig(s);
-  if (f >= s.size()) return;
+  if (f >= s.size() || !HasWord(s, "ROWNUM")) return;
   if (IsWordU(s[f], "UPDATE") || IsWordU(s[f], "DELETE")) {
     RownumDml(s);
     return;
@@ -1217,6 +1287,7 @@ void Translator::RownumDml(Seq& s) {
 }
 
 void Translator::DerivedTables(Seq& s) {
+  if (std::none_of(s.begin(), s.end(), IsSelectGroup)) return;
   Clauses c = AnalyseQuery(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (!c.table_pos[i] || c.of[i] != Clause::From || !IsSelectGroup(s[i])) continue;
@@ -1231,6 +1302,7 @@ void Translator::DerivedTables(Seq& s) {
 }
 
 void Translator::TableFunctions(Seq& s) {
+  if (!HasWord(s, "TABLE")) return;
   Clauses c = AnalyseQuery(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (!c.table_pos[i] || !IsWordU(s[i], "TABLE")) continue;
@@ -1245,23 +1317,33 @@ void Translator::TableFunctions(Seq& s) {
 
 // UPDATE ... SET a.x = ...: PostgreSQL names the column alone.
 void Translator::SetTargets(Seq& s) {
-  Clauses c = AnalyseQuery(s);
+  if (!HasWord(s, "SET")) return;
+  const Clauses c = AnalyseQuery(s);
+  std::vector<char> drop(s.size(), 0);
+  bool any = false;
   for (size_t i = 0; i < s.size(); ++i) {
     if (c.of[i] != Clause::Set) continue;
-    size_t b = i, e = i;
+    size_t e = i;
     while (e < s.size() && (c.of[e] == Clause::Set || !IsSig(s[e]))) ++e;
-    auto items = SplitCommas(s, b, e);
-    for (size_t k = items.size(); k-- > 0;) {
-      size_t f = NextSig(s, items[k].first == 0 ? npos : items[k].first - 1);
-      if (f >= items[k].second) continue;
+    for (auto [ib, ie] : SplitCommas(s, i, e)) {
+      size_t f = NextSig(s, ib == 0 ? npos : ib - 1);
+      if (f >= ie) continue;
       Chain ch = ChainAt(s, f);
+      if (ch.parts.size() != 2) continue;
       size_t eq = NextSig(s, ch.end - 1);
-      if (ch.parts.size() == 2 && eq < s.size() && IsSym(s[eq], "="))
-        s.erase(s.begin() + static_cast<long>(ch.parts[0]), s.begin() + static_cast<long>(ch.parts[1]));
+      if (eq < s.size() && IsSym(s[eq], "=")) {
+        for (size_t k = ch.parts[0]; k < ch.parts[1]; ++k) drop[k] = 1;
+        any = true;
+      }
     }
-    c = AnalyseQuery(s);
-    while (i < s.size() && c.of[i] == Clause::Set) ++i;
+    i = e - 1;
   }
+  if (!any) return;
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i)
+    if (!drop[i]) out.push_back(std::move(s[i]));
+  s = std::move(out);
 }
 
 // Oracle's LIKE has no escape character unless the statement names one;
@@ -1391,12 +1473,14 @@ TranslatedSql Translator::Run(std::string_view sql) {
     return out;
   }
 
-  {
-    Seq original = BuildTree(toks);
-    if (out.kind == StatementKind::Select) CollectQuoted(original, out.quoted_columns);
-  }
+  // From a copy: the tokens go on.
+  if (out.kind == StatementKind::Select) CollectQuoted(BuildTree(toks), out.quoted_columns);
   std::vector<Token> pre = Prepass(std::move(toks), out);
-  Seq tree = BuildTree(pre);
+  if (!out.returns_rows && out.returning_into.empty()) {
+    for (const Token& t : pre)
+      if (t.kind == TokenKind::Word && rtl::SameText(t.text, "RETURNING")) out.returns_rows = true;
+  }
+  Seq tree = BuildTree(std::move(pre));
   CollectTables(tree);
   Process(tree, IsQuerySeq(tree), true);
   out.text = EmitSeq(tree);
@@ -1405,10 +1489,6 @@ TranslatedSql Translator::Run(std::string_view sql) {
     while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
   }
   out.params = params_;
-  if (!out.returns_rows && out.returning_into.empty()) {
-    for (const Token& t : pre)
-      if (t.kind == TokenKind::Word && rtl::UpperCase(t.text) == "RETURNING") out.returns_rows = true;
-  }
   return out;
 }
 

@@ -24,6 +24,9 @@ struct ResultDeleter {
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 constexpr size_t kMaxPrepared = 256;
+// Statements of a batch that go out in one pipeline: each nests in the
+// savepoint of the one before, and the server pays for the depth.
+constexpr size_t kBatchPart = 256;
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -116,6 +119,8 @@ Session::Session(PGconn* conn, bool owned) : conn_(conn), owned_(owned) {
   std::random_device rd;
   uint64_t token = (static_cast<uint64_t>(rd()) << 32) ^ rd();
   name_prefix_ = fmt::format("morvo_{:016x}_", token);
+  savepoint_name_ = name_prefix_ + "sp";
+  release_name_ = name_prefix_ + "release";
 }
 
 std::unique_ptr<Session> Session::Open(const ConnectionParams& p) {
@@ -144,13 +149,14 @@ Session::~Session() {
     return;
   }
   // The owner's connection lives on: take our prepared statements away.
-  if (prepared_.empty() || lost_ || PQstatus(conn_) != CONNECTION_OK ||
+  if ((prepared_.empty() && !savepoints_prepared_) || lost_ || PQstatus(conn_) != CONNECTION_OK ||
       PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
     return;
   PGTransactionStatusType st = PQtransactionStatus(conn_);
   if (st != PQTRANS_IDLE && st != PQTRANS_INTRANS) return;
   std::string sql;
   for (const auto& [key, p] : prepared_) sql += "DEALLOCATE " + p.name + ";";
+  if (savepoints_prepared_) sql += "DEALLOCATE " + savepoint_name_ + ";DEALLOCATE " + release_name_ + ";";
   PQclear(PQexec(conn_, sql.c_str()));
 }
 
@@ -207,29 +213,31 @@ class Pipeline {
     if (entered_) PQexitPipelineMode(c_);
   }
 
-  bool Query(const char* sql) {
-    return Enter() && PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 && ++n_;
+  // Each returns the command's place among the results, or -1 when it could
+  // not be sent.
+  int Query(const char* sql) {
+    return Sent(Enter() && PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1);
   }
-  bool Prepare(const std::string& name, const std::string& sql, const std::vector<Oid>& types) {
-    return Enter() &&
-           PQsendPrepare(c_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()) == 1 &&
-           ++n_;
+  int Prepare(const std::string& name, const std::string& sql, const std::vector<Oid>& types) {
+    return Sent(Enter() &&
+                PQsendPrepare(c_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()) == 1);
   }
-  bool Describe(const std::string& name) {
-    return Enter() && PQsendDescribePrepared(c_, name.c_str()) == 1 && ++n_;
+  int Describe(const std::string& name) { return Sent(Enter() && PQsendDescribePrepared(c_, name.c_str()) == 1); }
+  int Exec(const std::string& name, const std::vector<const char*>& values, const std::vector<int>& lengths,
+           const std::vector<int>& formats) {
+    return Sent(Enter() && PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                               lengths.data(), formats.data(), 0) == 1);
   }
-  bool Exec(const std::string& name, const std::vector<const char*>& values, const std::vector<int>& lengths,
-            const std::vector<int>& formats) {
-    return Enter() &&
-           PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                               formats.data(), 0) == 1 &&
-           ++n_;
+  int Exec(const std::string& name) {
+    return Sent(Enter() && PQsendQueryPrepared(c_, name.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1);
   }
 
-  // Syncs and collects one result per command (null when the connection
-  // broke before it answered). False when the connection broke.
+  // Syncs and collects one result per command, in order (null when the
+  // connection broke before it answered). False when the connection broke;
+  // `out` then holds the results that came before.
   bool Finish(std::vector<ResultPtr>& out) {
     if (PQpipelineSync(c_) != 1) return false;
+    out.reserve(out.size() + static_cast<size_t>(n_));
     for (int i = 0; i < n_; ++i) {
       ResultPtr first;
       while (PGresult* r = PQgetResult(c_)) {
@@ -263,16 +271,65 @@ class Pipeline {
     if (!entered_) entered_ = PQenterPipelineMode(c_) == 1;
     return entered_;
   }
+  int Sent(bool ok) { return ok ? n_++ : -1; }
+
   PGconn* c_;
   bool entered_ = false;
   int n_ = 0;
 };
 
-// The first command result that failed, or null.
-const PGresult* FirstError(const std::vector<ResultPtr>& results) {
-  for (const ResultPtr& r : results)
-    if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) return r.get();
-  return nullptr;
+// The command did not run: it failed, or an earlier failure aborted it.
+bool Failed(const std::vector<ResultPtr>& results, int i) { return !IsOk(results[static_cast<size_t>(i)].get()); }
+
+// The place of the first command result that failed, or -1.
+int FirstError(const std::vector<ResultPtr>& results) {
+  for (size_t i = 0; i < results.size(); ++i)
+    if (results[i] && PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) return static_cast<int>(i);
+  return -1;
+}
+
+int64_t RowsAffected(const PGresult* r) {
+  const char* affected = PQcmdTuples(const_cast<PGresult*>(r));
+  return affected && *affected ? std::stoll(affected) : PQntuples(r);
+}
+
+// A prepared statement that went away under us (DEALLOCATE ALL, DISCARD) or
+// whose tables changed shape: prepared again, once.
+bool IsStalePrepared(const PGresult* r) {
+  const std::string state = Field(r, PG_DIAG_SQLSTATE);
+  return state == "26000" ||
+         (state == "0A000" && Field(r, PG_DIAG_MESSAGE_PRIMARY).find("cached plan") != std::string::npos);
+}
+
+// The statement savepoint and its release are prepared statements of the
+// session, prepared in the first exchange that needs them: sends the
+// prepares when they are not made yet. False when they could not be sent.
+bool SendSavepointPrepares(Pipeline& pipe, const std::string& open, const std::string& release, bool& prepared) {
+  if (prepared) return true;
+  static const std::vector<Oid> none;
+  if (pipe.Prepare(open, kStatementSavepoint, none) < 0 || pipe.Prepare(release, kStatementRelease, none) < 0)
+    return false;
+  prepared = true;
+  return true;
+}
+
+void PassValues(const std::vector<BindValue>& binds, std::vector<const char*>& values, std::vector<int>& lengths,
+                std::vector<int>& formats) {
+  values.clear();
+  lengths.clear();
+  formats.clear();
+  for (const BindValue& b : binds) {
+    values.push_back(b.text ? b.text->data() : nullptr);
+    lengths.push_back(b.text ? static_cast<int>(b.text->size()) : 0);
+    formats.push_back(b.binary ? 1 : 0);
+  }
+}
+
+// How many times `n` copies of `unit`, then `tail`.
+std::string Repeated(const char* unit, size_t n, const char* tail) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += unit;
+  return s + tail;
 }
 
 }  // namespace
@@ -284,10 +341,15 @@ Result Session::Execute(std::string_view oracle_sql, Params&& params) { return E
 
 Result Session::Execute(std::string_view oracle_sql, Params& params) {
   std::lock_guard lock(mutex_);
-  return ExecuteLocked(oracle_sql, params);
+  return ExecuteLocked(oracle_sql, params, nullptr);
 }
 
-Result Session::ExecuteLocked(std::string_view oracle_sql, Params& params) {
+Result Session::Execute(std::string_view oracle_sql, Params& params, CellTypes cells) {
+  std::lock_guard lock(mutex_);
+  return ExecuteLocked(oracle_sql, params, cells);
+}
+
+Result Session::ExecuteLocked(std::string_view oracle_sql, Params& params, CellTypes cells) {
   CheckUsable();
   const TranslatedSql& t = TranslateOracle(oracle_sql);
   switch (t.kind) {
@@ -315,7 +377,8 @@ Result Session::ExecuteLocked(std::string_view oracle_sql, Params& params) {
     if (!p) throw ServerError("ORA-01008: not all variables bound", "07001");
     values.push_back(p->direction == ParamDirection::Output ? rtl::Variant::Null() : p->value);
   }
-  Result r = RunStatement(t, values);
+  // Out-binds take the values as the session reads them.
+  Result r = RunStatement(t, values, t.returning_into.empty() ? cells : nullptr);
   if (!t.returning_into.empty()) {
     if (r.rows.size() > 1)
       throw ServerError("ORA-01422: exact fetch returns more than requested number of rows", "P0003");
@@ -328,85 +391,81 @@ Result Session::ExecuteLocked(std::string_view oracle_sql, Params& params) {
   return r;
 }
 
-Result Session::RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values) {
+Result Session::RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values, CellTypes cells) {
   bool retry = false;
-  Result r = RunStatementOnce(sql, values, retry);
+  Result r = RunStatementOnce(sql, values, cells, retry);
   if (retry) {
     retry = false;
-    r = RunStatementOnce(sql, values, retry);
+    r = RunStatementOnce(sql, values, cells, retry);
   }
   return r;
 }
 
 Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
-                                 bool& retry) {
+                                 CellTypes cells, bool& retry) {
   if (values.size() != sql.params.size())
     throw rtl::EDatabaseError("Internal error: parameter count does not match the statement");
   const bool savepoint = ServerInTransaction();
-  std::vector<ResultPtr> results;
-
-  if (!UsesPreparedStatement(sql)) {
-    Pipeline pipe(conn_);
-    bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.Query(sql.text.c_str()) &&
-                (!savepoint || pipe.Query(kStatementRelease));
-    if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
-    if (const PGresult* err = FirstError(results)) {
-      if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
-      if (savepoint && err != results[0].get()) Control(kStatementUndo);
-      ThrowFrom(err);
-    }
-    return MakeResult(results[savepoint ? 1 : 0].get(), sql);
-  }
-
+  Prepared* prep = nullptr;
+  std::string key;
   std::vector<BindValue> binds;
-  binds.reserve(values.size());
-  std::string key = sql.text;
-  key += '\x1f';
-  for (const rtl::Variant& v : values) {
-    binds.push_back(ToBind(v));
-    key += std::to_string(binds.back().type);
-    key += ',';
-  }
-  auto it = prepared_.find(key);
-  Prepared* prep;
-  if (it == prepared_.end()) {
-    prep = &PrepareLocked(key, sql.text, binds, savepoint);
-  } else {
-    prep = &it->second;
-    lru_.splice(lru_.begin(), lru_, prep->lru);
-  }
-  for (size_t i = 0; i < binds.size() && i < prep->param_classes.size(); ++i)
-    binds[i] = AdaptTextBind(std::move(binds[i]), prep->param_classes[i]);
-
   std::vector<const char*> pvalues;
   std::vector<int> lengths, formats;
-  for (const BindValue& b : binds) {
-    pvalues.push_back(b.text ? b.text->data() : nullptr);
-    lengths.push_back(b.text ? static_cast<int>(b.text->size()) : 0);
-    formats.push_back(b.binary ? 1 : 0);
+  if (UsesPreparedStatement(sql)) {
+    binds.reserve(values.size());
+    for (const rtl::Variant& v : values) binds.push_back(ToBind(v));
+    prep = &PreparedFor(sql, binds, savepoint, key);
+    for (size_t i = 0; i < binds.size() && i < prep->param_classes.size(); ++i)
+      binds[i] = AdaptTextBind(std::move(binds[i]), prep->param_classes[i]);
+    PassValues(binds, pvalues, lengths, formats);
   }
+
   Pipeline pipe(conn_);
-  bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.Exec(prep->name, pvalues, lengths, formats) &&
-              (!savepoint || pipe.Query(kStatementRelease));
+  int open = -1, main = -1;
+  bool sent = !savepoint || (SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_) &&
+                             (open = pipe.Exec(savepoint_name_)) >= 0);
+  sent = sent && (main = prep ? pipe.Exec(prep->name, pvalues, lengths, formats) : pipe.Query(sql.text.c_str())) >= 0;
+  sent = sent && (!savepoint || pipe.Exec(release_name_) >= 0);
+  std::vector<ResultPtr> results;
   if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
-  const size_t main = savepoint ? 1 : 0;
-  if (const PGresult* err = FirstError(results)) {
+  if (const int err = FirstError(results); err >= 0) {
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
-    if (savepoint && err != results[0].get()) Control(kStatementUndo);
-    std::string state = Field(err, PG_DIAG_SQLSTATE);
-    std::string message = Field(err, PG_DIAG_MESSAGE_PRIMARY);
-    // The statement went away under us (DEALLOCATE ALL, DISCARD) or its
-    // tables changed shape: prepare it again, once.
-    if (state == "26000" || (state == "0A000" && message.find("cached plan") != std::string::npos)) {
-      if (state == "0A000") PQclear(PQexec(conn_, ("DEALLOCATE " + prep->name).c_str()));
-      lru_.erase(prep->lru);
-      prepared_.erase(key);
+    const PGresult* e = results[static_cast<size_t>(err)].get();
+    // Our savepoint statements are gone (DEALLOCATE ALL behind our back):
+    // prepared again next time.
+    if (savepoint && (err < open || (err == open && Field(e, PG_DIAG_SQLSTATE) == "26000")))
+      savepoints_prepared_ = false;
+    if (savepoint && err > open) Control(kStatementUndo);
+    if (prep && err == main && IsStalePrepared(e)) {
+      ForgetPrepared(key, Field(e, PG_DIAG_SQLSTATE) != "26000");
       retry = true;
       return {};
     }
-    ThrowFrom(err);
+    ThrowFrom(e);
   }
-  return MakeResult(results[main].get(), sql);
+  return MakeResult(results[static_cast<size_t>(main)].get(), sql, cells);
+}
+
+Session::Prepared& Session::PreparedFor(const TranslatedSql& sql, std::vector<BindValue>& binds, bool savepoint,
+                                        std::string& key) {
+  key = sql.text;
+  key += '\x1f';
+  for (const BindValue& b : binds) {
+    key += std::to_string(b.type);
+    key += ',';
+  }
+  auto it = prepared_.find(key);
+  if (it == prepared_.end()) return PrepareLocked(key, sql.text, binds, savepoint);
+  lru_.splice(lru_.begin(), lru_, it->second.lru);
+  return it->second;
+}
+
+void Session::ForgetPrepared(const std::string& key, bool deallocate) {
+  auto it = prepared_.find(key);
+  if (it == prepared_.end()) return;
+  if (deallocate) PQclear(PQexec(conn_, ("DEALLOCATE " + it->second.name).c_str()));
+  lru_.erase(it->second.lru);
+  prepared_.erase(it);
 }
 
 Session::Prepared& Session::PrepareLocked(const std::string& key, const std::string& text,
@@ -431,34 +490,40 @@ Session::Prepared& Session::PrepareLocked(const std::string& key, const std::str
   for (const BindValue& b : binds) types.push_back(b.type);
 
   std::vector<ResultPtr> results;
+  int describe = -1;
   for (int attempt = 0;; ++attempt) {
     Pipeline pipe(conn_);
     results.clear();
-    bool sent = (!savepoint || pipe.Query(kStatementSavepoint)) && pipe.Prepare(name, text, types) &&
-                pipe.Describe(name) && (!savepoint || pipe.Query(kStatementRelease));
+    int open = -1, parse = -1;
+    bool sent = !savepoint || (SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_) &&
+                               (open = pipe.Exec(savepoint_name_)) >= 0);
+    sent = sent && (parse = pipe.Prepare(name, text, types)) >= 0 && (describe = pipe.Describe(name)) >= 0;
+    sent = sent && (!savepoint || pipe.Exec(release_name_) >= 0);
     if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
-    const PGresult* err = FirstError(results);
-    if (!err) break;
+    const int err = FirstError(results);
+    if (err < 0) break;
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
-    const size_t index = static_cast<size_t>(std::find_if(results.begin(), results.end(),
-                                                          [&](const ResultPtr& r) { return r.get() == err; }) -
-                                             results.begin());
-    if (savepoint && index != 0) Control(kStatementUndo);
+    const PGresult* e = results[static_cast<size_t>(err)].get();
+    // Our savepoint statements are gone (DEALLOCATE ALL behind our back):
+    // prepared again next time.
+    if (savepoint && (err < open || (err == open && Field(e, PG_DIAG_SQLSTATE) == "26000")))
+      savepoints_prepared_ = false;
+    if (savepoint && err > open) Control(kStatementUndo);
     // A statement whose Parse failed does not exist; one whose Describe
     // failed does, and would block the name.
-    if (index == (savepoint ? 2u : 1u)) PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+    if (err == describe) PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
     // Nothing tells the server the type of an untyped bind (":X IS NULL"):
     // Oracle takes such a bind as text, and so do we.
     const bool untyped = std::find(types.begin(), types.end(), 0u) != types.end();
-    const std::string state = Field(err, PG_DIAG_SQLSTATE);
-    if (attempt == 0 && untyped && (state == "42P18" || state == "42P08")) {
+    const std::string state = Field(e, PG_DIAG_SQLSTATE);
+    if (attempt == 0 && err == parse && untyped && (state == "42P18" || state == "42P08")) {
       for (Oid& t : types)
         if (t == 0) t = pg_type::kText;
       continue;
     }
-    ThrowFrom(err);
+    ThrowFrom(e);
   }
-  const PGresult* desc = results[savepoint ? 2 : 1].get();
+  const PGresult* desc = results[static_cast<size_t>(describe)].get();
   Prepared p;
   p.name = std::move(name);
   for (int i = 0; i < PQnparams(desc); ++i) p.param_classes.push_back(ClassOfParam(PQparamtype(desc, i)));
@@ -488,10 +553,12 @@ TypeClass Session::ClassOfParam(Oid type) {
   return c;
 }
 
-Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql) {
+Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellTypes cells) {
   Result res;
   const int nf = PQnfields(r);
-  res.columns.reserve(static_cast<size_t>(nf));
+  const size_t columns = static_cast<size_t>(nf);
+  res.columns.reserve(columns);
+  std::vector<rtl::VarType> want(columns, rtl::VarType::Empty);
   for (int f = 0; f < nf; ++f) {
     Column c;
     c.name = PQfname(r, f);
@@ -499,26 +566,253 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql) {
       c.name = rtl::UpperCase(c.name);
     c.type = PQftype(r, f);
     c.typmod = PQfmod(r, f);
+    if (cells) want[static_cast<size_t>(f)] = cells(c.type, c.typmod);
     res.columns.push_back(std::move(c));
   }
   const int nt = PQntuples(r);
-  res.rows.reserve(static_cast<size_t>(nt));
+  res.rows.resize(static_cast<size_t>(nt));
   for (int t = 0; t < nt; ++t) {
-    std::vector<rtl::Variant> row;
-    row.reserve(static_cast<size_t>(nf));
+    std::vector<rtl::Variant>& row = res.rows[static_cast<size_t>(t)];
+    row.reserve(columns);
     for (int f = 0; f < nf; ++f) {
-      if (PQgetisnull(r, t, f)) {
+      const int length = PQgetlength(r, t, f);
+      // Only an empty value can be null.
+      if (length == 0 && PQgetisnull(r, t, f)) {
         row.push_back(rtl::Variant::Null());
-      } else {
-        std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(PQgetlength(r, t, f)));
-        row.push_back(FromText(text, res.columns[static_cast<size_t>(f)].type, res.columns[static_cast<size_t>(f)].typmod));
+        continue;
+      }
+      const Column& c = res.columns[static_cast<size_t>(f)];
+      std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(length));
+      const rtl::VarType w = want[static_cast<size_t>(f)];
+      row.push_back(w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w));
+    }
+  }
+  res.rows_affected = RowsAffected(r);
+  return res;
+}
+
+// ---------------------------------------------------------------------------
+// Batches: every statement in a savepoint nested in the one before, so that
+// a failure found only when the results are read can still undo what came
+// after it; the savepoints end together in a second round trip.
+
+bool Session::ExecuteBatch(const std::vector<BatchStatement>& statements, const RowCheck& check,
+                           BatchOutcome& outcome) {
+  std::lock_guard lock(mutex_);
+  CheckUsable();
+  outcome = BatchOutcome{};
+  if (statements.size() < 2 || PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return false;
+  const PGTransactionStatusType st = PQtransactionStatus(conn_);
+  if (st != PQTRANS_IDLE && st != PQTRANS_INTRANS) return false;
+  return RunBatchLocked(statements, check, outcome);
+}
+
+bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, const RowCheck& check,
+                             BatchOutcome& outcome) {
+  const size_t n = statements.size();
+  // What each statement sends, worked out before anything runs: anything the
+  // pipeline cannot carry sends the whole batch the ordinary way.
+  struct Item {
+    const TranslatedSql* sql = nullptr;
+    std::vector<BindValue> binds;  // as ToBind makes them, before adapting
+    std::string types;             // the binds' type OIDs: one prepared statement per text and types
+  };
+  std::vector<Item> items(n);
+  std::vector<std::pair<const TranslatedSql*, std::string>> kinds;
+  for (size_t i = 0; i < n; ++i) {
+    Item& it = items[i];
+    try {
+      it.sql = i > 0 && statements[i].sql == statements[i - 1].sql ? items[i - 1].sql
+                                                                    : &TranslateOracle(statements[i].sql);
+    } catch (const rtl::EDatabaseError&) {
+      return false;
+    }
+    const TranslatedSql& t = *it.sql;
+    const bool dml = t.kind == StatementKind::Insert || t.kind == StatementKind::Update ||
+                     t.kind == StatementKind::Delete || t.kind == StatementKind::Merge;
+    if (!dml || !t.returning_into.empty() || !statements[i].params) return false;
+    it.binds.reserve(t.params.size());
+    for (const std::string& name : t.params) {
+      const Param* p = statements[i].params->Find(name);
+      if (!p) return false;
+      it.binds.push_back(ToBind(p->direction == ParamDirection::Output ? rtl::Variant::Null() : p->value));
+      it.types += std::to_string(it.binds.back().type);
+      it.types += ',';
+    }
+    if (std::find(kinds.begin(), kinds.end(), std::make_pair(it.sql, it.types)) == kinds.end()) {
+      // Each kind keeps a prepared statement: they must all fit at once.
+      if (kinds.size() >= kMaxPrepared / 4) return false;
+      kinds.emplace_back(it.sql, it.types);
+    }
+  }
+
+  std::vector<char> retried(n, 0);
+  auto error_of = [&](const PGresult* r) {
+    try {
+      ThrowFrom(r);
+    } catch (...) {
+      return std::current_exception();
+    }
+  };
+  while (outcome.done < n) {
+    const size_t first = outcome.done;
+    // Outside a transaction the batch is one of its own, committed at the end.
+    const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+
+    // Prepared statements and binds; a statement that cannot be prepared or
+    // bound fails in its place, once the ones before it have run.
+    struct Ready {
+      Prepared* prep;
+      std::string key;
+      std::vector<BindValue> binds;
+    };
+    std::vector<Ready> ready;
+    ready.reserve(n - first);
+    std::exception_ptr stop;
+    for (size_t i = first; i < n && ready.size() < kBatchPart; ++i) {
+      const Item& it = items[i];
+      Ready r{nullptr, {}, it.binds};
+      try {
+        if (!ready.empty() && it.sql == items[i - 1].sql && it.types == items[i - 1].types) {
+          r.prep = ready.back().prep;
+          r.key = ready.back().key;
+        } else {
+          r.prep = &PreparedFor(*it.sql, r.binds, !own, r.key);
+        }
+        for (size_t k = 0; k < r.binds.size() && k < r.prep->param_classes.size(); ++k)
+          r.binds[k] = AdaptTextBind(std::move(r.binds[k]), r.prep->param_classes[k]);
+      } catch (const ConnectionError&) {
+        outcome.done = i;
+        outcome.error = std::current_exception();
+        return true;
+      } catch (...) {
+        stop = std::current_exception();
+        break;
+      }
+      ready.push_back(std::move(r));
+    }
+    const size_t m = ready.size();
+    if (m == 0) {
+      outcome.error = stop;
+      return true;
+    }
+
+    Pipeline pipe(conn_);
+    std::vector<int> open(m, -1), exec(m, -1);
+    std::vector<const char*> pvalues;
+    std::vector<int> lengths, formats;
+    const bool had_savepoints = savepoints_prepared_;
+    bool sent = SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_);
+    const int outer = sent ? pipe.Query(own ? "BEGIN" : "SAVEPOINT morvo_batch") : -1;
+    sent = outer >= 0;
+    for (size_t j = 0; sent && j < m; ++j) {
+      PassValues(ready[j].binds, pvalues, lengths, formats);
+      sent = (open[j] = pipe.Exec(savepoint_name_)) >= 0 &&
+             (exec[j] = pipe.Exec(ready[j].prep->name, pvalues, lengths, formats)) >= 0;
+    }
+    std::vector<ResultPtr> results;
+    if (!sent || !pipe.Finish(results)) {
+      // The server ended the transaction with the connection: nothing stays.
+      // The statement blamed is the first that did not answer.
+      size_t answered = 0;
+      while (answered < m && exec[answered] >= 0 && static_cast<size_t>(exec[answered]) < results.size() &&
+             !Failed(results, exec[answered]))
+        ++answered;
+      outcome.done = first + answered;
+      try {
+        ThrowConnectionLost();
+      } catch (...) {
+        outcome.error = std::current_exception();
+      }
+      return true;
+    }
+
+    // Read the results in order up to the first failure.
+    std::exception_ptr failure;
+    size_t keep = m;           // statements of this part that stay
+    size_t blamed = m;         // the statement that failed
+    bool undo_all = false;     // the batch's own level failed
+    bool stale = false;        // the failure was a prepared statement gone stale
+    bool gone = false;         // ... and it no longer exists
+    if (outer > 0 && FirstError(results) >= 0 && FirstError(results) < outer) {
+      // The savepoint statements could not be prepared: nothing ran.
+      savepoints_prepared_ = had_savepoints;
+      failure = error_of(results[static_cast<size_t>(FirstError(results))].get());
+      keep = 0;
+      undo_all = true;
+    } else if (Failed(results, outer)) {
+      failure = error_of(results[static_cast<size_t>(outer)].get());
+      keep = 0;
+      undo_all = true;
+    } else {
+      for (size_t j = 0; j < m; ++j) {
+        if (Failed(results, open[j])) {
+          // The savepoint failed inside the level of the statement before,
+          // which goes with it.
+          const PGresult* r = results[static_cast<size_t>(open[j])].get();
+          if (r && Field(r, PG_DIAG_SQLSTATE) == "26000") savepoints_prepared_ = false;
+          failure = error_of(r);
+          keep = j == 0 ? 0 : j - 1;
+          undo_all = j == 0;
+          break;
+        }
+        const PGresult* r = results[static_cast<size_t>(exec[j])].get();
+        if (Failed(results, exec[j])) {
+          stale = IsStalePrepared(r) && !retried[first + j];
+          gone = Field(r, PG_DIAG_SQLSTATE) == "26000";
+          failure = error_of(r);
+          keep = j;
+          break;
+        }
+        try {
+          check(first + j, RowsAffected(r));
+        } catch (...) {
+          failure = std::current_exception();
+          keep = j + 1;  // it ran, and stays as it ran
+          blamed = j;
+          break;
+        }
       }
     }
-    res.rows.push_back(std::move(row));
+
+    // End the savepoints: undo what does not stay, keep the rest.
+    std::string end;
+    if (!failure) {
+      end = own ? "COMMIT" : "RELEASE SAVEPOINT morvo_batch";
+    } else if (undo_all) {
+      end = own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT morvo_batch; RELEASE SAVEPOINT morvo_batch";
+    } else {
+      size_t levels = 0;  // statement savepoints that exist, from the first
+      while (levels < m && !Failed(results, open[levels])) ++levels;
+      end = Repeated("ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt; ", levels - keep,
+                     own ? "COMMIT" : "RELEASE SAVEPOINT morvo_batch");
+    }
+    if (blamed == m) blamed = keep;
+    try {
+      Control(end.c_str());
+    } catch (const ConnectionError&) {
+      outcome.done = first + blamed;
+      outcome.error = std::current_exception();
+      return true;
+    } catch (...) {
+      // The transaction could not keep them (a failed commit): none stays.
+      outcome.done = first;
+      outcome.error = std::current_exception();
+      return true;
+    }
+
+    outcome.done = first + blamed;
+    if (stale) {
+      retried[outcome.done] = 1;
+      ForgetPrepared(ready[keep].key, !gone);
+      continue;
+    }
+    if (failure || stop) {
+      outcome.error = failure ? failure : stop;
+      return true;
+    }
   }
-  const char* affected = PQcmdTuples(const_cast<PGresult*>(r));
-  res.rows_affected = affected && *affected ? std::stoll(affected) : nt;
-  return res;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

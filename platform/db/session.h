@@ -26,6 +26,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -89,8 +91,28 @@ struct Result {
   const rtl::Variant& Value(size_t row, std::string_view column) const;
 };
 
+// One statement of a batch (Session::ExecuteBatch) and the binds it reads.
+struct BatchStatement {
+  std::string_view sql;
+  const Params* params = nullptr;
+};
+
+// What a batch did: `error` is what failed statement `done` (null when
+// every statement ran); the statements before it ran and stay applied.
+struct BatchOutcome {
+  size_t done = 0;
+  std::exception_ptr error;
+};
+
 class Session {
  public:
+  // The Variant type a caller keeps a result column's values in (see
+  // FromTextAs), from the column's type and modifier; Empty for FromText's.
+  using CellTypes = rtl::VarType (*)(Oid type, int typmod);
+  // Sees each statement's row count, in order; what it throws fails that
+  // statement.
+  using RowCheck = std::function<void(size_t index, int64_t rows_affected)>;
+
   // Connects to the service `p.server` as `p.user`. The new session gets
   // the dialect's settings (search_path, DateStyle, national-language
   // settings). Throws ConnectionError; its message is libpq's, which never
@@ -114,6 +136,24 @@ class Session {
   // its last DML statement's count.
   Result Execute(std::string_view oracle_sql, Params& params);
   Result Execute(std::string_view oracle_sql, Params&& params = Params());
+  // The same, with the rows' values read straight into the types `cells`
+  // names for their columns.
+  Result Execute(std::string_view oracle_sql, Params& params, CellTypes cells);
+
+  // Runs INSERT, UPDATE, DELETE and MERGE statements in order in one
+  // exchange with the server (libpq's pipeline), each in a statement
+  // savepoint, with the effect of Execute called for each in turn and
+  // `check` called after each: at the first statement that fails, the ones
+  // before it stay applied, a statement the server refused undoes only
+  // itself, one that `check` refused stays as it ran, and none after it
+  // runs. Outside a started transaction the statements that stay are
+  // committed together, in parts of a few hundred. A lost connection ends the
+  // batch with a ConnectionError in `outcome`, `done` at the first statement
+  // that did not answer; nothing of it stays. Returns false, having run
+  // nothing, when they cannot go together (fewer than two; a block, a
+  // RETURNING ... INTO or any other kind of statement; a failed
+  // transaction): the caller runs them one by one.
+  bool ExecuteBatch(const std::vector<BatchStatement>& statements, const RowCheck& check, BatchOutcome& outcome);
 
   // Throws rtl::EDatabaseError when a started transaction is still open.
   void StartTransaction();
@@ -141,16 +181,24 @@ class Session {
   [[noreturn]] void ThrowFrom(const PGresult* r);
   bool ServerInTransaction() const;  // a transaction block is open and usable
   void Control(const char* sql);     // transaction-control text, one simple query
-  Result ExecuteLocked(std::string_view oracle_sql, Params& params);
+  Result ExecuteLocked(std::string_view oracle_sql, Params& params, CellTypes cells);
   void SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& set);
   void EndTransactionLocked(bool commit, bool restart);
-  Result RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values);
+  Result RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
+                      CellTypes cells = nullptr);
   Result RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
-                          bool& retry);
+                          CellTypes cells, bool& retry);
   Prepared& PrepareLocked(const std::string& key, const std::string& text,
                           const std::vector<BindValue>& binds, bool savepoint);
+  // The prepared statement for `sql` with these binds' types (its key in
+  // `key`), made when missing.
+  Prepared& PreparedFor(const TranslatedSql& sql, std::vector<BindValue>& binds, bool savepoint,
+                        std::string& key);
+  void ForgetPrepared(const std::string& key, bool deallocate);
+  bool RunBatchLocked(const std::vector<BatchStatement>& statements, const RowCheck& check,
+                      BatchOutcome& outcome);
   TypeClass ClassOfParam(Oid type);
-  Result MakeResult(const PGresult* r, const TranslatedSql& sql);
+  Result MakeResult(const PGresult* r, const TranslatedSql& sql, CellTypes cells = nullptr);
 
   PGconn* conn_ = nullptr;
   bool owned_ = false;
@@ -162,6 +210,8 @@ class Session {
   std::unordered_map<std::string, Prepared> prepared_;
   std::list<std::string> lru_;  // keys of prepared_, most recent first
   std::unordered_map<Oid, TypeClass> domain_classes_;
+  std::string savepoint_name_, release_name_;  // the statement savepoint and its release,
+  bool savepoints_prepared_ = false;           // prepared statements once the server has them
 };
 
 }  // namespace db

@@ -399,6 +399,66 @@ rtl::Variant FromText(std::string_view s, Oid type, int typmod) {
   return rtl::Variant(std::string(s));
 }
 
+namespace {
+
+template <class Int>
+bool ReadWhole(std::string_view s, Int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool IsNumberClass(TypeClass c) {
+  return c == TypeClass::Integer || c == TypeClass::BigInt || c == TypeClass::Numeric || c == TypeClass::Float;
+}
+
+}  // namespace
+
+rtl::Variant FromTextAs(std::string_view s, Oid type, int typmod, rtl::VarType want) {
+  using rtl::VarType;
+  const TypeClass c = ClassOf(type);
+  switch (want) {
+    case VarType::String:
+      if (c == TypeClass::Text) return rtl::Variant::AnsiString(std::string(s));
+      if (c == TypeClass::Bytea) return rtl::Variant::AnsiString(DecodeBytea(s));
+      break;
+    case VarType::UString:
+      if (c == TypeClass::Text) return rtl::Variant(std::string(s));
+      break;
+    case VarType::Smallint:
+      if (int16_t v; IsNumberClass(c) && ReadWhole(s, v)) return rtl::Variant::Smallint(v);
+      break;
+    case VarType::Integer:
+      if (int32_t v; IsNumberClass(c) && ReadWhole(s, v)) return rtl::Variant(v);
+      break;
+    case VarType::Int64:
+      if (int64_t v; IsNumberClass(c) && ReadWhole(s, v)) return rtl::Variant(v);
+      break;
+    case VarType::Double:
+      if (IsNumberClass(c)) {
+        double d = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        if (ec == std::errc() && p == s.data() + s.size()) return rtl::Variant(d);
+        return rtl::Variant(ParseNumeric(s, -1).AsDouble());  // NaN, Infinity
+      }
+      break;
+    case VarType::Currency:
+      if (c == TypeClass::Numeric) {
+        rtl::Variant v = ParseNumeric(s, typmod);
+        if (v.Type() == VarType::Currency) return v;
+      }
+      break;
+    case VarType::Date:
+      if (c == TypeClass::Timestamp || c == TypeClass::Date) return rtl::Variant(ParseIsoDateTime(s));
+      break;
+    case VarType::Boolean:
+      if (c == TypeClass::Bool) return rtl::Variant(s == "t" || s == "true");
+      break;
+    default:
+      break;
+  }
+  return FromText(s, type, typmod);
+}
+
 std::string CanonicalText(const rtl::Variant& v) {
   BindValue b = ToBind(v);
   return b.text.value_or(std::string());

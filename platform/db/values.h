@@ -70,6 +70,14 @@ std::optional<std::string> ParseOracleDate(std::string_view text);
 // Throws rtl::EConvertError on text the type never produces.
 rtl::Variant FromText(std::string_view text, Oid type, int typmod);
 
+// A result cell read straight into the Variant type the caller keeps it in,
+// with no value of FromText's type in between: text as String or UString;
+// a number of any numeric type as Smallint, Integer or Int64 (when its text
+// is a whole number in range), Double or Currency; a timestamp or date as
+// Date; a boolean as Boolean. Empty, and every pair not listed, gives
+// FromText's value, which the caller converts itself.
+rtl::Variant FromTextAs(std::string_view text, Oid type, int typmod, rtl::VarType want);
+
 // Canonical text of a value as the server reads it, for values that must
 // travel as text (session settings): numbers with '.', dates ISO,
 // Boolean "true"/"false", null as "".

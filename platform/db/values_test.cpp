@@ -185,6 +185,49 @@ TEST(ResultValues, ServerTextBecomesTheRuntimesTypes) {
   EXPECT_THROW(FromText("infinity", pg_type::kTimestamp, -1), rtl::EConvertError);
 }
 
+TEST(ResultValues, CellsReadStraightIntoTheTypeTheCallerKeeps) {
+  constexpr int kNumeric9 = (9 << 16) + 4;
+  constexpr int kNumeric12_3 = ((12 << 16) | 3) + 4;
+  constexpr int kNumeric15 = (15 << 16) + 4;
+  using rtl::VarType;
+  struct Row {
+    const char* text;
+    Oid type;
+    int typmod;
+    VarType want;
+    rtl::Variant expected;  // what FromText gives when the pair does not convert
+  } rows[] = {
+      {"123", pg_type::kNumeric, kNumeric9, VarType::Integer, rtl::Variant(int32_t{123})},
+      {"123456789012345", pg_type::kNumeric, kNumeric15, VarType::Double, rtl::Variant(123456789012345.0)},
+      {"1.125", pg_type::kNumeric, kNumeric12_3, VarType::Double, rtl::Variant(1.125)},
+      {"2.5", pg_type::kNumeric, -1, VarType::Double, rtl::Variant(2.5)},
+      {"NaN", pg_type::kNumeric, -1, VarType::Double, rtl::Variant(std::nan(""))},
+      {"-7", pg_type::kInt2, -1, VarType::Smallint, rtl::Variant::Smallint(-7)},
+      {"9007199254740993", pg_type::kInt8, -1, VarType::Int64, rtl::Variant(int64_t{9007199254740993})},
+      {"12.50", pg_type::kNumeric, ((12 << 16) | 2) + 4, VarType::Currency,
+       rtl::Variant(rtl::Currency::FromScaled(125000))},
+      {"Produto 1", pg_type::kVarchar, 44, VarType::String, rtl::Variant::AnsiString("Produto 1")},
+      {"\\x4142", pg_type::kBytea, -1, VarType::String, rtl::Variant::AnsiString("AB")},
+      {"2024-01-01 00:01:00", pg_type::kTimestamp, -1, VarType::Date,
+       rtl::Variant(rtl::EncodeDateTime(2024, 1, 1, 0, 1, 0))},
+      {"t", pg_type::kBool, -1, VarType::Boolean, rtl::Variant(true)},
+      // Pairs that do not convert on the way come as FromText reads them.
+      {"12.5", pg_type::kNumeric, -1, VarType::Integer, rtl::Variant(12.5)},
+      {"99999", pg_type::kInt4, -1, VarType::Smallint, rtl::Variant(int32_t{99999})},
+      {"abc", pg_type::kText, -1, VarType::Double, rtl::Variant("abc")},
+      {"123", pg_type::kNumeric, kNumeric9, VarType::Empty, rtl::Variant(int64_t{123})},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    rtl::Variant got = FromTextAs(r.text, r.type, r.typmod, r.want);
+    EXPECT_EQ(got.Type(), r.expected.Type()) << rtl::VarTypeName(got.Type());
+    if (r.expected.Type() == VarType::Double && std::isnan(r.expected.AsDouble()))
+      EXPECT_TRUE(std::isnan(got.AsDouble()));
+    else
+      EXPECT_TRUE(got == r.expected) << got.AsString() << " vs " << r.expected.AsString();
+  }
+}
+
 TEST(Params, NamesAreUpperCaseWithoutTheColon) {
   Params p{{":Chave", rtl::Variant(int32_t{1})}, {"dados", rtl::Variant("x")}};
   EXPECT_TRUE(p.Has("CHAVE"));

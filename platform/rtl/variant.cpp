@@ -38,21 +38,7 @@ bool TryBoolText(std::string_view s, bool& out) {
 
 }  // namespace
 
-Variant::Variant() = default;
-
-Variant Variant::Null() {
-  Variant v;
-  v.type_ = VarType::Null;
-  return v;
-}
-
-Variant::Variant(bool b) : type_(VarType::Boolean), int_(b ? 1 : 0) {}
-Variant::Variant(int32_t i) : type_(VarType::Integer), int_(i) {}
-Variant::Variant(int64_t i) : type_(VarType::Int64), int_(i) {}
-Variant::Variant(double d) : type_(VarType::Double), real_(d) {}
 Variant::Variant(Currency c) : type_(VarType::Currency), int_(c.Scaled()) {}
-Variant::Variant(DateTime d) : type_(VarType::Date), real_(d.value) {}
-Variant::Variant(std::string s) : type_(VarType::UString), text_(std::move(s)) {}
 Variant::Variant(const char* s) : type_(VarType::UString), text_(s ? s : "") {}
 
 Variant Variant::Smallint(int16_t i) { Variant v(int32_t{i}); v.type_ = VarType::Smallint; return v; }
@@ -64,10 +50,6 @@ Variant Variant::LongWord(uint32_t i) { Variant v(int64_t{i}); v.type_ = VarType
 Variant Variant::AnsiString(std::string s) { Variant v(std::move(s)); v.type_ = VarType::String; return v; }
 Variant Variant::OleStr(std::string s) { Variant v(std::move(s)); v.type_ = VarType::OleStr; return v; }
 
-VarType Variant::Type() const { return type_; }
-bool Variant::IsNull() const { return type_ == VarType::Null; }
-bool Variant::IsEmpty() const { return type_ == VarType::Empty; }
-bool Variant::IsNullOrEmpty() const { return IsNull() || IsEmpty(); }
 
 bool Variant::IsOrdinal() const { return IsIntegerKind(type_) || type_ == VarType::Boolean; }
 
@@ -75,9 +57,6 @@ bool Variant::IsNumeric() const {
   return IsOrdinal() || type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
 }
 
-bool Variant::IsString() const {
-  return type_ == VarType::String || type_ == VarType::UString || type_ == VarType::OleStr;
-}
 
 std::string Variant::AsString() const {
   switch (type_) {

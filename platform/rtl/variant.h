@@ -39,16 +39,21 @@ enum class VarType : uint16_t {
 
 class Variant {
  public:
-  Variant();  // Empty
-  static Variant Null();
+  // The small ones inline: datasets make and test thousands of them a row.
+  Variant() = default;  // Empty
+  static Variant Null() {
+    Variant v;
+    v.type_ = VarType::Null;
+    return v;
+  }
 
-  Variant(bool);
-  Variant(int32_t);   // Integer
-  Variant(int64_t);   // Int64
-  Variant(double);    // Double
+  Variant(bool b) : type_(VarType::Boolean), int_(b ? 1 : 0) {}
+  Variant(int32_t i) : type_(VarType::Integer), int_(i) {}
+  Variant(int64_t i) : type_(VarType::Int64), int_(i) {}
+  Variant(double d) : type_(VarType::Double), real_(d) {}
   Variant(Currency);
-  Variant(DateTime);  // Date
-  Variant(std::string);  // UString
+  Variant(DateTime d) : type_(VarType::Date), real_(d.value) {}
+  Variant(std::string s) : type_(VarType::UString), text_(std::move(s)) {}
   Variant(const char*);  // UString
 
   static Variant Smallint(int16_t);
@@ -60,13 +65,15 @@ class Variant {
   static Variant AnsiString(std::string);  // String
   static Variant OleStr(std::string);
 
-  VarType Type() const;
-  bool IsNull() const;  // Null only
-  bool IsEmpty() const;
-  bool IsNullOrEmpty() const;
+  VarType Type() const { return type_; }
+  bool IsNull() const { return type_ == VarType::Null; }  // Null only
+  bool IsEmpty() const { return type_ == VarType::Empty; }
+  bool IsNullOrEmpty() const { return IsNull() || IsEmpty(); }
   bool IsNumeric() const;  // ordinal or Single, Double, Currency
   bool IsOrdinal() const;  // the integer kinds and Boolean
-  bool IsString() const;
+  bool IsString() const {
+    return type_ == VarType::String || type_ == VarType::UString || type_ == VarType::OleStr;
+  }
 
   // Null and Empty give ""; numbers through FloatToStr / IntToStr with the
   // settings' separator (Single at 7 digits); Date as DateTimeToStr;
@@ -85,8 +92,10 @@ class Variant {
 
  private:
   VarType type_ = VarType::Empty;
-  int64_t int_ = 0;    // ordinals, Boolean (0/1), Currency (scaled)
-  double real_ = 0;    // Single, Double, Date
+  union {
+    int64_t int_ = 0;  // ordinals, Boolean (0/1), Currency (scaled)
+    double real_;      // Single, Double, Date
+  };
   std::string text_;   // string kinds
 };
 

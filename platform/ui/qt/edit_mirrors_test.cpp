@@ -347,7 +347,7 @@ TEST_F(EditMirrorsTest, Picture) {
         Shot(*form, "spin_date");
         Click(Button(*form->DE_Abate, "DropDown"));
         ASSERT_NE(Calendar(), nullptr);
-        const std::string path = std::string(MORVO_QT_SHOT_DIR) + "/spin_date_calendar.png";
+        const std::string path = testing::ShotDir() + "/spin_date_calendar.png";
         EXPECT_TRUE(QApplication::activePopupWidget()->grab().save(QString::fromStdString(path))) << path;
         CalendarKey(Qt::Key_Escape);
       },

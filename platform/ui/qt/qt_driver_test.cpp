@@ -477,7 +477,7 @@ TEST_F(QtDriverTest, InputAndFileDialogsAreQtDialogs) {
   auto* salvar = New<SaveDialog>(f, "SaveDialog1");
   salvar->DefaultExt = "xls";
   salvar->Filter = "Planilhas|*.xls|Todos|*.*";
-  salvar->InitialDir = MORVO_QT_SHOT_DIR;
+  salvar->InitialDir = testing::ShotDir();
   bool saved = false;
   f->B_OK->ModalResult = mrNone;
   f->B_OK->OnClick = [&](Component*) { typed = InputQuery("Senha", "Informe a senha:", senha); };
@@ -514,7 +514,7 @@ TEST_F(QtDriverTest, InputAndFileDialogsAreQtDialogs) {
   });
   EXPECT_EQ(f->ShowModal(), mrCancel);
   EXPECT_TRUE(saved);
-  EXPECT_EQ(salvar->FileName(), std::string(MORVO_QT_SHOT_DIR) + "/relatorio.xls");
+  EXPECT_EQ(salvar->FileName(), testing::ShotDir() + "/relatorio.xls");
   f->Free();
 }
 

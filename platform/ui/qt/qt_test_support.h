@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -21,6 +22,14 @@
 #include "platform/ui/qt/qt_driver.h"
 
 namespace ui::qt::testing {
+
+// Where the tests write their pictures: the test's build folder, which ctest
+// names (MORVO_QT_SHOT_DIR); a path that reaches no compiler keeps one build
+// of the tests good for every checkout.
+inline std::string ShotDir() {
+  const char* d = std::getenv("MORVO_QT_SHOT_DIR");
+  return d && *d ? d : ".";
+}
 
 // Gives a control its place on the window.
 inline void Place(Control* c, int left, int top, int width, int height) {
@@ -102,7 +111,7 @@ class QtSteps {
   std::string Shot(const Form& f, const std::string& name) {
     driver_->Refresh();
     QWidget* w = WindowOf(f);
-    const std::string path = std::string(MORVO_QT_SHOT_DIR) + "/" + name + ".png";
+    const std::string path = ShotDir() + "/" + name + ".png";
     EXPECT_TRUE(w && w->grab().save(QString::fromStdString(path))) << path;
     return path;
   }
