@@ -658,7 +658,7 @@ TEST_F(ApplyTogether, AConnectionLostMidwayRaisesAndLeavesNothingInTheTransactio
   // The server ends the session while it inserts the 500th row.
   Exec(R"(
     DELETE FROM morvo.teste_item;
-    CREATE FUNCTION morvo.teste_cai() RETURNS trigger LANGUAGE plpgsql AS $$
+    CREATE FUNCTION morvo.teste_cai() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
     BEGIN
       IF NEW.id = 500 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;
       RETURN NEW;

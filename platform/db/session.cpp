@@ -200,6 +200,20 @@ void Session::Control(const char* sql) {
   if (!IsOk(r.get())) ThrowFrom(r.get());
 }
 
+void Session::Begin() {
+  if (!savepoints_prepared_) return Control("BEGIN");
+  // Our savepoint statements may have gone behind our back (DEALLOCATE ALL):
+  // inside the transaction a missing one would spoil it, so the same round
+  // trip asks which are still there, and what is not gets prepared anew.
+  const std::string names = "'" + savepoint_name_ + "','" + release_name_ + "'";
+  const std::string sql = "BEGIN;SELECT name FROM pg_prepared_statements WHERE name IN (" + names + ")";
+  ResultPtr r(PQexec(conn_, sql.c_str()));
+  if (!IsOk(r.get())) ThrowFrom(r.get());
+  if (PQntuples(r.get()) == 2) return;
+  for (int i = 0; i < PQntuples(r.get()); ++i) Control(("DEALLOCATE " + std::string(PQgetvalue(r.get(), i, 0))).c_str());
+  savepoints_prepared_ = false;
+}
+
 // ---------------------------------------------------------------------------
 // Pipelines: the commands of one step (savepoint, statement, release) go out
 // together and their results come back in one round trip.
@@ -832,7 +846,7 @@ void Session::SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& se
   // The server lends the role only until the transaction ends: check, SET
   // ROLE and end in one transaction (the client's, when one is open).
   const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-  if (own) Control("BEGIN");
+  if (own) Begin();
   try {
     Result r = RunStatement(enable, {rtl::Variant(req.role), rtl::Variant(req.password)});
     bool ok = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].Type() == rtl::VarType::Boolean &&
@@ -854,7 +868,7 @@ void Session::StartTransaction() {
   if (client_transaction_) throw rtl::EDatabaseError("A transaction is already active");
   // An adopted handle may already be inside its owner's transaction: that
   // one becomes ours, as it would be on Oracle.
-  if (PQtransactionStatus(conn_) == PQTRANS_IDLE) Control("BEGIN");
+  if (PQtransactionStatus(conn_) == PQTRANS_IDLE) Begin();
   client_transaction_ = true;
 }
 
@@ -879,13 +893,13 @@ void Session::EndTransactionLocked(bool commit, bool restart) {
   if (st == PQTRANS_INTRANS || st == PQTRANS_INERROR) {
     ResultPtr r(PQexec(conn_, commit ? "COMMIT" : "ROLLBACK"));
     if (!IsOk(r.get())) {
-      if (restart && PQstatus(conn_) == CONNECTION_OK) Control("BEGIN");
+      if (restart && PQstatus(conn_) == CONNECTION_OK) Begin();
       ThrowFrom(r.get());
     }
     // COMMIT of a transaction that had failed rolls it back instead.
     rolled_back = commit && std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0;
   }
-  if (restart) Control("BEGIN");
+  if (restart) Begin();
   if (rolled_back) throw ServerError("ORA-02091: transaction rolled back", "40000");
 }
 

@@ -181,6 +181,7 @@ class Session {
   [[noreturn]] void ThrowFrom(const PGresult* r);
   bool ServerInTransaction() const;  // a transaction block is open and usable
   void Control(const char* sql);     // transaction-control text, one simple query
+  void Begin();                      // BEGIN, with our savepoint statements checked
   Result ExecuteLocked(std::string_view oracle_sql, Params& params, CellTypes cells);
   void SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& set);
   void EndTransactionLocked(bool commit, bool restart);

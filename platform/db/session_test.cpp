@@ -598,7 +598,8 @@ TEST_F(SessionTest, PreparedStatementsAreKeptWithinBounds) {
     ASSERT_EQ(r.rows.at(0).at(0).AsInt64(), i);
   }
   Result kept = Host().Execute("SELECT COUNT(*) N FROM pg_prepared_statements");
-  EXPECT_LE(kept.rows[0][0].AsInt64(), 257);
+  // The kept statements, and the statement savepoint with its release.
+  EXPECT_LE(kept.rows[0][0].AsInt64(), 258);
   EXPECT_EQ(Host().Execute("SELECT 0 N FROM DUAL WHERE :X IS NOT NULL", {{"X", rtl::Variant(int32_t{1})}}).rows.size(), 1u);
 }
 
