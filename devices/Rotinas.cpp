@@ -280,7 +280,7 @@ TParametrizacaoPeriferico CarregarParametrizacaoPerifericoItem(int codigo_empres
   p.portaImpressora2 = Texto(q, "PORTA_IMPRESSORA_2");
   p.balancaComunicacao = Texto(q, "COMUNICACAO");
   p.balancaIP = Texto(q, "IP");
-  p.balancaIpPorta = Curto(q, "IP_PORTA");
+  p.balancaIpPorta = Inteiro(q, "IP_PORTA");
   p.terminalDIF = Curto(q, "TERMINAL_DIF");
   p.detectar_porta_serial = Curto(q, "DETECTAR_PORTA_SERIAL");
   p.id_parametro_balanca_item = q.FieldByName("ID_PARAMETRO_BALANCA_ITEM").Value();
@@ -389,7 +389,8 @@ void FecharPorta(ui::Component* porta) {
   if (auto* socket = dynamic_cast<ui::ClientSocket*>(porta)) {
     if (!socket->Active()) return;
     try {
-      socket->Close();
+      Notifica(*socket, socket->OnDisconnect);
+      FechaSocket(*socket);
     } catch (const std::exception&) {
     }
   }

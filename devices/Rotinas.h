@@ -126,7 +126,7 @@ struct TParametrizacaoPeriferico {
   std::string portaImpressora2;
   std::string balancaComunicacao;  // "S" serial, "I" TCP
   std::string balancaIP;
-  int16_t balancaIpPorta = 0;
+  int balancaIpPorta = 0;  // wider than the old SmallInt: ports above 32767 stay positive
   int16_t terminalDIF = 0;
   int16_t detectar_porta_serial = 0;  // 1: search the scale's serial port
   rtl::Variant id_parametro_balanca_item = rtl::Variant(0);
