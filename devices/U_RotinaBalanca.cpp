@@ -13,7 +13,14 @@ constexpr size_t kMaximoBuffer = 200;
 
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool Ascii(std::string_view s) {
+  unsigned char alto = 0;
+  for (char c : s) alto |= static_cast<unsigned char>(c);
+  return (alto & 0x80) == 0;
+}
+
 size_t Caracteres(std::string_view s) {
+  if (Ascii(s)) return s.size();
   size_t n = 0;
   for (char c : s) n += !Continuacao(c);
   return n;
@@ -31,18 +38,33 @@ size_t Avanca(std::string_view s, size_t from, size_t chars) {
 }
 
 // Characters index..index+count-1 (1-based), as Copy does, without copying.
-std::string_view Trecho(std::string_view s, long index, long count) {
+// `ascii`: s is known to hold single-byte characters only.
+std::string_view Trecho(std::string_view s, long index, long count, bool ascii = false) {
   if (count <= 0) return {};
   if (index < 1) index = 1;
+  const size_t limite = std::min(s.size(), static_cast<size_t>(index - 1) + static_cast<size_t>(count));
+  if (ascii || Ascii(s.substr(0, limite))) {
+    const size_t inicio = std::min(limite, static_cast<size_t>(index - 1));
+    return s.substr(inicio, limite - inicio);
+  }
   const size_t b = Avanca(s, 0, static_cast<size_t>(index - 1));
   const size_t e = Avanca(s, b, static_cast<size_t>(count));
   return s.substr(b, e - b);
 }
 
-void SemQuebras(std::string_view s, std::string& out) {
-  out.clear();
-  for (char c : s)
-    if (c != '\r' && c != '\n') out += c;
+// s without its carriage returns and line feeds: s itself when it has none,
+// else the text put into `out`.
+std::string_view SemQuebras(std::string_view s, std::string& out) {
+  size_t i = 0;
+  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+  size_t k = i;
+  while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
+  // None, or only at the end (the usual CR LF): a view, no copy.
+  if (k == s.size()) return s.substr(0, i);
+  out.assign(s.data(), i);
+  for (; i < s.size(); ++i)
+    if (s[i] != '\r' && s[i] != '\n') out += s[i];
+  return out;
 }
 
 void TiraPrimeiro(std::string& s, char c) {
@@ -66,38 +88,133 @@ bool SoDigitos(std::string_view w) {
   return true;
 }
 
+// The weight field as a number: plain digits (blanks around) are read here,
+// exactly as the runtime's conversion reads them; anything else goes to it.
+bool Numero(std::string_view w, double& v) {
+  size_t b = 0, e = w.size();
+  while (b < e && w[b] == ' ') ++b;
+  while (e > b && w[e - 1] == ' ') --e;
+  if (e > b && e - b <= 15) {
+    int64_t n = 0;
+    size_t i = b;
+    for (; i < e && w[i] >= '0' && w[i] <= '9'; ++i) n = n * 10 + (w[i] - '0');
+    if (i == e) {
+      v = static_cast<double>(n);
+      return true;
+    }
+  }
+  return rtl::TryStrToFloat(w, v);
+}
+
+// A weight field: its first ',' and its first '.' dropped, then the digit
+// test, then the number.
+bool CampoGeral(std::string_view campo, double& v) {
+  std::string w;
+  bool virgula = false, ponto = false;
+  for (char c : campo) {
+    if (c == ',' && !virgula) {
+      virgula = true;
+      continue;
+    }
+    if (c == '.' && !ponto) {
+      ponto = true;
+      continue;
+    }
+    w += c;
+  }
+  return SoDigitos(w) && Numero(w, v);
+}
+
+// The same in one pass for the usual field (digits, the separators it
+// drops, blanks around); anything else goes the general way.
+bool Campo(std::string_view campo, double& v) {
+  bool virgula = false, ponto = false, digitos = false, depois = false;
+  int64_t n = 0;
+  int quantos = 0;
+  for (char c : campo) {
+    if (c >= '0' && c <= '9') {
+      if (depois || ++quantos > 15) return CampoGeral(campo, v);
+      n = n * 10 + (c - '0');
+      digitos = true;
+    } else if (c == ',' && !virgula) {
+      virgula = true;
+    } else if (c == '.' && !ponto) {
+      ponto = true;
+    } else if (c == ' ') {
+      depois = digitos;
+    } else {
+      return CampoGeral(campo, v);
+    }
+  }
+  if (!digitos) return CampoGeral(campo, v);
+  v = static_cast<double>(n);
+  return true;
+}
+
+bool Igual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string TBalanca::geraStringLeitura(std::string_view str) {
   try {
     const size_t n = TamanhoBuffer != 0 ? static_cast<size_t>(TamanhoBuffer) : 25;
+    // What was taken stays in front until it is worth moving the rest.
+    if (FInicio == FStringSerial.size()) {
+      FStringSerial.clear();
+      FInicio = 0;
+    } else if (FInicio > 4 * kMaximoBuffer) {
+      FStringSerial.erase(0, FInicio);
+      FInicio = 0;
+    }
+    ascii_ = (FInicio == FStringSerial.size() || ascii_) && Ascii(str);
     FStringSerial.append(str);
-    // Fewer bytes are fewer characters too.
-    if (FStringSerial.size() < n || Caracteres(FStringSerial) < n) return "";
-    std::string inicio;
-    if (CaracterInicioString >= 0 && CaracterInicioString < 0x80)
-      inicio.assign(1, static_cast<char>(CaracterInicioString));
-    else
-      rtl::AppendChar(static_cast<char32_t>(CaracterInicioString), inicio);
+    const std::string_view buffer = std::string_view(FStringSerial).substr(FInicio);
+    // Fewer bytes are fewer characters too; plain ASCII counts bytes.
+    if (buffer.size() < n || (!ascii_ && Caracteres(buffer) < n)) return "";
     std::string quadro;
-    const size_t i = inicio.size() == 1 ? FStringSerial.find(inicio[0]) : FStringSerial.find(inicio);
-    if (i != std::string::npos) {
-      const size_t corpo = i + inicio.size();
-      const size_t fim = Avanca(FStringSerial, corpo, n);
-      if (fim - corpo >= n && Caracteres(std::string_view(FStringSerial).substr(corpo, fim - corpo)) >= n) {
-        quadro.assign(FStringSerial, corpo, fim - corpo);
-        FStringSerial.erase(0, fim);
+    size_t i, tamanho_inicio = 1;
+    if (CaracterInicioString >= 0 && CaracterInicioString < 0x80) {
+      // Short buffers: a plain loop beats a library call.
+      const char inicio = static_cast<char>(CaracterInicioString);
+      i = std::string_view::npos;
+      for (size_t k = 0; k < buffer.size(); ++k)
+        if (buffer[k] == inicio) {
+          i = k;
+          break;
+        }
+    } else {
+      std::string inicio;
+      rtl::AppendChar(static_cast<char32_t>(CaracterInicioString), inicio);
+      i = buffer.find(inicio);
+      tamanho_inicio = inicio.size();
+    }
+    size_t tirar = 0;
+    if (i != std::string_view::npos) {
+      const size_t corpo = i + tamanho_inicio;
+      const size_t fim = ascii_ ? std::min(buffer.size(), corpo + n) : Avanca(buffer, corpo, n);
+      const size_t tem = ascii_ ? fim - corpo : Caracteres(buffer.substr(corpo, fim - corpo));
+      if (tem >= n) {
+        quadro.assign(buffer.data() + corpo, fim - corpo);
+        tirar = fim;
       } else {
-        FStringSerial.erase(0, i);
+        tirar = i;
       }
     }
-    if (FStringSerial.size() > kMaximoBuffer) {
-      const size_t total = Caracteres(FStringSerial);
-      if (total > kMaximoBuffer) FStringSerial.erase(0, Avanca(FStringSerial, 0, total - kMaximoBuffer));
+    const std::string_view resto = buffer.substr(tirar);
+    if (resto.size() > kMaximoBuffer) {
+      const size_t total = ascii_ ? resto.size() : Caracteres(resto);
+      if (total > kMaximoBuffer) tirar += ascii_ ? total - kMaximoBuffer : Avanca(resto, 0, total - kMaximoBuffer);
     }
+    FInicio += tirar;
     return quadro;
   } catch (...) {
     FStringSerial.clear();
+    FInicio = 0;
     return "";
   }
 }
@@ -115,14 +232,19 @@ void TBalanca::processarString(const rtl::Variant& stringBalanca) {
 void TBalanca::processarString(std::string_view entrada) {
   StringProcessada = false;
   std::string_view s = entrada;
+  quadro_ascii_ = Ascii(s);
   if (TamanhoBuffer >= 1) {
     const size_t n = static_cast<size_t>(TamanhoBuffer);
-    const size_t l = Caracteres(s);
+    const size_t l = quadro_ascii_ ? s.size() : Caracteres(s);
     if (l > n)
-      s = s.substr(0, Avanca(s, 0, n));
+      s = s.substr(0, quadro_ascii_ ? n : Avanca(s, 0, n));
     else if (l < n)
       return ManterAnterior();
   }
+  // Every reading below drops the line breaks first; done once here, so
+  // the readings get text without them.
+  std::string limpo;
+  s = SemQuebras(s, limpo);
   if (FormaEnvioPeso == 1) {
     const double q = lerSequenciaPesagem(s);
     if (q != vSeqPesagemAnterior) {
@@ -141,7 +263,7 @@ void TBalanca::processarString(std::string_view entrada) {
     std::string t(s);
     TiraPrimeiro(t, '[');
     TiraPrimeiro(t, ']');
-    if (t.find_first_of("[]") != std::string::npos) return ManterAnterior();
+    if (t.find('[') != std::string::npos || t.find(']') != std::string::npos) return ManterAnterior();
     TiraPrimeiro(t, '.');
     if (t.find('.') != std::string::npos) return ManterAnterior();
     const size_t u = t.find('U');
@@ -166,7 +288,7 @@ void TBalanca::processarString(std::string_view entrada) {
   if (!prix) {
     if (FormaEnvioPeso == 1)
       FPesoEstavel = true;
-    else if (UtilizaEstabilizacaoBalanca == 1 && lerCaracterEstabilizacao(s) == CaracterPesoEstavel)
+    else if (UtilizaEstabilizacaoBalanca == 1 && Igual(lerCaracterEstabilizacao(s), CaracterPesoEstavel))
       FPesoEstavel = true;
     else
       FPesoEstavel = UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
@@ -192,44 +314,35 @@ void TBalanca::processarString(std::string_view entrada) {
   }
 }
 
-std::string TBalanca::lerCaracterEstabilizacao(std::string_view s) const {
-  std::string t;
-  SemQuebras(s, t);
-  return std::string(Trecho(t, PosicaoCaracterEstabilizacao, 1));
+std::string_view TBalanca::lerCaracterEstabilizacao(std::string_view s) const {
+  return Trecho(s, PosicaoCaracterEstabilizacao, 1, quadro_ascii_);
 }
 
-double TBalanca::fatorCasasDecimais() const { return std::pow(10.0, CasasDecimaisPeso); }
+double TBalanca::fatorCasasDecimais() const {
+  static const double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  return CasasDecimaisPeso >= 0 && CasasDecimaisPeso <= 10 ? kPotencias[CasasDecimaisPeso]
+                                                           : std::pow(10.0, CasasDecimaisPeso);
+}
 
-double TBalanca::lerPeso(std::string_view s) const {
-  std::string t;
-  SemQuebras(s, t);
-  std::string w(Trecho(t, PosicaoInicioPeso, TamanhoPeso));
-  TiraPrimeiro(w, ',');
-  TiraPrimeiro(w, '.');
+double TBalanca::lerPeso(std::string_view t) const {
   double v = 0;
-  if (!SoDigitos(w) || !rtl::TryStrToFloat(w, v)) return FPesoAnterior;
+  if (!Campo(Trecho(t, PosicaoInicioPeso, TamanhoPeso, quadro_ascii_), v)) return FPesoAnterior;
   return v / fatorCasasDecimais();
 }
 
-double TBalanca::lerSequenciaPesagem(std::string_view s) {
-  std::string t;
-  SemQuebras(s, t);
+double TBalanca::lerSequenciaPesagem(std::string_view t) {
   const std::string_view resto = Trecho(t, PosicaoInicioIndicadorPesagem, static_cast<long>(t.size()) + 1);
   const size_t branco = resto.find(' ');
   // The blank's 1-based position: the number and the blank after it.
   TamanhoIndicadorPesagem = static_cast<int16_t>(branco == std::string_view::npos ? 0 : Caracteres(resto.substr(0, branco)) + 1);
   PosicaoInicioPeso = static_cast<int16_t>(PosicaoInicioIndicadorPesagem + TamanhoIndicadorPesagem);
-  std::string w(Trecho(t, PosicaoInicioIndicadorPesagem, TamanhoIndicadorPesagem));
-  TiraPrimeiro(w, ',');
-  TiraPrimeiro(w, '.');
   double v = 0;
-  if (!SoDigitos(w) || !rtl::TryStrToFloat(w, v)) return vSeqPesagemAnterior;
+  if (!Campo(Trecho(t, PosicaoInicioIndicadorPesagem, TamanhoIndicadorPesagem), v)) return vSeqPesagemAnterior;
   return v;
 }
 
 double TBalanca::lerPesoPrix(std::string_view s) {
-  std::string t;
-  SemQuebras(s, t);
+  std::string t(s);
   TiraPrimeiro(t, '[');
   TiraPrimeiro(t, ']');
   const char separador = rtl::DefaultFormatSettings().decimal_separator;

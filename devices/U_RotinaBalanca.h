@@ -53,10 +53,11 @@ class TBalanca {
   void processarString(const char* s) { processarString(std::string_view(s)); }
 
   // The receive buffer (tests).
-  const std::string& Buffer() const { return FStringSerial; }
+  std::string Buffer() const { return FStringSerial.substr(FInicio); }
 
  private:
-  std::string lerCaracterEstabilizacao(std::string_view s) const;
+  // The readings take the frame without its line breaks.
+  std::string_view lerCaracterEstabilizacao(std::string_view s) const;
   double fatorCasasDecimais() const;
   double lerPeso(std::string_view s) const;
   double lerSequenciaPesagem(std::string_view s);
@@ -68,8 +69,11 @@ class TBalanca {
   double FPesoAnterior = 0;
   double FPesoAnteriorChecagem = 0;
   bool FPesoEstavelAnterior = false;
-  std::string FStringSerial;
+  std::string FStringSerial;  // the receive buffer from FInicio on
+  size_t FInicio = 0;
   int QuantidadeVezesPesoVerificado = 0;
   int QuantidadeChecagemPeso = 0;
   double vSeqPesagemAnterior = 0;
+  bool ascii_ = true;          // the buffer holds single-byte characters only
+  bool quadro_ascii_ = false;  // so does the frame being parsed
 };

@@ -2,9 +2,11 @@
 // chunks as a line delivers them, through TBalanca's frame cutting and
 // parsing; against finding each frame's start character and copying its
 // bytes. Prints the ratio per frame; the target is at most 10. Build
-// without sanitizers (Release) to read it.
+// without sanitizers (Release) to read it; --benchmark_repetitions=N compares
+// the fastest of N runs of each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,7 +18,10 @@
 
 namespace {
 
-constexpr int kTamanho = 11;  // characters after the start character
+constexpr int kTamanho = 11;
+
+// The fastest of the repetitions: on a shared machine the least disturbed.
+double Menor(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }  // characters after the start character
 
 struct Stream {
   std::string bytes;
@@ -69,7 +74,7 @@ void BM_FindAndCopy(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frames));
 }
-BENCHMARK(BM_FindAndCopy);
+BENCHMARK(BM_FindAndCopy)->ComputeStatistics("min", Menor);
 
 void BM_Balanca(benchmark::State& state) {
   const Stream& s = Frames();
@@ -95,7 +100,7 @@ void BM_Balanca(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frames));
 }
-BENCHMARK(BM_Balanca);
+BENCHMARK(BM_Balanca)->ComputeStatistics("min", Menor);
 
 class Reporter : public benchmark::ConsoleReporter {
  public:
@@ -112,7 +117,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.times["BM_FindAndCopy"], balanca = reporter.times["BM_Balanca"];
+  // With --benchmark_repetitions the fastest runs are compared.
+  auto tempo = [&](const std::string& nome) {
+    auto m = reporter.times.find(nome + "_min");
+    return m != reporter.times.end() ? m->second : reporter.times[nome];
+  };
+  const double floor = tempo("BM_FindAndCopy"), balanca = tempo("BM_Balanca");
   if (floor > 0 && balanca > 0)
     std::printf("scale frames / find and copy: %.2f per frame (target: at most 10)\n", balanca / floor);
   benchmark::Shutdown();
