@@ -29,36 +29,98 @@ class Consulta : public data::Query {
 
 // The columns that an item may set and that otherwise come from its station.
 const char* const kItemSenaoEstacao[] = {
-    "ARMAZENA_BUFFER",    "PORTA",          "SLEEP",          "CARACTER_ESTAB",
-    "CARACTER_ZERADA",    "MASCARA_STRING_PESO", "UTILIZA_ESTABILIZACAO_BALANCA", "TAMANHO_STRING",
-    "NUMERO_DECIMAIS",    "INICIO_STRING",  "FIM_STRING",     "POSICOES_PESO",
-    "POSICOES_ESTAB",     "QUANTIDADE_VERIFICACAO_PESO", "VARIACAO_VERIFICACAO_PESO", "BITS_SEGUNDOS",
-    "BITS_DADOS",         "BITS_PARADA",    "PARIDADE",       "CONTROLE_FLUXO",
-    "INTERVALO_PESO",     "CASAS_DECIMAIS_ARREDONDA_PESO",
+    "ARMAZENA_BUFFER",
+    "PORTA",
+    "SLEEP",
+    "CARACTER_ESTAB",
+    "CARACTER_ZERADA",
+    "MASCARA_STRING_PESO",
+    "UTILIZA_ESTABILIZACAO_BALANCA",
+    "TAMANHO_STRING",
+    "NUMERO_DECIMAIS",
+    "INICIO_STRING",
+    "FIM_STRING",
+    "POSICOES_PESO",
+    "POSICOES_ESTAB",
+    "QUANTIDADE_VERIFICACAO_PESO",
+    "VARIACAO_VERIFICACAO_PESO",
+    "BITS_SEGUNDOS",
+    "BITS_DADOS",
+    "BITS_PARADA",
+    "PARIDADE",
+    "CONTROLE_FLUXO",
+    "INTERVALO_PESO",
+    "CASAS_DECIMAIS_ARREDONDA_PESO",
 };
 
 // The station's own columns.
 const char* const kEstacao[] = {
-    "UTILIZA_ESTABILIZACAO_BALANCAO", "PORTA_LEITOR", "TIPO_LEITOR", "STRING_INICIO_LEITOR", "STRING_FIM_LEITOR",
-    "BITS_SEGUNDOS_LEITOR", "BITS_DADOS_LEITOR", "BITS_PARADA_LEITOR", "PARIDADE_LEITOR", "CONTROLE_FLUXO_LEITOR",
-    "ENVIAR_FEEDBACK_LEITOR_SERIAL", "ATIVA_LEITOR_2", "PORTA_LEITOR_2", "TIPO_LEITOR_2", "STRING_INICIO_LEITOR_2",
-    "STRING_FIM_LEITOR_2", "BITS_SEGUNDOS_LEITOR_2", "BITS_DADOS_LEITOR_2", "BITS_PARADA_LEITOR_2",
-    "PARIDADE_LEITOR_2", "CONTROLE_FLUXO_LEITOR_2", "ENV_FEEDBACK_LEITOR_SERIAL_2", "TAMANHO_STRING_LEITOR_2",
-    "PORTA_LEITOR_PH", "TIPO_LEITOR_PH", "BITS_SEGUNDOS_LEITOR_PH", "BITS_DADOS_LEITOR_PH", "BITS_PARADA_LEITOR_PH",
-    "PARIDADE_LEITOR_PH", "CONTROLE_FLUXO_LEITOR_PH", "UTILIZA_LEITOR_PH", "STRING_INICIO_LEITOR_PH",
-    "STRING_FIM_LEITOR_PH", "TAMANHO_MEDICAO_PH", "POSICAO_INICIO_MEDICAO_PH", "NUMERO_DECIMAIS_MEDICAO_PH",
-    "TAMANHO_STRING_LEITOR_PH", "USA_SPOOL_IMPRESSAO_ETIQUETA", "TERMINAL_SEM_PORTA_SERIAL", "UTILIZA_RFID",
-    "EQUIP_CLAS_UTILIZA", "EQUIP_CLAS_CONFIRMACAO_AUTO", "EQUIP_CLAS_CARC_INI_STR", "EQUIP_CLAS_CARC_FIM_STR",
-    "EQUIP_CLAS_PORTA", "EQUIP_CLAS_BITS_SEGUNDOS", "EQUIP_CLAS_BITS_DADOS", "EQUIP_CLAS_BITS_PARADA",
-    "EQUIP_CLAS_PARIDADE", "EQUIP_CLAS_CONTROLE_FLUXO", "EQUIP_CLAS_INICIO_TOUCINHO", "EQUIP_CLAS_TAMANHO_TOUCINHO",
-    "EQUIP_CLAS_INICIO_LOMBO", "EQUIP_CLAS_TAMANHO_LOMBO", "EQUIP_CLAS_INICIO_PCM", "EQUIP_CLAS_TAMANHO_PCM",
-    "TROCAR_PROD_BALANCA_ZERADA", "PORTA_IMPRESSORA_1", "PORTA_IMPRESSORA_2", "TERMINAL_DIF",
+    "UTILIZA_ESTABILIZACAO_BALANCAO",
+    "PORTA_LEITOR",
+    "TIPO_LEITOR",
+    "STRING_INICIO_LEITOR",
+    "STRING_FIM_LEITOR",
+    "BITS_SEGUNDOS_LEITOR",
+    "BITS_DADOS_LEITOR",
+    "BITS_PARADA_LEITOR",
+    "PARIDADE_LEITOR",
+    "CONTROLE_FLUXO_LEITOR",
+    "ENVIAR_FEEDBACK_LEITOR_SERIAL",
+    "ATIVA_LEITOR_2",
+    "PORTA_LEITOR_2",
+    "TIPO_LEITOR_2",
+    "STRING_INICIO_LEITOR_2",
+    "STRING_FIM_LEITOR_2",
+    "BITS_SEGUNDOS_LEITOR_2",
+    "BITS_DADOS_LEITOR_2",
+    "BITS_PARADA_LEITOR_2",
+    "PARIDADE_LEITOR_2",
+    "CONTROLE_FLUXO_LEITOR_2",
+    "ENV_FEEDBACK_LEITOR_SERIAL_2",
+    "TAMANHO_STRING_LEITOR_2",
+    "PORTA_LEITOR_PH",
+    "TIPO_LEITOR_PH",
+    "BITS_SEGUNDOS_LEITOR_PH",
+    "BITS_DADOS_LEITOR_PH",
+    "BITS_PARADA_LEITOR_PH",
+    "PARIDADE_LEITOR_PH",
+    "CONTROLE_FLUXO_LEITOR_PH",
+    "UTILIZA_LEITOR_PH",
+    "STRING_INICIO_LEITOR_PH",
+    "STRING_FIM_LEITOR_PH",
+    "TAMANHO_MEDICAO_PH",
+    "POSICAO_INICIO_MEDICAO_PH",
+    "NUMERO_DECIMAIS_MEDICAO_PH",
+    "TAMANHO_STRING_LEITOR_PH",
+    "USA_SPOOL_IMPRESSAO_ETIQUETA",
+    "TERMINAL_SEM_PORTA_SERIAL",
+    "UTILIZA_RFID",
+    "EQUIP_CLAS_UTILIZA",
+    "EQUIP_CLAS_CONFIRMACAO_AUTO",
+    "EQUIP_CLAS_CARC_INI_STR",
+    "EQUIP_CLAS_CARC_FIM_STR",
+    "EQUIP_CLAS_PORTA",
+    "EQUIP_CLAS_BITS_SEGUNDOS",
+    "EQUIP_CLAS_BITS_DADOS",
+    "EQUIP_CLAS_BITS_PARADA",
+    "EQUIP_CLAS_PARIDADE",
+    "EQUIP_CLAS_CONTROLE_FLUXO",
+    "EQUIP_CLAS_INICIO_TOUCINHO",
+    "EQUIP_CLAS_TAMANHO_TOUCINHO",
+    "EQUIP_CLAS_INICIO_LOMBO",
+    "EQUIP_CLAS_TAMANHO_LOMBO",
+    "EQUIP_CLAS_INICIO_PCM",
+    "EQUIP_CLAS_TAMANHO_PCM",
+    "TROCAR_PROD_BALANCA_ZERADA",
+    "PORTA_IMPRESSORA_1",
+    "PORTA_IMPRESSORA_2",
+    "TERMINAL_DIF",
 };
 
 // The item's own columns.
 const char* const kItem[] = {
-    "TAMANHO_BUFFER", "COMANDO_LEITURA_BALANCA", "PROTOCOLO_CAPTURA_PESO", "COMUNICACAO", "IP", "IP_PORTA",
-    "DETECTAR_PORTA_SERIAL", "ID_PARAMETRO_BALANCA_ITEM",
+    "TAMANHO_BUFFER", "COMANDO_LEITURA_BALANCA", "PROTOCOLO_CAPTURA_PESO",    "COMUNICACAO", "IP",
+    "IP_PORTA",       "DETECTAR_PORTA_SERIAL",   "ID_PARAMETRO_BALANCA_ITEM",
 };
 
 // The columns that an item may set and that otherwise come from its model.
@@ -69,22 +131,22 @@ void MontaConsultaParametros(data::Query& q) {
   q.SQL().Add("       P.ID_PARAMETRO_BALANCA,");
   q.SQL().Add("       NVL(B.NOME_MODELO_BALANCA, P.BALANCA) BALANCA,");
   q.SQL().Add("       B.ROTINA,");
-  for (const char* c : kItemSenaoEstacao)
-    q.SQL().Add("       NVL(PBI." + std::string(c) + ", P." + c + ") " + c + ",");
-  for (const char* c : kItemSenaoModelo)
-    q.SQL().Add("       NVL(PBI." + std::string(c) + ", B." + c + ") " + c + ",");
+  for (const char* c : kItemSenaoEstacao) q.SQL().Add("       NVL(PBI." + std::string(c) + ", P." + c + ") " + c + ",");
+  for (const char* c : kItemSenaoModelo) q.SQL().Add("       NVL(PBI." + std::string(c) + ", B." + c + ") " + c + ",");
   for (const char* c : kEstacao) q.SQL().Add("       P." + std::string(c) + ",");
   for (size_t i = 0; i < std::size(kItem); ++i)
     q.SQL().Add("       PBI." + std::string(kItem[i]) + (i + 1 < std::size(kItem) ? "," : ""));
   q.SQL().Add("  FROM MORVO_PCP.PARAMETRO_BALANCA P");
-  q.SQL().Add("  LEFT OUTER JOIN MORVO_PCP.PARAMETRO_BALANCA_ITEM PBI ON P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA");
+  q.SQL().Add(
+      "  LEFT OUTER JOIN MORVO_PCP.PARAMETRO_BALANCA_ITEM PBI ON P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA");
   q.SQL().Add("  LEFT OUTER JOIN MORVO_PCP.BALANCA B ON PBI.ID_BALANCA = B.ID_BALANCA");
   q.SQL().Add(" WHERE P.ESTACAO = :ESTACAO");
   q.SQL().Add("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
   // An item asked for by its key, else the default scale: a marked item
   // before an unmarked one, then the lowest key; a station without scales
   // still has its own row.
-  q.SQL().Add("   AND ((:ID_PARAMETRO_BALANCA_ITEM <> 0 AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ID_PARAMETRO_BALANCA_ITEM)");
+  q.SQL().Add(
+      "   AND ((:ID_PARAMETRO_BALANCA_ITEM <> 0 AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ID_PARAMETRO_BALANCA_ITEM)");
   q.SQL().Add("     OR (:ID_PARAMETRO_BALANCA_ITEM = 0 AND (PBI.PADRAO = 1 OR PBI.PADRAO IS NULL)))");
   q.SQL().Add(" ORDER BY CASE WHEN PBI.PADRAO = 1 THEN 0 ELSE 1 END, PBI.ID_PARAMETRO_BALANCA_ITEM");
 }
@@ -101,8 +163,8 @@ TControleFluxo Fluxo(const data::Query& q, const char* campo) { return ControleF
 // Settings a parameter row gives a serial port; baud rates outside `taxas`
 // and data bits outside 5..8 leave the port's own.
 template <size_t N>
-void Configura(ui::SerialPort& porta, const std::string& nome, int taxa, const int (&taxas)[N], int bits,
-               double parada, TParidadePeriferico paridade, TControleFluxo fluxo) {
+void Configura(ui::SerialPort& porta, const std::string& nome, int taxa, const int (&taxas)[N], int bits, double parada,
+               TParidadePeriferico paridade, TControleFluxo fluxo) {
   porta.Port = nome;
   for (int t : taxas)
     if (t == taxa) porta.BaudRate = taxa;
@@ -122,7 +184,7 @@ void Configura(ui::SerialPort& porta, const std::string& nome, int taxa, const i
   }
 }
 
-const int kTaxasBalanca[] = {110,   300,   600,   1200,  2400,  4800,   9600,  14400,
+const int kTaxasBalanca[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
                              19200, 38400, 56000, 57600, 115200, 128000, 256000};
 const int kTaxasLeitor[] = {2400, 4800, 9600, 14400, 19200, 38400};
 
@@ -448,7 +510,8 @@ void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& parametros, std::
   if (rtl::Trim(porta).empty()) return;
   Consulta q;
   q.SQL().Add("BEGIN");
-  q.SQL().Add("  morvo_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(:p_id_parametro_balanca_item, :p_porta);");
+  q.SQL().Add(
+      "  morvo_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(:p_id_parametro_balanca_item, :p_porta);");
   q.SQL().Add("END;");
   q.ParamByName("p_id_parametro_balanca_item").SetAsFloat(parametros.id_parametro_balanca_item.AsDouble());
   q.ParamByName("p_porta").SetAsString(std::string(porta));

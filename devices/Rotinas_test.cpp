@@ -13,10 +13,10 @@
 #include "devices/devices_test_support.h"
 #include "platform/io/ini_file.h"
 #include "platform/io/tcp_client.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/client_socket.h"
 #include "platform/ui/serial_port.h"
 #include "platform/ui/timer.h"
-#include "platform/rtl/format.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ const char* const kAdvertencia = "\".:: Advertência ::.\"";
 
 TEST(RotinasTextosDePorta, ParityAndFlowTexts) {
   const std::pair<const char*, TParidadePeriferico> paridades[] = {
-      {"NENHUM", ppNenhum}, {"nenhum", ppNenhum}, {"Par", ppPar},       {"ímpar", ppImpar}, {"ÍMPAR", ppImpar},
-      {"Ímpar", ppImpar},   {"íMPAR", ppImpar},   {"impar", ppEspaco}, {"marca", ppMarca}, {"espaço", ppEspaco},
-      {"", ppEspaco},       {"xyz", ppEspaco},
+      {"NENHUM", ppNenhum}, {"nenhum", ppNenhum}, {"Par", ppPar},     {"ímpar", ppImpar},
+      {"ÍMPAR", ppImpar},   {"Ímpar", ppImpar},   {"íMPAR", ppImpar}, {"impar", ppEspaco},
+      {"marca", ppMarca},   {"espaço", ppEspaco}, {"", ppEspaco},     {"xyz", ppEspaco},
   };
   for (const auto& [texto, esperado] : paridades) {
     SCOPED_TRACE(texto);
@@ -72,8 +72,8 @@ TEST_F(Parametros, LoadedFromTheServer) {
        ppNenhum, cfNenhum, 0},
       {"the marked scale is the default", 1, "COM-ITENS", 0, true, rtl::Variant(21), "GENERICA", "G", "COM1", 80,
        ppImpar, cfNenhum, 0},
-      {"a scale by its key: item over station and model", 1, "COM-ITENS", 20, true, rtl::Variant(20), "DIGITRON",
-       "F", "COM2", 50, ppPar, cfNenhum, 1},
+      {"a scale by its key: item over station and model", 1, "COM-ITENS", 20, true, rtl::Variant(20), "DIGITRON", "F",
+       "COM2", 50, ppPar, cfNenhum, 1},
       {"an unknown parity text", 1, "COM-ITENS", 22, true, rtl::Variant(22), "DIGITRON", "F", "COM9", 50, ppEspaco,
        cfNenhum, 1},
       {"another company", 2, "COM-ITENS", 0, false, rtl::Variant(0), "", "", "", 0, ppNenhum, cfNenhum, 0},
@@ -386,14 +386,18 @@ class Deteccao : public Portas {
         if (caminho == ptys[i].SlavePath()) nomes.push_back("COM" + std::to_string(i + 1));
     return nomes;
   }
-  std::string PortaGravada() { return Scalar("SELECT porta FROM morvo_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 20"); }
+  std::string PortaGravada() {
+    return Scalar("SELECT porta FROM morvo_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 20");
+  }
 
   io::testing::PtyPair ptys[7];
   TParametrizacaoPeriferico p;
 };
 
 TEST_F(Deteccao, TheScaleAnswersOnCom7) {
-  ptys[6].Write("\x02" "E 001250\r");
+  ptys[6].Write(
+      "\x02"
+      "E 001250\r");
   Entregue(ptys[6]);
   const int64_t antes = clock.NowMs();
   DetectarPortaSerialBalanca(p, porta.get());
@@ -409,7 +413,9 @@ TEST_F(Deteccao, TheScaleAnswersOnCom7) {
 TEST_F(Deteccao, TheConfiguredPortAnswers) {
   p.PortaComunicacao = "COM7";
   porta->Port = "COM7";
-  ptys[6].Write("\x02" "E 001250\r");
+  ptys[6].Write(
+      "\x02"
+      "E 001250\r");
   Entregue(ptys[6]);
   DetectarPortaSerialBalanca(p, porta.get());
   EXPECT_THAT(Abertas(), ElementsAre("COM7"));
@@ -483,14 +489,21 @@ TEST_F(Pesagem, FramesTornByteByByte) {
   };
   ASSERT_TRUE(AbrirPortaBalanca(porta.get(), p));
   pty.Trickle(core::App().Loop(),
-              "ru\xED" "do\x02" "O 012000\r\x03\x02" "E 012345\r#*\x02" "E 012345\r\x02" "curto\r\x02"
+              "ru\xED"
+              "do\x02"
+              "O 012000\r\x03\x02"
+              "E 012345\r#*\x02"
+              "E 012345\r\x02"
+              "curto\r\x02"
               "O 000000\r");
   EXPECT_THAT(pesos, ElementsAre("12,000 O", "12,345 E", "12,345 E", "0,000 O"));
 
   // The scale goes away in the middle of a frame: no weight is made up.
   int erros = 0;
   porta->OnError = [&](ui::Component*, unsigned) { ++erros; };
-  pty.Trickle(core::App().Loop(), "\x02" "E 0099");
+  pty.Trickle(core::App().Loop(),
+              "\x02"
+              "E 0099");
   pty.Close();
   core::App().Loop().RunUntil([&] { return erros > 0; }, 1000);
   EXPECT_EQ(erros, 1);

@@ -81,8 +81,7 @@ bool ConectarAntenaRFID(std::string_view estacao, ui::ClientSocket* socket, std:
   q.SQL().Add("   AND A.TIPO_COMUNICACAO = 'T'");
   q.SQL().Add("   AND P.ESTACAO = :ESTACAO");
   q.SQL().Add("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  if (modo == "1")
-    q.SQL().Add("   AND EXISTS (SELECT 1 FROM MORVO.CONFIG_MORVO C WHERE C.GERAR_ESTOQUE_ABATE = 'A')");
+  if (modo == "1") q.SQL().Add("   AND EXISTS (SELECT 1 FROM MORVO.CONFIG_MORVO C WHERE C.GERAR_ESTOQUE_ABATE = 'A')");
   q.ParamByName("ESTACAO").SetAsString(std::string(estacao));
   q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigo_empresa);
   q.Open();
@@ -137,7 +136,8 @@ rtl::Variant ExtrairTagRFID(const rtl::Variant& texto, std::string_view delimita
   std::string tag;
   const size_t i = rtl::Pos(delimitador, s);
   if (i > 0) {
-    const std::string resto = rtl::Copy(s, static_cast<long>(i + rtl::Length(delimitador)), static_cast<long>(s.size()) + 1);
+    const std::string resto =
+        rtl::Copy(s, static_cast<long>(i + rtl::Length(delimitador)), static_cast<long>(s.size()) + 1);
     const size_t j = rtl::Pos(delimitador, resto);
     if (j > 0) tag = SemQuebras(rtl::Copy(s, static_cast<long>(i), static_cast<long>(j)));
   }

@@ -24,14 +24,14 @@ TEST(RFIDTags, CutOutOfTheReceivedText) {
   };
   const Caso casos[] = {
       {"#ABC#DEF#", "#", 30, "#ABC"},
-      {"ABC", "#", 30, "ABC"},          // no delimiter: the whole text
-      {"#ABC", "#", 30, "#ABC"},        // one delimiter only
-      {"\r\n", "#", 30, ""},            // line breaks only
-      {"#A\r\nB#C#", "#", 30, "#AB"},   // line breaks dropped inside
+      {"ABC", "#", 30, "ABC"},           // no delimiter: the whole text
+      {"#ABC", "#", 30, "#ABC"},         // one delimiter only
+      {"\r\n", "#", 30, ""},             // line breaks only
+      {"#A\r\nB#C#", "#", 30, "#AB"},    // line breaks dropped inside
       {"xx#ABCDEF#", "#", 6, "xx#ABC"},  // cut to the tag size before the search
-      {"#ABC#", "#", 0, ""},            // no size: nothing looked at
-      {"##", "#", 30, "#"},             // the delimiter and what follows up to the next
-      {"<>12<>34", "<>", 30, "<>1"},    // as many characters as the tag's end lies after the first
+      {"#ABC#", "#", 0, ""},             // no size: nothing looked at
+      {"##", "#", 30, "#"},              // the delimiter and what follows up to the next
+      {"<>12<>34", "<>", 30, "<>1"},     // as many characters as the tag's end lies after the first
       {"E2001234", "", 30, "E2001234"},
   };
   for (const Caso& c : casos) {
@@ -64,13 +64,16 @@ class Antena : public devices::testing::DispositivosNoServidor {
     DispositivosNoServidor::TearDown();
   }
   void EstacaoComAntena(int porta) {
-    Exec("INSERT INTO morvo_pcp.antena_rfid (id_antena_rfid, tipo_comunicacao, modelo_leitor, codigo_antena, "
-         "tempo_leitura, delimitador_rfid, tamanho_tag, ip, porta) VALUES (1, 'T', 1, 3, 500, '#', 30, "
-         "'127.0.0.1', " + std::to_string(porta) + ");"
-         "INSERT INTO morvo_pcp.antena_rfid (id_antena_rfid, tipo_comunicacao, modelo_leitor, ip, porta) "
-         "VALUES (2, 'S', 4, '127.0.0.1', 1);"
-         "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, utiliza_rfid, "
-         "id_antena_rfid) VALUES (1, 'RFID-1', 1, 1, 1), (2, 'RFID-SERIAL', 1, 1, 2), (3, 'SEM-RFID', 1, 0, 1);");
+    Exec(
+        "INSERT INTO morvo_pcp.antena_rfid (id_antena_rfid, tipo_comunicacao, modelo_leitor, codigo_antena, "
+        "tempo_leitura, delimitador_rfid, tamanho_tag, ip, porta) VALUES (1, 'T', 1, 3, 500, '#', 30, "
+        "'127.0.0.1', " +
+        std::to_string(porta) +
+        ");"
+        "INSERT INTO morvo_pcp.antena_rfid (id_antena_rfid, tipo_comunicacao, modelo_leitor, ip, porta) "
+        "VALUES (2, 'S', 4, '127.0.0.1', 1);"
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, utiliza_rfid, "
+        "id_antena_rfid) VALUES (1, 'RFID-1', 1, 1, 1), (2, 'RFID-SERIAL', 1, 1, 2), (3, 'SEM-RFID', 1, 0, 1);");
   }
   ui::Owned<ui::ClientSocket> socket;
 };
@@ -165,11 +168,12 @@ class Tags : public devices::testing::DispositivosNoServidor {
         (1, 1, 9001), (2, 2, 9001);)");
   }
   std::string Linha(const std::string& rfid, int empresa = 1) {
-    return Scalar("SELECT concat_ws('|', id_tag_rfid, identificacao, usuario, "
-                  "coalesce(id_registro_abate::text, '-'), coalesce(banda::text, '-'), "
-                  "coalesce(id_lote_entrada::text, '-'), coalesce(id_carcaca_pesagem::text, '-')) "
-                  "FROM morvo_pcp.tag_rfid WHERE rfid = '" + rfid + "' AND codigo_empresa = " +
-                  std::to_string(empresa));
+    return Scalar(
+        "SELECT concat_ws('|', id_tag_rfid, identificacao, usuario, "
+        "coalesce(id_registro_abate::text, '-'), coalesce(banda::text, '-'), "
+        "coalesce(id_lote_entrada::text, '-'), coalesce(id_carcaca_pesagem::text, '-')) "
+        "FROM morvo_pcp.tag_rfid WHERE rfid = '" +
+        rfid + "' AND codigo_empresa = " + std::to_string(empresa));
   }
   std::string Quantas() { return Scalar("SELECT count(*) FROM morvo_pcp.tag_rfid"); }
 };
@@ -184,9 +188,9 @@ TEST_F(Tags, LinkedInOneCallAndKeptLinked) {
   EXPECT_THAT(linha, HasSubstr("|TAG" + id + "|" + usuario + "|"));
   EXPECT_THAT(linha, ::testing::EndsWith("|-|-|501|-"));
   EXPECT_EQ(CaixaDaTag("E2001"), "000501");
-  EXPECT_THAT([] { VerificarTagAlocada(rtl::Variant("E2001")); },
-              ThrowsMessage<rtl::Exception>(
-                  "Atenção!\r\nEste Tag já está cadastrado no sistema e encontra-se alocado."));
+  EXPECT_THAT(
+      [] { VerificarTagAlocada(rtl::Variant("E2001")); },
+      ThrowsMessage<rtl::Exception>("Atenção!\r\nEste Tag já está cadastrado no sistema e encontra-se alocado."));
 
   // Already linked: it stays with its box.
   LiberarTagRFID("E2001", 1, 0, 502, 0, 0);

@@ -334,7 +334,8 @@ double TBalanca::lerSequenciaPesagem(std::string_view t) {
   const std::string_view resto = Trecho(t, PosicaoInicioIndicadorPesagem, static_cast<long>(t.size()) + 1);
   const size_t branco = resto.find(' ');
   // The blank's 1-based position: the number and the blank after it.
-  TamanhoIndicadorPesagem = static_cast<int16_t>(branco == std::string_view::npos ? 0 : Caracteres(resto.substr(0, branco)) + 1);
+  TamanhoIndicadorPesagem =
+      static_cast<int16_t>(branco == std::string_view::npos ? 0 : Caracteres(resto.substr(0, branco)) + 1);
   PosicaoInicioPeso = static_cast<int16_t>(PosicaoInicioIndicadorPesagem + TamanhoIndicadorPesagem);
   double v = 0;
   if (!Campo(Trecho(t, PosicaoInicioIndicadorPesagem, TamanhoIndicadorPesagem), v)) return vSeqPesagemAnterior;

@@ -30,13 +30,13 @@ class TBalanca {
   int16_t CasasDecimaisPeso = 0;
   int16_t UtilizaEstabilizacaoBalanca = 0;  // 1: the stability character tells; 0: equal readings
   int16_t QuantidadeVerificacoesPeso = 0;
-  bool StringProcessada = false;  // the last frame gave a new result
-  bool UtilizaProtocoloPrt1 = false;  // every accepted weight is stable
-  int16_t ProtocoloCapturaPeso = 0;   // 2: Prix
-  int CaracterInicioString = 0;       // code of the frame's start character
+  bool StringProcessada = false;         // the last frame gave a new result
+  bool UtilizaProtocoloPrt1 = false;     // every accepted weight is stable
+  int16_t ProtocoloCapturaPeso = 0;      // 2: Prix
+  int CaracterInicioString = 0;          // code of the frame's start character
   rtl::DateTime UltimaLeituraBalanca{};  // set by the owner
-  int16_t TamanhoBuffer = 0;               // frame length; 0 means 25
-  int16_t FormaEnvioPeso = 0;              // 1: weighing sequence numbers
+  int16_t TamanhoBuffer = 0;             // frame length; 0 means 25
+  int16_t FormaEnvioPeso = 0;            // 1: weighing sequence numbers
   int16_t PosicaoInicioIndicadorPesagem = 0;
   int16_t TamanhoIndicadorPesagem = 0;  // recomputed from every sequence frame
 

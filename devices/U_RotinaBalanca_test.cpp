@@ -27,8 +27,13 @@ TEST(TBalancaFrames, CutByStartCharacterAndLength) {
   EXPECT_EQ(c.Buffer(), "ab");
   EXPECT_EQ(c.geraStringLeitura("cdefg"), "");  // no start character: left alone
   EXPECT_EQ(c.Buffer(), "abcdefg");
-  EXPECT_EQ(c.geraStringLeitura("\x02" "12345\x02" "678"), "12345");
-  EXPECT_EQ(c.Buffer(), "\x02" "678");
+  EXPECT_EQ(c.geraStringLeitura("\x02"
+                                "12345\x02"
+                                "678"),
+            "12345");
+  EXPECT_EQ(c.Buffer(),
+            "\x02"
+            "678");
   // Characters, not bytes.
   EXPECT_EQ(c.geraStringLeitura("çãé"), "678çã");
   EXPECT_EQ(c.Buffer(), "é");
@@ -40,8 +45,12 @@ TEST(TBalancaFrames, TheBufferKeepsItsLast200Characters) {
   b.TamanhoBuffer = 10;
   b.geraStringLeitura(std::string(450, 'x'));
   EXPECT_EQ(b.Buffer().size(), 200u);
-  b.geraStringLeitura("\x02" "123");
-  EXPECT_EQ(b.Buffer(), "\x02" "123");  // what came before the start goes first
+  b.geraStringLeitura(
+      "\x02"
+      "123");
+  EXPECT_EQ(b.Buffer(),
+            "\x02"
+            "123");  // what came before the start goes first
   EXPECT_EQ(b.geraStringLeitura("4567890"), "1234567890");
 }
 
@@ -65,14 +74,14 @@ TEST(TBalancaParse, WeightFields) {
     bool processada;
   };
   const Caso casos[] = {
-      {"0012,5", 1.25, true},   // the first comma is dropped
-      {"-00125", 10.0, true},   // a sign keeps the previous weight
-      {" 0125 ", 1.25, true},   // blanks around are no fault
-      {"001.25", 1.25, true},   // one point is dropped as a separator
-      {"0.1.25", 10.0, true},   // a second point: not a number under the comma
-      {"01 25 ", 10.0, true},   // a blank inside
-      {"00A125", 10.0, true},   // a letter
-      {"1,2,50", 10.0, true},   // a second comma
+      {"0012,5", 1.25, true},  // the first comma is dropped
+      {"-00125", 10.0, true},  // a sign keeps the previous weight
+      {" 0125 ", 1.25, true},  // blanks around are no fault
+      {"001.25", 1.25, true},  // one point is dropped as a separator
+      {"0.1.25", 10.0, true},  // a second point: not a number under the comma
+      {"01 25 ", 10.0, true},  // a blank inside
+      {"00A125", 10.0, true},  // a letter
+      {"1,2,50", 10.0, true},  // a second comma
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.campo);
@@ -153,9 +162,9 @@ TEST(TBalancaParse, PrixFrames) {
     bool processada;
   };
   const Passo passos[] = {
-      {"[U 12.5]", 0, false},     // unstable, first of its weight
-      {"[ 12.5]", 0, false},      // second equal frame
-      {"[ 12.5]", 12.5, true},    // third: accepted
+      {"[U 12.5]", 0, false},   // unstable, first of its weight
+      {"[ 12.5]", 0, false},    // second equal frame
+      {"[ 12.5]", 12.5, true},  // third: accepted
       // Ignored frames: nothing processed, the weight back to the one before
       // the accepted frame (callers act on StringProcessada).
       {"[ 12.5]]", 0, false},  // a second closing bracket

@@ -29,7 +29,8 @@ TF_SelecionarBalanca::TF_SelecionarBalanca(ui::Component* owner)
   qryBalanca.SQL().Add("SELECT PBI.DESCRICAO_BALANCA, PBI.ID_BALANCA, PBI.ID_PARAMETRO_BALANCA_ITEM, PBI.PORTA,");
   qryBalanca.SQL().Add("       PBI.ID_PARAMETRO_BALANCA, PBI.PADRAO,");
   // The 0-based place of the item's address among the station's addresses.
-  qryBalanca.SQL().Add("       DENSE_RANK() OVER (ORDER BY PBI.PORTA, NVL(PBI.PORTA, CASE WHEN PBI.IP_PORTA IS NOT NULL");
+  qryBalanca.SQL().Add(
+      "       DENSE_RANK() OVER (ORDER BY PBI.PORTA, NVL(PBI.PORTA, CASE WHEN PBI.IP_PORTA IS NOT NULL");
   qryBalanca.SQL().Add("                          THEN PBI.IP || ':' || PBI.IP_PORTA END)) - 1 INDICE");
   qryBalanca.SQL().Add("  FROM MORVO_PCP.PARAMETRO_BALANCA_ITEM PBI");
   qryBalanca.SQL().Add("  JOIN MORVO_PCP.BALANCA B ON B.ID_BALANCA = PBI.ID_BALANCA");

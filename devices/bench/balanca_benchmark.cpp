@@ -21,7 +21,9 @@ namespace {
 constexpr int kTamanho = 11;
 
 // The fastest of the repetitions: on a shared machine the least disturbed.
-double Menor(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }  // characters after the start character
+double Menor(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}  // characters after the start character
 
 struct Stream {
   std::string bytes;
