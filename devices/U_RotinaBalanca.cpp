@@ -14,9 +14,16 @@ constexpr size_t kMaximoBuffer = 200;
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool Ascii(std::string_view s) {
-  unsigned char alto = 0;
-  for (char c : s) alto |= static_cast<unsigned char>(c);
-  return (alto & 0x80) == 0;
+  // Eight bytes at a time: frames are short, a byte loop costs more.
+  uint64_t alto = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    alto |= w;
+  }
+  for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
+  return (alto & 0x8080808080808080ull) == 0;
 }
 
 size_t Caracteres(std::string_view s) {
@@ -54,16 +61,31 @@ std::string_view Trecho(std::string_view s, long index, long count, bool ascii =
 
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
-std::string_view SemQuebras(std::string_view s, std::string& out) {
+// The position of the first carriage return or line feed; s.size() when none.
+size_t PrimeiraQuebra(std::string_view s) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
   size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const uint64_t cr = w ^ (kUns * '\r'), lf = w ^ (kUns * '\n');
+    if ((((cr - kUns) & ~cr) | ((lf - kUns) & ~lf)) & kAltos) break;
+  }
   while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+  return i;
+}
+
+// s without its carriage returns and line feeds: s itself when it has none,
+// else the text put into `out`.
+std::string_view SemQuebras(std::string_view s, std::string& out) {
+  const size_t i = PrimeiraQuebra(s);
   size_t k = i;
   while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
   // None, or only at the end (the usual CR LF): a view, no copy.
   if (k == s.size()) return s.substr(0, i);
   out.assign(s.data(), i);
-  for (; i < s.size(); ++i)
-    if (s[i] != '\r' && s[i] != '\n') out += s[i];
+  for (size_t j = i; j < s.size(); ++j)
+    if (s[j] != '\r' && s[j] != '\n') out += s[j];
   return out;
 }
 
