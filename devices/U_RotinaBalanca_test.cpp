@@ -94,6 +94,27 @@ TEST(TBalancaParse, WeightFields) {
   }
 }
 
+TEST(TBalancaParse, PositionsCountCharactersAndLineBreaksGoFirst) {
+  TBalanca b = Generica();
+  b.processarString("E 00\r\n1250");  // a line break inside the frame
+  EXPECT_DOUBLE_EQ(b.Peso(), 12.5);
+  EXPECT_TRUE(b.PesoEstavel());
+  b.PosicaoCaracterEstabilizacao = 2;
+  b.PosicaoInicioPeso = 4;
+  b.CaracterPesoEstavel = "É";
+  b.processarString("çÉ 002500");
+  EXPECT_DOUBLE_EQ(b.Peso(), 25.0);
+  EXPECT_TRUE(b.PesoEstavel());
+  b.processarString("çE 003500");
+  EXPECT_DOUBLE_EQ(b.Peso(), 35.0);
+  EXPECT_FALSE(b.PesoEstavel());
+  // A field longer than the quick reading takes.
+  b.PosicaoInicioPeso = 1;
+  b.TamanhoPeso = 18;
+  b.processarString("000000000000012345");
+  EXPECT_DOUBLE_EQ(b.Peso(), 123.45);
+}
+
 TEST(TBalancaParse, FrameLength) {
   TBalanca b = Generica();
   b.TamanhoBuffer = 25;
