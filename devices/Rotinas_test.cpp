@@ -513,4 +513,61 @@ TEST_F(Pesagem, FramesTornByteByByte) {
   driver->Finish();
 }
 
+TEST_F(Pesagem, FramesOverTcpCutByTheParser) {
+  io::EventLoop& loop = core::App().Loop();
+  io::testing::LoopbackServer servidor(loop);
+  ui::Owned<ui::ClientSocket> socket(ui::New<ui::ClientSocket>(&core::App(), "ssClientBalanca"));
+  TBalanca balanca;
+  balanca.CaracterInicioString = 2;
+  balanca.TamanhoBuffer = 9;
+  balanca.PosicaoCaracterEstabilizacao = 1;
+  balanca.CaracterPesoEstavel = "E";
+  balanca.UtilizaEstabilizacaoBalanca = 1;
+  balanca.PosicaoInicioPeso = 3;
+  balanca.TamanhoPeso = 6;
+  balanca.CasasDecimaisPeso = 3;
+  std::vector<std::string> pesos;
+  size_t leituras = 0;
+  socket->OnRead = [&](ui::Component*, ui::ClientSocket& s) {
+    ++leituras;
+    const std::string quadro = balanca.geraStringLeitura(s.ReceiveText());
+    if (quadro.empty()) return;
+    balanca.processarString(rtl::Variant(quadro));
+    if (balanca.StringProcessada)
+      pesos.push_back(rtl::FormatFloat("0.000", balanca.Peso()) + (balanca.PesoEstavel() ? " E" : " O"));
+  };
+  TParametrizacaoPeriferico p;
+  p.Parametrizado = true;
+  p.balancaComunicacao = "I";
+  p.balancaIP = "127.0.0.1";
+  p.balancaIpPorta = servidor.Port();
+  AbrirPortaBalanca(socket.get(), p);
+  ASSERT_TRUE(servidor.WaitForConnection());
+  ASSERT_TRUE(loop.RunUntil([&] { return socket->Active(); }, 1000));
+  // Frames torn apart, with noise between them; each piece is read alone.
+  const char* pedacos[] = {"lixo\x02",
+                           "O 0",
+                           "10500\r",
+                           "\n\x02"
+                           "E",
+                           " 010500",
+                           "\r",
+                           "\n#\x02",
+                           "E 010500\r\n"};
+  for (size_t i = 0; i < std::size(pedacos); ++i) {
+    servidor.Send(pedacos[i]);
+    ASSERT_TRUE(loop.RunUntil([&] { return leituras == i + 1; }, 1000));
+  }
+  EXPECT_THAT(pesos, ElementsAre("10,500 O", "10,500 E", "10,500 E"));
+  // The scale goes away in the middle of a frame: no weight is made up.
+  servidor.Send(
+      "\x02"
+      "E 02");
+  servidor.Close();
+  ASSERT_TRUE(loop.RunUntil([&] { return !socket->Active(); }, 1000));
+  EXPECT_EQ(pesos.size(), 3u);
+  EXPECT_EQ(balanca.Peso(), 10.5);
+  driver->Finish();
+}
+
 }  // namespace
