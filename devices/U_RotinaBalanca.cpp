@@ -150,6 +150,20 @@ bool CampoGeral(std::string_view campo, double& v) {
 // The same in one pass for the usual field (digits, the separators it
 // drops, blanks around); anything else goes the general way.
 bool Campo(std::string_view campo, double& v) {
+  // Nothing but digits: the common field.
+  if (!campo.empty() && campo.size() <= 15) {
+    int64_t n = 0;
+    size_t i = 0;
+    for (; i < campo.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(campo[i]) - '0';
+      if (d > 9) break;
+      n = n * 10 + d;
+    }
+    if (i == campo.size()) {
+      v = static_cast<double>(n);
+      return true;
+    }
+  }
   bool virgula = false, ponto = false, digitos = false, depois = false;
   int64_t n = 0;
   int quantos = 0;
