@@ -1,7 +1,6 @@
 // Rotinas: the station's device parameters and ports.
 #include "devices/Rotinas.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -384,6 +383,8 @@ bool AbrirPortaBalanca(ui::Component* porta, TParametrizacaoPeriferico parametro
       socket->Port = parametros.balancaIpPorta;
       socket->Open();
       Notifica(*socket, socket->OnConnect);
+    } catch (const rtl::EAbort&) {
+      throw;  // a handler that ended the action silently
     } catch (const std::exception& e) {
       ui::MessageBox("Não foi possível abrir a porta de comunicação \"" + parametros.balancaIP + ":" +
                          std::to_string(parametros.balancaIpPorta) + "\r" + e.what(),
