@@ -46,7 +46,8 @@ size_t Avanca(std::string_view s, size_t from, size_t chars) {
 
 // Characters index..index+count-1 (1-based), as Copy does, without copying.
 // `ascii`: s is known to hold single-byte characters only.
-std::string_view Trecho(std::string_view s, long index, long count, bool ascii = false) {
+inline __attribute__((always_inline)) std::string_view Trecho(std::string_view s, long index, long count,
+                                                              bool ascii = false) {
   if (count <= 0) return {};
   if (index < 1) index = 1;
   const size_t limite = std::min(s.size(), static_cast<size_t>(index - 1) + static_cast<size_t>(count));
@@ -203,15 +204,23 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
     if (FInicio == FStringSerial.size()) {
       FStringSerial.clear();
       FInicio = 0;
+      ascii_ = true;
+      verificado_ = 0;
     } else if (FInicio > 4 * kMaximoBuffer) {
       FStringSerial.erase(0, FInicio);
+      verificado_ -= std::min(verificado_, FInicio);
       FInicio = 0;
     }
-    ascii_ = (FInicio == FStringSerial.size() || ascii_) && Ascii(str);
     FStringSerial.append(str);
     const std::string_view buffer = std::string_view(FStringSerial).substr(FInicio);
-    // Fewer bytes are fewer characters too; plain ASCII counts bytes.
-    if (buffer.size() < n || (!ascii_ && Caracteres(buffer) < n)) return "";
+    // Fewer bytes are fewer characters too.
+    if (buffer.size() < n) return "";
+    // Plain ASCII counts bytes; the bytes not looked at yet are looked at now.
+    if (verificado_ < FStringSerial.size()) {
+      ascii_ = ascii_ && Ascii(std::string_view(FStringSerial).substr(verificado_));
+      verificado_ = FStringSerial.size();
+    }
+    if (!ascii_ && Caracteres(buffer) < n) return "";
     std::string quadro;
     size_t i, tamanho_inicio = 1;
     if (CaracterInicioString >= 0 && CaracterInicioString < 0x80) {
@@ -251,6 +260,8 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
   } catch (...) {
     FStringSerial.clear();
     FInicio = 0;
+    ascii_ = true;
+    verificado_ = 0;
     return "";
   }
 }

@@ -75,5 +75,6 @@ class TBalanca {
   int QuantidadeChecagemPeso = 0;
   double vSeqPesagemAnterior = 0;
   bool ascii_ = true;          // the buffer holds single-byte characters only
+  size_t verificado_ = 0;      // its bytes looked at for that
   bool quadro_ascii_ = false;  // so does the frame being parsed
 };
