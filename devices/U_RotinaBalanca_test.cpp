@@ -37,6 +37,13 @@ TEST(TBalancaFrames, CutByStartCharacterAndLength) {
   // Characters, not bytes.
   EXPECT_EQ(c.geraStringLeitura("çãé"), "678çã");
   EXPECT_EQ(c.Buffer(), "é");
+  // A character of two bytes that came while the buffer was still short.
+  TBalanca d;
+  d.CaracterInicioString = 2;
+  d.TamanhoBuffer = 5;
+  EXPECT_EQ(d.geraStringLeitura("\x02" "é"), "");
+  EXPECT_EQ(d.geraStringLeitura("abc"), "");
+  EXPECT_EQ(d.geraStringLeitura("d"), "éabcd");
 }
 
 TEST(TBalancaFrames, TheBufferKeepsItsLast200Characters) {
