@@ -1,0 +1,413 @@
+#include "devices/U_RotinaBalanca.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "devices/Rotinas.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+
+namespace {
+
+constexpr size_t kMaximoBuffer = 200;
+
+bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool Ascii(std::string_view s) {
+  // Eight bytes at a time: frames are short, a byte loop costs more.
+  uint64_t alto = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    alto |= w;
+  }
+  for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
+  return (alto & 0x8080808080808080ull) == 0;
+}
+
+size_t Caracteres(std::string_view s) {
+  if (Ascii(s)) return s.size();
+  size_t n = 0;
+  for (char c : s) n += !Continuacao(c);
+  return n;
+}
+
+// The byte offset `chars` characters after `from` (s.size() when fewer follow).
+size_t Avanca(std::string_view s, size_t from, size_t chars) {
+  size_t i = from;
+  while (chars > 0 && i < s.size()) {
+    ++i;
+    while (i < s.size() && Continuacao(s[i])) ++i;
+    --chars;
+  }
+  return i;
+}
+
+// Characters index..index+count-1 (1-based), as Copy does, without copying.
+// `ascii`: s is known to hold single-byte characters only.
+inline __attribute__((always_inline)) std::string_view Trecho(std::string_view s, long index, long count,
+                                                              bool ascii = false) {
+  if (count <= 0) return {};
+  if (index < 1) index = 1;
+  const size_t limite = std::min(s.size(), static_cast<size_t>(index - 1) + static_cast<size_t>(count));
+  if (ascii || Ascii(s.substr(0, limite))) {
+    const size_t inicio = std::min(limite, static_cast<size_t>(index - 1));
+    return s.substr(inicio, limite - inicio);
+  }
+  const size_t b = Avanca(s, 0, static_cast<size_t>(index - 1));
+  const size_t e = Avanca(s, b, static_cast<size_t>(count));
+  return s.substr(b, e - b);
+}
+
+// s without its carriage returns and line feeds: s itself when it has none,
+// else the text put into `out`.
+// The position of the first carriage return or line feed; s.size() when none.
+size_t PrimeiraQuebra(std::string_view s) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const uint64_t cr = w ^ (kUns * '\r'), lf = w ^ (kUns * '\n');
+    if ((((cr - kUns) & ~cr) | ((lf - kUns) & ~lf)) & kAltos) break;
+  }
+  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+  return i;
+}
+
+// s without its carriage returns and line feeds: s itself when it has none,
+// else the text put into `out`.
+std::string_view SemQuebras(std::string_view s, std::string& out) {
+  const size_t i = PrimeiraQuebra(s);
+  size_t k = i;
+  while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
+  // None, or only at the end (the usual CR LF): a view, no copy.
+  if (k == s.size()) return s.substr(0, i);
+  out.assign(s.data(), i);
+  for (size_t j = i; j < s.size(); ++j)
+    if (s[j] != '\r' && s[j] != '\n') out += s[j];
+  return out;
+}
+
+void TiraPrimeiro(std::string& s, char c) {
+  const size_t i = s.find(c);
+  if (i != std::string::npos) s.erase(i, 1);
+}
+
+// The digit test of the weight fields: the digits of w are w without one
+// more '.' and without its blanks (so no sign, letter or other separator).
+bool SoDigitos(std::string_view w) {
+  bool ponto = false;
+  for (char c : w) {
+    if (c >= '0' && c <= '9') continue;
+    if (c == ' ') continue;
+    if (c == '.' && !ponto) {
+      ponto = true;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// The weight field as a number: plain digits (blanks around) are read here,
+// exactly as the runtime's conversion reads them; anything else goes to it.
+bool Numero(std::string_view w, double& v) {
+  size_t b = 0, e = w.size();
+  while (b < e && w[b] == ' ') ++b;
+  while (e > b && w[e - 1] == ' ') --e;
+  if (e > b && e - b <= 15) {
+    int64_t n = 0;
+    size_t i = b;
+    for (; i < e && w[i] >= '0' && w[i] <= '9'; ++i) n = n * 10 + (w[i] - '0');
+    if (i == e) {
+      v = static_cast<double>(n);
+      return true;
+    }
+  }
+  return rtl::TryStrToFloat(w, v);
+}
+
+// A weight field: its first ',' and its first '.' dropped, then the digit
+// test, then the number.
+bool CampoGeral(std::string_view campo, double& v) {
+  std::string w;
+  bool virgula = false, ponto = false;
+  for (char c : campo) {
+    if (c == ',' && !virgula) {
+      virgula = true;
+      continue;
+    }
+    if (c == '.' && !ponto) {
+      ponto = true;
+      continue;
+    }
+    w += c;
+  }
+  return SoDigitos(w) && Numero(w, v);
+}
+
+// The same in one pass for the usual field (digits, the separators it
+// drops, blanks around); anything else goes the general way.
+bool Campo(std::string_view campo, double& v) {
+  // Nothing but digits: the common field.
+  if (!campo.empty() && campo.size() <= 15) {
+    int64_t n = 0;
+    size_t i = 0;
+    for (; i < campo.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(campo[i]) - '0';
+      if (d > 9) break;
+      n = n * 10 + d;
+    }
+    if (i == campo.size()) {
+      v = static_cast<double>(n);
+      return true;
+    }
+  }
+  bool virgula = false, ponto = false, digitos = false, depois = false;
+  int64_t n = 0;
+  int quantos = 0;
+  for (char c : campo) {
+    if (c >= '0' && c <= '9') {
+      if (depois || ++quantos > 15) return CampoGeral(campo, v);
+      n = n * 10 + (c - '0');
+      digitos = true;
+    } else if (c == ',' && !virgula) {
+      virgula = true;
+    } else if (c == '.' && !ponto) {
+      ponto = true;
+    } else if (c == ' ') {
+      depois = digitos;
+    } else {
+      return CampoGeral(campo, v);
+    }
+  }
+  if (!digitos) return CampoGeral(campo, v);
+  v = static_cast<double>(n);
+  return true;
+}
+
+bool Igual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string TBalanca::geraStringLeitura(std::string_view str) {
+  try {
+    const size_t n = TamanhoBuffer != 0 ? static_cast<size_t>(TamanhoBuffer) : 25;
+    // What was taken stays in front until it is worth moving the rest.
+    if (FInicio == FStringSerial.size()) {
+      FStringSerial.clear();
+      FInicio = 0;
+      ascii_ = true;
+      verificado_ = 0;
+    } else if (FInicio > 4 * kMaximoBuffer) {
+      FStringSerial.erase(0, FInicio);
+      verificado_ -= std::min(verificado_, FInicio);
+      FInicio = 0;
+    }
+    FStringSerial.append(str);
+    const std::string_view buffer = std::string_view(FStringSerial).substr(FInicio);
+    // Fewer bytes are fewer characters too.
+    if (buffer.size() < n) return "";
+    // Plain ASCII counts bytes; the bytes not looked at yet are looked at now.
+    if (verificado_ < FStringSerial.size()) {
+      ascii_ = ascii_ && Ascii(std::string_view(FStringSerial).substr(verificado_));
+      verificado_ = FStringSerial.size();
+    }
+    if (!ascii_ && Caracteres(buffer) < n) return "";
+    std::string quadro;
+    size_t i, tamanho_inicio = 1;
+    if (CaracterInicioString >= 0 && CaracterInicioString < 0x80) {
+      // Short buffers: a plain loop beats a library call.
+      const char inicio = static_cast<char>(CaracterInicioString);
+      i = std::string_view::npos;
+      for (size_t k = 0; k < buffer.size(); ++k)
+        if (buffer[k] == inicio) {
+          i = k;
+          break;
+        }
+    } else {
+      std::string inicio;
+      rtl::AppendChar(static_cast<char32_t>(CaracterInicioString), inicio);
+      i = buffer.find(inicio);
+      tamanho_inicio = inicio.size();
+    }
+    size_t tirar = 0;
+    if (i != std::string_view::npos) {
+      const size_t corpo = i + tamanho_inicio;
+      const size_t fim = ascii_ ? std::min(buffer.size(), corpo + n) : Avanca(buffer, corpo, n);
+      const size_t tem = ascii_ ? fim - corpo : Caracteres(buffer.substr(corpo, fim - corpo));
+      if (tem >= n) {
+        quadro.assign(buffer.data() + corpo, fim - corpo);
+        tirar = fim;
+      } else {
+        tirar = i;
+      }
+    }
+    const std::string_view resto = buffer.substr(tirar);
+    if (resto.size() > kMaximoBuffer) {
+      const size_t total = ascii_ ? resto.size() : Caracteres(resto);
+      if (total > kMaximoBuffer) tirar += ascii_ ? total - kMaximoBuffer : Avanca(resto, 0, total - kMaximoBuffer);
+    }
+    FInicio += tirar;
+    return quadro;
+  } catch (...) {
+    FStringSerial.clear();
+    FInicio = 0;
+    ascii_ = true;
+    verificado_ = 0;
+    return "";
+  }
+}
+
+void TBalanca::ManterAnterior() {
+  FPeso = FPesoAnterior;
+  FPesoEstavel = FPesoEstavelAnterior;
+}
+
+void TBalanca::processarString(const rtl::Variant& stringBalanca) {
+  const std::string s = stringBalanca.IsNullOrEmpty() ? std::string() : stringBalanca.AsString();
+  processarString(std::string_view(s));
+}
+
+void TBalanca::processarString(std::string_view entrada) {
+  StringProcessada = false;
+  std::string_view s = entrada;
+  quadro_ascii_ = Ascii(s);
+  if (TamanhoBuffer >= 1) {
+    const size_t n = static_cast<size_t>(TamanhoBuffer);
+    const size_t l = quadro_ascii_ ? s.size() : Caracteres(s);
+    if (l > n)
+      s = s.substr(0, quadro_ascii_ ? n : Avanca(s, 0, n));
+    else if (l < n)
+      return ManterAnterior();
+  }
+  // Every reading below drops the line breaks first; done once here, so
+  // the readings get text without them.
+  std::string limpo;
+  s = SemQuebras(s, limpo);
+  if (FormaEnvioPeso == 1) {
+    const double q = lerSequenciaPesagem(s);
+    if (q != vSeqPesagemAnterior) {
+      // A new weighing starts at zero.
+      FPesoAnterior = FPeso;
+      FPesoEstavel = true;
+      FPeso = 0;
+      QuantidadeVezesPesoVerificado = 0;
+      StringProcessada = true;
+      vSeqPesagemAnterior = q;
+      return;
+    }
+  }
+  const bool prix = ProtocoloCapturaPeso == 2;
+  if (prix) {
+    std::string t(s);
+    TiraPrimeiro(t, '[');
+    TiraPrimeiro(t, ']');
+    if (t.find('[') != std::string::npos || t.find(']') != std::string::npos) return ManterAnterior();
+    TiraPrimeiro(t, '.');
+    if (t.find('.') != std::string::npos) return ManterAnterior();
+    const size_t u = t.find('U');
+    if (u != std::string::npos && u != 0) return ManterAnterior();
+    TiraPrimeiro(t, 'U');
+    if (t.find('U') != std::string::npos) return ManterAnterior();
+    StringProcessada = true;
+  }
+  try {
+    if (prix) {
+      FPeso = lerPesoPrix(s);
+    } else {
+      FPeso = lerPeso(s);
+      if (FPeso == FPesoAnterior)
+        ++QuantidadeVezesPesoVerificado;
+      else
+        QuantidadeVezesPesoVerificado = 0;
+    }
+  } catch (...) {
+    return ManterAnterior();
+  }
+  if (!prix) {
+    if (FormaEnvioPeso == 1)
+      FPesoEstavel = true;
+    else if (UtilizaEstabilizacaoBalanca == 1 && Igual(lerCaracterEstabilizacao(s), CaracterPesoEstavel))
+      FPesoEstavel = true;
+    else
+      FPesoEstavel = UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
+    if (QuantidadeVerificacoesPeso == 0 && UtilizaEstabilizacaoBalanca == 0) FPesoEstavel = false;
+    if (UtilizaProtocoloPrt1) FPesoEstavel = true;
+    FPesoAnterior = FPeso;
+    FPesoEstavelAnterior = FPesoEstavel;
+    StringProcessada = true;
+    return;
+  }
+  // Prix: a weight counts once three frames in a row agree.
+  if (FPeso == FPesoAnteriorChecagem)
+    ++QuantidadeChecagemPeso;
+  else
+    QuantidadeChecagemPeso = 0;
+  FPesoAnteriorChecagem = FPeso;
+  if (QuantidadeChecagemPeso > 1) {
+    StringProcessada = true;
+  } else {
+    FPeso = FPesoAnterior;
+    FPesoEstavelAnterior = FPesoEstavel;
+    StringProcessada = false;
+  }
+}
+
+std::string_view TBalanca::lerCaracterEstabilizacao(std::string_view s) const {
+  return Trecho(s, PosicaoCaracterEstabilizacao, 1, quadro_ascii_);
+}
+
+double TBalanca::fatorCasasDecimais() const {
+  static const double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  return CasasDecimaisPeso >= 0 && CasasDecimaisPeso <= 10 ? kPotencias[CasasDecimaisPeso]
+                                                           : std::pow(10.0, CasasDecimaisPeso);
+}
+
+double TBalanca::lerPeso(std::string_view t) const {
+  double v = 0;
+  if (!Campo(Trecho(t, PosicaoInicioPeso, TamanhoPeso, quadro_ascii_), v)) return FPesoAnterior;
+  return v / fatorCasasDecimais();
+}
+
+double TBalanca::lerSequenciaPesagem(std::string_view t) {
+  const std::string_view resto = Trecho(t, PosicaoInicioIndicadorPesagem, static_cast<long>(t.size()) + 1);
+  const size_t branco = resto.find(' ');
+  // The blank's 1-based position: the number and the blank after it.
+  TamanhoIndicadorPesagem =
+      static_cast<int16_t>(branco == std::string_view::npos ? 0 : Caracteres(resto.substr(0, branco)) + 1);
+  PosicaoInicioPeso = static_cast<int16_t>(PosicaoInicioIndicadorPesagem + TamanhoIndicadorPesagem);
+  double v = 0;
+  if (!Campo(Trecho(t, PosicaoInicioIndicadorPesagem, TamanhoIndicadorPesagem), v)) return vSeqPesagemAnterior;
+  return v;
+}
+
+double TBalanca::lerPesoPrix(std::string_view s) {
+  std::string t(s);
+  TiraPrimeiro(t, '[');
+  TiraPrimeiro(t, ']');
+  const char separador = rtl::DefaultFormatSettings().decimal_separator;
+  for (char& c : t)
+    if (c == '.') c = separador;
+  const char primeiro = t.empty() ? '\0' : t[0];
+  FPesoEstavel = primeiro == '-' || (primeiro >= '0' && primeiro <= '9');
+  if (primeiro == 'U') t.erase(0, 1);
+  double x = 0;
+  if (!rtl::TryStrToFloat(t, x)) return FPesoAnterior;
+  if (x == FPesoAnterior)
+    ++QuantidadeVezesPesoVerificado;
+  else
+    QuantidadeVezesPesoVerificado = 0;
+  if (UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado < QuantidadeVerificacoesPeso)
+    FPesoEstavel = false;
+  if (QuantidadeVerificacoesPeso == 0 && UtilizaEstabilizacaoBalanca == 0) FPesoEstavel = false;
+  FPesoAnterior = FPeso;
+  return x;
+}

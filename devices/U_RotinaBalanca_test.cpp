@@ -1,0 +1,244 @@
+#include "devices/U_RotinaBalanca.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(TBalancaFrames, CutByStartCharacterAndLength) {
+  TBalanca b;
+  b.CaracterInicioString = 2;  // STX
+  const std::string corpo24 = "E 000125 kg ABCDEFGHIJKL";
+  ASSERT_EQ(corpo24.size(), 24u);
+  EXPECT_EQ(b.geraStringLeitura("xy"), "");
+  EXPECT_EQ(b.geraStringLeitura("\x02" + corpo24), "");
+  EXPECT_EQ(b.Buffer(), "\x02" + corpo24);  // the noise before STX is gone
+  EXPECT_EQ(b.geraStringLeitura("Z"), corpo24 + "Z");
+  EXPECT_EQ(b.Buffer(), "");
+
+  TBalanca c;
+  c.CaracterInicioString = 2;
+  c.TamanhoBuffer = 5;
+  EXPECT_EQ(c.geraStringLeitura("ab"), "");  // fewer than n: kept as it is
+  EXPECT_EQ(c.Buffer(), "ab");
+  EXPECT_EQ(c.geraStringLeitura("cdefg"), "");  // no start character: left alone
+  EXPECT_EQ(c.Buffer(), "abcdefg");
+  EXPECT_EQ(c.geraStringLeitura("\x02"
+                                "12345\x02"
+                                "678"),
+            "12345");
+  EXPECT_EQ(c.Buffer(),
+            "\x02"
+            "678");
+  // Characters, not bytes.
+  EXPECT_EQ(c.geraStringLeitura("çãé"), "678çã");
+  EXPECT_EQ(c.Buffer(), "é");
+  // A character of two bytes that came while the buffer was still short.
+  TBalanca d;
+  d.CaracterInicioString = 2;
+  d.TamanhoBuffer = 5;
+  EXPECT_EQ(d.geraStringLeitura("\x02" "é"), "");
+  EXPECT_EQ(d.geraStringLeitura("abc"), "");
+  EXPECT_EQ(d.geraStringLeitura("d"), "éabcd");
+}
+
+TEST(TBalancaFrames, TheBufferKeepsItsLast200Characters) {
+  TBalanca b;
+  b.CaracterInicioString = 2;
+  b.TamanhoBuffer = 10;
+  b.geraStringLeitura(std::string(450, 'x'));
+  EXPECT_EQ(b.Buffer().size(), 200u);
+  b.geraStringLeitura(
+      "\x02"
+      "123");
+  EXPECT_EQ(b.Buffer(),
+            "\x02"
+            "123");  // what came before the start goes first
+  EXPECT_EQ(b.geraStringLeitura("4567890"), "1234567890");
+}
+
+// A parser with the generic settings of a station: stability character 'E'
+// at 1, a 6-character weight at 3 with 2 decimals.
+TBalanca Generica() {
+  TBalanca b;
+  b.PosicaoCaracterEstabilizacao = 1;
+  b.CaracterPesoEstavel = "E";
+  b.PosicaoInicioPeso = 3;
+  b.TamanhoPeso = 6;
+  b.CasasDecimaisPeso = 2;
+  b.UtilizaEstabilizacaoBalanca = 1;
+  return b;
+}
+
+TEST(TBalancaParse, WeightFields) {
+  struct Caso {
+    const char* campo;
+    double peso;  // with 10.00 read before
+    bool processada;
+  };
+  const Caso casos[] = {
+      {"0012,5", 1.25, true},  // the first comma is dropped
+      {"-00125", 10.0, true},  // a sign keeps the previous weight
+      {" 0125 ", 1.25, true},  // blanks around are no fault
+      {"001.25", 1.25, true},  // one point is dropped as a separator
+      {"0.1.25", 10.0, true},  // a second point: not a number under the comma
+      {"01 25 ", 10.0, true},  // a blank inside
+      {"00A125", 10.0, true},  // a letter
+      {"1,2,50", 10.0, true},  // a second comma
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    TBalanca b = Generica();
+    b.processarString("E 001000\r\n");
+    ASSERT_DOUBLE_EQ(b.Peso(), 10.0);
+    b.processarString("E "s + c.campo + "\r\n");
+    EXPECT_DOUBLE_EQ(b.Peso(), c.peso);
+    EXPECT_EQ(b.StringProcessada, c.processada);
+  }
+}
+
+TEST(TBalancaParse, PositionsCountCharactersAndLineBreaksGoFirst) {
+  TBalanca b = Generica();
+  b.processarString("E 00\r\n1250");  // a line break inside the frame
+  EXPECT_DOUBLE_EQ(b.Peso(), 12.5);
+  EXPECT_TRUE(b.PesoEstavel());
+  b.PosicaoCaracterEstabilizacao = 2;
+  b.PosicaoInicioPeso = 4;
+  b.CaracterPesoEstavel = "É";
+  b.processarString("çÉ 002500");
+  EXPECT_DOUBLE_EQ(b.Peso(), 25.0);
+  EXPECT_TRUE(b.PesoEstavel());
+  b.processarString("çE 003500");
+  EXPECT_DOUBLE_EQ(b.Peso(), 35.0);
+  EXPECT_FALSE(b.PesoEstavel());
+  // A field longer than the quick reading takes.
+  b.PosicaoInicioPeso = 1;
+  b.TamanhoPeso = 18;
+  b.processarString("000000000000012345");
+  EXPECT_DOUBLE_EQ(b.Peso(), 123.45);
+}
+
+TEST(TBalancaParse, FrameLength) {
+  TBalanca b = Generica();
+  b.TamanhoBuffer = 25;
+  b.processarString("E 001000" + std::string(17, ' '));
+  EXPECT_DOUBLE_EQ(b.Peso(), 10.0);
+  EXPECT_TRUE(b.PesoEstavel());
+  // Cut to 25 characters first: the weight is read, the tail ignored.
+  b.processarString("O 002000" + std::string(17, ' ') + "E 99");
+  EXPECT_DOUBLE_EQ(b.Peso(), 20.0);
+  EXPECT_FALSE(b.PesoEstavel());
+  // Shorter: the previous weight and stability stay, nothing new.
+  b.processarString("E 003000" + std::string(12, ' '));
+  EXPECT_DOUBLE_EQ(b.Peso(), 20.0);
+  EXPECT_FALSE(b.PesoEstavel());
+  EXPECT_FALSE(b.StringProcessada);
+}
+
+TEST(TBalancaParse, StabilityByEqualReadings) {
+  struct Caso {
+    int verificacoes;
+    bool prt1;
+    std::vector<bool> estavel;  // after each of five equal frames
+  };
+  const Caso casos[] = {
+      {3, false, {false, false, false, true, true}},  // the fourth equal reading (count 3)
+      {0, false, {false, false, false, false, false}},
+      {0, true, {true, true, true, true, true}},
+      {1, false, {false, true, true, true, true}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.verificacoes);
+    TBalanca b = Generica();
+    b.UtilizaEstabilizacaoBalanca = 0;
+    b.QuantidadeVerificacoesPeso = static_cast<int16_t>(c.verificacoes);
+    b.UtilizaProtocoloPrt1 = c.prt1;
+    for (size_t i = 0; i < c.estavel.size(); ++i) {
+      b.processarString("O 000150");
+      EXPECT_DOUBLE_EQ(b.Peso(), 1.5);
+      EXPECT_EQ(b.PesoEstavel(), c.estavel[i]) << "frame " << i + 1;
+    }
+    b.processarString("O 000151");  // another weight starts the count again
+    EXPECT_FALSE(b.PesoEstavel() && !c.prt1);
+  }
+}
+
+TEST(TBalancaParse, StabilityCharacter) {
+  TBalanca b = Generica();
+  b.processarString("\r\nE 000150");  // line breaks do not move the positions
+  EXPECT_TRUE(b.PesoEstavel());
+  b.processarString("O 000150");
+  EXPECT_FALSE(b.PesoEstavel());
+  b.processarString("");
+  EXPECT_DOUBLE_EQ(b.Peso(), 1.5);  // an empty frame reads as the previous weight
+  EXPECT_FALSE(b.PesoEstavel());
+  b.processarString(rtl::Variant::Null());
+  EXPECT_DOUBLE_EQ(b.Peso(), 1.5);
+}
+
+TEST(TBalancaParse, PrixFrames) {
+  TBalanca b;
+  b.ProtocoloCapturaPeso = 2;
+  b.UtilizaEstabilizacaoBalanca = 1;
+  struct Passo {
+    const char* quadro;
+    double peso;
+    bool processada;
+  };
+  const Passo passos[] = {
+      {"[U 12.5]", 0, false},   // unstable, first of its weight
+      {"[ 12.5]", 0, false},    // second equal frame
+      {"[ 12.5]", 12.5, true},  // third: accepted
+      // Ignored frames: nothing processed, the weight back to the one before
+      // the accepted frame (callers act on StringProcessada).
+      {"[ 12.5]]", 0, false},  // a second closing bracket
+      {"[ 1.2.5]", 0, false},  // a second point
+      {"[ 1U2.5]", 0, false},  // 'U' inside
+      {"[ 12.5]", 12.5, true},
+      {"[-3.0]", 12.5, false},  // a new weight waits for its three frames
+      {"[-3.0]", 12.5, false},
+      {"[-3.0]", -3.0, true},
+  };
+  for (const Passo& p : passos) {
+    SCOPED_TRACE(p.quadro);
+    b.processarString(p.quadro);
+    EXPECT_DOUBLE_EQ(b.Peso(), p.peso);
+    EXPECT_EQ(b.StringProcessada, p.processada);
+  }
+  EXPECT_TRUE(b.PesoEstavel());  // a leading minus or digit is stable
+  b.processarString("[U-3.0]");
+  EXPECT_FALSE(b.PesoEstavel());
+}
+
+TEST(TBalancaParse, WeighingSequenceNumbers) {
+  TBalanca b;
+  b.FormaEnvioPeso = 1;
+  b.PosicaoInicioIndicadorPesagem = 1;
+  b.TamanhoPeso = 6;
+  b.CasasDecimaisPeso = 2;
+  b.UtilizaEstabilizacaoBalanca = 1;
+  b.processarString("17 001250\r\n");
+  EXPECT_DOUBLE_EQ(b.Peso(), 0);  // a new weighing starts at zero
+  EXPECT_TRUE(b.PesoEstavel());
+  EXPECT_TRUE(b.StringProcessada);
+  EXPECT_EQ(b.TamanhoIndicadorPesagem, 3);
+  EXPECT_EQ(b.PosicaoInicioPeso, 4);
+  b.processarString("17 001250\r\n");
+  EXPECT_DOUBLE_EQ(b.Peso(), 12.5);  // read right after the blank
+  EXPECT_TRUE(b.PesoEstavel());
+  EXPECT_TRUE(b.StringProcessada);
+  b.processarString("17 001300");
+  EXPECT_DOUBLE_EQ(b.Peso(), 13.0);
+  b.processarString("1024 001300");  // the next weighing, a longer number
+  EXPECT_DOUBLE_EQ(b.Peso(), 0);
+  EXPECT_EQ(b.PosicaoInicioPeso, 6);
+  b.processarString("X7 001400");  // an unreadable number counts as the same weighing
+  EXPECT_DOUBLE_EQ(b.Peso(), 14.0);
+  EXPECT_EQ(b.PosicaoInicioPeso, 4);
+}
+
+}  // namespace
