@@ -57,7 +57,8 @@ TGeometriaBoleto GeometriaBoletoSemRegistro() {
     g.Acha("lblUsoBanco" + s)->width = 120;
     g.Acha("txtUsoBanco" + s)->width = 120;
     TElementoGeometria& nome = *g.Acha("txtNomeCedente" + s);
-    nome.left = 8, nome.width = 502;
+    // Without the address line the name sits below its caption.
+    nome.left = 8, nome.width = 502, nome.top = banda == 1 ? 71 : banda == 2 ? 68 : 72;
     g.Acha("lblNomeCedente" + s)->texto = "Cedente";
     g.Acha("lblSacado" + s)->texto = "Sacado";
     g.Acha("lblAgenciaCodigoCedente" + s)->texto = "Agência/Código Cedente";

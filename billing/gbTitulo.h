@@ -270,6 +270,7 @@ class TgbTitulo : public ui::Component {
   int32_t GeraObsevacaoPadraoVariaveis = 0;  // a switch of the slip layouts
 
  private:
+  friend struct TesteDeBoleto;  // the layout tests read a filled layout back
   // The fillers of the slip layouts (gbTituloBoleto.cpp).
   void PreencherBoleto(TBoleto& ABoleto);
   void PreencherBoleto104(TBoleto104& ABoleto);
