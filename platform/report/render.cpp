@@ -207,7 +207,7 @@ Picture MonochromePicture(const PageImage& image, int left, int top, int width, 
       const uint32_t p = image.Pixel(sx, sy);
       // Rec. 601 luma of an opaque pixel.
       const unsigned luma = (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000;
-      if (luma < 128) pixels[static_cast<size_t>(y) * width + x] = kBlackPixel;
+      if (luma < 160) pixels[static_cast<size_t>(y) * width + x] = kBlackPixel;
     }
   }
   return Picture(width, height, std::move(pixels));

@@ -38,7 +38,8 @@ void WritePagePng(const Document& doc, int index, const std::string& path, doubl
 
 // The rectangle of `image` from (left, top), `width` by `height` pixels,
 // as a picture of black and white pixels only (0xFF000000, 0xFFFFFFFF): a
-// pixel darker than mid-grey is black. Parts of the rectangle outside the
+// pixel darker than a light grey is black, so a one-pixel
+// rule drawn across two pixel rows keeps both. Parts of the rectangle outside the
 // image are white; so are pixels beyond `copy_width` or `copy_height` of
 // the rectangle, which lets a crop sit at its own scale in a larger white
 // picture (-1: the whole rectangle).
