@@ -9,8 +9,8 @@ TGeometriaBoleto GeometriaBoleto021() {
   TGeometriaBoleto g = GeometriaBoleto5();
   std::erase_if(g.elementos,
                 [](const TElementoGeometria& e) { return e.tipo == E::Imagem && e.nome.find("imgNomeBanco") == 0; });
-  static const char* const kLogos[4] = {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1",
-                                        "imgNomeBancoBanestes2", "imgNomeBancoBanestes3"};
+  static const char* const kLogos[4] = {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1", "imgNomeBancoBanestes2",
+                                        "imgNomeBancoBanestes3"};
   for (int banda = 0; banda < 4; ++banda)
     g.Acrescenta({banda, E::Imagem, kLogos[banda], banda == 0 ? 3 : 0, banda == 2 ? 0 : 2, 132, 32});
   // The bank's name only shows where the logos folder has no Banestes
@@ -19,8 +19,8 @@ TGeometriaBoleto GeometriaBoleto021() {
     g.Acha(nome)->visivel = false;
   const int tops[3] = {240, 236, 239};
   for (int i = 0; i < 3; ++i)
-    g.Acrescenta({i + 1, E::Campo, "txtChaveASBACE" + std::to_string(i + 1), 5, tops[i], 504, 12, 8, true,
-                  Align::Left});
+    g.Acrescenta(
+        {i + 1, E::Campo, "txtChaveASBACE" + std::to_string(i + 1), 5, tops[i], 504, 12, 8, true, Align::Left});
   for (const char* nome : {"lblLocalPagamento", "lblLocalPagamento2", "lblLocalPagamento3"})
     g.Acha(nome)->texto = "Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)";
   return g;

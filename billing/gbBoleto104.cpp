@@ -7,7 +7,8 @@ using E = TElementoBoleto;
 
 // Every logo of the general layout goes; one per band stays, the bank's.
 void UmLogoPorBanda(TGeometriaBoleto& g, const char* const (&nomes)[4]) {
-  std::erase_if(g.elementos, [](const TElementoGeometria& e) { return e.tipo == E::Imagem && e.nome.find("imgNomeBanco") == 0; });
+  std::erase_if(g.elementos,
+                [](const TElementoGeometria& e) { return e.tipo == E::Imagem && e.nome.find("imgNomeBanco") == 0; });
   for (int banda = 0; banda < 4; ++banda)
     g.Acrescenta({banda, E::Imagem, nomes[banda], banda == 0 ? 3 : 0, banda == 2 ? 0 : 2, 132, 32});
 }
@@ -21,8 +22,8 @@ TGeometriaBoleto GeometriaBoleto104() {
   static const char* const kLogos[4] = {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco3"};
   UmLogoPorBanda(g, kLogos);
   g.Acrescenta({1, E::Imagem, "imgNomeBancox3", 0, 400, 132, 32, 8, false, Align::Left, "", false});
-  for (const char* nome : {"lblCIP", "txtCIP", "lblCIP2", "txtCip2", "lblCIP3", "txtCIP3", "txtLinhaDigitavel",
-                           "lblReciboPagador"})
+  for (const char* nome :
+       {"lblCIP", "txtCIP", "lblCIP2", "txtCip2", "lblCIP3", "txtCIP3", "txtLinhaDigitavel", "lblReciboPagador"})
     g.Remove(nome);
   TElementoGeometria& recibo = *g.Acha("lblReciboSacado");
   recibo.left = 581, recibo.top = 1, recibo.width = 125, recibo.height = 19, recibo.fonte = 12;
@@ -37,7 +38,8 @@ TGeometriaBoleto GeometriaBoleto104() {
   };
   for (Linhas l : {Linhas{1, 84, 109, 132}, Linhas{2, 81, 105, 129}, Linhas{3, 85, 109, 133}}) {
     std::erase_if(g.elementos, [&](const TElementoGeometria& e) {
-      return e.banda == l.banda && e.tipo == E::RegraV && (e.left == 125 || e.left == 126 || e.left == 96 || e.left == 180);
+      return e.banda == l.banda && e.tipo == E::RegraV &&
+             (e.left == 125 || e.left == 126 || e.left == 96 || e.left == 180);
     });
     g.Acrescenta({l.banda, E::RegraV, "", 110, l.y1, 1, l.y3 - l.y1});
     g.Acrescenta({l.banda, E::RegraV, "", 168, l.y2, 1, l.y3 - l.y2});

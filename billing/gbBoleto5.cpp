@@ -25,9 +25,9 @@ int DeslocamentoDaLinha(int banda, int top) {
   struct Linha {
     int de, recibo, registro;
   };
-  static constexpr Linha kLinhas[] = {{0, 0, -6},    {36, -1, -6},  {59, -2, -4},  {84, -1, -4},
-                                      {108, 0, -4},  {132, 0, -4},  {156, 0, -3},  {180, 0, -4},
-                                      {204, 0, -4},  {228, 0, -4},  {252, 0, -4}};
+  static constexpr Linha kLinhas[] = {{0, 0, -6},   {36, -1, -6}, {59, -2, -4}, {84, -1, -4},
+                                      {108, 0, -4}, {132, 0, -4}, {156, 0, -3}, {180, 0, -4},
+                                      {204, 0, -4}, {228, 0, -4}, {252, 0, -4}};
   int d = 0;
   for (const Linha& l : kLinhas)
     if (top >= l.de) d = banda == kRecibo ? l.recibo : l.registro;
@@ -70,10 +70,8 @@ const std::vector<TLogoBanco>& LogosBoleto5() {
        {"imgNomeBancoEntregaSicredi", "imgNomeBancoSicredi", "imgNomeBancoSicredi2", "imgNomeBancoSicredi3"},
        false},
       {"341", {"imgNomeBancoEntregaItau", "imgNomeBancoItau", "imgNomeBancoItau2", "imgNomeBancoItau3"}, false},
-      {"653", {"imgNomeBancoEntregaVoiter", "imgNomeBancoVoiter", "imgNomeBancoVoiter2", "imgNomeBancoVoiter3"},
-       false},
-      {"756", {"imgNomeBancoEntregaSicoob", "imgNomeBancoSicoob", "imgNomeBancoSicoob2", "imgNomeBancoSicoob3"},
-       false},
+      {"653", {"imgNomeBancoEntregaVoiter", "imgNomeBancoVoiter", "imgNomeBancoVoiter2", "imgNomeBancoVoiter3"}, false},
+      {"756", {"imgNomeBancoEntregaSicoob", "imgNomeBancoSicoob", "imgNomeBancoSicoob2", "imgNomeBancoSicoob3"}, false},
       {"707", {"", "imgNomeBancoDaycoval1", "imgNomeBancoDaycoval2", "imgNomeBancoDaycoval3"}, false},
       {"224", {"", "imgNomeBancoFibra1", "imgNomebancoFibra2", "imgNomeBancoFibra3"}, false},
       {"643", {"imgNomeBancoEntregaPine", "imgNomeBancoPine1", "imgNomeBancoPine2", "imgNomeBancoPine3"}, false},
@@ -83,7 +81,8 @@ const std::vector<TLogoBanco>& LogosBoleto5() {
         "imgNomeBancoIndustrial3"},
        false},
       {"457", {"imgNomeBancoEntregaUY3", "imgNomeBancoUY3", "imgNomeBancoUY32", "imgNomeBancoUY33"}, false},
-      {"094", {"imgNomeBancoEntregaFinaxis", "imgNomeBancoFinaxis", "imgNomeBancoFinaxis2", "imgNomeBancoFinaxis3"},
+      {"094",
+       {"imgNomeBancoEntregaFinaxis", "imgNomeBancoFinaxis", "imgNomeBancoFinaxis2", "imgNomeBancoFinaxis3"},
        false},
   };
   return kLogos;
@@ -92,12 +91,8 @@ const std::vector<TLogoBanco>& LogosBoleto5() {
 TGeometriaBoleto GeometriaBoleto5() {
   TGeometriaBoleto g;
   auto& el = g.elementos;
-  auto h = [&el](int banda, int y, int x1, int x2) {
-    el.push_back({banda, E::RegraH, "", x1, y, x2 - x1, 1});
-  };
-  auto v = [&el](int banda, int x, int y1, int y2) {
-    el.push_back({banda, E::RegraV, "", x, y1, 1, y2 - y1});
-  };
+  auto h = [&el](int banda, int y, int x1, int x2) { el.push_back({banda, E::RegraH, "", x1, y, x2 - x1, 1}); };
+  auto v = [&el](int banda, int x, int y1, int y2) { el.push_back({banda, E::RegraV, "", x, y1, 1, y2 - y1}); };
   auto rot = [&el](int banda, std::string nome, std::string texto, int left, int top, int width, int fonte = 8,
                    Align a = Align::Left, int height = 13, bool negrito = false) {
     el.push_back({banda, E::Rotulo, std::move(nome), left, top, width, height, fonte, negrito, a, std::move(texto)});
@@ -224,8 +219,8 @@ TGeometriaBoleto GeometriaBoleto5() {
   rot(1, "lblAutenticacao", "Autenticação mecânica", 516, 311, 190);
   rot(1, "lblCheque1", "Recebimento através do cheque núm.                             do banco", 8, 310, 233, 7,
       Align::Left, 9);
-  rot(1, "lblCheque2", "Esta quitação só terá validade após o pagamento do cheque pelo", 8, 319, 233, 7,
-      Align::Left, 9);
+  rot(1, "lblCheque2", "Esta quitação só terá validade após o pagamento do cheque pelo", 8, 319, 233, 7, Align::Left,
+      9);
   rot(1, "lblCheque3", "banco pagador.", 8, 328, 233, 7, Align::Left, 9);
 
   // Registration slip.

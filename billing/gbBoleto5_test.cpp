@@ -1,11 +1,11 @@
 #include "billing/gbBoleto5.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "billing/gbTituloBoleto_test_support.h"
 #include "platform/report/render.h"
@@ -35,7 +35,9 @@ std::vector<Regra> Regras(const report::Band& band) {
   return r;
 }
 
-bool Tem(const std::vector<Regra>& regras, Regra r) { return std::find(regras.begin(), regras.end(), r) != regras.end(); }
+bool Tem(const std::vector<Regra>& regras, Regra r) {
+  return std::find(regras.begin(), regras.end(), r) != regras.end();
+}
 
 TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
   TBoleto b;
@@ -47,11 +49,24 @@ TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
   EXPECT_EQ(Px(b.QuickRep.page.margins.top), 19);
   EXPECT_EQ(Px(b.QuickRep.PrintableWidth()), 718);
   const auto regras = Regras(*b.bandDetalhe);
-  for (Regra r : std::vector<Regra>{{'h', 36, 0, 717}, {'h', 59, 0, 716},   {'h', 84, 0, 716},   {'h', 108, 0, 716},
-                                    {'h', 132, 0, 716}, {'h', 156, 512, 717}, {'h', 228, 512, 717}, {'h', 252, 0, 716},
-                                    {'h', 309, 0, 716}, {'v', 0, 37, 310},    {'v', 716, 37, 310},  {'v', 512, 37, 253},
-                                    {'v', 125, 85, 133}, {'v', 229, 85, 132}, {'v', 309, 85, 109},  {'v', 381, 85, 133},
-                                    {'v', 96, 109, 134}, {'v', 180, 109, 133}}) {
+  for (Regra r : std::vector<Regra>{{'h', 36, 0, 717},
+                                    {'h', 59, 0, 716},
+                                    {'h', 84, 0, 716},
+                                    {'h', 108, 0, 716},
+                                    {'h', 132, 0, 716},
+                                    {'h', 156, 512, 717},
+                                    {'h', 228, 512, 717},
+                                    {'h', 252, 0, 716},
+                                    {'h', 309, 0, 716},
+                                    {'v', 0, 37, 310},
+                                    {'v', 716, 37, 310},
+                                    {'v', 512, 37, 253},
+                                    {'v', 125, 85, 133},
+                                    {'v', 229, 85, 132},
+                                    {'v', 309, 85, 109},
+                                    {'v', 381, 85, 133},
+                                    {'v', 96, 109, 134},
+                                    {'v', 180, 109, 133}}) {
     SCOPED_TRACE(std::string(1, r.tipo) + std::to_string(r.em));
     EXPECT_TRUE(Tem(regras, r));
   }
@@ -102,8 +117,8 @@ TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
 
 TEST_F(BoletoTest, TheOtherBandsKeepEachBoxWithinFivePixelsOfTheCompensationForm) {
   TBoleto b;
-  const auto recibo = Regras(*b.QRSubDetail1), registro = Regras(*b.QRFichaRegistro), entrega =
-                                                                                      Regras(*b.QRBandComprovanteEntrega);
+  const auto recibo = Regras(*b.QRSubDetail1), registro = Regras(*b.QRFichaRegistro),
+             entrega = Regras(*b.QRBandComprovanteEntrega);
   EXPECT_TRUE(Tem(recibo, {'h', 35, 0, 717}));
   EXPECT_TRUE(Tem(recibo, {'v', 512, 36, 252}));
   EXPECT_TRUE(Tem(registro, {'h', 304, 1, 717}));
@@ -144,7 +159,8 @@ TEST_F(BoletoTest, TheCompensationFormPrintsAtTheFootOfItsPageAndFourBandsTakeTw
     auto b = TesteDeBoleto::Preenchido(t);
     const report::Document doc = b->QuickRep.Prepare();
     ASSERT_EQ(doc.pages.size(), c.paginas);
-    const report::TextItem* ficha = report::testing::FindText(doc.pages.back(), "Autenticação mecânica - Ficha de Compensação");
+    const report::TextItem* ficha =
+        report::testing::FindText(doc.pages.back(), "Autenticação mecânica - Ficha de Compensação");
     ASSERT_NE(ficha, nullptr);
     EXPECT_EQ(Px(ficha->box.top), 726 + 311);
   }

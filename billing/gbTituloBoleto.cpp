@@ -78,8 +78,8 @@ void TextosDeTrabalho(Preenchimento& p) {
                        : t.NossoNumero;
   p.carteira = t.Carteira;
   p.hoje = Data(rtl::Date());
-  FormatarBoletoDe(NormalizarTexto(p.codigo, 3, false, U'0'), t, p.agencia_codigo_cedente, p.nosso_numero,
-                   p.carteira, p.especie, p.uso_banco);
+  FormatarBoletoDe(NormalizarTexto(p.codigo, 3, false, U'0'), t, p.agencia_codigo_cedente, p.nosso_numero, p.carteira,
+                   p.especie, p.uso_banco);
 }
 
 // Step 3: the instruction lines.
@@ -104,17 +104,16 @@ void Instrucoes(Preenchimento& p) {
                            : "Conceder desconto de " + ValorRS(t.ValorDesconto));
     }
     if (t.ValorMoraJuros != zero)
-      linhas.push_back(t.DataMoraJuros.value != 0 ? "Cobrar juros de " + ValorRS(t.ValorMoraJuros) +
-                                                        " por dia de atraso para pagamento a partir de " +
-                                                        Data(t.DataMoraJuros)
-                                                  : "Cobrar juros de " + ValorRS(t.ValorMoraJuros) +
-                                                        " por dia de atraso");
+      linhas.push_back(t.DataMoraJuros.value != 0
+                           ? "Cobrar juros de " + ValorRS(t.ValorMoraJuros) +
+                                 " por dia de atraso para pagamento a partir de " + Data(t.DataMoraJuros)
+                           : "Cobrar juros de " + ValorRS(t.ValorMoraJuros) + " por dia de atraso");
   }
   if (!geral || p.codigo != "329") do_titulo();
   if (p.correspondente == "320" && p.layout != Layout::Banestes) {
     const TgbEndereco& e = t.Cedente.Endereco;
-    const std::string endereco = e.Rua + ", " + e.Numero + " - " + e.CEP.Texto() + " " + e.Bairro + " " + e.Cidade +
-                                 " " + e.Estado.Texto();
+    const std::string endereco =
+        e.Rua + ", " + e.Numero + " - " + e.CEP.Texto() + " " + e.Bairro + " " + e.Cidade + " " + e.Estado.Texto();
     if (p.layout == Layout::SemRegistro) {
       linhas.push_back(t.Cedente.RazaoSocial + "CNPJ: " + t.Cedente.NumeroCPFCGC);
     } else {
@@ -189,7 +188,7 @@ std::string CaixaDoBanco(Preenchimento& p, int banda) {
       break;
     }
     case Layout::SemRegistro: {
-      const std::string img399 = banda == kEntrega ? "imgNomeBancoEntrega"
+      const std::string img399 = banda == kEntrega       ? "imgNomeBancoEntrega"
                                  : banda == kCompensacao ? "imgNomeBanco03"
                                                          : Nome("imgNomeBanco", banda);
       const std::string img356 = banda == kEntrega ? "imgNomeBancoEntregaReal" : Nome("imgNomeBancoReal", banda);
@@ -380,8 +379,8 @@ void Documento(Preenchimento& p, int banda) {
   p.Texto(Nome("txtSacadoCEPBairroCidadeEstado", banda),
           Maiusculas(AplicarMascara(kMascaraCEPZeros, e.CEP.Texto()) + "    " + e.Bairro + "    " + e.Cidade + "    " +
                      e.Estado.Texto()));
-  const bool sem_baixa = (p.layout == Layout::Geral && p.codigo == "399" && t.CobrancaRegistrada == 0) ||
-                         p.sem_registro_399;
+  const bool sem_baixa =
+      (p.layout == Layout::Geral && p.codigo == "399" && t.CobrancaRegistrada == 0) || p.sem_registro_399;
   p.Texto(Nome("txtCodigoBaixa", banda), sem_baixa ? "" : p.nosso_numero);
 
   // Step 16: the guarantor, on the payer's receipt and the compensation form.

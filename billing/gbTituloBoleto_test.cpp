@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "billing/gbTituloBoleto_test_support.h"
 #include "billing/billing_test_support.h"
+#include "billing/gbTituloBoleto_test_support.h"
 #include "platform/report/testing/lsan_suppressions.h"
 
 namespace {
@@ -39,8 +39,9 @@ TEST_F(Preenchimento, AnEmptyOrZeroNossoNumeroIsRefusedBeforeAnythingIsFilled) {
     const char* nosso;
     const char* erro;
   };
-  for (Caso c : {Caso{"0", "Nosso Número em branco ou Inválido (0)!"}, Caso{"000", "Nosso Número em branco ou Inválido (000)!"},
-                 Caso{"", "Nosso Número em branco ou Inválido ()!"}, Caso{"1", "(no error)"}}) {
+  for (Caso c :
+       {Caso{"0", "Nosso Número em branco ou Inválido (0)!"}, Caso{"000", "Nosso Número em branco ou Inválido (000)!"},
+        Caso{"", "Nosso Número em branco ou Inválido ()!"}, Caso{"1", "(no error)"}}) {
     SCOPED_TRACE(c.nosso);
     for (const char* codigo : {"980", "104", "021", "399"}) {
       TgbTitulo t;
@@ -83,23 +84,37 @@ TEST_F(Preenchimento, TheGeneralLayoutsFieldsShowTheTitle) {
     const char* nome;
     const char* texto;
   };
-  for (Campo c : std::vector<Campo>{
-           {"txtNossoNumero", "12345678-7"}, {"txtNossoNumero2", "12345678-7"}, {"txtNossoNumero3", "12345678-7"},
-           {"txtNossoNumeroEntrega", "12345678-7"}, {"txtCodigoBaixa3", "12345678-7"},
-           {"txtAgenciaCodigoCedente3", "1234/1234567"}, {"txtDataVencimento3", "03/06/2026"},
-           {"txtDataProcessamento3", "04/05/2026"}, {"txtDataProcessamentoEntrega", "04/05/2026"},
-           {"txtValorDocumento3", "1.234,56"}, {"txtValorDescontoAbatimento3", "10,00"},
-           {"txtValorCobrado3", "1.224,56"}, {"txtValorMoraMultaB3", ""}, {"txtValorMoraMulta3", ""},
-           {"txtEspecieMoeda3", "R$"}, {"txtAceite3", "N"}, {"txtNomeBanco3", "BANCO SEM FORMATO"},
-           {"lblLocalPagamento3", "Local de Pagamento (Pagável preferencialmente em qualquer Agência BANCO SEM FORMATO)"},
-           {"txtLocalPagamento3", "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"},
-           {"txtNomeCedente3", "FRIGORÍFICO BREVANDEL LTDA"}, {"txtSacadoNome3", "AÇOUGUE SÃO JOÃO"},
-           {"txtSacadoCPFCGC3", "CNPJ: 98.765.432/0001-10"},
-           {"txtSacadoRuaNumeroComplemento3", "AVENIDA BRASIL, 2000   LOJA 3"},
-           {"txtSacadoCEPBairroCidadeEstado3", "01310-100    BELA VISTA    SÃO PAULO    SP"},
-           {"lblInstrucoes3", "Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do "
-                              "beneficiário.)"},
-           {"lblReciboSacado", "Recibo do Pagador"}, {"txtLinhaDigitavel", ""}}) {
+  for (Campo c :
+       std::vector<Campo>{{"txtNossoNumero", "12345678-7"},
+                          {"txtNossoNumero2", "12345678-7"},
+                          {"txtNossoNumero3", "12345678-7"},
+                          {"txtNossoNumeroEntrega", "12345678-7"},
+                          {"txtCodigoBaixa3", "12345678-7"},
+                          {"txtAgenciaCodigoCedente3", "1234/1234567"},
+                          {"txtDataVencimento3", "03/06/2026"},
+                          {"txtDataProcessamento3", "04/05/2026"},
+                          {"txtDataProcessamentoEntrega", "04/05/2026"},
+                          {"txtValorDocumento3", "1.234,56"},
+                          {"txtValorDescontoAbatimento3", "10,00"},
+                          {"txtValorCobrado3", "1.224,56"},
+                          {"txtValorMoraMultaB3", ""},
+                          {"txtValorMoraMulta3", ""},
+                          {"txtEspecieMoeda3", "R$"},
+                          {"txtAceite3", "N"},
+                          {"txtNomeBanco3", "BANCO SEM FORMATO"},
+                          {"lblLocalPagamento3",
+                           "Local de Pagamento (Pagável preferencialmente em qualquer Agência BANCO SEM FORMATO)"},
+                          {"txtLocalPagamento3", "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"},
+                          {"txtNomeCedente3", "FRIGORÍFICO BREVANDEL LTDA"},
+                          {"txtSacadoNome3", "AÇOUGUE SÃO JOÃO"},
+                          {"txtSacadoCPFCGC3", "CNPJ: 98.765.432/0001-10"},
+                          {"txtSacadoRuaNumeroComplemento3", "AVENIDA BRASIL, 2000   LOJA 3"},
+                          {"txtSacadoCEPBairroCidadeEstado3", "01310-100    BELA VISTA    SÃO PAULO    SP"},
+                          {"lblInstrucoes3",
+                           "Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do "
+                           "beneficiário.)"},
+                          {"lblReciboSacado", "Recibo do Pagador"},
+                          {"txtLinhaDigitavel", ""}}) {
     SCOPED_TRACE(c.nome);
     EXPECT_EQ(Texto(*b, c.nome), c.texto);
   }
@@ -124,8 +139,13 @@ TEST_F(Preenchimento, TheInstructionLinesFollowTheBankAndTheSwitches) {
   const std::string cessao =
       "Titulo cedido fiduciariamente, não pagar diretamente a Frigorifico Brevandel Ltda\n"
       "Frigorifico Brevandel Ltda CNPJ: 12345678000199\nRua do Matadouro, 100 - 74000000 Centro Goiânia GO";
-  for (Caso c : std::vector<Caso>{{"980", "", 0, ""}, {"980", "", 1, ""}, {"329", "", 1, ""}, {"980", "320", 0, ""},
-                                  {"104", "320", 1, ""}, {"021", "320", 1, ""}, {"399", "320", 1, ""}}) {
+  for (Caso c : std::vector<Caso>{{"980", "", 0, ""},
+                                  {"980", "", 1, ""},
+                                  {"329", "", 1, ""},
+                                  {"980", "320", 0, ""},
+                                  {"104", "320", 1, ""},
+                                  {"021", "320", 1, ""},
+                                  {"399", "320", 1, ""}}) {
     SCOPED_TRACE(std::string(c.codigo) + "/" + c.correspondente + "/" + std::to_string(c.gera));
     TgbTitulo t;
     PreencheTitulo(t, c.codigo);
@@ -140,14 +160,20 @@ TEST_F(Preenchimento, TheInstructionLinesFollowTheBankAndTheSwitches) {
     auto b = TesteDeBoleto::Preenchido(t);
     std::string esperado;
     const std::string cod = c.codigo, corr = c.correspondente;
-    if (c.gera == 0) esperado = titulo;
-    else if (cod == "329") esperado = titulo + "\n" + geradas;
+    if (c.gera == 0)
+      esperado = titulo;
+    else if (cod == "329")
+      esperado = titulo + "\n" + geradas;
     else if (cod == "399")
-      esperado = std::string(geradas).replace(std::string(geradas).find(" para pagamento até 01"), 1, "") + "\n" + titulo;
-    else esperado = std::string(geradas) + "\n" + titulo;
+      esperado =
+          std::string(geradas).replace(std::string(geradas).find(" para pagamento até 01"), 1, "") + "\n" + titulo;
+    else
+      esperado = std::string(geradas) + "\n" + titulo;
     if (corr == "320" && cod == "399")
-      esperado += "\nFrigorifico Brevandel LtdaCNPJ: 12345678000199\nRua do Matadouro, 100 - 74000000 Centro Goiânia GO";
-    else if (corr == "320" && cod != "021") esperado += "\n" + cessao;
+      esperado +=
+          "\nFrigorifico Brevandel LtdaCNPJ: 12345678000199\nRua do Matadouro, 100 - 74000000 Centro Goiânia GO";
+    else if (corr == "320" && cod != "021")
+      esperado += "\n" + cessao;
     for (const char* memo : {"txtInstrucoes", "txtInstrucoes3"}) EXPECT_EQ(Memo(*b, memo), esperado) << memo;
   }
 }
@@ -270,7 +296,8 @@ TEST_F(Preenchimento, CaixaBanestesAndTheUnregisteredSlipDifferWhereTheirLayouts
     t.ImprimeComprovanteEntrega = aSim;
     auto b = TesteDeBoleto::Preenchido(t);
     const std::string codigo = "104-" + t.Cedente.ContaBancaria.Banco.Digito();
-    for (const char* s : {"txtCodigoBancoEntrega", "txtCodigoBanco", "txtCodigoBanco3"}) EXPECT_EQ(Texto(*b, s), codigo);
+    for (const char* s : {"txtCodigoBancoEntrega", "txtCodigoBanco", "txtCodigoBanco3"})
+      EXPECT_EQ(Texto(*b, s), codigo);
     for (const char* s : {"lblLocalPagamentoEntrega", "lblLocalPagamento", "lblLocalPagamento3"})
       EXPECT_EQ(Texto(*b, s), "Local de Pagamento");
     EXPECT_EQ(Texto(*b, "txtLinhaDigitavel4"), Texto(*b, "txtLinhaDigitavel3"));

@@ -146,8 +146,7 @@ std::unique_ptr<report::Picture> TgbTitulo::ImagemBoleto() {
   PreencherBoleto(boleto);
   const report::Document doc = boleto.QuickRep.Prepare();
   const report::PageImage pagina = report::RenderPage(doc, 0, 1.0);
-  return std::make_unique<report::Picture>(
-      report::MonochromePicture(pagina, 0, 0, pagina.width, pagina.height));
+  return std::make_unique<report::Picture>(report::MonochromePicture(pagina, 0, 0, pagina.width, pagina.height));
 }
 
 std::unique_ptr<report::Picture> TgbTitulo::ImagemFichaCompensacao() {

@@ -25,7 +25,8 @@ Printable* Band::Find(std::string_view name) const {
 
 namespace {
 void MoveTo(std::vector<std::unique_ptr<Printable>>& printables, const Printable* printable, bool front) {
-  auto it = std::find_if(printables.begin(), printables.end(), [printable](const auto& p) { return p.get() == printable; });
+  auto it =
+      std::find_if(printables.begin(), printables.end(), [printable](const auto& p) { return p.get() == printable; });
   if (it == printables.end()) return;
   std::unique_ptr<Printable> owned = std::move(*it);
   printables.erase(it);
