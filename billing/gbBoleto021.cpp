@@ -7,12 +7,9 @@ using E = TElementoBoleto;
 
 TGeometriaBoleto GeometriaBoleto021() {
   TGeometriaBoleto g = GeometriaBoleto5();
-  std::erase_if(g.elementos,
-                [](const TElementoGeometria& e) { return e.tipo == E::Imagem && e.nome.find("imgNomeBanco") == 0; });
   static const char* const kLogos[4] = {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1", "imgNomeBancoBanestes2",
                                         "imgNomeBancoBanestes3"};
-  for (int banda = 0; banda < 4; ++banda)
-    g.Acrescenta({banda, E::Imagem, kLogos[banda], banda == 0 ? 3 : 0, banda == 2 ? 0 : 2, 132, 32});
+  UmLogoPorBanda(g, kLogos);
   // The bank's name only shows where the logos folder has no Banestes
   // picture, so the box is never blank.
   for (const char* nome : {"txtNomeBancoEntrega", "txtNomeBanco", "txtNomeBanco2", "txtNomeBanco3"})

@@ -5,14 +5,6 @@ namespace {
 using report::Align;
 using E = TElementoBoleto;
 
-// Every logo of the general layout goes; one per band stays, the bank's.
-void UmLogoPorBanda(TGeometriaBoleto& g, const char* const (&nomes)[4]) {
-  std::erase_if(g.elementos,
-                [](const TElementoGeometria& e) { return e.tipo == E::Imagem && e.nome.find("imgNomeBanco") == 0; });
-  for (int banda = 0; banda < 4; ++banda)
-    g.Acrescenta({banda, E::Imagem, nomes[banda], banda == 0 ? 3 : 0, banda == 2 ? 0 : 2, 132, 32});
-}
-
 }  // namespace
 
 TGeometriaBoleto GeometriaBoleto104() {
@@ -43,7 +35,7 @@ TGeometriaBoleto GeometriaBoleto104() {
     });
     g.Acrescenta({l.banda, E::RegraV, "", 110, l.y1, 1, l.y3 - l.y1});
     g.Acrescenta({l.banda, E::RegraV, "", 168, l.y2, 1, l.y3 - l.y2});
-    const char* suf = l.banda == 1 ? "" : l.banda == 2 ? "2" : "3";
+    const char* suf = SufixoDaBanda(l.banda);
     TElementoGeometria& cap = *g.Acha(std::string("lblCarteira") + suf);
     cap.left = 116, cap.width = 50;
     TElementoGeometria& val = *g.Acha(std::string("txtCarteira") + suf);

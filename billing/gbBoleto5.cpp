@@ -15,10 +15,6 @@ using E = TElementoBoleto;
 
 constexpr int kComprovante = 0, kRecibo = 1, kRegistro = 2, kCompensacao = 3;
 
-// The suffix of a form band's components: payer's receipt none, the
-// registration slip 2, the compensation form 3.
-const char* Sufixo(int banda) { return banda == kRecibo ? "" : banda == kRegistro ? "2" : "3"; }
-
 // Where a row of the compensation form lies on the two other form bands:
 // the offset of each row, by the compensation form's rule above it.
 int DeslocamentoDaLinha(int banda, int top) {
@@ -55,6 +51,15 @@ void TGeometriaBoleto::RemoveRegra(int banda, TElementoBoleto tipo, int left, in
 TElementoGeometria& TGeometriaBoleto::Acrescenta(TElementoGeometria e) {
   elementos.push_back(std::move(e));
   return elementos.back();
+}
+
+const char* SufixoDaBanda(int banda) { return banda == kRecibo ? "" : banda == kRegistro ? "2" : "3"; }
+
+void UmLogoPorBanda(TGeometriaBoleto& g, const char* const (&nomes)[4]) {
+  std::erase_if(g.elementos,
+                [](const TElementoGeometria& e) { return e.tipo == E::Imagem && e.nome.find("imgNomeBanco") == 0; });
+  for (int banda = 0; banda < 4; ++banda)
+    g.Acrescenta({banda, E::Imagem, nomes[banda], banda == kComprovante ? 3 : 0, banda == kRegistro ? 0 : 2, 132, 32});
 }
 
 const std::vector<TLogoBanco>& LogosBoleto5() {
@@ -181,7 +186,7 @@ TGeometriaBoleto GeometriaBoleto5() {
       if (nome == "txtCIP" && banda == kRegistro)
         nome = "txtCip2";
       else
-        nome += Sufixo(banda);
+        nome += SufixoDaBanda(banda);
       const int top = banda == kCompensacao ? m.top : m.top + DeslocamentoDaLinha(banda, m.top);
       el.push_back({banda, m.tipo, nome, m.left, top, m.width, m.height, m.fonte, m.negrito, m.a, m.texto});
     }

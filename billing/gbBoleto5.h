@@ -24,6 +24,22 @@ enum class TElementoBoleto { RegraH, RegraV, Rotulo, Campo, Memo, Imagem, Corte 
 // registration slip, 3 compensation form. Rules: RegraH at top from left
 // over width, RegraV at left from top over height. Fonts in pixels.
 struct TElementoGeometria {
+  TElementoGeometria(int banda_, TElementoBoleto tipo_, std::string nome_, int left_, int top_, int width_, int height_,
+                     int fonte_ = 8, bool negrito_ = false, report::Align alinhamento_ = report::Align::Left,
+                     std::string texto_ = "", bool visivel_ = true)
+      : banda(banda_),
+        tipo(tipo_),
+        nome(std::move(nome_)),
+        left(left_),
+        top(top_),
+        width(width_),
+        height(height_),
+        fonte(fonte_),
+        negrito(negrito_),
+        alinhamento(alinhamento_),
+        texto(std::move(texto_)),
+        visivel(visivel_) {}
+
   int banda = 3;
   TElementoBoleto tipo = TElementoBoleto::Rotulo;
   std::string nome;
@@ -47,6 +63,14 @@ struct TGeometriaBoleto {
 
 // The general layout's table (TBoleto).
 TGeometriaBoleto GeometriaBoleto5();
+
+// The suffix of a form band's component names: payer's receipt (1) none,
+// registration slip (2) "2", compensation form (3) "3".
+const char* SufixoDaBanda(int banda);
+
+// A variant with one logo per band (delivery receipt, payer's receipt,
+// registration slip, compensation form) in place of the general layout's.
+void UmLogoPorBanda(TGeometriaBoleto& g, const char* const (&nomes)[4]);
 
 // The logo pictures of the general layout: per bank code, the picture
 // component of each band ("" where the band has none), and whether the

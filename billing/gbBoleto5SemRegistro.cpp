@@ -4,7 +4,6 @@ namespace {
 using report::Align;
 using E = TElementoBoleto;
 
-const char* Sufixo(int banda) { return banda == 1 ? "" : banda == 2 ? "2" : "3"; }
 }  // namespace
 
 TGeometriaBoleto GeometriaBoletoSemRegistro() {
@@ -42,7 +41,7 @@ TGeometriaBoleto GeometriaBoletoSemRegistro() {
   // Every form band: the Parcela box beside the due date, no CIP column.
   const int primeira[4] = {0, 36, 31, 37}, segunda[4] = {0, 58, 55, 59};
   for (int banda = 1; banda <= 3; ++banda) {
-    const std::string s = Sufixo(banda);
+    const std::string s = SufixoDaBanda(banda);
     g.Acrescenta({banda, E::RegraV, "", 603, primeira[banda], 1, segunda[banda] - primeira[banda]});
     const int topo = g.Acha("lblVencimento" + s)->top;
     g.Acrescenta({banda, E::Rotulo, "lblParcela" + s, 516, topo, 85, 13, 8, false, Align::Left, "Parcela"});

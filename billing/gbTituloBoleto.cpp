@@ -24,8 +24,7 @@ enum class Layout { Geral, Caixa, Banestes, SemRegistro };
 
 constexpr int kEntrega = 0, kRecibo = 1, kRegistro = 2, kCompensacao = 3;
 
-const char* Sufixo(int banda) { return banda == kRecibo ? "" : banda == kRegistro ? "2" : "3"; }
-std::string Nome(const char* base, int banda) { return std::string(base) + Sufixo(banda); }
+std::string Nome(const char* base, int banda) { return std::string(base) + SufixoDaBanda(banda); }
 
 std::string Data(rtl::DateTime d) { return d.value == 0 ? "" : rtl::FormatDateTime("dd/mm/yyyy", d); }
 std::string Valor(rtl::Currency v) { return rtl::FormatFloat("#,##0.00", v.ToDouble()); }
@@ -35,6 +34,8 @@ std::string Maiusculas(std::string_view s) { return rtl::AnsiUpperCase(s); }
 // What a filler works with: the layout, the title and the working texts of
 // step 1 as the bank's formatting left them.
 struct Preenchimento {
+  Preenchimento(TgbTitulo& titulo, TBoletoLayout& boleto, Layout l) : t(titulo), b(boleto), layout(l) {}
+
   TgbTitulo& t;
   TBoletoLayout& b;
   Layout layout;

@@ -95,6 +95,19 @@ TEST_F(Saidas, GerarPdfWritesOneA4PageNamedAfterTheTitleAndTheClockAndFillsTheLi
   EXPECT_EQ(lista.Lines(), (std::vector<std::string>{"Não receber após 30 dias do vencimento", "Segunda linha"}));
 }
 
+TEST_F(Saidas, AllFourBandsGiveAPdfOfTwoA4Pages) {
+  TgbTitulo t;
+  PreencheTitulo(t, "104");
+  t.ImprimeComprovanteEntrega = aSim;
+  t.ImprimeFichaRegistro = tSim;
+  data::StringList lista;
+  const std::string caminho = t.GerarPDF("", "A", lista);
+  EXPECT_EQ(report::testing::PdfPageCount(caminho), 2);
+  const std::string texto = RunTool("pdftotext '" + caminho + "' -");
+  EXPECT_NE(texto.find("Ficha de Registro"), std::string::npos);
+  EXPECT_NE(texto.find("www.caixa.gov.br"), std::string::npos);
+}
+
 TEST_F(Saidas, ThePdfNameStaysInTheFolderAndReplacesALinkPlantedThere) {
   TgbTitulo t;
   PreencheTitulo(t, "237");
@@ -212,7 +225,9 @@ TEST_F(Saidas, ABankWithAPictureInTheLogosFolderShowsItAndOneWithoutKeepsItsName
     EXPECT_EQ(b->Rotulo("txtNomeBanco3").caption, nome);
     EXPECT_EQ(b->Rotulo("txtNomeBancoEntrega").caption, nome);
     for (const auto& p : b->bandDetalhe->Printables())
-      if (p->name.find("imgNomeBanco") == 0) EXPECT_FALSE(p->visible) << p->name;
+      if (p->name.find("imgNomeBanco") == 0) {
+        EXPECT_FALSE(p->visible) << p->name;
+      }
   }
 }
 
