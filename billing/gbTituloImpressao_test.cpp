@@ -325,3 +325,22 @@ TEST_F(Saidas, VisualizarOpensThePreviewOnTheWholePageAndTheUnregisteredSlipAtTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Saidas, GerarPdfWithVPreviewsTheSlipAfterWritingIt) {
+  TgbTitulo t;
+  PreencheTitulo(t, "237");
+  std::string visto;
+  driver.OnForm("F_Preview", [&](ui::Operator& op) {
+    visto = static_cast<TF_VisualizaRelatorio&>(op.Window()).ppViewer1->Report()->title;
+    op.Press(ui::VK_ESCAPE);
+  });
+  data::StringList lista;
+  const std::string caminho = t.GerarPDF("V", "A", lista);
+  driver.Finish();
+  EXPECT_TRUE(fs::exists(caminho));
+  EXPECT_EQ(visto, " Cobrança - NF4711  BRADESCO S.A. - Sacado: Açougue São João");
+}
+
+}  // namespace
