@@ -26,6 +26,15 @@
 #include "platform/ui/component.h"
 
 // A text of at most N characters: a longer value is cut to its first N.
+class TBoletoLayout;
+class TBoleto;
+class TBoleto104;
+class TBoleto021;
+class TBoletoSemRegistro;
+namespace report {
+class Report;
+}
+
 template <int N>
 class TTextoLimitado {
  public:
@@ -204,6 +213,17 @@ class TgbTitulo : public ui::Component {
   std::string CalcularDigitoNossoNumero();
   std::string DigitoNossoNumero() { return CalcularDigitoNossoNumero(); }
 
+  // The slip: shown in the preview, printed on the layout's printer, or
+  // written as a PDF file in the temporary folder (then printed with
+  // Operacao "I", previewed with "V"); MensagemInstrucao gets the
+  // instruction lines. The pictures are the general layout's first page
+  // and its compensation form, black and white; the caller owns them.
+  void Visualizar();
+  void Imprimir();
+  std::string GerarPDF(std::string_view Operacao, std::string_view OrigemGeracao, data::StringList& MensagemInstrucao);
+  std::unique_ptr<report::Picture> ImagemBoleto();
+  std::unique_ptr<report::Picture> ImagemFichaCompensacao();
+
   TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
   std::string OcorrenciaOriginal;     // free text, only cleared and copied here
   std::string MotivoRejeicaoComando;  // why a command was rejected
@@ -248,4 +268,15 @@ class TgbTitulo : public ui::Component {
   std::string DataJuliana;                   // read by bank 399's bar-code free field
   std::string ChaveASBACE;                   // the free field of bank 021's bar code, else empty
   int32_t GeraObsevacaoPadraoVariaveis = 0;  // a switch of the slip layouts
+
+ private:
+  friend struct TesteDeBoleto;  // the layout tests read a filled layout back
+  // The fillers of the slip layouts (gbTituloBoleto.cpp).
+  void PreencherBoleto(TBoleto& ABoleto);
+  void PreencherBoleto104(TBoleto104& ABoleto);
+  void PreencherBoleto021(TBoleto021& ABoleto);
+  void PreencherBoletoSemRegistro(TBoletoSemRegistro& ABoleto);
+  // The layout this title prints on, filled (gbTituloImpressao.cpp).
+  std::unique_ptr<TBoletoLayout> CriarBoletoPreenchido();
+  void SelecionarImpressoraPDF(report::Report& ARelatorio);
 };

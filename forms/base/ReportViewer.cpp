@@ -129,6 +129,8 @@ void ReportViewer::Print() {
   if (!prepared_) PrintToScreen();
   print_dialog_->FromPage = 0;
   print_dialog_->ToPage = 0;
+  // The dialog offers the report's own printer first.
+  if (!report_->printer.empty()) print_dialog_->PrinterName = report_->printer;
   if (!print_dialog_->Execute()) return;
   report::PrintJob job;
   job.printer = print_dialog_->PrinterName();

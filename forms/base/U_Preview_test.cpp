@@ -264,6 +264,17 @@ TEST_F(PreviewTest, PrintingAsksThePrintDialogAndSendsTheReport) {
   EXPECT_EQ(execucoes, 1);  // the pages on the screen are the ones printed
 }
 
+TEST_F(PreviewTest, ThePrintDialogOffersTheReportsOwnPrinter) {
+  relatorio.printer = "Expedicao";
+  driver.AnswerPrint(true);
+  Visualiza([&](ui::Operator& op) {
+    op.Click("B_Imprime");
+    op.Click("B_Sair");
+  });
+  ASSERT_EQ(spooler.trabalhos.size(), 1u);
+  EXPECT_EQ(spooler.trabalhos[0].impressora, "Expedicao");
+}
+
 TEST_F(PreviewTest, AReportThatFailsEndsThePreviewWithItsError) {
   relatorio.before_print = [](report::Report&) { throw rtl::Exception("Falhou"); };
   driver.OnForm("F_Preview", [](ui::Operator& op) { op.Press(ui::VK_ESCAPE); });

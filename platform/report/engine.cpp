@@ -288,6 +288,8 @@ void Engine::PlaceBand(Flow& flow, Band* band, RowSource* rows, bool detail) {
     y = y_;
     x = flow.x;
   }
+  // Breaking above left it room on this page; it moves down to the foot.
+  if (band->at_page_foot && !columns && subs.empty() && !starting_page_) y = std::max(y, limit_ - need);
 
   for (const Piece& piece : pieces)
     if (!piece.anchor_sub && !dynamic_cast<const SubReport*>(piece.printable))

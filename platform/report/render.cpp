@@ -191,6 +191,28 @@ PageImage RenderPage(const Document& doc, int index, double zoom) {
   return image;
 }
 
+Picture MonochromePicture(const PageImage& image, int left, int top, int width, int height, int copy_width,
+                          int copy_height) {
+  if (width < 0 || height < 0) throw rtl::Exception("Invalid picture size");
+  if (copy_width < 0 || copy_width > width) copy_width = width;
+  if (copy_height < 0 || copy_height > height) copy_height = height;
+  constexpr uint32_t kBlackPixel = 0xFF000000u, kWhitePixel = 0xFFFFFFFFu;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, kWhitePixel);
+  for (int y = 0; y < copy_height; ++y) {
+    const int sy = top + y;
+    if (sy < 0 || sy >= image.height) continue;
+    for (int x = 0; x < copy_width; ++x) {
+      const int sx = left + x;
+      if (sx < 0 || sx >= image.width) continue;
+      const uint32_t p = image.Pixel(sx, sy);
+      // Rec. 601 luma of an opaque pixel.
+      const unsigned luma = (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000;
+      if (luma < 160) pixels[static_cast<size_t>(y) * width + x] = kBlackPixel;
+    }
+  }
+  return Picture(width, height, std::move(pixels));
+}
+
 void WritePagePng(const Document& doc, int index, const std::string& path, double zoom) {
   cairo_surface_t* surface = RenderSurface(doc, index, zoom);
   cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());

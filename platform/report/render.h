@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/report/document.h"
+#include "platform/report/picture.h"
 
 namespace report {
 
@@ -34,6 +35,16 @@ void PagePixelSize(const Page& page, double zoom, int& width, int& height);
 // `index` is 0-based; zoom must be above 0.
 PageImage RenderPage(const Document& doc, int index, double zoom);
 void WritePagePng(const Document& doc, int index, const std::string& path, double zoom = 1.0);
+
+// The rectangle of `image` from (left, top), `width` by `height` pixels,
+// as a picture of black and white pixels only (0xFF000000, 0xFFFFFFFF): a
+// pixel darker than a light grey is black, so a one-pixel
+// rule drawn across two pixel rows keeps both. Parts of the rectangle outside the
+// image are white; so are pixels beyond `copy_width` or `copy_height` of
+// the rectangle, which lets a crop sit at its own scale in a larger white
+// picture (-1: the whole rectangle).
+Picture MonochromePicture(const PageImage& image, int left, int top, int width, int height, int copy_width = -1,
+                          int copy_height = -1);
 
 // All pages, each at its own size; `first`..`last` (0-based, inclusive)
 // restrict them, -1 meaning the ends. No page to write throws.

@@ -23,6 +23,23 @@ Printable* Band::Find(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+void MoveTo(std::vector<std::unique_ptr<Printable>>& printables, const Printable* printable, bool front) {
+  auto it =
+      std::find_if(printables.begin(), printables.end(), [printable](const auto& p) { return p.get() == printable; });
+  if (it == printables.end()) return;
+  std::unique_ptr<Printable> owned = std::move(*it);
+  printables.erase(it);
+  if (front)
+    printables.push_back(std::move(owned));
+  else
+    printables.insert(printables.begin(), std::move(owned));
+}
+}  // namespace
+
+void Band::BringToFront(const Printable* printable) { MoveTo(printables_, printable, true); }
+void Band::SendToBack(const Printable* printable) { MoveTo(printables_, printable, false); }
+
 double Band::ContentRight() const {
   double right = 0;
   for (const auto& p : printables_) right = std::max(right, p->left + p->width);

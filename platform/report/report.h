@@ -53,6 +53,10 @@ class Band {
   // once all the same.
   RowSource* source = nullptr;
   bool print_if_empty = false;
+  // Prints at the foot of its page, just above the bottom margin (and the
+  // page footer); when it does not fit below the bands before it, at the
+  // foot of the next page.
+  bool at_page_foot = false;
 
   template <class T>
   T& Add() {
@@ -64,6 +68,10 @@ class Band {
   // Frees the printable; printables shifted relative to it stop shifting.
   void Remove(const Printable* printable);
   Printable* Find(std::string_view name) const;
+  // Z-order within the band: printables draw in the order they are held,
+  // so the last one is in front.
+  void BringToFront(const Printable* printable);
+  void SendToBack(const Printable* printable);
   const std::vector<std::unique_ptr<Printable>>& Printables() const { return printables_; }
   // The right-most edge of the printables (left + width), 0 when none.
   double ContentRight() const;
@@ -98,6 +106,7 @@ class Report {
 
   std::string name;
   std::string title;  // the document's title (print job, preview)
+  std::string printer;  // the queue printing goes to; empty: the default destination
   PageSetup page;
   RowSource* source = nullptr;  // nullptr: a report of one row without fields
   // When the source has no rows: true prints the pages without details

@@ -542,3 +542,89 @@ TEST(ReportText, AutoSizedLabelsAnchorAtTheirAlignedSide) {
 
 }  // namespace
 }  // namespace report
+
+namespace report {
+namespace {
+
+// A band at the foot of its page sits on the bottom margin, above the page
+// footer; one that no longer fits there goes to the foot of the next page.
+TEST(ReportBands, ABandAtThePageFootSitsOnTheBottomMarginOrGoesToTheNextPage) {
+  struct Caso {
+    double antes;  // height of the band before it
+    bool rodape;
+    size_t paginas;
+    double topo;  // of the foot band on the last page
+  };
+  for (Caso c : {Caso{50, false, 1, 297 - 5 - 40}, Caso{50, true, 1, 297 - 5 - 10 - 40},
+                 Caso{250, false, 2, 297 - 5 - 40}}) {
+    SCOPED_TRACE(c.antes);
+    Report r;
+    r.page.margins = {10, 5, 10, 5};
+    Band& titulo = r.Title();
+    titulo.height = c.antes;
+    AddLabel(titulo, "antes", 0, 0);
+    if (c.rodape) {
+      r.PageFooter().height = 10;
+      AddLabel(r.PageFooter(), "rodapé", 0, 0);
+    }
+    Band& pe = r.Summary();
+    pe.height = 40;
+    pe.at_page_foot = true;
+    AddLabel(pe, "pé", 0, 0);
+    Document doc = r.Prepare();
+    ASSERT_EQ(doc.pages.size(), c.paginas);
+    const TextItem* t = FindText(doc.pages.back(), "pé");
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->box.top, c.topo, 1e-6);
+    EXPECT_NE(FindText(doc.pages.front(), "antes"), nullptr);
+  }
+}
+
+TEST(ReportBands, BringToFrontAndSendToBackChangeTheDrawingOrder) {
+  Band band(BandKind::Detail);
+  Label& a = AddLabel(band, "a", 0, 0);
+  Label& b = AddLabel(band, "b", 0, 0);
+  Label& c = AddLabel(band, "c", 0, 0);
+  auto ordem = [&band] {
+    std::string s;
+    for (const auto& p : band.Printables()) s += static_cast<const Label&>(*p).caption;
+    return s;
+  };
+  band.BringToFront(&a);
+  EXPECT_EQ(ordem(), "bca");
+  band.SendToBack(&c);
+  EXPECT_EQ(ordem(), "cba");
+  band.BringToFront(&a);  // already in front
+  band.SendToBack(nullptr);
+  EXPECT_EQ(ordem(), "cba");
+  (void)b;
+}
+
+TEST(PageImages, AMonochromePictureCropsThePageAndKeepsOnlyBlackAndWhite) {
+  Report r;
+  r.page.margins = {0, 0, 0, 0};
+  Band& t = r.Title();
+  t.height = 50;
+  Shape& s = Place<Shape>(t, PixelsToMm(10), PixelsToMm(10), PixelsToMm(20), PixelsToMm(20));
+  s.filled = true;
+  s.fill = Color{40, 40, 40};
+  s.pen.color = Color{40, 40, 40};
+  Shape& claro = Place<Shape>(t, PixelsToMm(40), PixelsToMm(10), PixelsToMm(20), PixelsToMm(20));
+  claro.filled = true;
+  claro.fill = Color{230, 230, 230};
+  claro.pen.color = Color{230, 230, 230};
+  const PageImage page = RenderPage(r.Prepare(), 0, 1.0);
+  const Picture p = MonochromePicture(page, 5, 5, 100, 40, 50, 30);
+  EXPECT_EQ(p.Width(), 100);
+  EXPECT_EQ(p.Height(), 40);
+  EXPECT_EQ(p.Pixel(15, 15), 0xFF000000u);  // the dark square, moved by the crop
+  EXPECT_EQ(p.Pixel(40, 15), 0xFFFFFFFFu);  // the light one is white
+  for (uint32_t px : p.Pixels()) ASSERT_TRUE(px == 0xFF000000u || px == 0xFFFFFFFFu);
+  // Beyond the copied part and beyond the page: white.
+  EXPECT_EQ(MonochromePicture(page, 5, 5, 100, 40, 10, 10).Pixel(15, 15), 0xFFFFFFFFu);
+  EXPECT_EQ(MonochromePicture(page, -20, -20, 40, 40).Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(MonochromePicture(page, -20, -20, 40, 40).Pixel(35, 35), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace report
