@@ -24,7 +24,7 @@
 namespace {
 
 // The scheduler the library prints through (the label engine's setting).
-std::string ServidorDeImpressao() { return core::ReadSettingOr("printing", "SERVER", ""); }
+std::string ServidorDeImpressao() { return core::PrintServerSetting(); }
 
 // A name part as it enters a file name: every character other than an
 // ASCII letter, a digit or "-" becomes "_", so a title's texts never

@@ -52,6 +52,8 @@ std::string ReadSettingOr(std::string_view section, std::string_view key, std::s
   return value.empty() ? std::string(def) : value;
 }
 
+std::string PrintServerSetting() { return ReadSettingOr("printing", "SERVER", ""); }
+
 std::string RolePassword() {
   std::string pw = ReadSetting("database", "ROLE_PASSWORD");
   for (char c : pw) {

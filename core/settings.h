@@ -35,6 +35,10 @@ std::string ReadSettingOr(std::string_view section, std::string_view key, std::s
 // "default" when not set.
 inline constexpr const char* kSoundSection = "sound";
 
+// SERVER of [printing]: the CUPS scheduler the label and slip printers are
+// on; "" for the system's client configuration.
+std::string PrintServerSetting();
+
 // ROLE_PASSWORD of [database]: the password of the application role, in the
 // role's form (letters and digits only, else refused without showing it).
 std::string RolePassword();

@@ -25,7 +25,7 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(std::string_view ParamName
   return nullptr;
 }
 
-io::CupsClient ServidorImpressao() { return io::CupsClient(core::ReadSettingOr("printing", "SERVER", "")); }
+io::CupsClient ServidorImpressao() { return io::CupsClient(core::PrintServerSetting()); }
 
 namespace {
 
