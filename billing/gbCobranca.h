@@ -31,6 +31,9 @@ class TgbTituloList {
   // Appends a new title filled by Assign from `ATitulo` and returns its
   // index; the caller keeps the title it passed.
   int Add(const TgbTitulo& ATitulo);
+  // Appends a new title that no list holds, taking it over, and returns
+  // its index: how a reader fills the list without copying each title.
+  int AddNovo(ui::Owned<TgbTitulo> ATitulo);
   // Inserts the title itself at 0..Count; the list takes it over. A title
   // the list holds already is refused (it would be freed twice).
   void Insert(int Index, TgbTitulo* ATitulo);

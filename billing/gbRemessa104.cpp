@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 #include "billing/gbCob104.h"
 #include "billing/gbCobCampos.h"
@@ -634,7 +635,7 @@ bool TgbBanco104::LerRetornoCNAB240(TgbCobranca& ACobranca, const data::StringLi
       titulo->DataCredito = LerDataDDMMAAAA(u.Campo(146, 8));
       ++i;
     }
-    ACobranca.Titulos.Insert(ACobranca.Titulos.Count(), titulo.release());
+    ACobranca.Titulos.AddNovo(std::move(titulo));
   }
   return true;
 }
@@ -704,7 +705,7 @@ bool TgbBanco104::LerRetornoCNAB400(TgbCobranca& ACobranca, const data::StringLi
     titulo->ValorDespesaCobranca = LerValor(linha.Campo(176, 13));
     titulo->DataCredito = LerDataDDMMAA(linha.Campo(294, 6));
     titulo->Sacado.Nome = linha.Campo(325, 30);
-    ACobranca.Titulos.Insert(ACobranca.Titulos.Count(), titulo.release());
+    ACobranca.Titulos.AddNovo(std::move(titulo));
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <utility>
 
 #include "billing/gbCobCampos.h"
 #include "billing/gbCobranca.h"
@@ -310,8 +311,8 @@ bool LerRetorno400(std::string_view codigo, std::string_view nome, TgbCobranca& 
     titulo->Sacado.TipoInscricao = tiOutro;
     titulo->Sacado.Nome = linha.Campo(325, 30);
     // Every field of a line is set, so a fresh title per line is the
-    // working title of the layout; the list takes it over.
-    cobranca.Titulos.Insert(cobranca.Titulos.Count(), titulo.release());
+    // working title of the layout; the list takes it over, uncopied.
+    cobranca.Titulos.AddNovo(std::move(titulo));
   }
   return true;
 }
