@@ -46,6 +46,7 @@ std::string TextoMovimento(TTipoMovimento movimento) {
   }
 }
 
+// clang-format off
 const char* TextoOcorrencia(TTipoOcorrencia ocorrencia) {
   switch (ocorrencia) {
     case toRemessaRegistrar: return "Registrar o título no banco";
@@ -107,6 +108,7 @@ const char* TextoOcorrencia(TTipoOcorrencia ocorrencia) {
     default: return "Outra ocorrência não identificada";
   }
 }
+// clang-format on
 
 // The lines of a party, the beneficiary's and the payer's alike.
 void LinhasPessoa(const TgbPessoa& pessoa, data::StringList& linhas) {

@@ -27,10 +27,10 @@ std::vector<std::string> Linhas(const TgbCobranca& cobranca) { return cobranca.R
 TEST_F(Relatorio, TheHeaderAlone) {
   TgbCobranca cobranca;
   cobranca.NomeArquivo = "cobranca.ret";
-  EXPECT_EQ(Linhas(cobranca), (std::vector<std::string>{kIgual, "", "Nome do arquivo  : cobranca.ret",
-                                                        "Número do arquivo: 0", "Data do arquivo  : 30/12/1899",
-                                                        "Layout do arquivo: CNAB400", "Tipo de movimento: Retorno",
-                                                        "", kIgual}));
+  EXPECT_EQ(Linhas(cobranca),
+            (std::vector<std::string>{kIgual, "", "Nome do arquivo  : cobranca.ret", "Número do arquivo: 0",
+                                      "Data do arquivo  : 30/12/1899", "Layout do arquivo: CNAB400",
+                                      "Tipo de movimento: Retorno", "", kIgual}));
   const struct {
     TLayoutArquivo layout;
     TTipoMovimento movimento;
@@ -88,7 +88,8 @@ TEST_F(Relatorio, TheBranchesOfATitleBlock) {
     void (*mudar)(TgbTitulo&, rtl::DateTime, rtl::Currency (*)(int64_t));
     std::vector<std::string> linhas;  // between "Valor documento" and "CEDENTE"
   } casos[] = {
-      {"a discount without a date", [](TgbTitulo& t, rtl::DateTime, auto v) { t.ValorDesconto = v(150); },
+      {"a discount without a date",
+       [](TgbTitulo& t, rtl::DateTime, auto v) { t.ValorDesconto = v(150); },
        {"Valor desconto   : 1,50"}},
       {"a discount until a date",
        [](TgbTitulo& t, rtl::DateTime d, auto v) {
@@ -96,7 +97,8 @@ TEST_F(Relatorio, TheBranchesOfATitleBlock) {
          t.DataDesconto = d;
        },
        {"Desconto até     : 10/04/2026", "Vr. desconto/dia : 1,50"}},
-      {"interest without a date", [](TgbTitulo& t, rtl::DateTime, auto v) { t.ValorMoraJuros = v(123456); },
+      {"interest without a date",
+       [](TgbTitulo& t, rtl::DateTime, auto v) { t.ValorMoraJuros = v(123456); },
        {"Valor mora/juros : 1.234,56"}},
       {"interest from a date",
        [](TgbTitulo& t, rtl::DateTime d, auto v) {
@@ -110,7 +112,8 @@ TEST_F(Relatorio, TheBranchesOfATitleBlock) {
          t.DataMoraJuros = d;
        },
        {}},
-      {"the credit", [](TgbTitulo& t, rtl::DateTime d, auto v) {
+      {"the credit",
+       [](TgbTitulo& t, rtl::DateTime d, auto v) {
          t.DataCredito = d;
          t.ValorDocumento = v(10000);
          t.ValorDespesaCobranca = v(250);
@@ -126,8 +129,8 @@ TEST_F(Relatorio, TheBranchesOfATitleBlock) {
          t.DataProtesto = d + 10;
          t.DataBaixa = d + 20;
        },
-       {"Abatimento até   : 10/04/2026", "Valor abatimento : 0,01", "Outros acréscimos: 0,02", "Valor IOF        : 0,03",
-        "Protestar em     : 20/04/2026", "Baixar em        : 30/04/2026"}},
+       {"Abatimento até   : 10/04/2026", "Valor abatimento : 0,01", "Outros acréscimos: 0,02",
+        "Valor IOF        : 0,03", "Protestar em     : 20/04/2026", "Baixar em        : 30/04/2026"}},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);

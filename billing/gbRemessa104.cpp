@@ -197,12 +197,9 @@ constexpr Campo kTrailerLote240[] = {
 };
 
 constexpr Campo kTrailerArquivo240[] = {
-    {1, 3, Forma::Pronto, "104"},
-    {4, 4, Forma::Pronto, "9999"},
-    {8, 1, Forma::Pronto, "9"},
-    {9, 9, Forma::EsquerdaBranco, ""},
-    {18, 6, Forma::Pronto, "000001"},
-    {24, 6, Forma::Direita0, "", DE(std::to_string(2 * c.quantidade + 4))},
+    {1, 3, Forma::Pronto, "104"},         {4, 4, Forma::Pronto, "9999"},
+    {8, 1, Forma::Pronto, "9"},           {9, 9, Forma::EsquerdaBranco, ""},
+    {18, 6, Forma::Pronto, "000001"},     {24, 6, Forma::Direita0, "", DE(std::to_string(2 * c.quantidade + 4))},
     {30, 211, Forma::EsquerdaBranco, ""},
 };
 
@@ -568,15 +565,10 @@ bool TgbBanco104::LerRetornoCNAB240(TgbCobranca& ACobranca, const data::StringLi
   if (header.Campo(1, 3) != kCodigo) OutroBanco();
   if (header.Posicao(8) != '0')
     throw rtl::Exception("Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
-  const Cabecalho240 cab{LerInscricao(header.Campo(18, 1)),
-                         std::string(header.Campo(19, 14)),
-                         std::string(header.Campo(33, 16)),
-                         std::string(header.Campo(53, 5)),
-                         std::string(header.Campo(58, 1)),
-                         std::string(header.Campo(59, 12)),
-                         std::string(header.Campo(71, 1)),
-                         rtl::Trim(header.Campo(73, 30)),
-                         std::string(header.Campo(1, 3))};
+  const Cabecalho240 cab{
+      LerInscricao(header.Campo(18, 1)), std::string(header.Campo(19, 14)), std::string(header.Campo(33, 16)),
+      std::string(header.Campo(53, 5)),  std::string(header.Campo(58, 1)),  std::string(header.Campo(59, 12)),
+      std::string(header.Campo(71, 1)),  rtl::Trim(header.Campo(73, 30)),   std::string(header.Campo(1, 3))};
 
   const RegistroLido lote(Retorno.Count() > 1 ? std::string_view(Retorno[1]) : std::string_view());
   if (lote.Campo(9, 3) != "T01") throw rtl::Exception("Este não é um lote de retorno de cobrança");
@@ -711,6 +703,6 @@ bool TgbBanco104::LerRetornoCNAB400(TgbCobranca& ACobranca, const data::StringLi
 }
 
 std::vector<LayoutRegistro> gbcob::LayoutsRemessa104() {
-  return {kLayoutHeaderArquivo240, kLayoutHeaderLote240, kLayoutSegmentoP,  kLayoutSegmentoQ, kLayoutTrailerLote240,
+  return {kLayoutHeaderArquivo240,  kLayoutHeaderLote240, kLayoutSegmentoP,  kLayoutSegmentoQ, kLayoutTrailerLote240,
           kLayoutTrailerArquivo240, kLayoutHeader400,     kLayoutDetalhe400, kLayoutTrailer400};
 }

@@ -243,8 +243,7 @@ TEspecieDocumento EspecieLida(std::string_view campo) {
 
 }  // namespace
 
-bool GerarRemessa400(std::string_view codigo, std::string_view nome, TgbCobranca& cobranca,
-                     data::StringList& remessa) {
+bool GerarRemessa400(std::string_view codigo, std::string_view nome, TgbCobranca& cobranca, data::StringList& remessa) {
   remessa.Clear();
   TgbTituloList& titulos = cobranca.Titulos;
   const int n = titulos.Count();
@@ -274,7 +273,8 @@ bool LerRetorno400(std::string_view codigo, std::string_view nome, TgbCobranca& 
   if (header.Campo(1, 19) != "02RETORNO01COBRANCA")
     throw rtl::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
   const std::string_view banco = header.Campo(77, 3);
-  if (banco != codigo) throw rtl::Exception(fmt::format("Este não é um retorno de cobrança do banco {} - {}", codigo, nome));
+  if (banco != codigo)
+    throw rtl::Exception(fmt::format("Este não é um retorno de cobrança do banco {} - {}", codigo, nome));
   const std::string cedente = rtl::Trim(header.Campo(47, 30));
   cobranca.DataArquivo = LerDataDDMMAA(header.Campo(95, 6));
   cobranca.NumeroArquivo = LerInteiro(rtl::Trim(header.Campo(109, 5)));

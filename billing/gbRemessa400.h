@@ -21,8 +21,7 @@ namespace gbcob {
 // - %s" (own code and name) for a title of another bank and "Ocorrência
 // inválida em remessa - Nosso número: %s / Seu número: %s" for an occurrence
 // without a code; the records written so far stay in the list.
-bool GerarRemessa400(std::string_view codigo, std::string_view nome, TgbCobranca& cobranca,
-                     data::StringList& remessa);
+bool GerarRemessa400(std::string_view codigo, std::string_view nome, TgbCobranca& cobranca, data::StringList& remessa);
 // Clears the titles and reads the return into the collection: DataArquivo,
 // NumeroArquivo and one new title per detail line ("1" at position 1)
 // between the header and the trailer. Throws "O retorno está vazio. Não há

@@ -86,96 +86,96 @@ void DoisTitulos(TgbCobranca& cobranca, const char* banco) {
 // The four records, slice by slice from the layout's tables; `banco` and
 // `nome` are positions 77-94 of the header, the bank's own.
 std::vector<std::string> QuatroRegistros(const std::string& banco, const std::string& nome) {
-  const std::string header = std::string("01REMESSA01")  // 1-11
-                             + "COBRANCA" + B(7)         // 12-26 left, blank
-                             + "0057"                    // 27-30 agency
-                             + "00"                      // 31-32
-                             + "12345"                   // 33-37 account
-                             + "7"                       // 38 account digit
-                             + B(8)                      // 39-46
-                             + "FRIGORIFICO SAO JOAO DA BOA VI"  // 47-76 name cut to 30
-                             + banco                     // 77-79
-                             + nome                      // 80-94 printed name cut to 15
-                             + "050326"                  // 95-100 file date
-                             + B(294)                    // 101-394
-                             + "000001";                 // 395-400
-  const std::string um = std::string("1")                // 1
-                         + "02"                          // 2-3 company
-                         + "12345678000195"              // 4-17
-                         + "0057"                        // 18-21
-                         + "00"                          // 22-23
-                         + "12345"                       // 24-28
-                         + "7"                           // 29
-                         + B(8)                          // 30-37
-                         + "PEDIDO N  1234/C " + B(8)    // 38-62 º and ? blanked, ç folded
-                         + "01234567"                    // 63-70 nosso numero
-                         + Z0(13)                        // 71-83
-                         + "109"                         // 84-86 wallet
-                         + B(21)                         // 87-107
-                         + "I"                           // 108
-                         + "01"                          // 109-110 register
-                         + "NF-0001234"                  // 111-120 document cut to 10
-                         + "100426"                      // 121-126 due date
-                         + "0000000123456"               // 127-139 1234.56
-                         + banco                         // 140-142
-                         + Z0(5)                         // 143-147
-                         + "01"                          // 148-149 duplicata mercantil
-                         + "A"                           // 150 accepted
-                         + "010326"                      // 151-156 document date
-                         + B(4)                          // 157-160
-                         + "0000000000042"               // 161-173 interest 0.415
-                         + "050426"                      // 174-179 discount date
-                         + "0000000001001"               // 180-192 discount 10.005
-                         + Z0(13)                        // 193-205 IOF
-                         + "0000000000550"               // 206-218 rebate 5.50
-                         + "01"                          // 219-220 person
-                         + "00012345678909"              // 221-234
-                         + "JOSE DA CONCEICAO GONCALVES DE"            // 235-264 cut to 30
-                         + B(10)                                       // 265-274
+  const std::string header = std::string("01REMESSA01")                     // 1-11
+                             + "COBRANCA" + B(7)                            // 12-26 left, blank
+                             + "0057"                                       // 27-30 agency
+                             + "00"                                         // 31-32
+                             + "12345"                                      // 33-37 account
+                             + "7"                                          // 38 account digit
+                             + B(8)                                         // 39-46
+                             + "FRIGORIFICO SAO JOAO DA BOA VI"             // 47-76 name cut to 30
+                             + banco                                        // 77-79
+                             + nome                                         // 80-94 printed name cut to 15
+                             + "050326"                                     // 95-100 file date
+                             + B(294)                                       // 101-394
+                             + "000001";                                    // 395-400
+  const std::string um = std::string("1")                                   // 1
+                         + "02"                                             // 2-3 company
+                         + "12345678000195"                                 // 4-17
+                         + "0057"                                           // 18-21
+                         + "00"                                             // 22-23
+                         + "12345"                                          // 24-28
+                         + "7"                                              // 29
+                         + B(8)                                             // 30-37
+                         + "PEDIDO N  1234/C " + B(8)                       // 38-62 º and ? blanked, ç folded
+                         + "01234567"                                       // 63-70 nosso numero
+                         + Z0(13)                                           // 71-83
+                         + "109"                                            // 84-86 wallet
+                         + B(21)                                            // 87-107
+                         + "I"                                              // 108
+                         + "01"                                             // 109-110 register
+                         + "NF-0001234"                                     // 111-120 document cut to 10
+                         + "100426"                                         // 121-126 due date
+                         + "0000000123456"                                  // 127-139 1234.56
+                         + banco                                            // 140-142
+                         + Z0(5)                                            // 143-147
+                         + "01"                                             // 148-149 duplicata mercantil
+                         + "A"                                              // 150 accepted
+                         + "010326"                                         // 151-156 document date
+                         + B(4)                                             // 157-160
+                         + "0000000000042"                                  // 161-173 interest 0.415
+                         + "050426"                                         // 174-179 discount date
+                         + "0000000001001"                                  // 180-192 discount 10.005
+                         + Z0(13)                                           // 193-205 IOF
+                         + "0000000000550"                                  // 206-218 rebate 5.50
+                         + "01"                                             // 219-220 person
+                         + "00012345678909"                                 // 221-234
+                         + "JOSE DA CONCEICAO GONCALVES DE"                 // 235-264 cut to 30
+                         + B(10)                                            // 265-274
                          + "RUA DR. ANTONIO BRANDAO 1.234 APTO 12 " + B(2)  // 275-314
-                         + "JARDIM PAULI"                              // 315-326
-                         + "12345670"                                  // 327-334 CEP of 7, zero on the right
-                         + "SAO JOSE DOS CA"                           // 335-349
-                         + "SP"                                        // 350-351
-                         + B(43)                                       // 352-394
-                         + "000002";                                   // 395-400
-  const std::string dois = std::string("1")              // 1
-                           + "03"                        // 2-3 another kind
-                           + "12345678000195"            // 4-17
-                           + "0057" + "00" + "12345" + "7"  // 18-29
-                           + B(8)                        // 30-37
-                           + B(25)                       // 38-62 no own number
-                           + "99999999"                  // 63-70 the last eight
-                           + Z0(13)                      // 71-83
-                           + "001"                       // 84-86
-                           + B(21)                       // 87-107
-                           + "I"                         // 108
-                           + "09"                        // 109-110 protest
-                           + "12" + B(8)                 // 111-120
-                           + "311226"                    // 121-126
-                           + "0000000000001"             // 127-139 0.01
-                           + banco                       // 140-142
-                           + Z0(5)                       // 143-147
-                           + "05"                        // 148-149 receipt
-                           + "N"                         // 150
-                           + "000000"                    // 151-156 no document date
-                           + B(4)                        // 157-160
-                           + Z0(13)                      // 161-173
-                           + "000000"                    // 174-179 no discount date
-                           + Z0(13)                      // 180-192
-                           + "0000000000123"             // 193-205 IOF 1.2345
-                           + Z0(13)                      // 206-218
-                           + "02"                        // 219-220 company
-                           + "98765432000110"            // 221-234
-                           + "ACOUGUE  BOM PRECO " + B(11)  // 235-264
-                           + B(10)                       // 265-274
-                           + B(40)                       // 275-314 no address
-                           + B(12)                       // 315-326
-                           + "00000000"                  // 327-334
-                           + B(15)                       // 335-349
-                           + B(2)                        // 350-351
-                           + B(43)                       // 352-394
-                           + "000003";                   // 395-400
+                         + "JARDIM PAULI"                                   // 315-326
+                         + "12345670"                                       // 327-334 CEP of 7, zero on the right
+                         + "SAO JOSE DOS CA"                                // 335-349
+                         + "SP"                                             // 350-351
+                         + B(43)                                            // 352-394
+                         + "000002";                                        // 395-400
+  const std::string dois = std::string("1")                                 // 1
+                           + "03"                                           // 2-3 another kind
+                           + "12345678000195"                               // 4-17
+                           + "0057" + "00" + "12345" + "7"                  // 18-29
+                           + B(8)                                           // 30-37
+                           + B(25)                                          // 38-62 no own number
+                           + "99999999"                                     // 63-70 the last eight
+                           + Z0(13)                                         // 71-83
+                           + "001"                                          // 84-86
+                           + B(21)                                          // 87-107
+                           + "I"                                            // 108
+                           + "09"                                           // 109-110 protest
+                           + "12" + B(8)                                    // 111-120
+                           + "311226"                                       // 121-126
+                           + "0000000000001"                                // 127-139 0.01
+                           + banco                                          // 140-142
+                           + Z0(5)                                          // 143-147
+                           + "05"                                           // 148-149 receipt
+                           + "N"                                            // 150
+                           + "000000"                                       // 151-156 no document date
+                           + B(4)                                           // 157-160
+                           + Z0(13)                                         // 161-173
+                           + "000000"                                       // 174-179 no discount date
+                           + Z0(13)                                         // 180-192
+                           + "0000000000123"                                // 193-205 IOF 1.2345
+                           + Z0(13)                                         // 206-218
+                           + "02"                                           // 219-220 company
+                           + "98765432000110"                               // 221-234
+                           + "ACOUGUE  BOM PRECO " + B(11)                  // 235-264
+                           + B(10)                                          // 265-274
+                           + B(40)                                          // 275-314 no address
+                           + B(12)                                          // 315-326
+                           + "00000000"                                     // 327-334
+                           + B(15)                                          // 335-349
+                           + B(2)                                           // 350-351
+                           + B(43)                                          // 352-394
+                           + "000003";                                      // 395-400
   const std::string trailer = "9" + B(393) + "000004";
   return {header, um, dois, trailer};
 }
@@ -216,9 +216,11 @@ TEST_F(Arquivos400, RemittanceRefusals) {
       {"a title of bank 104 in a 341 file", "341",
        [](TgbCobranca& c) { c.Titulos[1]->Cedente.ContaBancaria.Banco.SetCodigo("104"); },
        "Titulo não pertence ao banco 341 - Banco Itaú S.A.", 2},
-      {"bank 653 names itself", "653", [](TgbCobranca& c) { c.Titulos[0]->Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+      {"bank 653 names itself", "653",
+       [](TgbCobranca& c) { c.Titulos[0]->Cedente.ContaBancaria.Banco.SetCodigo("341"); },
        "Titulo não pertence ao banco 653 - Banco Indusval S. A. - Voiter", 1},
-      {"an occurrence without a code", "341", [](TgbCobranca& c) { c.Titulos[1]->TipoOcorrencia = toRemessaConcederDesconto; },
+      {"an occurrence without a code", "341",
+       [](TgbCobranca& c) { c.Titulos[1]->TipoOcorrencia = toRemessaConcederDesconto; },
        "Ocorrência inválida em remessa - Nosso número: 99999999999 / Seu número: ", 2},
       {"a return occurrence", "341", [](TgbCobranca& c) { c.Titulos[0]->TipoOcorrencia = toRetornoLiquidado; },
        "Ocorrência inválida em remessa - Nosso número: 1234567 / Seu número: pedido nº 1234/ç?", 1},
@@ -252,10 +254,22 @@ TEST_F(Arquivos400, EveryOccurrenceAndKindWritten) {
     TEspecieDocumento especie;
     const char* codigo;
   } especies[] = {
-      {edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"}, {edNotaPromissoria, "02"},
-      {edNotaPromissoriaRural, "02"}, {edNotaSeguro, "03"}, {edMensalidadeEscolar, "04"}, {edRecibo, "05"},
-      {edContrato, "06"}, {edCosseguros, "07"}, {edDuplicataServico, "08"}, {edDuplicataServicoIndicacao, "08"},
-      {edLetraCambio, "09"}, {edNotaDebito, "13"}, {edCheque, "99"}, {edOutros, "99"}, {edWarrant, "99"},
+      {edDuplicataMercantil, "01"},
+      {edDuplicataMercantialIndicacao, "01"},
+      {edNotaPromissoria, "02"},
+      {edNotaPromissoriaRural, "02"},
+      {edNotaSeguro, "03"},
+      {edMensalidadeEscolar, "04"},
+      {edRecibo, "05"},
+      {edContrato, "06"},
+      {edCosseguros, "07"},
+      {edDuplicataServico, "08"},
+      {edDuplicataServicoIndicacao, "08"},
+      {edLetraCambio, "09"},
+      {edNotaDebito, "13"},
+      {edCheque, "99"},
+      {edOutros, "99"},
+      {edWarrant, "99"},
   };
   TgbCobranca cobranca;
   TgbTitulo titulo;
@@ -286,15 +300,23 @@ TEST_F(Arquivos400, EveryOccurrenceAndKindWritten) {
 // A return of bank 341 laid out field by field; each detail's extra fields
 // overwrite the defaults.
 std::string HeaderRetorno(const std::string& banco, const std::string& data) {
-  return Registro(400, {{1, "02RETORNO01COBRANCA"}, {47, "  FRIGORIFICO RETORNO  "}, {77, banco}, {95, data},
-                        {109, " 42  "}, {395, "000001"}});
+  return Registro(400, {{1, "02RETORNO01COBRANCA"},
+                        {47, "  FRIGORIFICO RETORNO  "},
+                        {77, banco},
+                        {95, data},
+                        {109, " 42  "},
+                        {395, "000001"}});
 }
 std::string DetalheRetorno(std::initializer_list<std::pair<int, std::string>> extra = {}) {
   const std::string z13 = Z0(13);
   std::vector<std::pair<int, std::string>> campos = {
-      {1, "1"},     {2, "02"},   {4, "12345678000195"}, {18, "0057"}, {24, "12345"}, {29, "7"},
-      {38, "SEU"},  {63, "01234567"}, {83, "109"}, {109, "06"}, {153, z13}, {174, "01"}, {176, z13},
-      {215, z13},   {228, z13},  {241, z13},      {267, z13}, {280, z13}, {296, "000000"}, {325, "PAGADOR"},
+      {1, "1"},        {2, "02"},        {4, "12345678000195"},
+      {18, "0057"},    {24, "12345"},    {29, "7"},
+      {38, "SEU"},     {63, "01234567"}, {83, "109"},
+      {109, "06"},     {153, z13},       {174, "01"},
+      {176, z13},      {215, z13},       {228, z13},
+      {241, z13},      {267, z13},       {280, z13},
+      {296, "000000"}, {325, "PAGADOR"},
   };
   for (const auto& e : extra) campos.push_back(e);
   return Registro(400, campos);
@@ -372,36 +394,67 @@ TEST_F(Arquivos400, OccurrenceAndKindMapsOfTheReturn) {
     const char* codigo;
     TTipoOcorrencia ocorrencia;
   } ocorrencias[] = {
-      {"02", toRetornoRegistroConfirmado}, {"03", toRetornoRegistroRecusado},
-      {"06", toRetornoLiquidado},          {"08", toRetornoLiquidado},
-      {"09", toRetornoBaixado},            {"11", toRetornoTituloEmSer},
-      {"12", toRetornoAbatimentoConcedido}, {"13", toRetornoAbatimentoCancelado},
-      {"14", toRetornoVencimentoAlterado}, {"16", toRetornoComandoRecusado},
-      {"17", toRetornoComandoRecusado},    {"19", toRetornoRecebimentoInstrucaoProtestar},
-      {"20", toRetornoRecebimentoInstrucaoSustarProtesto}, {"23", toRetornoEncaminhadoACartorio},
-      {"32", toRetornoProtestado},         {"34", toRetornoDespesasProtesto},
-      {"45", toRetornoDespesasProtesto},   {"35", toRetornoDespesasSustacaoProtesto},
-      {"46", toRetornoDespesasSustacaoProtesto}, {"26", toRetornoDebitoTarifas},
-      {"27", toRetornoDebitoTarifas},      {"28", toRetornoDebitoTarifas},
-      {"29", toRetornoDebitoTarifas},      {"30", toRetornoDebitoTarifas},
-      {"33", toRetornoDebitoTarifas},      {"36", toRetornoDebitoTarifas},
-      {"37", toRetornoDebitoTarifas},      {"38", toRetornoDebitoTarifas},
-      {"39", toRetornoDebitoTarifas},      {"40", toRetornoDebitoTarifas},
-      {"41", toRetornoDebitoTarifas},      {"42", toRetornoDebitoTarifas},
-      {"43", toRetornoDebitoTarifas},      {"44", toRetornoDebitoTarifas},
-      {"48", toRetornoDebitoTarifas},      {"51", toRetornoDebitoTarifas},
-      {"52", toRetornoDebitoTarifas},      {"53", toRetornoDebitoTarifas},
-      {"54", toRetornoDebitoTarifas},      {"55", toRetornoDebitoTarifas},
-      {"56", toRetornoDebitoTarifas},      {"01", toRetornoOutrasOcorrencias},
-      {"47", toRetornoOutrasOcorrencias},  {"99", toRetornoOutrasOcorrencias},
+      {"02", toRetornoRegistroConfirmado},
+      {"03", toRetornoRegistroRecusado},
+      {"06", toRetornoLiquidado},
+      {"08", toRetornoLiquidado},
+      {"09", toRetornoBaixado},
+      {"11", toRetornoTituloEmSer},
+      {"12", toRetornoAbatimentoConcedido},
+      {"13", toRetornoAbatimentoCancelado},
+      {"14", toRetornoVencimentoAlterado},
+      {"16", toRetornoComandoRecusado},
+      {"17", toRetornoComandoRecusado},
+      {"19", toRetornoRecebimentoInstrucaoProtestar},
+      {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+      {"23", toRetornoEncaminhadoACartorio},
+      {"32", toRetornoProtestado},
+      {"34", toRetornoDespesasProtesto},
+      {"45", toRetornoDespesasProtesto},
+      {"35", toRetornoDespesasSustacaoProtesto},
+      {"46", toRetornoDespesasSustacaoProtesto},
+      {"26", toRetornoDebitoTarifas},
+      {"27", toRetornoDebitoTarifas},
+      {"28", toRetornoDebitoTarifas},
+      {"29", toRetornoDebitoTarifas},
+      {"30", toRetornoDebitoTarifas},
+      {"33", toRetornoDebitoTarifas},
+      {"36", toRetornoDebitoTarifas},
+      {"37", toRetornoDebitoTarifas},
+      {"38", toRetornoDebitoTarifas},
+      {"39", toRetornoDebitoTarifas},
+      {"40", toRetornoDebitoTarifas},
+      {"41", toRetornoDebitoTarifas},
+      {"42", toRetornoDebitoTarifas},
+      {"43", toRetornoDebitoTarifas},
+      {"44", toRetornoDebitoTarifas},
+      {"48", toRetornoDebitoTarifas},
+      {"51", toRetornoDebitoTarifas},
+      {"52", toRetornoDebitoTarifas},
+      {"53", toRetornoDebitoTarifas},
+      {"54", toRetornoDebitoTarifas},
+      {"55", toRetornoDebitoTarifas},
+      {"56", toRetornoDebitoTarifas},
+      {"01", toRetornoOutrasOcorrencias},
+      {"47", toRetornoOutrasOcorrencias},
+      {"99", toRetornoOutrasOcorrencias},
   };
   const struct {
     const char* codigo;
     TEspecieDocumento especie;
   } especies[] = {
-      {"01", edDuplicataMercantil}, {"02", edNotaPromissoria}, {"03", edNotaSeguro}, {"04", edMensalidadeEscolar},
-      {"05", edRecibo},             {"06", edContrato},        {"07", edCosseguros}, {"08", edDuplicataServico},
-      {"09", edLetraCambio},        {"13", edNotaDebito},      {"10", edOutros},     {"99", edOutros},
+      {"01", edDuplicataMercantil},
+      {"02", edNotaPromissoria},
+      {"03", edNotaSeguro},
+      {"04", edMensalidadeEscolar},
+      {"05", edRecibo},
+      {"06", edContrato},
+      {"07", edCosseguros},
+      {"08", edDuplicataServico},
+      {"09", edLetraCambio},
+      {"13", edNotaDebito},
+      {"10", edOutros},
+      {"99", edOutros},
       {"  ", edOutros},
   };
   std::vector<std::string> linhas = {HeaderRetorno("341", "050326")};
@@ -432,27 +485,41 @@ TEST_F(Arquivos400, ReturnRefusals) {
     const char* erro;
     int titulos;  // read before the error
   } casos[] = {
-      {"a 653 file read by 341", "341",
+      {"a 653 file read by 341",
+       "341",
        {HeaderRetorno("653", "050326"), DetalheRetorno(), Trailer400()},
-       "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.", 0},
-      {"a 341 file read by 653", "653",
+       "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.",
+       0},
+      {"a 341 file read by 653",
+       "653",
        {HeaderRetorno("341", "050326"), DetalheRetorno(), Trailer400()},
-       "Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter", 0},
-      {"no return header", "341",
+       "Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter",
+       0},
+      {"no return header",
+       "341",
        {"02REMESSA01COBRANCA" + B(381), DetalheRetorno(), Trailer400()},
-       "ret.ret não é um arquivo de retorno de cobrança", 0},
-      {"cut before its trailer", "341",
+       "ret.ret não é um arquivo de retorno de cobrança",
+       0},
+      {"cut before its trailer",
+       "341",
        {HeaderRetorno("341", "050326"), DetalheRetorno(), DetalheRetorno()},
-       "ret.ret está incompleto: falta o registro trailer", 0},
-      {"cut, with blank lines after", "341",
+       "ret.ret está incompleto: falta o registro trailer",
+       0},
+      {"cut, with blank lines after",
+       "341",
        {HeaderRetorno("341", "050326"), DetalheRetorno(), DetalheRetorno(), "", "   "},
-       "ret.ret está incompleto: falta o registro trailer", 0},
-      {"an amount that is no number", "341",
+       "ret.ret está incompleto: falta o registro trailer",
+       0},
+      {"an amount that is no number",
+       "341",
        {HeaderRetorno("341", "050326"), DetalheRetorno(), DetalheRetorno({{153, "00000001234x5"}}), Trailer400()},
-       "'00000001234x5' is not a valid floating point value", 1},
-      {"an impossible credit date", "341",
+       "'00000001234x5' is not a valid floating point value",
+       1},
+      {"an impossible credit date",
+       "341",
        {HeaderRetorno("341", "050326"), DetalheRetorno({{296, "320126"}}), Trailer400()},
-       "Invalid argument to date encode", 0},
+       "Invalid argument to date encode",
+       0},
       {"an empty return", "341", {}, "O retorno está vazio. Não há dados para processar", 0},
   };
   for (const auto& caso : casos) {

@@ -99,13 +99,15 @@ TEST(RegistrosDosArquivos, CentsRoundHalfAwayFromZeroAndMustFit) {
       {100049, "0000000001000"},  // 10.0049
       {0, "0000000000000"},
       {999999999999900, "9999999999999"},
-      {999999999999950, "Valor 100.000.000.000,00 não cabe em 13 posições do arquivo - Nosso número: 123 / Seu número: A1"},
+      {999999999999950,
+       "Valor 100.000.000.000,00 não cabe em 13 posições do arquivo - Nosso número: 123 / Seu número: A1"},
       {-10000, "Valor -1,00 não cabe em 13 posições do arquivo - Nosso número: 123 / Seu número: A1"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.decimos_de_milesimo);
     std::string texto;
-    const std::string erro = ErroDe([&] { texto = Centavos(rtl::Currency::FromScaled(c.decimos_de_milesimo), 13, titulo); });
+    const std::string erro =
+        ErroDe([&] { texto = Centavos(rtl::Currency::FromScaled(c.decimos_de_milesimo), 13, titulo); });
     EXPECT_EQ(erro == "(no error)" ? texto : erro, c.texto);
   }
   EXPECT_EQ(CentavosDe(rtl::Currency::FromScaled(-100050)), -1001);

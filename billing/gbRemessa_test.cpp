@@ -30,7 +30,8 @@ TEST_F(DespachoArquivos, EveryRegisteredCodeAnswersAllSixOperations) {
     ASSERT_NE(fabrica, nullptr);
     const std::unique_ptr<TgbRegrasBanco> regras = fabrica();
     for (int op = obGetNomeBanco; op <= obLerRetorno; ++op)
-      EXPECT_TRUE(regras->Oferece(static_cast<TgbOperacaoBanco>(op))) << NomeOperacao(static_cast<TgbOperacaoBanco>(op));
+      EXPECT_TRUE(regras->Oferece(static_cast<TgbOperacaoBanco>(op)))
+          << NomeOperacao(static_cast<TgbOperacaoBanco>(op));
   }
 }
 
@@ -52,20 +53,48 @@ TEST_F(DespachoArquivos, ReturnFilesRecognisedByTheirFirstLine) {
   } casos[] = {
       {"a missing file", nullptr, {}, false, "O arquivo {} não foi localizado", laCNAB240, tmRetornoTeste},
       {"two lines", "", {Header400("341"), "9"}, false, "(no error)", laCNAB240, tmRetornoTeste},
-      {"241 characters", "", {B(241), B(240), B(240)}, false,
-       "{} não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400", laOutro, tmRetornoTeste},
-      {"no 2 at position 143", "", {sem_retorno_240, "", ""}, false,
-       "{} não é um arquivo de retorno de cobrança com layout CNAB240", laCNAB240, tmRetornoTeste},
-      {"no 02RETORNO01COBRANCA", "", {"02REMESSA01COBRANCA" + B(381), "", ""}, false,
-       "{} não é um arquivo de retorno de cobrança com layout CNAB400", laCNAB400, tmRetornoTeste},
-      {"a bank code with a blank", "", {Header400(" 41"), "", "9"}, false,
-       "Processamento de arquivos remessa / retorno para o banco  41 não está disponível", laCNAB400, tmRetorno},
-      {"a bank without rules", "", {Header400("999"), "", "9"}, false,
-       "Processamento de arquivos remessa / retorno para o banco 999 não está disponível", laCNAB400, tmRetorno},
-      {"a bank whose reader answers false", "", {Header400("237"), "", "9"}, true, "(no error)", laCNAB400,
+      {"241 characters",
+       "",
+       {B(241), B(240), B(240)},
+       false,
+       "{} não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400",
+       laOutro,
+       tmRetornoTeste},
+      {"no 2 at position 143",
+       "",
+       {sem_retorno_240, "", ""},
+       false,
+       "{} não é um arquivo de retorno de cobrança com layout CNAB240",
+       laCNAB240,
+       tmRetornoTeste},
+      {"no 02RETORNO01COBRANCA",
+       "",
+       {"02REMESSA01COBRANCA" + B(381), "", ""},
+       false,
+       "{} não é um arquivo de retorno de cobrança com layout CNAB400",
+       laCNAB400,
+       tmRetornoTeste},
+      {"a bank code with a blank",
+       "",
+       {Header400(" 41"), "", "9"},
+       false,
+       "Processamento de arquivos remessa / retorno para o banco  41 não está disponível",
+       laCNAB400,
        tmRetorno},
-      {"a bank that refuses returns", "", {Header400("001"), "", "9"}, false,
-       "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA", laCNAB400,
+      {"a bank without rules",
+       "",
+       {Header400("999"), "", "9"},
+       false,
+       "Processamento de arquivos remessa / retorno para o banco 999 não está disponível",
+       laCNAB400,
+       tmRetorno},
+      {"a bank whose reader answers false", "", {Header400("237"), "", "9"}, true, "(no error)", laCNAB400, tmRetorno},
+      {"a bank that refuses returns",
+       "",
+       {Header400("001"), "", "9"},
+       false,
+       "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA",
+       laCNAB400,
        tmRetorno},
   };
   for (const auto& caso : casos) {
@@ -91,10 +120,23 @@ TEST_F(DespachoArquivos, ReturnFilesRecognisedByTheirFirstLine) {
 
 TEST_F(DespachoArquivos, AReturnGoesToTheBankItsHeaderNames) {
   // A 653 file is read by 653's rules, which name 653 in what they read.
-  Gravar("653.ret", ComCrLf({Header400("653"), Registro(400, {{1, "1"}, {2, "02"}, {4, "1"}, {18, "1"}, {24, "1"},
-                                                                  {29, "1"}, {63, "1"}, {83, "1"}, {109, "06"},
-                                                                  {153, "0000000000100"}, {176, "0"}, {215, "0"},
-                                                                  {228, "0"}, {241, "0"}, {267, "0"}, {296, "000000"}}),
+  Gravar("653.ret", ComCrLf({Header400("653"),
+                             Registro(400, {{1, "1"},
+                                            {2, "02"},
+                                            {4, "1"},
+                                            {18, "1"},
+                                            {24, "1"},
+                                            {29, "1"},
+                                            {63, "1"},
+                                            {83, "1"},
+                                            {109, "06"},
+                                            {153, "0000000000100"},
+                                            {176, "0"},
+                                            {215, "0"},
+                                            {228, "0"},
+                                            {241, "0"},
+                                            {267, "0"},
+                                            {296, "000000"}}),
                              "9" + B(399)}));
   TgbCobranca cobranca;
   cobranca.NomeArquivo = Caminho("653.ret");
@@ -122,11 +164,17 @@ TEST_F(DespachoArquivos, RemittancesThatWriteNoFile) {
       {"no titles", {}, laCNAB400, "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"},
       {"rules that answer false", {"237"}, laCNAB400, "(no error)"},
       {"bank 104 with another layout", {"104"}, laOutro, "(no error)"},
-      {"a 341 collection holding a 104 title", {"341", "104"}, laCNAB400,
+      {"a 341 collection holding a 104 title",
+       {"341", "104"},
+       laCNAB400,
        "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
-      {"a bank without rules", {"999"}, laCNAB400,
+      {"a bank without rules",
+       {"999"},
+       laCNAB400,
        "Processamento de arquivos remessa / retorno para o banco 999 não está disponível"},
-      {"a bank that refuses remittances", {"001"}, laCNAB400,
+      {"a bank that refuses remittances",
+       {"001"},
+       laCNAB400,
        "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA"},
   };
   for (const auto& caso : casos) {
@@ -156,7 +204,8 @@ TEST_F(DespachoArquivos, AnEarlierRemittanceStaysWhenTheNextOneFails) {
 
   // The writer raises at the last title.
   cobranca.Titulos[199]->TipoOcorrencia = toRetornoLiquidado;
-  EXPECT_EQ(ErroDe([&] { cobranca.GerarRemessa(); }), "Ocorrência inválida em remessa - Nosso número: 1 / Seu número: ");
+  EXPECT_EQ(ErroDe([&] { cobranca.GerarRemessa(); }),
+            "Ocorrência inválida em remessa - Nosso número: 1 / Seu número: ");
   EXPECT_EQ(Bytes("remessa.rem"), anterior);
   EXPECT_EQ(cobranca.TipoMovimento, tmRemessaTeste);
 

@@ -56,7 +56,7 @@ class StringList {
   std::string Value(std::string_view name) const;  // "" when absent
   // Replaces the line of that name, or adds one; an empty value removes it.
   void SetValue(std::string_view name, std::string_view value);
-  std::string Name(int index) const;   // text before the first '='
+  std::string Name(int index) const;  // text before the first '='
   std::string ValueFromIndex(int index) const;
 
   void BeginUpdate();
