@@ -26,9 +26,6 @@ constexpr const char* kNome = "Caixa Econ. Federal";
 // A field's source: an expression of the record's context `c`.
 #define DE(expr) [](const ContextoRegistro& c) -> std::string { return expr; }
 
-const TgbContaBancaria& Conta(const ContextoRegistro& c) { return c.titulo.Cedente.ContaBancaria; }
-const TgbEndereco& EnderecoSacado(const ContextoRegistro& c) { return c.titulo.Sacado.Endereco; }
-
 std::string InscricaoCedente(TTipoInscricao tipo) {
   return tipo == tiPessoaFisica ? "1" : tipo == tiPessoaJuridica ? "2" : "3";
 }
@@ -38,7 +35,7 @@ std::string InscricaoSacado(TTipoInscricao tipo) {
 
 // The agency-account digit written after the account.
 std::string DigitoAgenciaConta(const ContextoRegistro& c) {
-  return DigitoModulo11(Z(Conta(c).CodigoAgencia, 5) + Z(Conta(c).NumeroConta, 12), 9);
+  return DigitoModulo11(Z(ContaDe(c).CodigoAgencia, 5) + Z(ContaDe(c).NumeroConta, 12), 9);
 }
 
 bool ComJuros(const TgbTitulo& t) { return t.ValorMoraJuros > rtl::Currency(); }
@@ -72,10 +69,10 @@ constexpr Campo kHeaderArquivo240[] = {
     {19, 14, Forma::Direita0, "", DE(c.titulo.Cedente.NumeroCPFCGC)},
     {33, 16, Forma::Direita0, "", DE(c.titulo.Cedente.CodigoCedente)},
     {49, 4, Forma::EsquerdaBranco, ""},
-    {53, 5, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
-    {58, 1, Forma::Direita0, "", DE(Conta(c).DigitoAgencia)},
-    {59, 12, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {71, 1, Forma::Direita0, "", DE(Conta(c).DigitoConta)},
+    {53, 5, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
+    {58, 1, Forma::Direita0, "", DE(ContaDe(c).DigitoAgencia)},
+    {59, 12, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {71, 1, Forma::Direita0, "", DE(ContaDe(c).DigitoConta)},
     {72, 1, Forma::Pronto, "", DE(DigitoAgenciaConta(c))},
     {73, 30, Forma::EsquerdaBranco, "", DE(c.titulo.Cedente.Nome)},
     {103, 30, Forma::EsquerdaBranco, "CAIXA ECONOMICA FEDERAL"},
@@ -104,10 +101,10 @@ constexpr Campo kHeaderLote240[] = {
     {19, 15, Forma::Direita0, "", DE(c.titulo.Cedente.NumeroCPFCGC)},
     {34, 16, Forma::Direita0, "", DE(c.titulo.Cedente.CodigoCedente)},
     {50, 4, Forma::EsquerdaBranco, ""},
-    {54, 5, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
-    {59, 1, Forma::Direita0, "", DE(Conta(c).DigitoAgencia)},
-    {60, 12, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {72, 1, Forma::Direita0, "", DE(Conta(c).DigitoConta)},
+    {54, 5, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
+    {59, 1, Forma::Direita0, "", DE(ContaDe(c).DigitoAgencia)},
+    {60, 12, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {72, 1, Forma::Direita0, "", DE(ContaDe(c).DigitoConta)},
     {73, 1, Forma::Pronto, "", DE(DigitoAgenciaConta(c))},
     {74, 30, Forma::EsquerdaBranco, "", DE(c.titulo.Cedente.Nome)},
     {104, 80, Forma::EsquerdaBranco, ""},
@@ -120,14 +117,14 @@ constexpr Campo kSegmentoP[] = {
     {1, 3, Forma::Pronto, "104"},
     {4, 4, Forma::Pronto, "0001"},
     {8, 1, Forma::Pronto, "3"},
-    {9, 5, Forma::Direita0, "", DE(std::to_string(c.sequencia))},
+    {9, 5, Forma::Direita0, "", SequenciaDe},
     {14, 1, Forma::Pronto, "P"},
     {15, 1, Forma::EsquerdaBranco, ""},
     {16, 2, Forma::Pronto, "", DE(c.ocorrencia)},
-    {18, 5, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
-    {23, 1, Forma::Direita0, "", DE(Conta(c).DigitoAgencia)},
-    {24, 12, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {36, 1, Forma::Direita0, "", DE(Conta(c).DigitoConta)},
+    {18, 5, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
+    {23, 1, Forma::Direita0, "", DE(ContaDe(c).DigitoAgencia)},
+    {24, 12, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {36, 1, Forma::Direita0, "", DE(ContaDe(c).DigitoConta)},
     {37, 1, Forma::Pronto, "", DE(DigitoAgenciaConta(c))},
     {38, 9, Forma::EsquerdaBranco, ""},
     {47, 11, Forma::Direita0, "", DE(c.titulo.NossoNumero)},
@@ -165,18 +162,18 @@ constexpr Campo kSegmentoQ[] = {
     {1, 3, Forma::Pronto, "104"},
     {4, 4, Forma::Pronto, "0001"},
     {8, 1, Forma::Pronto, "3"},
-    {9, 5, Forma::Direita0, "", DE(std::to_string(c.sequencia))},
+    {9, 5, Forma::Direita0, "", SequenciaDe},
     {14, 1, Forma::Pronto, "Q"},
     {15, 1, Forma::EsquerdaBranco, ""},
     {16, 2, Forma::Pronto, "", DE(c.ocorrencia)},
     {18, 1, Forma::Pronto, "", DE(InscricaoSacado(c.titulo.Sacado.TipoInscricao))},
     {19, 15, Forma::Direita0, "", DE(c.titulo.Sacado.NumeroCPFCGC)},
     {34, 40, Forma::EsquerdaBranco, "", DE(c.titulo.Sacado.Nome)},
-    {74, 40, Forma::EsquerdaBranco, "", DE(RuaNumeroComplemento(EnderecoSacado(c)))},
-    {114, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacado(c).Bairro)},
-    {129, 8, Forma::EsquerdaZero, "", DE(EnderecoSacado(c).CEP)},
-    {137, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacado(c).Cidade)},
-    {152, 2, Forma::DireitaBranco, "", DE(EnderecoSacado(c).Estado)},
+    {74, 40, Forma::EsquerdaBranco, "", DE(RuaNumeroComplemento(EnderecoSacadoDe(c)))},
+    {114, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacadoDe(c).Bairro)},
+    {129, 8, Forma::EsquerdaZero, "", DE(EnderecoSacadoDe(c).CEP)},
+    {137, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacadoDe(c).Cidade)},
+    {152, 2, Forma::DireitaBranco, "", DE(EnderecoSacadoDe(c).Estado)},
     {154, 1, Forma::Pronto, "0"},
     {155, 15, Forma::Direita0, ""},
     {170, 71, Forma::EsquerdaBranco, ""},
@@ -208,12 +205,12 @@ constexpr Campo kTrailerArquivo240[] = {
 constexpr Campo kHeader400[] = {
     {1, 11, Forma::Pronto, "01REMESSA01"},
     {12, 15, Forma::EsquerdaBranco, "COBRANCA"},
-    {27, 4, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
-    {31, 11, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {42, 1, Forma::EsquerdaBranco, "", DE(Conta(c).DigitoConta)},
+    {27, 4, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
+    {31, 11, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {42, 1, Forma::EsquerdaBranco, "", DE(ContaDe(c).DigitoConta)},
     {43, 4, Forma::EsquerdaBranco, ""},
     {47, 30, Forma::EsquerdaBranco, "", DE(c.titulo.Cedente.Nome)},
-    {77, 3, Forma::Direita0, "", DE(Conta(c).Banco.Codigo())},
+    {77, 3, Forma::Direita0, "", DE(ContaDe(c).Banco.Codigo())},
     {80, 15, Forma::EsquerdaBranco, "C ECON FEDERAL"},
     {95, 6, Forma::Pronto, "", DE(DataDDMMAA(c.cobranca.DataArquivo))},
     {101, 289, Forma::EsquerdaBranco, ""},
@@ -230,9 +227,9 @@ constexpr Campo kDetalhe400[] = {
     {1, 1, Forma::Pronto, "1"},
     {2, 2, Forma::Pronto, "", DE(InscricaoDoisDigitos(c.titulo.Cedente.TipoInscricao))},
     {4, 14, Forma::Direita0, "", DE(c.titulo.Cedente.NumeroCPFCGC)},
-    {18, 4, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
-    {22, 11, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {33, 1, Forma::EsquerdaBranco, "", DE(Conta(c).DigitoConta)},
+    {18, 4, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
+    {22, 11, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {33, 1, Forma::EsquerdaBranco, "", DE(ContaDe(c).DigitoConta)},
     {34, 2, Forma::EsquerdaBranco, ""},
     {36, 2, Forma::Pronto, "00"},
     {38, 25, Forma::EsquerdaBranco, "", DE(c.titulo.SeuNumero)},
@@ -245,7 +242,7 @@ constexpr Campo kDetalhe400[] = {
     {111, 10, Forma::EsquerdaBranco, "", DE(c.titulo.SeuNumero)},
     {121, 6, Forma::Pronto, "", DE(DataDDMMAA(c.titulo.DataVencimento))},
     {127, 13, Forma::Pronto, "", DE(Centavos(c.titulo.ValorDocumento, 13, c.titulo))},
-    {140, 3, Forma::Direita0, "", DE(Conta(c).Banco.Codigo())},
+    {140, 3, Forma::Direita0, "", DE(ContaDe(c).Banco.Codigo())},
     {143, 5, Forma::Pronto, "00000"},
     {148, 2, Forma::Pronto, "09"},
     {150, 1, Forma::Pronto, "N"},
@@ -257,23 +254,17 @@ constexpr Campo kDetalhe400[] = {
     {219, 2, Forma::Pronto, "", DE(InscricaoDoisDigitos(c.titulo.Sacado.TipoInscricao))},
     {221, 14, Forma::Direita0, "", DE(c.titulo.Sacado.NumeroCPFCGC)},
     {235, 40, Forma::EsquerdaBranco, "", DE(c.titulo.Sacado.Nome)},
-    {275, 40, Forma::EsquerdaBranco, "", DE(RuaNumeroComplemento(EnderecoSacado(c)))},
-    {315, 12, Forma::EsquerdaBranco, "", DE(EnderecoSacado(c).Bairro)},
-    {327, 8, Forma::EsquerdaZero, "", DE(EnderecoSacado(c).CEP)},
-    {335, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacado(c).Cidade)},
-    {350, 2, Forma::DireitaBranco, "", DE(EnderecoSacado(c).Estado)},
+    {275, 40, Forma::EsquerdaBranco, "", DE(RuaNumeroComplemento(EnderecoSacadoDe(c)))},
+    {315, 12, Forma::EsquerdaBranco, "", DE(EnderecoSacadoDe(c).Bairro)},
+    {327, 8, Forma::EsquerdaZero, "", DE(EnderecoSacadoDe(c).CEP)},
+    {335, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacadoDe(c).Cidade)},
+    {350, 2, Forma::DireitaBranco, "", DE(EnderecoSacadoDe(c).Estado)},
     {352, 6, Forma::Direita0, ""},
     {358, 10, Forma::Direita0, ""},
     {368, 22, Forma::EsquerdaBranco, ""},
     {390, 4, Forma::Pronto, "0000"},
     {394, 1, Forma::Pronto, "1"},
-    {395, 6, Forma::Direita0, "", DE(std::to_string(c.sequencia))},
-};
-
-constexpr Campo kTrailer400[] = {
-    {1, 1, Forma::Pronto, "9"},
-    {2, 393, Forma::EsquerdaBranco, ""},
-    {395, 6, Forma::Direita0, "", DE(std::to_string(c.sequencia))},
+    {395, 6, Forma::Direita0, "", SequenciaDe},
 };
 
 #undef DE
@@ -286,7 +277,6 @@ const LayoutRegistro kLayoutTrailerLote240{"trailer de lote 240", 240, kTrailerL
 const LayoutRegistro kLayoutTrailerArquivo240{"trailer de arquivo 240", 240, kTrailerArquivo240};
 const LayoutRegistro kLayoutHeader400{"header 400 da Caixa", 400, kHeader400};
 const LayoutRegistro kLayoutDetalhe400{"detalhe 400 da Caixa", 400, kDetalhe400};
-const LayoutRegistro kLayoutTrailer400{"trailer 400 da Caixa", 400, kTrailer400};
 
 const char* CodigoMovimento(TTipoOcorrencia ocorrencia) {
   switch (ocorrencia) {

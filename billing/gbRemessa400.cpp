@@ -19,20 +19,17 @@ namespace {
 // A field's source: an expression of the record's context `c`.
 #define DE(expr) [](const ContextoRegistro& c) -> std::string { return expr; }
 
-const TgbContaBancaria& Conta(const ContextoRegistro& c) { return c.titulo.Cedente.ContaBancaria; }
-const TgbEndereco& EnderecoSacado(const ContextoRegistro& c) { return c.titulo.Sacado.Endereco; }
-
 constexpr Campo kHeader[] = {
     {1, 11, Forma::Pronto, "01REMESSA01"},
     {12, 15, Forma::EsquerdaBranco, "COBRANCA"},
-    {27, 4, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
+    {27, 4, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
     {31, 2, Forma::Pronto, "00"},
-    {33, 5, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {38, 1, Forma::EsquerdaBranco, "", DE(Conta(c).DigitoConta)},
+    {33, 5, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {38, 1, Forma::EsquerdaBranco, "", DE(ContaDe(c).DigitoConta)},
     {39, 8, Forma::EsquerdaBranco, ""},
     {47, 30, Forma::EsquerdaBranco, "", DE(c.titulo.Cedente.Nome)},
-    {77, 3, Forma::Direita0, "", DE(Conta(c).Banco.Codigo())},
-    {80, 15, Forma::EsquerdaBranco, "", DE(Conta(c).Banco.Nome())},
+    {77, 3, Forma::Direita0, "", DE(ContaDe(c).Banco.Codigo())},
+    {80, 15, Forma::EsquerdaBranco, "", DE(ContaDe(c).Banco.Nome())},
     {95, 6, Forma::Pronto, "", DE(DataDDMMAA(c.cobranca.DataArquivo))},
     {101, 294, Forma::EsquerdaBranco, ""},
     {395, 6, Forma::Pronto, "000001"},
@@ -42,10 +39,10 @@ constexpr Campo kDetalhe[] = {
     {1, 1, Forma::Pronto, "1"},
     {2, 2, Forma::Pronto, "", DE(InscricaoDoisDigitos(c.titulo.Cedente.TipoInscricao))},
     {4, 14, Forma::Direita0, "", DE(c.titulo.Cedente.NumeroCPFCGC)},
-    {18, 4, Forma::Direita0, "", DE(Conta(c).CodigoAgencia)},
+    {18, 4, Forma::Direita0, "", DE(ContaDe(c).CodigoAgencia)},
     {22, 2, Forma::Pronto, "00"},
-    {24, 5, Forma::Direita0, "", DE(Conta(c).NumeroConta)},
-    {29, 1, Forma::EsquerdaBranco, "", DE(Conta(c).DigitoConta)},
+    {24, 5, Forma::Direita0, "", DE(ContaDe(c).NumeroConta)},
+    {29, 1, Forma::EsquerdaBranco, "", DE(ContaDe(c).DigitoConta)},
     {30, 8, Forma::EsquerdaBranco, ""},
     {38, 25, Forma::EsquerdaBranco, "", DE(c.titulo.SeuNumero)},
     {63, 8, Forma::Direita0, "", DE(c.titulo.NossoNumero)},
@@ -57,7 +54,7 @@ constexpr Campo kDetalhe[] = {
     {111, 10, Forma::EsquerdaBranco, "", DE(c.titulo.NumeroDocumento)},
     {121, 6, Forma::Pronto, "", DE(DataDDMMAA(c.titulo.DataVencimento))},
     {127, 13, Forma::Pronto, "", DE(Centavos(c.titulo.ValorDocumento, 13, c.titulo))},
-    {140, 3, Forma::Direita0, "", DE(Conta(c).Banco.Codigo())},
+    {140, 3, Forma::Direita0, "", DE(ContaDe(c).Banco.Codigo())},
     {143, 5, Forma::Direita0, ""},
     {148, 2, Forma::Pronto, "", DE(c.especie)},
     {150, 1, Forma::Pronto, "", DE(c.titulo.AceiteDocumento == adSim ? "A" : "N")},
@@ -72,26 +69,19 @@ constexpr Campo kDetalhe[] = {
     {221, 14, Forma::Direita0, "", DE(c.titulo.Sacado.NumeroCPFCGC)},
     {235, 30, Forma::EsquerdaBranco, "", DE(c.titulo.Sacado.Nome)},
     {265, 10, Forma::EsquerdaBranco, ""},
-    {275, 40, Forma::EsquerdaBranco, "", DE(RuaNumeroComplemento(EnderecoSacado(c)))},
-    {315, 12, Forma::EsquerdaBranco, "", DE(EnderecoSacado(c).Bairro)},
-    {327, 8, Forma::EsquerdaZero, "", DE(EnderecoSacado(c).CEP)},
-    {335, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacado(c).Cidade)},
-    {350, 2, Forma::DireitaBranco, "", DE(EnderecoSacado(c).Estado)},
+    {275, 40, Forma::EsquerdaBranco, "", DE(RuaNumeroComplemento(EnderecoSacadoDe(c)))},
+    {315, 12, Forma::EsquerdaBranco, "", DE(EnderecoSacadoDe(c).Bairro)},
+    {327, 8, Forma::EsquerdaZero, "", DE(EnderecoSacadoDe(c).CEP)},
+    {335, 15, Forma::EsquerdaBranco, "", DE(EnderecoSacadoDe(c).Cidade)},
+    {350, 2, Forma::DireitaBranco, "", DE(EnderecoSacadoDe(c).Estado)},
     {352, 43, Forma::EsquerdaBranco, ""},
-    {395, 6, Forma::Direita0, "", DE(std::to_string(c.sequencia))},
-};
-
-constexpr Campo kTrailer[] = {
-    {1, 1, Forma::Pronto, "9"},
-    {2, 393, Forma::EsquerdaBranco, ""},
-    {395, 6, Forma::Direita0, "", DE(std::to_string(c.sequencia))},
+    {395, 6, Forma::Direita0, "", SequenciaDe},
 };
 
 #undef DE
 
 const LayoutRegistro kLayoutHeader{"header 400", 400, kHeader};
 const LayoutRegistro kLayoutDetalhe{"detalhe 400", 400, kDetalhe};
-const LayoutRegistro kLayoutTrailer{"trailer 400", 400, kTrailer};
 
 // The remittance's occurrence code; null for one the layout cannot send.
 const char* CodigoOcorrencia(TTipoOcorrencia ocorrencia) {
@@ -261,7 +251,7 @@ bool GerarRemessa400(std::string_view codigo, std::string_view nome, TgbCobranca
     contexto.especie = CodigoEspecie(titulo.EspecieDocumento);
     remessa.Add(MontarRegistro(kLayoutDetalhe, contexto));
   }
-  remessa.Add(MontarRegistro(kLayoutTrailer, {cobranca, *titulos[0], n + 2, n}));
+  remessa.Add(MontarRegistro(kLayoutTrailer400, {cobranca, *titulos[0], n + 2, n}));
   return true;
 }
 
@@ -317,6 +307,6 @@ bool LerRetorno400(std::string_view codigo, std::string_view nome, TgbCobranca& 
   return true;
 }
 
-std::vector<LayoutRegistro> LayoutsRemessa400() { return {kLayoutHeader, kLayoutDetalhe, kLayoutTrailer}; }
+std::vector<LayoutRegistro> LayoutsRemessa400() { return {kLayoutHeader, kLayoutDetalhe, kLayoutTrailer400}; }
 
 }  // namespace gbcob

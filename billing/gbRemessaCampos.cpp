@@ -12,6 +12,19 @@
 
 namespace gbcob {
 
+const TgbContaBancaria& ContaDe(const ContextoRegistro& c) { return c.titulo.Cedente.ContaBancaria; }
+const TgbEndereco& EnderecoSacadoDe(const ContextoRegistro& c) { return c.titulo.Sacado.Endereco; }
+std::string SequenciaDe(const ContextoRegistro& c) { return std::to_string(c.sequencia); }
+
+namespace {
+constexpr Campo kTrailer400[] = {
+    {1, 1, Forma::Pronto, "9"},
+    {2, 393, Forma::EsquerdaBranco, ""},
+    {395, 6, Forma::Direita0, "", SequenciaDe},
+};
+}  // namespace
+const LayoutRegistro kLayoutTrailer400{"trailer 400", 400, kTrailer400};
+
 std::string MontarRegistro(const LayoutRegistro& layout, const ContextoRegistro& contexto) {
   std::string registro;
   registro.reserve(static_cast<size_t>(layout.largura) + 16);

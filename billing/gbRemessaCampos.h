@@ -27,6 +27,7 @@ class StringList;
 class TgbCobranca;
 class TgbTitulo;
 class TgbEndereco;
+class TgbContaBancaria;
 
 namespace gbcob {
 
@@ -65,6 +66,14 @@ struct LayoutRegistro {
   int largura;  // 400 or 240
   std::span<const Campo> campos;
 };
+
+// What the sources read most: the title's account and the payer's address.
+const TgbContaBancaria& ContaDe(const ContextoRegistro& c);
+const TgbEndereco& EnderecoSacadoDe(const ContextoRegistro& c);
+std::string SequenciaDe(const ContextoRegistro& c);
+
+// The 400-position trailer every bank writes: "9", blanks, the sequence.
+extern const LayoutRegistro kLayoutTrailer400;
 
 // The record of the layout for the context. Throws rtl::Exception "O campo
 // %d-%d do registro %s saiu com %d posições" for a ready field of another
