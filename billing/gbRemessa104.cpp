@@ -470,9 +470,7 @@ void ConferirBanco240(const TgbTitulo& titulo) {
   }
 }
 
-[[noreturn]] void OutroBanco() {
-  throw rtl::Exception(fmt::format("Este não é um retorno de cobrança do banco {} - {}", kCodigo, kNome));
-}
+[[noreturn]] void OutroBanco() { RetornoDeOutroBanco(kCodigo, kNome); }
 
 // What a 240 return's file header says of the beneficiary and its account.
 struct Cabecalho240 {
@@ -658,37 +656,17 @@ bool TgbBanco104::LerRetornoCNAB400(TgbCobranca& ACobranca, const data::StringLi
   ACobranca.NumeroArquivo = LerInteiro(rtl::Trim(header.Campo(390, 5)));
   const int trailer = ConferirTrailer(ACobranca, Retorno, false);
 
-  for (int i = 1; i < trailer; ++i) {
-    const RegistroLido linha(Retorno[i]);
-    if (linha.Posicao(1) != '1') continue;
-    // Every field of a line is set, so a fresh title per line is the
-    // working title of the layout; the list takes it over.
-    ui::Owned<TgbTitulo> titulo(new TgbTitulo(nullptr));
-    TgbCedente& c = titulo->Cedente;
-    TgbContaBancaria& conta = c.ContaBancaria;
-    c.TipoInscricao = LerInscricao(linha.Campo(2, 2));
-    c.NumeroCPFCGC = linha.Campo(4, 14);
-    conta.Banco.SetCodigo(banco);
-    c.Nome = cedente;
-    titulo->SeuNumero = linha.Campo(38, 25);
-    titulo->ValorDocumento = LerValor(linha.Campo(153, 13));
-    titulo->ValorIOF = LerValor(linha.Campo(215, 13));
-    titulo->ValorAbatimento = LerValor(linha.Campo(228, 13));
-    titulo->ValorDesconto = LerValor(linha.Campo(241, 13));
-    titulo->ValorMoraJuros = LerValor(linha.Campo(267, 13));
-    titulo->ValorOutrosCreditos = LerValorAparado(linha.Campo(280, 13));
-    titulo->NossoNumero = linha.Campo(63, 10);
+  LerDetalhes400(ACobranca, Retorno, trailer, banco, cedente, [](const RegistroLido& linha, TgbTitulo& titulo) {
+    TgbContaBancaria& conta = titulo.Cedente.ContaBancaria;
+    titulo.NossoNumero = linha.Campo(63, 10);
     conta.CodigoAgencia = linha.Campo(18, 4);
     conta.NumeroConta = linha.Campo(22, 11);
     conta.DigitoConta = linha.Campo(33, 1);
-    titulo->TipoOcorrencia = OcorrenciaLida400(LerInteiro(linha.Campo(80, 3)));
-    titulo->MotivoRejeicaoComando = linha.Campo(80, 3);
-    titulo->Carteira = linha.Campo(107, 2);
-    titulo->ValorDespesaCobranca = LerValor(linha.Campo(176, 13));
-    titulo->DataCredito = LerDataDDMMAA(linha.Campo(294, 6));
-    titulo->Sacado.Nome = linha.Campo(325, 30);
-    ACobranca.Titulos.AddNovo(std::move(titulo));
-  }
+    titulo.TipoOcorrencia = OcorrenciaLida400(LerInteiro(linha.Campo(80, 3)));
+    titulo.MotivoRejeicaoComando = linha.Campo(80, 3);
+    titulo.Carteira = linha.Campo(107, 2);
+    titulo.DataCredito = LerDataDDMMAA(linha.Campo(294, 6));
+  });
   return true;
 }
 

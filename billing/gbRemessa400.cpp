@@ -263,47 +263,26 @@ bool LerRetorno400(std::string_view codigo, std::string_view nome, TgbCobranca& 
   if (header.Campo(1, 19) != "02RETORNO01COBRANCA")
     throw rtl::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
   const std::string_view banco = header.Campo(77, 3);
-  if (banco != codigo)
-    throw rtl::Exception(fmt::format("Este não é um retorno de cobrança do banco {} - {}", codigo, nome));
+  if (banco != codigo) RetornoDeOutroBanco(codigo, nome);
   const std::string cedente = rtl::Trim(header.Campo(47, 30));
   cobranca.DataArquivo = LerDataDDMMAA(header.Campo(95, 6));
   cobranca.NumeroArquivo = LerInteiro(rtl::Trim(header.Campo(109, 5)));
   const int trailer = ConferirTrailer(cobranca, retorno, false);
 
-  for (int i = 1; i < trailer; ++i) {
-    const RegistroLido linha(retorno[i]);
-    if (linha.Posicao(1) != '1') continue;
-    ui::Owned<TgbTitulo> titulo(new TgbTitulo(nullptr));
-    TgbCedente& c = titulo->Cedente;
-    TgbContaBancaria& conta = c.ContaBancaria;
-    c.TipoInscricao = LerInscricao(linha.Campo(2, 2));
-    c.NumeroCPFCGC = linha.Campo(4, 14);
-    conta.Banco.SetCodigo(banco);
+  LerDetalhes400(cobranca, retorno, trailer, banco, cedente, [&](const RegistroLido& linha, TgbTitulo& titulo) {
+    TgbContaBancaria& conta = titulo.Cedente.ContaBancaria;
     conta.CodigoAgencia = linha.Campo(18, 4);
     conta.NumeroConta = linha.Campo(24, 5);
-    c.CodigoCedente = conta.NumeroConta;
+    titulo.Cedente.CodigoCedente = conta.NumeroConta;
     conta.DigitoConta = linha.Campo(29, 1);
-    c.DigitoCodigoCedente = conta.DigitoConta;
-    c.Nome = cedente;
-    titulo->SeuNumero = linha.Campo(38, 25);
-    titulo->NossoNumero = linha.Campo(63, 8);
-    titulo->Carteira = linha.Campo(83, 3);
-    titulo->TipoOcorrencia = OcorrenciaLida(LerInteiro(linha.Campo(109, 2)));
-    titulo->ValorDocumento = LerValor(linha.Campo(153, 13));
-    titulo->EspecieDocumento = EspecieLida(linha.Campo(174, 2));
-    titulo->ValorDespesaCobranca = LerValor(linha.Campo(176, 13));
-    titulo->ValorIOF = LerValor(linha.Campo(215, 13));
-    titulo->ValorAbatimento = LerValor(linha.Campo(228, 13));
-    titulo->ValorDesconto = LerValor(linha.Campo(241, 13));
-    titulo->ValorMoraJuros = LerValor(linha.Campo(267, 13));
-    titulo->ValorOutrosCreditos = LerValorAparado(linha.Campo(280, 13));
-    titulo->DataCredito = LerDataDDMMAA(linha.Campo(296, 6));
-    titulo->Sacado.TipoInscricao = tiOutro;
-    titulo->Sacado.Nome = linha.Campo(325, 30);
-    // Every field of a line is set, so a fresh title per line is the
-    // working title of the layout; the list takes it over, uncopied.
-    cobranca.Titulos.AddNovo(std::move(titulo));
-  }
+    titulo.Cedente.DigitoCodigoCedente = conta.DigitoConta;
+    titulo.NossoNumero = linha.Campo(63, 8);
+    titulo.Carteira = linha.Campo(83, 3);
+    titulo.TipoOcorrencia = OcorrenciaLida(LerInteiro(linha.Campo(109, 2)));
+    titulo.EspecieDocumento = EspecieLida(linha.Campo(174, 2));
+    titulo.DataCredito = LerDataDDMMAA(linha.Campo(296, 6));
+    titulo.Sacado.TipoInscricao = tiOutro;
+  });
   return true;
 }
 

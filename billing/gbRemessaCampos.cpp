@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "billing/gbCobranca.h"
 #include "billing/gbRotinas.h"
 #include "billing/gbTitulo.h"
@@ -222,6 +224,36 @@ int ConferirTrailer(const TgbCobranca& cobranca, const data::StringList& retorno
     if (trailer.Posicao(cnab240 ? 8 : 1) == '9') return ultima;
   }
   throw rtl::Exception(cobranca.NomeArquivo + " está incompleto: falta o registro trailer");
+}
+
+void RetornoDeOutroBanco(std::string_view codigo, std::string_view nome) {
+  throw rtl::Exception(fmt::format("Este não é um retorno de cobrança do banco {} - {}", codigo, nome));
+}
+
+void LerDetalhes400(TgbCobranca& cobranca, const data::StringList& retorno, int trailer, std::string_view banco,
+                    const std::string& cedente, const std::function<void(const RegistroLido&, TgbTitulo&)>& proprios) {
+  for (int i = 1; i < trailer; ++i) {
+    const RegistroLido linha(retorno[i]);
+    if (linha.Posicao(1) != '1') continue;
+    // Every field of a line is set, so a fresh title per line is the
+    // layouts' working title; the list takes it over, uncopied.
+    ui::Owned<TgbTitulo> titulo(new TgbTitulo(nullptr));
+    titulo->Cedente.TipoInscricao = LerInscricao(linha.Campo(2, 2));
+    titulo->Cedente.NumeroCPFCGC = linha.Campo(4, 14);
+    titulo->Cedente.ContaBancaria.Banco.SetCodigo(banco);
+    titulo->Cedente.Nome = cedente;
+    titulo->SeuNumero = linha.Campo(38, 25);
+    titulo->ValorDocumento = LerValor(linha.Campo(153, 13));
+    titulo->ValorDespesaCobranca = LerValor(linha.Campo(176, 13));
+    titulo->ValorIOF = LerValor(linha.Campo(215, 13));
+    titulo->ValorAbatimento = LerValor(linha.Campo(228, 13));
+    titulo->ValorDesconto = LerValor(linha.Campo(241, 13));
+    titulo->ValorMoraJuros = LerValor(linha.Campo(267, 13));
+    titulo->ValorOutrosCreditos = LerValorAparado(linha.Campo(280, 13));
+    titulo->Sacado.Nome = linha.Campo(325, 30);
+    proprios(linha, *titulo);
+    cobranca.Titulos.AddNovo(std::move(titulo));
+  }
 }
 
 void ConferirRetornoNaoVazio(const data::StringList& retorno) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,6 +134,16 @@ TTipoInscricao LerInscricao(std::string_view campo);
 // 8 (240). Throws rtl::Exception NomeArquivo + " está incompleto: falta o
 // registro trailer" otherwise.
 int ConferirTrailer(const TgbCobranca& cobranca, const data::StringList& retorno, bool cnab240);
+// "Este não é um retorno de cobrança do banco %s - %s", code and printed name.
+[[noreturn]] void RetornoDeOutroBanco(std::string_view codigo, std::string_view nome);
+// Reads each detail line ("1" at position 1) before the trailer's index into
+// a new title that joins the collection: first the fields every 400 return
+// carries in the same places (the beneficiary's kind and number, the header's
+// bank code and beneficiary name, SeuNumero, the document value, the fee, the
+// IOF, rebate, discount, interest and other-credit amounts, the payer's
+// name), then the bank's own through `proprios`.
+void LerDetalhes400(TgbCobranca& cobranca, const data::StringList& retorno, int trailer, std::string_view banco,
+                    const std::string& cedente, const std::function<void(const RegistroLido&, TgbTitulo&)>& proprios);
 // "O retorno está vazio. Não há dados para processar" when there is no line.
 void ConferirRetornoNaoVazio(const data::StringList& retorno);
 
