@@ -120,7 +120,7 @@ class RegrasBancos : public ::testing::Test {
   ui::testing::DefaultClockScope escopo_{&relogio_};
 };
 
-enum Arquivos { kNada, kRecusa, kAusente };
+enum Arquivos { kNada, kRecusa, kArquivos };
 
 TEST_F(RegrasBancos, TableANamesAndWhatTheFilesDo) {
   struct Linha {
@@ -136,18 +136,18 @@ TEST_F(RegrasBancos, TableANamesAndWhatTheFilesDo) {
       {"275", "Banco Real S.A.", kRecusa},
       {"356", "Banco Real ABN AMRO", kRecusa},
       {"033", "Santander", kRecusa},
-      {"341", "Banco Itaú S.A.", kAusente},
+      {"341", "Banco Itaú S.A.", kArquivos},
       {"453", "BANCO RURAL", kRecusa},
       {"422", "Banco Safra", kRecusa},
       {"399", "HSBC", kRecusa},
       {"479", "Bank Boston", kRecusa},
       {"409", "UNIBANCO", kRecusa},
       {"347", "SUDAMERIS", kRecusa},
-      {"653", "Banco Indusval S. A. - Voiter", kAusente},
+      {"653", "Banco Indusval S. A. - Voiter", kArquivos},
       {"745", "CITIBANK", kRecusa},
       {"748", "SICREDI", kNada},
       {"756", "SICOOB", kNada},
-      {"104", "Caixa Econ. Federal", kAusente},
+      {"104", "Caixa Econ. Federal", kArquivos},
       {"246", "ABC do Brasil", kRecusa},
       {"212", " Banco Original S/A", kRecusa},
       {"643", "Banco Pine S/A", kRecusa},
@@ -167,9 +167,12 @@ TEST_F(RegrasBancos, TableANamesAndWhatTheFilesDo) {
     TgbCobranca cobranca;
     cobranca.NomeArquivo = "cobranca.rem";
     cobranca.NumeroArquivo = 7;
-    cobranca.Titulos.Add(TgbTitulo());
+    TgbTitulo de_outro_banco;
+    de_outro_banco.Cedente.ContaBancaria.Banco.SetCodigo("001");
+    cobranca.Titulos.Add(de_outro_banco);
     data::StringList remessa, retorno;
     retorno.Add("02RETORNO");
+    int titulos_depois = 1;
     const std::string codigo = l.codigo;
     const std::string nome = l.nome;
     switch (l.arquivos) {
@@ -183,11 +186,18 @@ TEST_F(RegrasBancos, TableANamesAndWhatTheFilesDo) {
         EXPECT_EQ(ErroDe([&] { LerRetornoDe(codigo, cobranca, retorno); }),
                   "Processamento de arquivo retorno não está disponível para o banco " + codigo + " - " + nome);
         break;
-      case kAusente:
+      case kArquivos:
+        // The files' own checks answer: the header is written before the
+        // title of another bank stops the remittance.
         EXPECT_EQ(ErroDe([&] { GerarRemessaDe(codigo, cobranca, remessa); }),
-                  "A geração de arquivo remessa para o banco " + codigo + " não está disponível");
+                  "Titulo não pertence ao banco " + codigo + " - " + nome);
+        EXPECT_EQ(remessa.Count(), 1);
+        remessa.Clear();
         EXPECT_EQ(ErroDe([&] { LerRetornoDe(codigo, cobranca, retorno); }),
-                  "O processamento de arquivo retorno do banco " + codigo + " não está disponível");
+                  codigo == "104" ? "Tamanho de registro inválido: 9"
+                                  : "cobranca.rem não é um arquivo de retorno de cobrança");
+        // 341 and 653 clear the titles before looking at the file.
+        titulos_depois = codigo == "104" ? 1 : 0;
         break;
     }
     // Nothing is written, read or changed.
@@ -195,7 +205,7 @@ TEST_F(RegrasBancos, TableANamesAndWhatTheFilesDo) {
     EXPECT_EQ(retorno.Count(), 1);
     EXPECT_EQ(cobranca.NomeArquivo, "cobranca.rem");
     EXPECT_EQ(cobranca.NumeroArquivo, 7);
-    EXPECT_EQ(cobranca.Titulos.Count(), 1);
+    EXPECT_EQ(cobranca.Titulos.Count(), titulos_depois);
     // The slip texts are there for every bank.
     TgbTitulo titulo;
     std::string a, n, c, e, u;

@@ -1,6 +1,7 @@
 #include "billing/gbCob341.h"
 
 #include "billing/gbCobCampos.h"
+#include "billing/gbRemessa400.h"
 #include "billing/gbRotinas.h"
 #include "billing/gbTitulo.h"
 #include "platform/rtl/format.h"
@@ -32,4 +33,12 @@ void TgbBanco341::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigo
   ACarteira = Z(ATitulo.Carteira, 3);
   AEspecieDocumento = "DM";
   AUsoBanco = Aparado(conta);
+}
+
+bool TgbBanco341::GerarRemessa(TgbCobranca& ACobranca, data::StringList& Remessa) {
+  return GerarRemessa400("341", GetNomeBanco(), ACobranca, Remessa);
+}
+
+bool TgbBanco341::LerRetorno(TgbCobranca& ACobranca, const data::StringList& Retorno) {
+  return LerRetorno400("341", GetNomeBanco(), ACobranca, Retorno);
 }

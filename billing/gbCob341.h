@@ -5,12 +5,12 @@
 
 class TgbBanco341 final : public TgbRegrasBanco {
  public:
-  // Its remittance and return files are not in this build: the registry
-  // reports both operations as absent.
-  TgbBanco341() : TgbRegrasBanco(kTodas & ~(Bit(obGerarRemessa) | Bit(obLerRetorno))) {}
   std::string GetNomeBanco() override;
   std::string CalcularDigitoNossoNumero(TgbTitulo& ATitulo) override;
   std::string GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) override;
   void FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
                       std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco) override;
+  // The 400-position files shared with bank 653 (billing/gbRemessa400.h).
+  bool GerarRemessa(TgbCobranca& ACobranca, data::StringList& Remessa) override;
+  bool LerRetorno(TgbCobranca& ACobranca, const data::StringList& Retorno) override;
 };

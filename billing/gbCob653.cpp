@@ -1,6 +1,7 @@
 #include "billing/gbCob653.h"
 
 #include "billing/gbCobCampos.h"
+#include "billing/gbRemessa400.h"
 #include "billing/gbRotinas.h"
 #include "billing/gbTitulo.h"
 #include "platform/rtl/format.h"
@@ -27,4 +28,12 @@ void TgbBanco653::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigo
   ACarteira = Z(ATitulo.Carteira, 3);
   AEspecieDocumento = "DM";
   AUsoBanco = Aparado(conta);
+}
+
+bool TgbBanco653::GerarRemessa(TgbCobranca& ACobranca, data::StringList& Remessa) {
+  return GerarRemessa400("653", GetNomeBanco(), ACobranca, Remessa);
+}
+
+bool TgbBanco653::LerRetorno(TgbCobranca& ACobranca, const data::StringList& Retorno) {
+  return LerRetorno400("653", GetNomeBanco(), ACobranca, Retorno);
 }

@@ -21,6 +21,12 @@ int TgbTituloList::Add(const TgbTitulo& ATitulo) {
   return Count() - 1;
 }
 
+int TgbTituloList::AddNovo(ui::Owned<TgbTitulo> ATitulo) {
+  TomaPosse(ATitulo.get());
+  itens_.push_back(ATitulo.release());
+  return Count() - 1;
+}
+
 void TgbTituloList::Insert(int Index, TgbTitulo* ATitulo) {
   ConfereIndice(Index, Count());
   if (ATitulo && IndexOf(ATitulo) >= 0) throw rtl::Exception("O título já está na lista");

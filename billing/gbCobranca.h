@@ -9,12 +9,14 @@
 // Single-threaded: the caller's thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "billing/gbTipos.h"
 #include "billing/gbTitulo.h"
+#include "platform/data/string_list.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/component.h"
 
@@ -29,6 +31,9 @@ class TgbTituloList {
   // Appends a new title filled by Assign from `ATitulo` and returns its
   // index; the caller keeps the title it passed.
   int Add(const TgbTitulo& ATitulo);
+  // Appends a new title that no list holds, taking it over, and returns
+  // its index: how a reader fills the list without copying each title.
+  int AddNovo(ui::Owned<TgbTitulo> ATitulo);
   // Inserts the title itself at 0..Count; the list takes it over. A title
   // the list holds already is refused (it would be freed twice).
   void Insert(int Index, TgbTitulo* ATitulo);
@@ -67,6 +72,26 @@ class TgbCobranca : public ui::Component {
  public:
   explicit TgbCobranca(ui::Component* AOwner = nullptr);
   std::string_view ClassName() const override { return "TgbCobranca"; }
+
+  // Writes the remittance of the titles to NomeArquivo through the rules of
+  // the first title's bank, replacing the file only when they answer true
+  // (atomically: a failure leaves the earlier file). TipoMovimento becomes
+  // tmRemessa unless it is tmRemessaTeste. Throws "Não há títulos para gerar
+  // arquivo remessa. A coleção de títulos está vazia", the dispatch's
+  // messages and the rules' own; nothing is saved then.
+  bool GerarRemessa();
+  // Clears the titles, then reads the return file NomeArquivo: its first
+  // line sets LayoutArquivo (240 or 400 characters, else laOutro) and names
+  // the bank whose rules read it. False for a file of fewer than three
+  // lines; true once the rules ran. Throws "O arquivo %s não foi
+  // localizado", NomeArquivo + " não é um arquivo de retorno de cobrança
+  // com layout CNAB240" (CNAB400, "CNAB240 ou CNAB400"), the dispatch's
+  // messages and the rules' own (titles read before then stay).
+  bool LerRetorno();
+  // A new text report of the collection, owned by the caller; the bank
+  // dispatch's messages fail it (nothing is left behind).
+  std::unique_ptr<data::StringList> GerarRelatorio() const;
+  std::unique_ptr<data::StringList> Relatorio() const { return GerarRelatorio(); }
 
   TgbTituloList Titulos;
   std::string NomeArquivo;  // the remittance file to write or the return file to read

@@ -1,6 +1,7 @@
 #include "billing/gbTitulo.h"
 
 #include "billing/gbRegistroBancos.h"
+#include "billing/gbRemessaCampos.h"
 #include "billing/gbRotinas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -134,11 +135,7 @@ std::string CampoFator(rtl::DateTime vencimento) {
 
 // ValorDocumento in whole cents, half away from zero, on ten digits.
 std::string CampoValor(rtl::Currency valor) {
-  const int64_t decimos_de_milesimo = valor.Scaled();
-  int64_t centavos = decimos_de_milesimo / 100;
-  const int64_t resto = decimos_de_milesimo % 100;
-  if (resto >= 50) ++centavos;
-  if (resto <= -50) --centavos;
+  const int64_t centavos = gbcob::CentavosDe(valor);
   std::string texto = std::to_string(centavos < 0 ? -centavos : centavos);
   if (texto.size() < 10) texto.insert(0, 10 - texto.size(), '0');
   return centavos < 0 ? "-" + texto : texto;

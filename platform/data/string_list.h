@@ -38,12 +38,25 @@ class StringList {
   void Assign(const StringList& other);
   void Assign(std::vector<std::string> lines);
 
+  // Replaces every line with the file's. A byte-order mark (UTF-8, UTF-16
+  // LE or BE) selects the encoding, otherwise the bytes are Windows-1252;
+  // lines break at CRLF, LF or a lone CR. Throws rtl::Exception
+  // "Cannot open file "<path>". <reason>" and leaves the lines as they were.
+  void LoadFromFile(const std::string& path);
+  // Writes the lines in Windows-1252 (a character it lacks becomes '?'),
+  // each followed by CRLF, the last one too. Atomic: a new file is written
+  // and flushed to disk in the same folder, then renamed over `path` (a
+  // symbolic link is followed; an existing file's mode is kept). On any
+  // failure the new file is removed, `path` stays as it was, and
+  // rtl::Exception "Cannot create file "<path>". <reason>" is thrown.
+  void SaveToFile(const std::string& path) const;
+
   // "NAME=value" lines. Names compare without regard to ASCII case.
   int IndexOfName(std::string_view name) const;
   std::string Value(std::string_view name) const;  // "" when absent
   // Replaces the line of that name, or adds one; an empty value removes it.
   void SetValue(std::string_view name, std::string_view value);
-  std::string Name(int index) const;   // text before the first '='
+  std::string Name(int index) const;  // text before the first '='
   std::string ValueFromIndex(int index) const;
 
   void BeginUpdate();

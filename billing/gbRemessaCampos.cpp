@@ -1,0 +1,263 @@
+#include "billing/gbRemessaCampos.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "billing/gbCobranca.h"
+#include "billing/gbRotinas.h"
+#include "billing/gbTitulo.h"
+#include "platform/data/string_list.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
+
+namespace gbcob {
+
+const TgbContaBancaria& ContaDe(const ContextoRegistro& c) { return c.titulo.Cedente.ContaBancaria; }
+const TgbEndereco& EnderecoSacadoDe(const ContextoRegistro& c) { return c.titulo.Sacado.Endereco; }
+std::string SequenciaDe(const ContextoRegistro& c) { return std::to_string(c.sequencia); }
+
+namespace {
+constexpr Campo kTrailer400[] = {
+    {1, 1, Forma::Pronto, "9"},
+    {2, 393, Forma::EsquerdaBranco, ""},
+    {395, 6, Forma::Direita0, "", SequenciaDe},
+};
+}  // namespace
+const LayoutRegistro kLayoutTrailer400{"trailer 400", 400, kTrailer400};
+
+std::string MontarRegistro(const LayoutRegistro& layout, const ContextoRegistro& contexto) {
+  std::string registro;
+  registro.reserve(static_cast<size_t>(layout.largura) + 16);
+  for (const Campo& campo : layout.campos) {
+    const size_t n = static_cast<size_t>(campo.tamanho);
+    if (!campo.fonte && campo.constante[0] == '\0') {
+      // Pure filler: the form's character, without a trip through the normaliser.
+      const bool zeros = campo.forma == Forma::Direita0 || campo.forma == Forma::EsquerdaZero;
+      registro.append(n, zeros ? '0' : ' ');
+      continue;
+    }
+    const std::string valor = campo.fonte ? campo.fonte(contexto) : std::string(campo.constante);
+    switch (campo.forma) {
+      case Forma::Direita0:
+        registro += NormalizarTexto(valor, campo.tamanho, false, '0');
+        break;
+      case Forma::EsquerdaBranco:
+        registro += NormalizarTexto(valor, campo.tamanho, true, ' ');
+        break;
+      case Forma::EsquerdaZero:
+        registro += NormalizarTexto(valor, campo.tamanho, true, '0');
+        break;
+      case Forma::DireitaBranco:
+        registro += NormalizarTexto(valor, campo.tamanho, false, ' ');
+        break;
+      case Forma::Pronto:
+        if (rtl::Length(valor) != n) {
+          throw rtl::Exception(fmt::format("O campo {}-{} do registro {} saiu com {} posições", campo.inicio,
+                                           campo.inicio + campo.tamanho - 1, layout.nome, rtl::Length(valor)));
+        }
+        registro += valor;
+        break;
+    }
+  }
+  return registro;
+}
+
+namespace {
+
+std::string Digitos(int valor, int largura) { return fmt::format("{:0{}d}", valor, largura); }
+
+}  // namespace
+
+std::string DataDDMMAA(rtl::DateTime data) {
+  if (data.value == 0) return "000000";
+  int a, m, d;
+  rtl::DecodeDate(data, a, m, d);
+  return Digitos(d, 2) + Digitos(m, 2) + Digitos(a % 100, 2);
+}
+
+std::string DataDDMMAAAA(rtl::DateTime data) {
+  if (data.value == 0) return "00000000";
+  int a, m, d;
+  rtl::DecodeDate(data, a, m, d);
+  return Digitos(d, 2) + Digitos(m, 2) + Digitos(a, 4);
+}
+
+std::string HoraHHMMSS(rtl::DateTime data) {
+  int h, n, s, ms;
+  rtl::DecodeTime(data, h, n, s, ms);
+  return Digitos(h, 2) + Digitos(n, 2) + Digitos(s, 2);
+}
+
+int64_t CentavosDe(rtl::Currency valor) {
+  const int64_t escalado = valor.Scaled();
+  int64_t centavos = escalado / 100;
+  const int64_t resto = escalado % 100;
+  if (resto >= 50) ++centavos;
+  if (resto <= -50) --centavos;
+  return centavos;
+}
+
+std::string Centavos(rtl::Currency valor, int largura, const TgbTitulo& titulo) {
+  const int64_t centavos = CentavosDe(valor);
+  std::string texto = std::to_string(centavos);
+  if (centavos < 0 || texto.size() > static_cast<size_t>(largura)) {
+    throw rtl::Exception(fmt::format("Valor {} não cabe em {} posições do arquivo - Nosso número: {} / Seu número: {}",
+                                     rtl::FormatFloat("#,##0.00", valor.ToDouble()), largura, titulo.NossoNumero,
+                                     titulo.SeuNumero));
+  }
+  texto.insert(0, static_cast<size_t>(largura) - texto.size(), '0');
+  return texto;
+}
+
+std::string InscricaoDoisDigitos(TTipoInscricao tipo) {
+  switch (tipo) {
+    case tiPessoaFisica:
+      return "01";
+    case tiPessoaJuridica:
+      return "02";
+    default:
+      return "03";
+  }
+}
+
+std::string RuaNumeroComplemento(const TgbEndereco& endereco) {
+  return endereco.Rua + " " + endereco.Numero + " " + endereco.Complemento;
+}
+
+void OcorrenciaInvalida(const TgbTitulo& titulo) {
+  throw rtl::Exception(fmt::format("Ocorrência inválida em remessa - Nosso número: {} / Seu número: {}",
+                                   titulo.NossoNumero, titulo.SeuNumero));
+}
+
+RegistroLido::RegistroLido(std::string_view linha) : linha_(linha), largura_(linha.size()) {
+  bool ascii = true;
+  for (char c : linha)
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  if (ascii) return;
+  for (size_t i = 0; i < linha.size();) {
+    size_t len;
+    rtl::DecodeChar(linha, i, len);
+    inicios_.push_back(static_cast<uint32_t>(i));
+    i += len;
+  }
+  largura_ = inicios_.size();
+}
+
+std::string_view RegistroLido::Campo(int inicio, int tamanho) const {
+  if (inicio < 1 || tamanho <= 0 || static_cast<size_t>(inicio) > largura_) return {};
+  const size_t de = static_cast<size_t>(inicio - 1);
+  const size_t ate = std::min(largura_, de + static_cast<size_t>(tamanho));
+  if (inicios_.empty()) return linha_.substr(de, ate - de);
+  const size_t fim = ate < largura_ ? inicios_[ate] : linha_.size();
+  return linha_.substr(inicios_[de], fim - inicios_[de]);
+}
+
+char RegistroLido::Posicao(int inicio) const {
+  const std::string_view c = Campo(inicio, 1);
+  return c.size() == 1 ? c[0] : '\0';
+}
+
+namespace {
+
+bool SoDigitos(std::string_view campo) {
+  if (campo.empty() || campo.size() > 17) return false;
+  for (char c : campo)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int64_t Inteiro(std::string_view digitos) {
+  int64_t n = 0;
+  for (char c : digitos) n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+rtl::Currency LerValor(std::string_view campo) {
+  // Digits alone are read exactly; anything else goes the runtime's way.
+  if (SoDigitos(campo)) return rtl::Currency::FromScaled(Inteiro(campo) * 100);
+  return rtl::Currency::FromDouble(rtl::StrToFloat(campo) / 100);
+}
+
+rtl::Currency LerValorAparado(std::string_view campo) {
+  const std::string aparado = rtl::Trim(campo);
+  return aparado.empty() ? rtl::Currency() : LerValor(aparado);
+}
+
+int LerInteiro(std::string_view campo) {
+  if (SoDigitos(campo) && campo.size() <= 9) return static_cast<int>(Inteiro(campo));
+  return static_cast<int>(rtl::StrToInt(campo));
+}
+
+namespace {
+
+bool Zeros(std::string_view campo) { return campo.find_first_not_of('0') == std::string_view::npos; }
+
+rtl::DateTime Data(std::string_view campo, int largura_ano) {
+  if (static_cast<int>(campo.size()) == 4 + largura_ano && Zeros(campo)) return {};
+  const int dia = LerInteiro(campo.substr(0, std::min<size_t>(2, campo.size())));
+  const int mes = LerInteiro(campo.size() > 2 ? campo.substr(2, 2) : std::string_view());
+  int ano = LerInteiro(campo.size() > 4 ? campo.substr(4, static_cast<size_t>(largura_ano)) : std::string_view());
+  if (largura_ano == 2) ano += ano > 69 ? 1900 : 2000;
+  return rtl::EncodeDate(ano, mes, dia);
+}
+
+}  // namespace
+
+rtl::DateTime LerDataDDMMAA(std::string_view campo) { return Data(campo, 2); }
+rtl::DateTime LerDataDDMMAAAA(std::string_view campo) { return Data(campo, 4); }
+
+TTipoInscricao LerInscricao(std::string_view campo) {
+  if (campo == "1" || campo == "01") return tiPessoaFisica;
+  if (campo == "2" || campo == "02") return tiPessoaJuridica;
+  return tiOutro;
+}
+
+int ConferirTrailer(const TgbCobranca& cobranca, const data::StringList& retorno, bool cnab240) {
+  int ultima = retorno.Count() - 1;
+  while (ultima > 0 && rtl::Trim(retorno[ultima]).empty()) --ultima;
+  if (ultima > 0) {
+    const RegistroLido trailer(retorno[ultima]);
+    if (trailer.Posicao(cnab240 ? 8 : 1) == '9') return ultima;
+  }
+  throw rtl::Exception(cobranca.NomeArquivo + " está incompleto: falta o registro trailer");
+}
+
+void RetornoDeOutroBanco(std::string_view codigo, std::string_view nome) {
+  throw rtl::Exception(fmt::format("Este não é um retorno de cobrança do banco {} - {}", codigo, nome));
+}
+
+void LerDetalhes400(TgbCobranca& cobranca, const data::StringList& retorno, int trailer, std::string_view banco,
+                    const std::string& cedente, const std::function<void(const RegistroLido&, TgbTitulo&)>& proprios) {
+  for (int i = 1; i < trailer; ++i) {
+    const RegistroLido linha(retorno[i]);
+    if (linha.Posicao(1) != '1') continue;
+    // Every field of a line is set, so a fresh title per line is the
+    // layouts' working title; the list takes it over, uncopied.
+    ui::Owned<TgbTitulo> titulo(new TgbTitulo(nullptr));
+    titulo->Cedente.TipoInscricao = LerInscricao(linha.Campo(2, 2));
+    titulo->Cedente.NumeroCPFCGC = linha.Campo(4, 14);
+    titulo->Cedente.ContaBancaria.Banco.SetCodigo(banco);
+    titulo->Cedente.Nome = cedente;
+    titulo->SeuNumero = linha.Campo(38, 25);
+    titulo->ValorDocumento = LerValor(linha.Campo(153, 13));
+    titulo->ValorDespesaCobranca = LerValor(linha.Campo(176, 13));
+    titulo->ValorIOF = LerValor(linha.Campo(215, 13));
+    titulo->ValorAbatimento = LerValor(linha.Campo(228, 13));
+    titulo->ValorDesconto = LerValor(linha.Campo(241, 13));
+    titulo->ValorMoraJuros = LerValor(linha.Campo(267, 13));
+    titulo->ValorOutrosCreditos = LerValorAparado(linha.Campo(280, 13));
+    titulo->Sacado.Nome = linha.Campo(325, 30);
+    proprios(linha, *titulo);
+    cobranca.Titulos.AddNovo(std::move(titulo));
+  }
+}
+
+void ConferirRetornoNaoVazio(const data::StringList& retorno) {
+  if (retorno.Count() == 0) throw rtl::Exception("O retorno está vazio. Não há dados para processar");
+}
+
+}  // namespace gbcob
