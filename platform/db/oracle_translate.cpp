@@ -15,6 +15,8 @@
 namespace db {
 namespace {
 
+using namespace std::string_view_literals;
+
 // ---------------------------------------------------------------------------
 // Token tree: parenthesised groups nest, everything else is a leaf.
 
@@ -69,8 +71,11 @@ size_t PrevSig(const Seq& s, size_t i) {
   return npos;
 }
 
-bool IsOpen(const Token& t) { return t.kind == TokenKind::Symbol && t.text == "("; }
-bool IsClose(const Token& t) { return t.kind == TokenKind::Symbol && t.text == ")"; }
+bool IsSymbolChar(const Token& t, char c) {
+  return t.kind == TokenKind::Symbol && t.text.size() == 1 && t.text[0] == c;
+}
+bool IsOpen(const Token& t) { return IsSymbolChar(t, '('); }
+bool IsClose(const Token& t) { return IsSymbolChar(t, ')'); }
 
 // The nodes of the level that starts at toks[i]: its tokens and groups.
 size_t LevelSize(const std::vector<Token>& toks, size_t i) {
@@ -88,12 +93,12 @@ Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
   out.reserve(LevelSize(toks, i));
   while (i < toks.size()) {
     const Token& t = toks[i];
-    if (t.kind == TokenKind::Symbol && t.text == "(") {
+    if (IsOpen(t)) {
       ++i;
       out.push_back(Group(Build(toks, i, true)));
       continue;
     }
-    if (t.kind == TokenKind::Symbol && t.text == ")") {
+    if (IsClose(t)) {
       if (!nested) throw SqlError(fmt::format("SQL text not valid: unbalanced ')' at offset {}", t.offset));
       ++i;
       return out;
@@ -111,8 +116,15 @@ Seq BuildTree(std::vector<Token> toks) {
   return Build(toks, i, false);
 }
 
-// A fragment of our own SQL as nodes (no binds, no '' inside).
-Seq Frag(std::string_view sql) { return BuildTree(TokenizeSql(sql)); }
+// A fragment of our own SQL as nodes (no binds, no '' inside). The same few
+// fragments come again and again: each is read once per thread.
+Seq Frag(std::string_view sql) {
+  thread_local std::unordered_map<std::string, Seq> read;
+  if (auto it = read.find(std::string(sql)); it != read.end()) return it->second;
+  Seq s = BuildTree(TokenizeSql(sql));
+  if (read.size() < 256) read.emplace(std::string(sql), s);
+  return s;
+}
 
 void Append(Seq& s, Seq more) {
   for (Node& n : more) s.push_back(std::move(n));
@@ -252,22 +264,35 @@ enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On
 
 Kw KeywordOf(const Node& n) {
   if (n.group || n.kind != TokenKind::Word || n.text.size() < 2 || n.text.size() > 9) return Kw::None;
-  static const std::unordered_map<std::string_view, Kw> words = {
-      {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
-      {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
-      {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
-      {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
-      {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
-      {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
-      {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
-      {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
+  struct Entry {
+    std::string_view word;
+    Kw kw;
+  };
+  // By length: a handful of fixed compares instead of hashing every word.
+  static const std::vector<Entry> by_size[10] = {
+      {}, {},
+      {{"ON", Kw::On}, {"BY", Kw::By}},
+      {{"FOR", Kw::For}, {"SET", Kw::Set}},
+      {{"FROM", Kw::From}, {"JOIN", Kw::Join}, {"INTO", Kw::Into}, {"LEFT", Kw::JoinWord}, {"FULL", Kw::JoinWord}},
+      {{"WHERE", Kw::Where}, {"GROUP", Kw::Group}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp},
+       {"MINUS", Kw::SetOp}, {"MERGE", Kw::Insert}, {"USING", Kw::Using}, {"START", Kw::Where2},
+       {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}},
+      {{"SELECT", Kw::Select}, {"HAVING", Kw::Having}, {"EXCEPT", Kw::SetOp}, {"INSERT", Kw::Insert},
+       {"VALUES", Kw::Values}, {"UPDATE", Kw::Update}, {"DELETE", Kw::Delete}},
+      {{"CONNECT", Kw::Where2}, {"NATURAL", Kw::JoinWord}},
+      {},
+      {{"INTERSECT", Kw::SetOp}, {"RETURNING", Kw::Returning}}};
+  const std::vector<Entry>& candidates = by_size[n.text.size()];
+  if (candidates.empty()) return Kw::None;
   char upper[9];
   for (size_t i = 0; i < n.text.size(); ++i) {
     const char ch = n.text[i];
     upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
   }
-  auto it = words.find(std::string_view(upper, n.text.size()));
-  return it == words.end() ? Kw::None : it->second;
+  const std::string_view word(upper, n.text.size());
+  for (const Entry& e : candidates)
+    if (e.word == word) return e.kw;
+  return Kw::None;
 }
 
 Clauses AnalyseQuery(const Seq& s) {
@@ -376,34 +401,45 @@ std::vector<Seq> SplitArgs(const Seq& kids) {
 }
 
 // Words that end an expression rather than alias it.
-const std::set<std::string>& NotAliasWords() {
-  static const std::set<std::string> w = {"END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN",
-                                          "ELSE", "WHEN", "CASE", "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE",
-                                          "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM", "ROWID", "FROM"};
-  return w;
+bool IsNotAliasWord(const Node& n) {
+  static constexpr std::string_view kWords[] = {
+      "END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN", "ELSE", "WHEN", "CASE",
+      "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE", "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM",
+      "ROWID", "FROM"};
+  if (n.group || n.kind != TokenKind::Word) return false;
+  for (std::string_view w : kWords)
+    if (w.size() == n.text.size() && rtl::SameText(n.text, w)) return true;
+  return false;
 }
 
 // Index of the alias name node of a select item [b, e), or npos.
 size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
-  std::vector<size_t> sig;
-  for (size_t i = b; i < e; ++i)
-    if (IsSig(s[i])) sig.push_back(i);
-  if (sig.size() < 2) return npos;
-  const Node& last = s[sig.back()];
-  const Node& before = s[sig[sig.size() - 2]];
+  size_t at_last = npos, at_before = npos;
+  for (size_t i = e; i-- > b;) {
+    if (!IsSig(s[i])) continue;
+    if (at_last == npos) {
+      at_last = i;
+    } else {
+      at_before = i;
+      break;
+    }
+  }
+  if (at_before == npos) return npos;
+  const Node& last = s[at_last];
+  const Node& before = s[at_before];
   if (!IsName(last)) return npos;
-  if (last.kind == TokenKind::Word && NotAliasWords().count(rtl::UpperCase(last.text))) return npos;
+  if (IsNotAliasWord(last)) return npos;
   if (IsWordU(before, "AS")) {
-    if (as_kw) *as_kw = sig[sig.size() - 2];
-    return sig.back();
+    if (as_kw) *as_kw = at_before;
+    return at_last;
   }
   if (!before.group && before.kind == TokenKind::Symbol) return npos;  // operator or '.'
-  if (!before.group && before.kind == TokenKind::Word && NotAliasWords().count(rtl::UpperCase(before.text)) &&
-      !IsWordU(before, "END") && !IsWordU(before, "NULL") && !IsWordU(before, "SYSDATE") &&
-      !IsWordU(before, "USER") && !IsWordU(before, "UID") && !IsWordU(before, "ROWNUM") &&
-      !IsWordU(before, "ROWID") && !IsWordU(before, "TRUE") && !IsWordU(before, "FALSE"))
+  if (IsNotAliasWord(before) && !IsWordU(before, "END") && !IsWordU(before, "NULL") &&
+      !IsWordU(before, "SYSDATE") && !IsWordU(before, "USER") && !IsWordU(before, "UID") &&
+      !IsWordU(before, "ROWNUM") && !IsWordU(before, "ROWID") && !IsWordU(before, "TRUE") &&
+      !IsWordU(before, "FALSE"))
     return npos;
-  return sig.back();
+  return at_last;
 }
 
 bool HasLowerAscii(const std::string& s) {
@@ -566,12 +602,12 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     size_t returning = npos, into = npos;
     for (size_t i = 0; i < toks.size(); ++i) {
       const Token& t = toks[i];
-      if (t.kind == TokenKind::Symbol && t.text == "(") ++depth;
-      if (t.kind == TokenKind::Symbol && t.text == ")") --depth;
+      if (t.kind == TokenKind::Symbol && t.text == "("sv) ++depth;
+      if (t.kind == TokenKind::Symbol && t.text == ")"sv) --depth;
       if (depth == 0 && t.kind == TokenKind::Word) {
         std::string u = rtl::UpperCase(t.text);
-        if (u == "RETURNING") returning = i;
-        if (u == "INTO" && returning != npos) into = i;
+        if (u == "RETURNING"sv) returning = i;
+        if (u == "INTO"sv && returning != npos) into = i;
       }
     }
     if (into != npos) {
@@ -598,11 +634,11 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         break;
       }
       case TokenKind::String:
-        if (t.text == "''") t = Token{TokenKind::Word, "NULL", t.offset};
+        if (t.text == "''"sv) t = Token{TokenKind::Word, "NULL", t.offset};
         break;
       case TokenKind::Symbol:
-        if (t.text == "||") t.text = "|~|";
-        else if (t.text == "^=" || t.text == "~=") t.text = "<>";
+        if (t.text == "||"sv) t.text = "|~|";
+        else if (t.text == "^="sv || t.text == "~="sv) t.text = "<>";
         break;
       case TokenKind::Bind:
         t.text = BindName(rtl::UpperCase(t.text.substr(1)));
@@ -613,26 +649,26 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         const Token* prev = nullptr;
         for (size_t j = r.size(); j-- > 0 && !prev;)
           if (!IsTrivia(r[j])) prev = &r[j];
-        bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == ".";
+        bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == "."sv;
         size_t nx = sig_after(i);
-        bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == ".";
-        if (u == "MINUS" && !after_dot) {
+        bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "."sv;
+        if (u == "MINUS"sv && !after_dot) {
           t.text = "EXCEPT";
-        } else if (u == "NUMBER" && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
+        } else if (u == "NUMBER"sv && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
-        } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
+        } else if (u == "SQL"sv && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%"sv &&
                    toks[i + 2].kind == TokenKind::Word) {
           std::string attr = rtl::UpperCase(toks[i + 2].text);
-          if (attr == "ROWCOUNT" || attr == "FOUND" || attr == "NOTFOUND") {
+          if (attr == "ROWCOUNT"sv || attr == "FOUND"sv || attr == "NOTFOUND"sv) {
             std::string b = BindName("SQL%ROWCOUNT");
             i += 2;
-            if (attr == "ROWCOUNT") {
+            if (attr == "ROWCOUNT"sv) {
               r.push_back(Token{TokenKind::Bind, b, t.offset});
             } else {
               r.push_back(Token{TokenKind::Symbol, "(", t.offset});
               r.push_back(Token{TokenKind::Bind, b, t.offset});
-              r.push_back(Token{TokenKind::Symbol, attr == "FOUND" ? " > 0" : " = 0", t.offset});
+              r.push_back(Token{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", t.offset});
               r.push_back(Token{TokenKind::Symbol, ")", t.offset});
             }
             continue;
@@ -644,7 +680,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
           i = nx + 1;
           continue;
         } else if (!after_dot && !before_dot && IsLocal(locals_, u)) {
-          bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "(";
+          bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "("sv;
           if (!call) {
             t = Token{TokenKind::Bind, BindName("@" + u), t.offset};
             break;
@@ -733,16 +769,16 @@ void Translator::SelectList(Seq& s) {
           std::string last = Upper(s[ch.parts.back()]);
           size_t np = ch.parts.size();
           if (np == 1 && s[ch.parts[0]].kind == TokenKind::Word) {
-            if (last == "SYSDATE") repl = Frag("morvo_sql.sysdate()");
-            else if (last == "USER") repl = Frag("CAST(session_user AS text)");
-            else if (last == "UID") repl = Frag("morvo_sql.uid()");
-            else if (last == "ROWID") repl = Frag("ctid::text");
-            else if (last == "ROWNUM") repl = Frag("row_number() OVER ()");
+            if (last == "SYSDATE"sv) repl = Frag("morvo_sql.sysdate()");
+            else if (last == "USER"sv) repl = Frag("CAST(session_user AS text)");
+            else if (last == "UID"sv) repl = Frag("morvo_sql.uid()");
+            else if (last == "ROWID"sv) repl = Frag("ctid::text");
+            else if (last == "ROWNUM"sv) repl = Frag("row_number() OVER ()");
             if (!repl.empty()) oracle_name = rtl::LowerCase(last);
-          } else if (np == 2 && last == "ROWID") {
+          } else if (np == 2 && last == "ROWID"sv) {
             repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
             oracle_name = "rowid";
-          } else if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
+          } else if (np >= 2 && (last == "NEXTVAL"sv || last == "CURRVAL"sv)) {
             repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
             oracle_name = rtl::LowerCase(last);
           } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
@@ -917,12 +953,12 @@ void Translator::Names(Seq& s, bool is_query) {
     bool table_pos = is_query && c.table_pos[i];
     Clause cl = clause(i);
     std::string last = Upper(s[ch.parts.back()]);
-    if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
+    if (np >= 2 && (last == "NEXTVAL"sv || last == "CURRVAL"sv)) {
       Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1)))));
       i = ch.end - 1;
       continue;
     }
-    if (np == 2 && last == "ROWID" && !table_pos) {
+    if (np == 2 && last == "ROWID"sv && !table_pos) {
       s[ch.parts[1]].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
       if (cl != Clause::SelectList) CastBindToTid(s, ch.parts[1], out, false);
       keep(i, ch.end);
@@ -949,14 +985,14 @@ void Translator::Names(Seq& s, bool is_query) {
       bool call = nx < s.size() && s[nx].group;
       Seq r;
       if (!call) {
-        if (last == "SYSDATE") r = Frag("morvo_sql.sysdate()");
-        else if (last == "SYSTIMESTAMP") r = Frag("statement_timestamp()");
-        else if (last == "USER") r = Frag("CAST(session_user AS text)");
-        else if (last == "UID") r = Frag("morvo_sql.uid()");
-        else if (last == "ROWID") {
+        if (last == "SYSDATE"sv) r = Frag("morvo_sql.sysdate()");
+        else if (last == "SYSTIMESTAMP"sv) r = Frag("statement_timestamp()");
+        else if (last == "USER"sv) r = Frag("CAST(session_user AS text)");
+        else if (last == "UID"sv) r = Frag("morvo_sql.uid()");
+        else if (last == "ROWID"sv) {
           s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
           if (cl != Clause::SelectList) CastBindToTid(s, i, out, true);
-        } else if (last == "ROWNUM") {
+        } else if (last == "ROWNUM"sv) {
           if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
           else if (cl != Clause::Where)  // in WHERE the ROWNUM pass takes it
             throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
@@ -993,32 +1029,32 @@ std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
   std::string o = op->group ? "" : op->text;
   if (IsWordU(*v, "ROWNUM") && !IsWordU(*a, "ROWNUM")) {
     std::swap(a, v);
-    if (o == "<") o = ">";
-    else if (o == ">") o = "<";
-    else if (o == "<=") o = ">=";
-    else if (o == ">=") o = "<=";
+    if (o == "<"sv) o = ">";
+    else if (o == ">"sv) o = "<";
+    else if (o == "<="sv) o = ">=";
+    else if (o == ">="sv) o = "<=";
   }
   if (!IsWordU(*a, "ROWNUM") || v->group) return {};
   if (v->kind == TokenKind::Number) {
     double k = std::stod(v->text);
     long kk = static_cast<long>(k);
-    if (o == "=") return (k == 1) ? "1" : "0";
-    if (o == "<=") return std::to_string(std::max(0L, kk));
-    if (o == "<") return std::to_string(std::max(0L, (k == kk ? kk : kk + 1) - 1));
-    if (o == ">") {
+    if (o == "="sv) return (k == 1) ? "1" : "0";
+    if (o == "<="sv) return std::to_string(std::max(0L, kk));
+    if (o == "<"sv) return std::to_string(std::max(0L, (k == kk ? kk : kk + 1) - 1));
+    if (o == ">"sv) {
       if (k < 1) always = true;
       return always ? "" : "0";
     }
-    if (o == ">=") {
+    if (o == ">="sv) {
       if (k <= 1) always = true;
       return always ? "" : "0";
     }
     return {};
   }
   if (v->kind == TokenKind::Bind) {
-    if (o == "=") return fmt::format("CASE WHEN {} = 1 THEN 1 ELSE 0 END", v->text);
-    if (o == "<=") return fmt::format("GREATEST(CAST({} AS bigint), 0)", v->text);
-    if (o == "<") return fmt::format("GREATEST(CAST({} AS bigint) - 1, 0)", v->text);
+    if (o == "="sv) return fmt::format("CASE WHEN {} = 1 THEN 1 ELSE 0 END", v->text);
+    if (o == "<="sv) return fmt::format("GREATEST(CAST({} AS bigint), 0)", v->text);
+    if (o == "<"sv) return fmt::format("GREATEST(CAST({} AS bigint) - 1, 0)", v->text);
   }
   return {};
 }
@@ -1402,7 +1438,7 @@ StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
   std::vector<std::string> w;
   for (const Token& t : toks) {
     if (IsTrivia(t)) continue;
-    if (t.kind == TokenKind::Symbol && t.text == "(" && w.empty()) continue;
+    if (t.kind == TokenKind::Symbol && t.text == "("sv && w.empty()) continue;
     w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : t.text);
     if (w.size() == 2) break;
   }
@@ -1410,18 +1446,18 @@ StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
   if (w.empty()) return StatementKind::Other;
   const std::string& a = w[0];
   std::string b = w.size() > 1 ? w[1] : std::string();
-  if (a == "SELECT" || a == "WITH") {
+  if (a == "SELECT"sv || a == "WITH"sv) {
     returns_rows = true;
     return StatementKind::Select;
   }
-  if (a == "INSERT") return StatementKind::Insert;
-  if (a == "UPDATE") return StatementKind::Update;
-  if (a == "DELETE") return StatementKind::Delete;
-  if (a == "MERGE") return StatementKind::Merge;
-  if (a == "BEGIN" || a == "DECLARE") return StatementKind::Block;
-  if (a == "SET" && b == "ROLE") return StatementKind::SetRole;
-  if (a == "COMMIT") return StatementKind::Commit;
-  if (a == "ROLLBACK" && b != "TO") return StatementKind::Rollback;
+  if (a == "INSERT"sv) return StatementKind::Insert;
+  if (a == "UPDATE"sv) return StatementKind::Update;
+  if (a == "DELETE"sv) return StatementKind::Delete;
+  if (a == "MERGE"sv) return StatementKind::Merge;
+  if (a == "BEGIN"sv || a == "DECLARE"sv) return StatementKind::Block;
+  if (a == "SET"sv && b == "ROLE"sv) return StatementKind::SetRole;
+  if (a == "COMMIT"sv) return StatementKind::Commit;
+  if (a == "ROLLBACK"sv && b != "TO"sv) return StatementKind::Rollback;
   static const std::set<std::string> ddl = {"CREATE", "ALTER", "DROP", "TRUNCATE", "GRANT", "REVOKE",
                                             "COMMENT", "RENAME"};
   if (ddl.count(a)) return StatementKind::Ddl;
@@ -1451,7 +1487,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (out.kind != StatementKind::Block) {
     for (size_t i = toks.size(); i-- > 0;) {
       if (IsTrivia(toks[i])) continue;
-      if (toks[i].kind == TokenKind::Symbol && toks[i].text == ";") toks.erase(toks.begin() + static_cast<long>(i));
+      if (toks[i].kind == TokenKind::Symbol && toks[i].text == ";"sv) toks.erase(toks.begin() + static_cast<long>(i));
       break;
     }
   }
@@ -1474,7 +1510,12 @@ TranslatedSql Translator::Run(std::string_view sql) {
   }
 
   // From a copy: the tokens go on.
-  if (out.kind == StatementKind::Select) CollectQuoted(BuildTree(toks), out.quoted_columns);
+  // Only a quoted name with small letters keeps its case.
+  if (out.kind == StatementKind::Select &&
+      std::any_of(toks.begin(), toks.end(), [](const Token& t) {
+        return t.kind == TokenKind::QuotedIdent && HasLowerAscii(t.text);
+      }))
+    CollectQuoted(BuildTree(toks), out.quoted_columns);
   std::vector<Token> pre = Prepass(std::move(toks), out);
   if (!out.returns_rows && out.returning_into.empty()) {
     for (const Token& t : pre)
@@ -1514,10 +1555,10 @@ std::optional<SetRoleRequest> ParseSetRole(std::string_view oracle_sql) {
   std::vector<const Token*> sig;
   for (const Token& t : toks)
     if (!IsTrivia(t)) sig.push_back(&t);
-  if (!sig.empty() && sig.back()->kind == TokenKind::Symbol && sig.back()->text == ";") sig.pop_back();
+  if (!sig.empty() && sig.back()->kind == TokenKind::Symbol && sig.back()->text == ";"sv) sig.pop_back();
   // SET ROLE name IDENTIFIED BY password
   if (sig.size() < 6) return std::nullopt;
-  if (rtl::UpperCase(sig[3]->text) != "IDENTIFIED" || rtl::UpperCase(sig[4]->text) != "BY") return std::nullopt;
+  if (rtl::UpperCase(sig[3]->text) != "IDENTIFIED"sv || rtl::UpperCase(sig[4]->text) != "BY"sv) return std::nullopt;
   SetRoleRequest r;
   if (sig[2]->kind == TokenKind::QuotedIdent) r.role = UnquoteIdent(sig[2]->text);
   else if (sig[2]->kind == TokenKind::Word) r.role = rtl::UpperCase(sig[2]->text);
