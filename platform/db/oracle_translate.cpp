@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -117,12 +118,19 @@ Seq BuildTree(std::vector<Token> toks) {
 }
 
 // A fragment of our own SQL as nodes (no binds, no '' inside). The same few
-// fragments come again and again: each is read once per thread.
+// fragments come again and again: each is read once. (Not thread_local: that
+// would keep the plug-in from being unloaded.)
 Seq Frag(std::string_view sql) {
-  thread_local std::unordered_map<std::string, Seq> read;
-  if (auto it = read.find(std::string(sql)); it != read.end()) return it->second;
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Seq> read;
+  std::string key(sql);
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = read.find(key); it != read.end()) return it->second;
+  }
   Seq s = BuildTree(TokenizeSql(sql));
-  if (read.size() < 256) read.emplace(std::string(sql), s);
+  std::lock_guard lock(mutex);
+  if (read.size() < 256) read.emplace(std::move(key), s);
   return s;
 }
 
@@ -262,26 +270,35 @@ struct Clauses {
 enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
                 Set, Delete, Using, Returning, For, Where2, By, JoinWord };
 
+// Up to eight characters of a word as one number, to compare in one go.
+uint64_t PackWord(std::string_view w) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < w.size() && i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+  return v;
+}
+
 Kw KeywordOf(const Node& n) {
   if (n.group || n.kind != TokenKind::Word || n.text.size() < 2 || n.text.size() > 9) return Kw::None;
   struct Entry {
-    std::string_view word;
+    uint64_t head;  // PackWord of the first eight letters
+    char ninth;
     Kw kw;
   };
-  // By length: a handful of fixed compares instead of hashing every word.
-  static const std::vector<Entry> by_size[10] = {
-      {}, {},
-      {{"ON", Kw::On}, {"BY", Kw::By}},
-      {{"FOR", Kw::For}, {"SET", Kw::Set}},
-      {{"FROM", Kw::From}, {"JOIN", Kw::Join}, {"INTO", Kw::Into}, {"LEFT", Kw::JoinWord}, {"FULL", Kw::JoinWord}},
-      {{"WHERE", Kw::Where}, {"GROUP", Kw::Group}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp},
-       {"MINUS", Kw::SetOp}, {"MERGE", Kw::Insert}, {"USING", Kw::Using}, {"START", Kw::Where2},
-       {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}},
-      {{"SELECT", Kw::Select}, {"HAVING", Kw::Having}, {"EXCEPT", Kw::SetOp}, {"INSERT", Kw::Insert},
-       {"VALUES", Kw::Values}, {"UPDATE", Kw::Update}, {"DELETE", Kw::Delete}},
-      {{"CONNECT", Kw::Where2}, {"NATURAL", Kw::JoinWord}},
-      {},
-      {{"INTERSECT", Kw::SetOp}, {"RETURNING", Kw::Returning}}};
+  // By length, read every time a level is analysed: no hashing, no string compares.
+  static const std::vector<Entry>* const by_size = [] {
+    static const std::pair<std::string_view, Kw> words[] = {
+        {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
+        {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
+        {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
+        {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
+        {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
+        {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
+        {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
+        {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
+    static std::vector<Entry> table[10];
+    for (const auto& [w, kw] : words) table[w.size()].push_back(Entry{PackWord(w), w.size() > 8 ? w[8] : '\0', kw});
+    return table;
+  }();
   const std::vector<Entry>& candidates = by_size[n.text.size()];
   if (candidates.empty()) return Kw::None;
   char upper[9];
@@ -289,9 +306,10 @@ Kw KeywordOf(const Node& n) {
     const char ch = n.text[i];
     upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
   }
-  const std::string_view word(upper, n.text.size());
+  const uint64_t head = PackWord(std::string_view(upper, n.text.size()));
+  const char ninth = n.text.size() > 8 ? upper[8] : '\0';
   for (const Entry& e : candidates)
-    if (e.word == word) return e.kw;
+    if (e.head == head && e.ninth == ninth) return e.kw;
   return Kw::None;
 }
 
@@ -549,8 +567,9 @@ class Translator {
   void CollectTables(const Seq& s);
   void Process(Seq& s, bool is_query, bool top);
   void FixDelete(Seq& s);
-  void SelectList(Seq& s);
-  void Names(Seq& s, bool is_query);
+  // Gives the clauses of what it leaves (its insertions hold no clause word).
+  Clauses SelectList(Seq& s);
+  void Names(Seq& s, bool is_query, const Clauses* known = nullptr);
   void Rownum(Seq& s);
   void RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool last);
   void RownumDml(Seq& s);
@@ -735,13 +754,28 @@ Seq Translator::PackageCall(const Seq& s, const Chain& c) {
 // Every rewrite below replaces a name or a call by an expression: the clause
 // map of the text as it came stays true, so each pass analyses a level once
 // and writes its result out in one sweep.
-void Translator::SelectList(Seq& s) {
+Clauses Translator::SelectList(Seq& s) {
   const Clauses c = AnalyseQuery(s);
   Seq out;
   out.reserve(s.size() + 16);
+  Clauses oc;
+  oc.of.reserve(s.size() + 16);
+  oc.table_pos.reserve(s.size() + 16);
+  // Nodes out of s keep their clause; what is put in is of the select list.
+  auto mark = [&](size_t from) {
+    for (size_t k = from; k < out.size(); ++k) {
+      oc.of.push_back(Clause::SelectList);
+      oc.table_pos.push_back(false);
+    }
+  };
+  auto take = [&](size_t i) {
+    out.push_back(std::move(s[i]));
+    oc.of.push_back(c.of[i]);
+    oc.table_pos.push_back(c.table_pos[i]);
+  };
   for (size_t i = 0; i < s.size();) {
     if (c.of[i] != Clause::SelectList) {
-      out.push_back(std::move(s[i++]));
+      take(i++);
       continue;
     }
     // One select list (one per UNION branch).
@@ -751,7 +785,7 @@ void Translator::SelectList(Seq& s) {
     size_t f = NextSig(s, b == 0 ? npos : b - 1);
     if (f < e && IsWordU(s[f], "UNIQUE")) s[f].text = "DISTINCT";
     if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
-    while (i < b) out.push_back(std::move(s[i++]));
+    while (i < b) take(i++);
     for (auto [ib, ie] : SplitCommas(s, b, e)) {
       size_t first = NextSig(s, ib == 0 ? npos : ib - 1);
       size_t as_kw = npos;
@@ -794,19 +828,26 @@ void Translator::SelectList(Seq& s) {
       }
       for (size_t j = ib; j < ie; ++j) {
         if (!repl.empty() && j == ch.begin) {
+          const size_t at = out.size();
           Append(out, std::move(repl));
+          mark(at);
           j = ch.end - 1;
           continue;
         }
         // Aliases always get AS: PostgreSQL takes many words only after it.
-        if (j == alias && as_kw == npos) Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
-        out.push_back(std::move(s[j]));
+        if (j == alias && as_kw == npos) {
+          const size_t at = out.size();
+          Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
+          mark(at);
+        }
+        take(j);
       }
-      if (ie < e) out.push_back(std::move(s[ie]));  // the comma
+      if (ie < e) take(ie);  // the comma
     }
     i = e;
   }
   s = std::move(out);
+  return oc;
 }
 
 // A call of a function the dialect names otherwise at s[i]: renames it in
@@ -926,9 +967,10 @@ void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
   }
 }
 
-void Translator::Names(Seq& s, bool is_query) {
-  Clauses c;
-  if (is_query) c = AnalyseQuery(s);
+void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
+  Clauses own;
+  if (is_query && !known) own = AnalyseQuery(s);
+  const Clauses& c = known ? *known : own;
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
   Seq out;
   out.reserve(s.size() + 16);
@@ -1323,7 +1365,14 @@ void Translator::RownumDml(Seq& s) {
 }
 
 void Translator::DerivedTables(Seq& s) {
-  if (std::none_of(s.begin(), s.end(), IsSelectGroup)) return;
+  // Only a query after FROM, JOIN or USING can be a derived table.
+  bool after_from = false, any = false;
+  for (size_t i = 0; i < s.size() && !any; ++i) {
+    const Kw k = KeywordOf(s[i]);
+    after_from = after_from || k == Kw::From || k == Kw::Join || k == Kw::Using;
+    any = after_from && IsSelectGroup(s[i]);
+  }
+  if (!any) return;
   Clauses c = AnalyseQuery(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (!c.table_pos[i] || c.of[i] != Clause::From || !IsSelectGroup(s[i])) continue;
@@ -1422,9 +1471,11 @@ void Translator::Process(Seq& s, bool is_query, bool top) {
     if (n.group) Process(n.kids, IsQuerySeq(n.kids), false);
   if (is_query) {
     if (top) FixDelete(s);
-    SelectList(s);
+    const Clauses c = SelectList(s);
+    Names(s, is_query, &c);
+  } else {
+    Names(s, is_query);
   }
-  Names(s, is_query);
   if (is_query) {
     Rownum(s);
     TableFunctions(s);
