@@ -199,9 +199,18 @@ std::string QuoteLiteral(const std::string& s) {
   return q + "'";
 }
 
+// The name parts of a chain: every other node from the first (a.b.c).
+struct ChainParts {
+  size_t first = 0, count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  size_t operator[](size_t k) const { return first + 2 * k; }
+  size_t back() const { return first + 2 * (count - 1); }
+};
+
 struct Chain {
-  size_t begin = 0, end = 0;   // node range [begin, end)
-  std::vector<size_t> parts;   // indices of the name parts
+  size_t begin = 0, end = 0;  // node range [begin, end)
+  ChainParts parts;           // indices of the name parts
 };
 
 // A dotted name starting at i (parts adjacent, no blanks), or empty parts.
@@ -209,10 +218,10 @@ Chain ChainAt(const Seq& s, size_t i) {
   Chain c;
   c.begin = i;
   if (i >= s.size() || !IsName(s[i])) return c;
-  c.parts.push_back(i);
+  c.parts = ChainParts{i, 1};
   size_t j = i + 1;
   while (j + 1 < s.size() && IsSym(s[j], ".") && IsName(s[j + 1])) {
-    c.parts.push_back(j + 1);
+    ++c.parts.count;
     j += 2;
   }
   c.end = j;
@@ -585,6 +594,7 @@ class Translator {
   std::map<std::string, size_t> bind_index_;
   std::vector<std::string> params_;
   std::set<std::string> tables_;  // two-part names used as tables ("schema.table")
+  std::unordered_map<const Seq*, Clauses> analysed_;  // query levels as the table pass read them
   int derived_ = 0;
 };
 
@@ -733,6 +743,9 @@ void Translator::CollectTables(const Seq& s) {
       if (ch.parts.size() == 2) tables_.insert(ChainKey(s, ch, 2));
     }
   }
+  // The select list pass of this level starts from it: the levels inside
+  // change only their own groups before it runs.
+  if (q) analysed_.emplace(&s, std::move(c));
 }
 
 void Translator::FixDelete(Seq& s) {
@@ -741,6 +754,7 @@ void Translator::FixDelete(Seq& s) {
   size_t n = NextSig(s, f);
   if (n < s.size() && !IsWordU(s[n], "FROM")) {
     s.insert(s.begin() + static_cast<long>(f) + 1, {Space(), Leaf(TokenKind::Word, "FROM")});
+    analysed_.erase(&s);
   }
 }
 
@@ -755,7 +769,14 @@ Seq Translator::PackageCall(const Seq& s, const Chain& c) {
 // map of the text as it came stays true, so each pass analyses a level once
 // and writes its result out in one sweep.
 Clauses Translator::SelectList(Seq& s) {
-  const Clauses c = AnalyseQuery(s);
+  Clauses fresh;
+  const Clauses* known = nullptr;
+  if (auto it = analysed_.find(&s); it != analysed_.end() && it->second.of.size() == s.size()) known = &it->second;
+  if (!known) {
+    fresh = AnalyseQuery(s);
+    known = &fresh;
+  }
+  const Clauses& c = *known;
   Seq out;
   out.reserve(s.size() + 16);
   Clauses oc;
