@@ -120,16 +120,26 @@ Seq BuildTree(std::vector<Token> toks) {
 // A fragment of our own SQL as nodes (no binds, no '' inside). The same few
 // fragments come again and again: each is read once. (Not thread_local: that
 // would keep the plug-in from being unloaded.)
+std::mutex frag_mutex;
+
+// The same for a fixed text of ours: read once, kept for good.
+const Seq& FixedFrag(const char* sql) {
+  static std::unordered_map<std::string, Seq> read;
+  std::lock_guard lock(frag_mutex);
+  auto it = read.find(sql);
+  if (it == read.end()) it = read.emplace(sql, BuildTree(TokenizeSql(sql))).first;
+  return it->second;
+}
+
 Seq Frag(std::string_view sql) {
-  static std::mutex mutex;
   static std::unordered_map<std::string, Seq> read;
   std::string key(sql);
   {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(frag_mutex);
     if (auto it = read.find(key); it != read.end()) return it->second;
   }
   Seq s = BuildTree(TokenizeSql(sql));
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(frag_mutex);
   if (read.size() < 256) read.emplace(std::move(key), s);
   return s;
 }
@@ -168,8 +178,9 @@ struct Emitter {
   }
 };
 
-std::string EmitSeq(const Seq& s) {
+std::string EmitSeq(const Seq& s, size_t expect = 0) {
   Emitter e;
+  e.out.reserve(expect);
   e.Emit(s);
   return e.out;
 }
@@ -909,7 +920,10 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
     case Fn::Decode: {
       std::vector<Seq> args = SplitArgs(s[g].kids);
       Seq c;
-      auto put = [&](std::string_view t) { Append(c, Frag(t)); };
+      auto put = [&](const char* t) {
+        const Seq& f = FixedFrag(t);
+        c.insert(c.end(), f.begin(), f.end());
+      };
       auto put_seq = [&](const Seq& a) { Append(c, a); };
       if (rule.how == Fn::Nvl2) {
         if (args.size() != 3) return false;
@@ -1015,13 +1029,15 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
     size_t np = ch.parts.size();
     bool table_pos = is_query && c.table_pos[i];
     Clause cl = clause(i);
-    std::string last = Upper(s[ch.parts.back()]);
-    if (np >= 2 && (last == "NEXTVAL"sv || last == "CURRVAL"sv)) {
-      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1)))));
+    // The last part's text; a quoted part never matches the words below.
+    const Node& last_part = s[ch.parts.back()];
+    auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
+    if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
+      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
       i = ch.end - 1;
       continue;
     }
-    if (np == 2 && last == "ROWID"sv && !table_pos) {
+    if (np == 2 && last_is("ROWID"sv) && !table_pos) {
       s[ch.parts[1]].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
       if (cl != Clause::SelectList) CastBindToTid(s, ch.parts[1], out, false);
       keep(i, ch.end);
@@ -1048,14 +1064,14 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
       bool call = nx < s.size() && s[nx].group;
       Seq r;
       if (!call) {
-        if (last == "SYSDATE"sv) r = Frag("morvo_sql.sysdate()");
-        else if (last == "SYSTIMESTAMP"sv) r = Frag("statement_timestamp()");
-        else if (last == "USER"sv) r = Frag("CAST(session_user AS text)");
-        else if (last == "UID"sv) r = Frag("morvo_sql.uid()");
-        else if (last == "ROWID"sv) {
+        if (last_is("SYSDATE"sv)) r = Frag("morvo_sql.sysdate()");
+        else if (last_is("SYSTIMESTAMP"sv)) r = Frag("statement_timestamp()");
+        else if (last_is("USER"sv)) r = Frag("CAST(session_user AS text)");
+        else if (last_is("UID"sv)) r = Frag("morvo_sql.uid()");
+        else if (last_is("ROWID"sv)) {
           s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
           if (cl != Clause::SelectList) CastBindToTid(s, i, out, true);
-        } else if (last == "ROWNUM"sv) {
+        } else if (last_is("ROWNUM"sv)) {
           if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
           else if (cl != Clause::Where)  // in WHERE the ROWNUM pass takes it
             throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
@@ -1596,7 +1612,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   Seq tree = BuildTree(std::move(pre));
   CollectTables(tree);
   Process(tree, IsQuerySeq(tree), true);
-  out.text = EmitSeq(tree);
+  out.text = EmitSeq(tree, sql.size() + sql.size() / 4);
   // Rewrites may leave blanks at the end that the statement did not have.
   if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
     while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
