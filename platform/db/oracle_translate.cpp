@@ -96,7 +96,10 @@ Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
     const Token& t = toks[i];
     if (IsOpen(t)) {
       ++i;
-      out.push_back(Group(Build(toks, i, true)));
+      Seq kids = Build(toks, i, true);
+      Node& g = out.emplace_back();
+      g.group = true;
+      g.kids = std::move(kids);
       continue;
     }
     if (IsClose(t)) {
@@ -104,7 +107,9 @@ Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
       ++i;
       return out;
     }
-    out.push_back(Leaf(t.kind, std::move(toks[i].text)));
+    Node& leaf = out.emplace_back();  // the text moves once
+    leaf.kind = t.kind;
+    leaf.text = std::move(toks[i].text);
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
@@ -665,7 +670,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
   std::vector<Token> r;
   r.reserve(toks.size());
   for (size_t i = 0; i < toks.size(); ++i) {
-    Token t = std::move(toks[i]);
+    Token& t = toks[i];  // moved into r once, below
     switch (t.kind) {
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
