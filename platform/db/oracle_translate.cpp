@@ -48,7 +48,7 @@ bool IsSig(const Node& n) {
                       n.kind == TokenKind::BlockComment);
 }
 bool IsWordU(const Node& n, std::string_view upper) {
-  return !n.group && n.kind == TokenKind::Word && rtl::SameText(n.text, upper);
+  return !n.group && n.kind == TokenKind::Word && n.text.size() == upper.size() && rtl::SameText(n.text, upper);
 }
 bool IsSym(const Node& n, std::string_view s) {
   return !n.group && n.kind == TokenKind::Symbol && n.text == s;
