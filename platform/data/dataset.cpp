@@ -907,7 +907,8 @@ void DataSet::Delete() {
   RecordPtr r = std::move(rows_[cur_]);
   rows_.erase(rows_.begin() + cur_);
   if (cached_updates_ && r->status != UpdateStatus::Inserted) {
-    if (r->status == UpdateStatus::Unmodified) r->original = std::make_unique<std::vector<rtl::Variant>>(OwnValues(r->buf));
+    if (r->status == UpdateStatus::Unmodified)
+      r->original = std::make_unique<std::vector<rtl::Variant>>(OwnValues(r->buf));
     r->status = UpdateStatus::Deleted;
     Log(r.get());
     deleted_.push_back(std::move(r));

@@ -298,7 +298,8 @@ enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On
 // Up to eight characters of a word as one number, to compare in one go.
 uint64_t PackWord(std::string_view w) {
   uint64_t v = 0;
-  for (size_t i = 0; i < w.size() && i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+  for (size_t i = 0; i < w.size() && i < 8; ++i)
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
   return v;
 }
 
