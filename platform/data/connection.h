@@ -37,6 +37,8 @@ struct StatementResult {
   bool has_rows = false;  // the statement produced a result set (maybe empty)
   std::vector<ResultColumn> columns;
   std::vector<std::vector<rtl::Variant>> rows;
+  // Or the rows in one block, row after row, columns.size() values each.
+  std::vector<rtl::Variant> cells;
   int64_t rows_affected = 0;
   // Values the statement assigned to binds (blocks' ":X := ..." and INTO :X).
   std::vector<std::pair<std::string, rtl::Variant>> out_values;

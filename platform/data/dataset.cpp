@@ -220,27 +220,43 @@ void DataSet::Open() {
         any_retype = true;
       }
     }
-    rows_.reserve(cursor.rows.size());
+    const size_t width = cursor.columns.size();
+    const bool flat = cursor.rows.empty() && width > 0;
+    const size_t count = flat ? cursor.cells.size() / width : cursor.rows.size();
+    block_records_ = std::make_unique<Record[]>(count);
+    // Rows in one block whose columns are the fields keep their values there.
+    if (flat && direct) block_cells_ = std::move(cursor.cells);
+    rows_.reserve(count);
     Bookmark id = 1;
-    for (auto& values : cursor.rows) {
-      auto r = std::make_unique<Record>();
-      if (direct) {
-        r->buf.values = std::move(values);
-        r->buf.values.resize(data_count_);
+    for (size_t i = 0; i < count; ++i) {
+      Record* r = &block_records_[i];
+      r->in_block = true;
+      rows_.push_back(RecordPtr(r));
+      rtl::Variant* values = nullptr;
+      if (flat && direct) {
+        values = &block_cells_[i * width];
+        r->buf.cells = values;
       } else {
-        r->buf.values.resize(data_count_);
-        for (int s = 0; s < data_count_; ++s) {
-          size_t c = column_of_slot[s];
-          if (c < values.size()) r->buf.values[s] = std::move(values[c]);
+        rtl::Variant* from = flat ? &cursor.cells[i * width] : cursor.rows[i].data();
+        const size_t have = flat ? width : cursor.rows[i].size();
+        if (direct && !flat) {
+          r->buf.values = std::move(cursor.rows[i]);
+          r->buf.values.resize(data_count_);
+        } else {
+          r->buf.values.resize(data_count_);
+          for (int s = 0; s < data_count_; ++s) {
+            size_t c = column_of_slot[s];
+            if (c < have) r->buf.values[s] = std::move(from[c]);
+          }
         }
+        values = r->buf.values.data();
       }
       if (any_retype)
         for (int s = 0; s < data_count_; ++s)
-          if (retype[s] != FieldType::Unknown) r->buf.values[s] = ValueForFieldType(r->buf.values[s], retype[s]);
+          if (retype[s] != FieldType::Unknown) values[s] = ValueForFieldType(values[s], retype[s]);
       r->id = id;
       r->order = static_cast<int64_t>(id) * kOrderGap;
       ++id;
-      rows_.push_back(std::move(r));
     }
     next_id_ = id;
     blob_modified_.assign(data_count_, false);
@@ -287,6 +303,10 @@ void DataSet::Release(bool with_events) {
   CloseCursor();
 }
 
+void DataSet::RecordFree::operator()(Record* r) const {
+  if (!r->in_block) delete r;
+}
+
 void DataSet::FreeRows() {
   rows_.clear();
   deleted_.clear();
@@ -294,6 +314,8 @@ void DataSet::FreeRows() {
   edit_ = RecordBuffer();
   apply_record_ = nullptr;
   calc_buffer_ = nullptr;
+  block_records_.reset();
+  block_cells_ = {};
   cur_ = 0;
   bof_ = eof_ = true;
 }
@@ -317,8 +339,14 @@ const DataSet::RecordBuffer* DataSet::ActiveBuffer() const {
 }
 
 const rtl::Variant& DataSet::ValueIn(const RecordBuffer& b, const Field& f) {
+  if (b.cells && f.Kind() == FieldKind::Data) return f.slot_ >= 0 ? b.cells[f.slot_] : kNull;
   const auto& v = f.Kind() == FieldKind::Data ? b.values : b.calc;
   return f.slot_ >= 0 && static_cast<size_t>(f.slot_) < v.size() ? v[f.slot_] : kNull;
+}
+
+std::vector<rtl::Variant> DataSet::OwnValues(const RecordBuffer& b) const {
+  if (!b.cells) return b.values;
+  return std::vector<rtl::Variant>(b.cells, b.cells + data_count_);
 }
 
 const rtl::Variant& DataSet::GetFieldValue(const Field& f) const {
@@ -333,7 +361,7 @@ rtl::Variant DataSet::GetOldValue(const Field& f) const {
   if (!r || f.slot_ < 0) return kNull;
   if (r->original) return (*r->original)[f.slot_];
   if (r->status == UpdateStatus::Inserted) return kNull;
-  return r->buf.values[f.slot_];
+  return ValueIn(r->buf, f);
 }
 
 rtl::Variant DataSet::GetNewValue(const Field& f) const {
@@ -716,7 +744,8 @@ void DataSet::Edit() {
   CheckBrowseMode();
   CheckCanModify();
   if (BeforeEdit) BeforeEdit(*this);
-  edit_ = rows_[cur_]->buf;
+  const RecordBuffer& row = rows_[cur_]->buf;
+  edit_ = RecordBuffer{OwnValues(row), row.calc, nullptr};
   std::fill(blob_modified_.begin(), blob_modified_.end(), false);
   CalculateFields(edit_);
   SetState(DataSetState::Edit);
@@ -743,7 +772,7 @@ int64_t DataSet::OrderBetween(size_t position) {
 }
 
 void DataSet::InsertPending(size_t position) {
-  auto r = std::make_unique<Record>();
+  RecordPtr r(new Record());
   r->id = next_id_++;
   r->order = OrderBetween(position);
   rows_.insert(rows_.begin() + position, std::move(r));
@@ -798,7 +827,7 @@ void DataSet::InternalPost() {
     if (state_ == DataSetState::Insert) {
       r.status = UpdateStatus::Inserted;
     } else if (r.status == UpdateStatus::Unmodified) {
-      r.original = std::make_unique<std::vector<rtl::Variant>>(r.buf.values);
+      r.original = std::make_unique<std::vector<rtl::Variant>>(OwnValues(r.buf));
       r.status = UpdateStatus::Modified;
     }
     Log(&r);
@@ -875,10 +904,11 @@ void DataSet::Delete() {
   Notify(DataEvent::CheckBrowseMode);
   if (BeforeDelete) BeforeDelete(*this);
   DoBeforeScroll();
-  std::unique_ptr<Record> r = std::move(rows_[cur_]);
+  RecordPtr r = std::move(rows_[cur_]);
   rows_.erase(rows_.begin() + cur_);
   if (cached_updates_ && r->status != UpdateStatus::Inserted) {
-    if (r->status == UpdateStatus::Unmodified) r->original = std::make_unique<std::vector<rtl::Variant>>(r->buf.values);
+    if (r->status == UpdateStatus::Unmodified)
+      r->original = std::make_unique<std::vector<rtl::Variant>>(OwnValues(r->buf));
     r->status = UpdateStatus::Deleted;
     Log(r.get());
     deleted_.push_back(std::move(r));
@@ -1003,6 +1033,7 @@ void DataSet::RevertLog() {
     r->logged = false;
     if (r->status == UpdateStatus::Modified && r->original) {
       r->buf.values = std::move(*r->original);
+      r->buf.cells = nullptr;
       r->buf.calc.clear();
     }
     r->original.reset();
@@ -1011,7 +1042,10 @@ void DataSet::RevertLog() {
   // Inserted rows go; deleted ones come back where they were.
   std::erase_if(rows_, [](const auto& r) { return r->status == UpdateStatus::Inserted; });
   for (auto& d : deleted_) {
-    if (d->original) d->buf.values = std::move(*d->original);
+    if (d->original) {
+      d->buf.values = std::move(*d->original);
+      d->buf.cells = nullptr;
+    }
     d->original.reset();
     d->status = UpdateStatus::Unmodified;
     auto at = std::lower_bound(rows_.begin(), rows_.end(), d->order,

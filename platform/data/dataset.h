@@ -183,6 +183,8 @@ class DataSet {
   struct Cursor {
     std::vector<ColumnDesc> columns;
     std::vector<std::vector<rtl::Variant>> rows;  // values in column order, typed as the columns
+    // Or the rows in one block, row after row, columns.size() values each.
+    std::vector<rtl::Variant> cells;
   };
   // Runs the statement (or takes the rows) the dataset shows.
   virtual void OpenCursor(Cursor& cursor) = 0;
@@ -216,9 +218,13 @@ class DataSet {
   struct RecordBuffer {
     std::vector<rtl::Variant> values;
     std::vector<rtl::Variant> calc;
+    // A row as read keeps its values in the block read with it (values
+    // empty) until it is changed.
+    const rtl::Variant* cells = nullptr;
   };
   struct Record {
     RecordBuffer buf;
+    bool in_block = false;  // one of the records made together at open
     std::unique_ptr<std::vector<rtl::Variant>> original;  // values as read, once changed in the cache
     UpdateStatus status = UpdateStatus::Unmodified;
     Bookmark id = 0;
@@ -229,6 +235,8 @@ class DataSet {
   // The field's value in that buffer; Null where it holds none (calculated
   // values not worked out yet).
   static const rtl::Variant& ValueIn(const RecordBuffer& b, const Field& f);
+  // The data values of that buffer as a vector of their own.
+  std::vector<rtl::Variant> OwnValues(const RecordBuffer& b) const;
   const rtl::Variant& GetFieldValue(const Field& f) const;
   void SetFieldValue(Field& f, rtl::Variant v);
   rtl::Variant GetOldValue(const Field& f) const;
@@ -270,8 +278,16 @@ class DataSet {
 
   std::string name_;
   DataSetState state_ = DataSetState::Inactive;
-  std::vector<std::unique_ptr<Record>> rows_;     // in display order
-  std::vector<std::unique_ptr<Record>> deleted_;  // deleted in the cache
+  // The rows read at open are made together and keep their values in one
+  // block: two allocations for the lot instead of two per row.
+  struct RecordFree {
+    void operator()(Record* r) const;
+  };
+  using RecordPtr = std::unique_ptr<Record, RecordFree>;
+  std::vector<rtl::Variant> block_cells_;
+  std::unique_ptr<Record[]> block_records_;  // before the rows, which point into it
+  std::vector<RecordPtr> rows_;     // in display order
+  std::vector<RecordPtr> deleted_;  // deleted in the cache
   std::vector<Record*> log_;                      // changed rows in order of first change
   int cur_ = 0;
   bool bof_ = true;

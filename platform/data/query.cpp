@@ -150,12 +150,18 @@ void Query::OpenCursor(Cursor& cursor) {
   std::vector<rtl::VarType> held;
   held.reserve(cursor.columns.size());
   for (const ColumnDesc& c : cursor.columns) held.push_back(HeldType(c.type));
+  auto fix = [&](rtl::Variant& v, size_t i) {
+    const rtl::VarType t = v.Type();
+    if (t != held[i] && t != rtl::VarType::Null && !Holds(v, cursor.columns[i].type))
+      v = ValueForFieldType(v, cursor.columns[i].type);
+  };
   for (auto& row : r.rows)
-    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i) {
-      const rtl::VarType t = row[i].Type();
-      if (t != held[i] && t != rtl::VarType::Null && !Holds(row[i], cursor.columns[i].type))
-        row[i] = ValueForFieldType(row[i], cursor.columns[i].type);
-    }
+    for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i) fix(row[i], i);
+  const size_t width = cursor.columns.size();
+  if (width > 0)
+    for (size_t at = 0; at + width <= r.cells.size(); at += width)
+      for (size_t i = 0; i < width; ++i) fix(r.cells[at + i], i);
+  cursor.cells = std::move(r.cells);
   cursor.rows = std::move(r.rows);
 }
 

@@ -34,6 +34,7 @@ class SessionConnection : public Connection {
     out.columns.reserve(r.columns.size());
     for (const auto& c : r.columns) out.columns.push_back(ResultColumn{c.name, c.type, c.typmod});
     out.rows = std::move(r.rows);
+    out.cells = std::move(r.cells);
     out.rows_affected = r.rows_affected;
     // What the statement wrote: out-binds, and in-binds it assigned.
     for (const auto& [name, p] : params) {

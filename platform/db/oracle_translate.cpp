@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -14,6 +15,8 @@
 
 namespace db {
 namespace {
+
+using namespace std::string_view_literals;
 
 // ---------------------------------------------------------------------------
 // Token tree: parenthesised groups nest, everything else is a leaf.
@@ -45,7 +48,7 @@ bool IsSig(const Node& n) {
                       n.kind == TokenKind::BlockComment);
 }
 bool IsWordU(const Node& n, std::string_view upper) {
-  return !n.group && n.kind == TokenKind::Word && rtl::SameText(n.text, upper);
+  return !n.group && n.kind == TokenKind::Word && n.text.size() == upper.size() && rtl::SameText(n.text, upper);
 }
 bool IsSym(const Node& n, std::string_view s) {
   return !n.group && n.kind == TokenKind::Symbol && n.text == s;
@@ -69,8 +72,11 @@ size_t PrevSig(const Seq& s, size_t i) {
   return npos;
 }
 
-bool IsOpen(const Token& t) { return t.kind == TokenKind::Symbol && t.text == "("; }
-bool IsClose(const Token& t) { return t.kind == TokenKind::Symbol && t.text == ")"; }
+bool IsSymbolChar(const Token& t, char c) {
+  return t.kind == TokenKind::Symbol && t.text.size() == 1 && t.text[0] == c;
+}
+bool IsOpen(const Token& t) { return IsSymbolChar(t, '('); }
+bool IsClose(const Token& t) { return IsSymbolChar(t, ')'); }
 
 // The nodes of the level that starts at toks[i]: its tokens and groups.
 size_t LevelSize(const std::vector<Token>& toks, size_t i) {
@@ -88,17 +94,22 @@ Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
   out.reserve(LevelSize(toks, i));
   while (i < toks.size()) {
     const Token& t = toks[i];
-    if (t.kind == TokenKind::Symbol && t.text == "(") {
+    if (IsOpen(t)) {
       ++i;
-      out.push_back(Group(Build(toks, i, true)));
+      Seq kids = Build(toks, i, true);
+      Node& g = out.emplace_back();
+      g.group = true;
+      g.kids = std::move(kids);
       continue;
     }
-    if (t.kind == TokenKind::Symbol && t.text == ")") {
+    if (IsClose(t)) {
       if (!nested) throw SqlError(fmt::format("SQL text not valid: unbalanced ')' at offset {}", t.offset));
       ++i;
       return out;
     }
-    out.push_back(Leaf(t.kind, std::move(toks[i].text)));
+    Node& leaf = out.emplace_back();  // the text moves once
+    leaf.kind = t.kind;
+    leaf.text = std::move(toks[i].text);
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
@@ -111,8 +122,32 @@ Seq BuildTree(std::vector<Token> toks) {
   return Build(toks, i, false);
 }
 
-// A fragment of our own SQL as nodes (no binds, no '' inside).
-Seq Frag(std::string_view sql) { return BuildTree(TokenizeSql(sql)); }
+// A fragment of our own SQL as nodes (no binds, no '' inside). The same few
+// fragments come again and again: each is read once. (Not thread_local: that
+// would keep the plug-in from being unloaded.)
+std::mutex frag_mutex;
+
+// The same for a fixed text of ours: read once, kept for good.
+const Seq& FixedFrag(const char* sql) {
+  static std::unordered_map<std::string, Seq> read;
+  std::lock_guard lock(frag_mutex);
+  auto it = read.find(sql);
+  if (it == read.end()) it = read.emplace(sql, BuildTree(TokenizeSql(sql))).first;
+  return it->second;
+}
+
+Seq Frag(std::string_view sql) {
+  static std::unordered_map<std::string, Seq> read;
+  std::string key(sql);
+  {
+    std::lock_guard lock(frag_mutex);
+    if (auto it = read.find(key); it != read.end()) return it->second;
+  }
+  Seq s = BuildTree(TokenizeSql(sql));
+  std::lock_guard lock(frag_mutex);
+  if (read.size() < 256) read.emplace(std::move(key), s);
+  return s;
+}
 
 void Append(Seq& s, Seq more) {
   for (Node& n : more) s.push_back(std::move(n));
@@ -148,8 +183,9 @@ struct Emitter {
   }
 };
 
-std::string EmitSeq(const Seq& s) {
+std::string EmitSeq(const Seq& s, size_t expect = 0) {
   Emitter e;
+  e.out.reserve(expect);
   e.Emit(s);
   return e.out;
 }
@@ -179,9 +215,18 @@ std::string QuoteLiteral(const std::string& s) {
   return q + "'";
 }
 
+// The name parts of a chain: every other node from the first (a.b.c).
+struct ChainParts {
+  size_t first = 0, count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  size_t operator[](size_t k) const { return first + 2 * k; }
+  size_t back() const { return first + 2 * (count - 1); }
+};
+
 struct Chain {
-  size_t begin = 0, end = 0;   // node range [begin, end)
-  std::vector<size_t> parts;   // indices of the name parts
+  size_t begin = 0, end = 0;  // node range [begin, end)
+  ChainParts parts;           // indices of the name parts
 };
 
 // A dotted name starting at i (parts adjacent, no blanks), or empty parts.
@@ -189,10 +234,10 @@ Chain ChainAt(const Seq& s, size_t i) {
   Chain c;
   c.begin = i;
   if (i >= s.size() || !IsName(s[i])) return c;
-  c.parts.push_back(i);
+  c.parts = ChainParts{i, 1};
   size_t j = i + 1;
   while (j + 1 < s.size() && IsSym(s[j], ".") && IsName(s[j + 1])) {
-    c.parts.push_back(j + 1);
+    ++c.parts.count;
     j += 2;
   }
   c.end = j;
@@ -250,24 +295,48 @@ struct Clauses {
 enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
                 Set, Delete, Using, Returning, For, Where2, By, JoinWord };
 
+// Up to eight characters of a word as one number, to compare in one go.
+uint64_t PackWord(std::string_view w) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < w.size() && i < 8; ++i)
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+  return v;
+}
+
 Kw KeywordOf(const Node& n) {
   if (n.group || n.kind != TokenKind::Word || n.text.size() < 2 || n.text.size() > 9) return Kw::None;
-  static const std::unordered_map<std::string_view, Kw> words = {
-      {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
-      {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
-      {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
-      {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
-      {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
-      {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
-      {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
-      {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
+  struct Entry {
+    uint64_t head;  // PackWord of the first eight letters
+    char ninth;
+    Kw kw;
+  };
+  // By length, read every time a level is analysed: no hashing, no string compares.
+  static const std::vector<Entry>* const by_size = [] {
+    static const std::pair<std::string_view, Kw> words[] = {
+        {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
+        {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
+        {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
+        {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
+        {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
+        {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
+        {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
+        {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
+    static std::vector<Entry> table[10];
+    for (const auto& [w, kw] : words) table[w.size()].push_back(Entry{PackWord(w), w.size() > 8 ? w[8] : '\0', kw});
+    return table;
+  }();
+  const std::vector<Entry>& candidates = by_size[n.text.size()];
+  if (candidates.empty()) return Kw::None;
   char upper[9];
   for (size_t i = 0; i < n.text.size(); ++i) {
     const char ch = n.text[i];
     upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
   }
-  auto it = words.find(std::string_view(upper, n.text.size()));
-  return it == words.end() ? Kw::None : it->second;
+  const uint64_t head = PackWord(std::string_view(upper, n.text.size()));
+  const char ninth = n.text.size() > 8 ? upper[8] : '\0';
+  for (const Entry& e : candidates)
+    if (e.head == head && e.ninth == ninth) return e.kw;
+  return Kw::None;
 }
 
 Clauses AnalyseQuery(const Seq& s) {
@@ -376,34 +445,45 @@ std::vector<Seq> SplitArgs(const Seq& kids) {
 }
 
 // Words that end an expression rather than alias it.
-const std::set<std::string>& NotAliasWords() {
-  static const std::set<std::string> w = {"END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN",
-                                          "ELSE", "WHEN", "CASE", "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE",
-                                          "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM", "ROWID", "FROM"};
-  return w;
+bool IsNotAliasWord(const Node& n) {
+  static constexpr std::string_view kWords[] = {
+      "END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN", "ELSE", "WHEN", "CASE",
+      "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE", "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM",
+      "ROWID", "FROM"};
+  if (n.group || n.kind != TokenKind::Word) return false;
+  for (std::string_view w : kWords)
+    if (w.size() == n.text.size() && rtl::SameText(n.text, w)) return true;
+  return false;
 }
 
 // Index of the alias name node of a select item [b, e), or npos.
 size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
-  std::vector<size_t> sig;
-  for (size_t i = b; i < e; ++i)
-    if (IsSig(s[i])) sig.push_back(i);
-  if (sig.size() < 2) return npos;
-  const Node& last = s[sig.back()];
-  const Node& before = s[sig[sig.size() - 2]];
+  size_t at_last = npos, at_before = npos;
+  for (size_t i = e; i-- > b;) {
+    if (!IsSig(s[i])) continue;
+    if (at_last == npos) {
+      at_last = i;
+    } else {
+      at_before = i;
+      break;
+    }
+  }
+  if (at_before == npos) return npos;
+  const Node& last = s[at_last];
+  const Node& before = s[at_before];
   if (!IsName(last)) return npos;
-  if (last.kind == TokenKind::Word && NotAliasWords().count(rtl::UpperCase(last.text))) return npos;
+  if (IsNotAliasWord(last)) return npos;
   if (IsWordU(before, "AS")) {
-    if (as_kw) *as_kw = sig[sig.size() - 2];
-    return sig.back();
+    if (as_kw) *as_kw = at_before;
+    return at_last;
   }
   if (!before.group && before.kind == TokenKind::Symbol) return npos;  // operator or '.'
-  if (!before.group && before.kind == TokenKind::Word && NotAliasWords().count(rtl::UpperCase(before.text)) &&
-      !IsWordU(before, "END") && !IsWordU(before, "NULL") && !IsWordU(before, "SYSDATE") &&
-      !IsWordU(before, "USER") && !IsWordU(before, "UID") && !IsWordU(before, "ROWNUM") &&
-      !IsWordU(before, "ROWID") && !IsWordU(before, "TRUE") && !IsWordU(before, "FALSE"))
+  if (IsNotAliasWord(before) && !IsWordU(before, "END") && !IsWordU(before, "NULL") &&
+      !IsWordU(before, "SYSDATE") && !IsWordU(before, "USER") && !IsWordU(before, "UID") &&
+      !IsWordU(before, "ROWNUM") && !IsWordU(before, "ROWID") && !IsWordU(before, "TRUE") &&
+      !IsWordU(before, "FALSE"))
     return npos;
-  return sig.back();
+  return at_last;
 }
 
 bool HasLowerAscii(const std::string& s) {
@@ -513,8 +593,9 @@ class Translator {
   void CollectTables(const Seq& s);
   void Process(Seq& s, bool is_query, bool top);
   void FixDelete(Seq& s);
-  void SelectList(Seq& s);
-  void Names(Seq& s, bool is_query);
+  // Gives the clauses of what it leaves (its insertions hold no clause word).
+  Clauses SelectList(Seq& s);
+  void Names(Seq& s, bool is_query, const Clauses* known = nullptr);
   void Rownum(Seq& s);
   void RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool last);
   void RownumDml(Seq& s);
@@ -530,6 +611,7 @@ class Translator {
   std::map<std::string, size_t> bind_index_;
   std::vector<std::string> params_;
   std::set<std::string> tables_;  // two-part names used as tables ("schema.table")
+  std::unordered_map<const Seq*, Clauses> analysed_;  // query levels as the table pass read them
   int derived_ = 0;
 };
 
@@ -566,12 +648,12 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     size_t returning = npos, into = npos;
     for (size_t i = 0; i < toks.size(); ++i) {
       const Token& t = toks[i];
-      if (t.kind == TokenKind::Symbol && t.text == "(") ++depth;
-      if (t.kind == TokenKind::Symbol && t.text == ")") --depth;
+      if (t.kind == TokenKind::Symbol && t.text == "("sv) ++depth;
+      if (t.kind == TokenKind::Symbol && t.text == ")"sv) --depth;
       if (depth == 0 && t.kind == TokenKind::Word) {
         std::string u = rtl::UpperCase(t.text);
-        if (u == "RETURNING") returning = i;
-        if (u == "INTO" && returning != npos) into = i;
+        if (u == "RETURNING"sv) returning = i;
+        if (u == "INTO"sv && returning != npos) into = i;
       }
     }
     if (into != npos) {
@@ -589,7 +671,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
   std::vector<Token> r;
   r.reserve(toks.size());
   for (size_t i = 0; i < toks.size(); ++i) {
-    Token t = std::move(toks[i]);
+    Token& t = toks[i];  // moved into r once, below
     switch (t.kind) {
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
@@ -598,11 +680,11 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         break;
       }
       case TokenKind::String:
-        if (t.text == "''") t = Token{TokenKind::Word, "NULL", t.offset};
+        if (t.text == "''"sv) t = Token{TokenKind::Word, "NULL", t.offset};
         break;
       case TokenKind::Symbol:
-        if (t.text == "||") t.text = "|~|";
-        else if (t.text == "^=" || t.text == "~=") t.text = "<>";
+        if (t.text == "||"sv) t.text = "|~|";
+        else if (t.text == "^="sv || t.text == "~="sv) t.text = "<>";
         break;
       case TokenKind::Bind:
         t.text = BindName(rtl::UpperCase(t.text.substr(1)));
@@ -613,26 +695,26 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         const Token* prev = nullptr;
         for (size_t j = r.size(); j-- > 0 && !prev;)
           if (!IsTrivia(r[j])) prev = &r[j];
-        bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == ".";
+        bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == "."sv;
         size_t nx = sig_after(i);
-        bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == ".";
-        if (u == "MINUS" && !after_dot) {
+        bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "."sv;
+        if (u == "MINUS"sv && !after_dot) {
           t.text = "EXCEPT";
-        } else if (u == "NUMBER" && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
+        } else if (u == "NUMBER"sv && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
-        } else if (u == "SQL" && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%" &&
+        } else if (u == "SQL"sv && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%"sv &&
                    toks[i + 2].kind == TokenKind::Word) {
           std::string attr = rtl::UpperCase(toks[i + 2].text);
-          if (attr == "ROWCOUNT" || attr == "FOUND" || attr == "NOTFOUND") {
+          if (attr == "ROWCOUNT"sv || attr == "FOUND"sv || attr == "NOTFOUND"sv) {
             std::string b = BindName("SQL%ROWCOUNT");
             i += 2;
-            if (attr == "ROWCOUNT") {
+            if (attr == "ROWCOUNT"sv) {
               r.push_back(Token{TokenKind::Bind, b, t.offset});
             } else {
               r.push_back(Token{TokenKind::Symbol, "(", t.offset});
               r.push_back(Token{TokenKind::Bind, b, t.offset});
-              r.push_back(Token{TokenKind::Symbol, attr == "FOUND" ? " > 0" : " = 0", t.offset});
+              r.push_back(Token{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", t.offset});
               r.push_back(Token{TokenKind::Symbol, ")", t.offset});
             }
             continue;
@@ -644,7 +726,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
           i = nx + 1;
           continue;
         } else if (!after_dot && !before_dot && IsLocal(locals_, u)) {
-          bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "(";
+          bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "("sv;
           if (!call) {
             t = Token{TokenKind::Bind, BindName("@" + u), t.offset};
             break;
@@ -678,6 +760,9 @@ void Translator::CollectTables(const Seq& s) {
       if (ch.parts.size() == 2) tables_.insert(ChainKey(s, ch, 2));
     }
   }
+  // The select list pass of this level starts from it: the levels inside
+  // change only their own groups before it runs.
+  if (q) analysed_.emplace(&s, std::move(c));
 }
 
 void Translator::FixDelete(Seq& s) {
@@ -686,6 +771,7 @@ void Translator::FixDelete(Seq& s) {
   size_t n = NextSig(s, f);
   if (n < s.size() && !IsWordU(s[n], "FROM")) {
     s.insert(s.begin() + static_cast<long>(f) + 1, {Space(), Leaf(TokenKind::Word, "FROM")});
+    analysed_.erase(&s);
   }
 }
 
@@ -699,13 +785,35 @@ Seq Translator::PackageCall(const Seq& s, const Chain& c) {
 // Every rewrite below replaces a name or a call by an expression: the clause
 // map of the text as it came stays true, so each pass analyses a level once
 // and writes its result out in one sweep.
-void Translator::SelectList(Seq& s) {
-  const Clauses c = AnalyseQuery(s);
+Clauses Translator::SelectList(Seq& s) {
+  Clauses fresh;
+  const Clauses* known = nullptr;
+  if (auto it = analysed_.find(&s); it != analysed_.end() && it->second.of.size() == s.size()) known = &it->second;
+  if (!known) {
+    fresh = AnalyseQuery(s);
+    known = &fresh;
+  }
+  const Clauses& c = *known;
   Seq out;
   out.reserve(s.size() + 16);
+  Clauses oc;
+  oc.of.reserve(s.size() + 16);
+  oc.table_pos.reserve(s.size() + 16);
+  // Nodes out of s keep their clause; what is put in is of the select list.
+  auto mark = [&](size_t from) {
+    for (size_t k = from; k < out.size(); ++k) {
+      oc.of.push_back(Clause::SelectList);
+      oc.table_pos.push_back(false);
+    }
+  };
+  auto take = [&](size_t i) {
+    out.push_back(std::move(s[i]));
+    oc.of.push_back(c.of[i]);
+    oc.table_pos.push_back(c.table_pos[i]);
+  };
   for (size_t i = 0; i < s.size();) {
     if (c.of[i] != Clause::SelectList) {
-      out.push_back(std::move(s[i++]));
+      take(i++);
       continue;
     }
     // One select list (one per UNION branch).
@@ -715,7 +823,7 @@ void Translator::SelectList(Seq& s) {
     size_t f = NextSig(s, b == 0 ? npos : b - 1);
     if (f < e && IsWordU(s[f], "UNIQUE")) s[f].text = "DISTINCT";
     if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
-    while (i < b) out.push_back(std::move(s[i++]));
+    while (i < b) take(i++);
     for (auto [ib, ie] : SplitCommas(s, b, e)) {
       size_t first = NextSig(s, ib == 0 ? npos : ib - 1);
       size_t as_kw = npos;
@@ -733,16 +841,16 @@ void Translator::SelectList(Seq& s) {
           std::string last = Upper(s[ch.parts.back()]);
           size_t np = ch.parts.size();
           if (np == 1 && s[ch.parts[0]].kind == TokenKind::Word) {
-            if (last == "SYSDATE") repl = Frag("morvo_sql.sysdate()");
-            else if (last == "USER") repl = Frag("CAST(session_user AS text)");
-            else if (last == "UID") repl = Frag("morvo_sql.uid()");
-            else if (last == "ROWID") repl = Frag("ctid::text");
-            else if (last == "ROWNUM") repl = Frag("row_number() OVER ()");
+            if (last == "SYSDATE"sv) repl = Frag("morvo_sql.sysdate()");
+            else if (last == "USER"sv) repl = Frag("CAST(session_user AS text)");
+            else if (last == "UID"sv) repl = Frag("morvo_sql.uid()");
+            else if (last == "ROWID"sv) repl = Frag("ctid::text");
+            else if (last == "ROWNUM"sv) repl = Frag("row_number() OVER ()");
             if (!repl.empty()) oracle_name = rtl::LowerCase(last);
-          } else if (np == 2 && last == "ROWID") {
+          } else if (np == 2 && last == "ROWID"sv) {
             repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
             oracle_name = "rowid";
-          } else if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
+          } else if (np >= 2 && (last == "NEXTVAL"sv || last == "CURRVAL"sv)) {
             repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
             oracle_name = rtl::LowerCase(last);
           } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
@@ -758,19 +866,26 @@ void Translator::SelectList(Seq& s) {
       }
       for (size_t j = ib; j < ie; ++j) {
         if (!repl.empty() && j == ch.begin) {
+          const size_t at = out.size();
           Append(out, std::move(repl));
+          mark(at);
           j = ch.end - 1;
           continue;
         }
         // Aliases always get AS: PostgreSQL takes many words only after it.
-        if (j == alias && as_kw == npos) Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
-        out.push_back(std::move(s[j]));
+        if (j == alias && as_kw == npos) {
+          const size_t at = out.size();
+          Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
+          mark(at);
+        }
+        take(j);
       }
-      if (ie < e) out.push_back(std::move(s[ie]));  // the comma
+      if (ie < e) take(ie);  // the comma
     }
     i = e;
   }
   s = std::move(out);
+  return oc;
 }
 
 // A call of a function the dialect names otherwise at s[i]: renames it in
@@ -811,7 +926,10 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
     case Fn::Decode: {
       std::vector<Seq> args = SplitArgs(s[g].kids);
       Seq c;
-      auto put = [&](std::string_view t) { Append(c, Frag(t)); };
+      auto put = [&](const char* t) {
+        const Seq& f = FixedFrag(t);
+        c.insert(c.end(), f.begin(), f.end());
+      };
       auto put_seq = [&](const Seq& a) { Append(c, a); };
       if (rule.how == Fn::Nvl2) {
         if (args.size() != 3) return false;
@@ -890,9 +1008,10 @@ void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
   }
 }
 
-void Translator::Names(Seq& s, bool is_query) {
-  Clauses c;
-  if (is_query) c = AnalyseQuery(s);
+void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
+  Clauses own;
+  if (is_query && !known) own = AnalyseQuery(s);
+  const Clauses& c = known ? *known : own;
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
   Seq out;
   out.reserve(s.size() + 16);
@@ -916,13 +1035,15 @@ void Translator::Names(Seq& s, bool is_query) {
     size_t np = ch.parts.size();
     bool table_pos = is_query && c.table_pos[i];
     Clause cl = clause(i);
-    std::string last = Upper(s[ch.parts.back()]);
-    if (np >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
-      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1)))));
+    // The last part's text; a quoted part never matches the words below.
+    const Node& last_part = s[ch.parts.back()];
+    auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
+    if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
+      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
       i = ch.end - 1;
       continue;
     }
-    if (np == 2 && last == "ROWID" && !table_pos) {
+    if (np == 2 && last_is("ROWID"sv) && !table_pos) {
       s[ch.parts[1]].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
       if (cl != Clause::SelectList) CastBindToTid(s, ch.parts[1], out, false);
       keep(i, ch.end);
@@ -949,14 +1070,14 @@ void Translator::Names(Seq& s, bool is_query) {
       bool call = nx < s.size() && s[nx].group;
       Seq r;
       if (!call) {
-        if (last == "SYSDATE") r = Frag("morvo_sql.sysdate()");
-        else if (last == "SYSTIMESTAMP") r = Frag("statement_timestamp()");
-        else if (last == "USER") r = Frag("CAST(session_user AS text)");
-        else if (last == "UID") r = Frag("morvo_sql.uid()");
-        else if (last == "ROWID") {
+        if (last_is("SYSDATE"sv)) r = Frag("morvo_sql.sysdate()");
+        else if (last_is("SYSTIMESTAMP"sv)) r = Frag("statement_timestamp()");
+        else if (last_is("USER"sv)) r = Frag("CAST(session_user AS text)");
+        else if (last_is("UID"sv)) r = Frag("morvo_sql.uid()");
+        else if (last_is("ROWID"sv)) {
           s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
           if (cl != Clause::SelectList) CastBindToTid(s, i, out, true);
-        } else if (last == "ROWNUM") {
+        } else if (last_is("ROWNUM"sv)) {
           if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
           else if (cl != Clause::Where)  // in WHERE the ROWNUM pass takes it
             throw SqlError("ROWNUM is supported in the select list and as a row limit in WHERE only");
@@ -993,32 +1114,32 @@ std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
   std::string o = op->group ? "" : op->text;
   if (IsWordU(*v, "ROWNUM") && !IsWordU(*a, "ROWNUM")) {
     std::swap(a, v);
-    if (o == "<") o = ">";
-    else if (o == ">") o = "<";
-    else if (o == "<=") o = ">=";
-    else if (o == ">=") o = "<=";
+    if (o == "<"sv) o = ">";
+    else if (o == ">"sv) o = "<";
+    else if (o == "<="sv) o = ">=";
+    else if (o == ">="sv) o = "<=";
   }
   if (!IsWordU(*a, "ROWNUM") || v->group) return {};
   if (v->kind == TokenKind::Number) {
     double k = std::stod(v->text);
     long kk = static_cast<long>(k);
-    if (o == "=") return (k == 1) ? "1" : "0";
-    if (o == "<=") return std::to_string(std::max(0L, kk));
-    if (o == "<") return std::to_string(std::max(0L, (k == kk ? kk : kk + 1) - 1));
-    if (o == ">") {
+    if (o == "="sv) return (k == 1) ? "1" : "0";
+    if (o == "<="sv) return std::to_string(std::max(0L, kk));
+    if (o == "<"sv) return std::to_string(std::max(0L, (k == kk ? kk : kk + 1) - 1));
+    if (o == ">"sv) {
       if (k < 1) always = true;
       return always ? "" : "0";
     }
-    if (o == ">=") {
+    if (o == ">="sv) {
       if (k <= 1) always = true;
       return always ? "" : "0";
     }
     return {};
   }
   if (v->kind == TokenKind::Bind) {
-    if (o == "=") return fmt::format("CASE WHEN {} = 1 THEN 1 ELSE 0 END", v->text);
-    if (o == "<=") return fmt::format("GREATEST(CAST({} AS bigint), 0)", v->text);
-    if (o == "<") return fmt::format("GREATEST(CAST({} AS bigint) - 1, 0)", v->text);
+    if (o == "="sv) return fmt::format("CASE WHEN {} = 1 THEN 1 ELSE 0 END", v->text);
+    if (o == "<="sv) return fmt::format("GREATEST(CAST({} AS bigint), 0)", v->text);
+    if (o == "<"sv) return fmt::format("GREATEST(CAST({} AS bigint) - 1, 0)", v->text);
   }
   return {};
 }
@@ -1287,7 +1408,14 @@ void Translator::RownumDml(Seq& s) {
 }
 
 void Translator::DerivedTables(Seq& s) {
-  if (std::none_of(s.begin(), s.end(), IsSelectGroup)) return;
+  // Only a query after FROM, JOIN or USING can be a derived table.
+  bool after_from = false, any = false;
+  for (size_t i = 0; i < s.size() && !any; ++i) {
+    const Kw k = KeywordOf(s[i]);
+    after_from = after_from || k == Kw::From || k == Kw::Join || k == Kw::Using;
+    any = after_from && IsSelectGroup(s[i]);
+  }
+  if (!any) return;
   Clauses c = AnalyseQuery(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (!c.table_pos[i] || c.of[i] != Clause::From || !IsSelectGroup(s[i])) continue;
@@ -1386,9 +1514,11 @@ void Translator::Process(Seq& s, bool is_query, bool top) {
     if (n.group) Process(n.kids, IsQuerySeq(n.kids), false);
   if (is_query) {
     if (top) FixDelete(s);
-    SelectList(s);
+    const Clauses c = SelectList(s);
+    Names(s, is_query, &c);
+  } else {
+    Names(s, is_query);
   }
-  Names(s, is_query);
   if (is_query) {
     Rownum(s);
     TableFunctions(s);
@@ -1402,7 +1532,7 @@ StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
   std::vector<std::string> w;
   for (const Token& t : toks) {
     if (IsTrivia(t)) continue;
-    if (t.kind == TokenKind::Symbol && t.text == "(" && w.empty()) continue;
+    if (t.kind == TokenKind::Symbol && t.text == "("sv && w.empty()) continue;
     w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : t.text);
     if (w.size() == 2) break;
   }
@@ -1410,18 +1540,18 @@ StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
   if (w.empty()) return StatementKind::Other;
   const std::string& a = w[0];
   std::string b = w.size() > 1 ? w[1] : std::string();
-  if (a == "SELECT" || a == "WITH") {
+  if (a == "SELECT"sv || a == "WITH"sv) {
     returns_rows = true;
     return StatementKind::Select;
   }
-  if (a == "INSERT") return StatementKind::Insert;
-  if (a == "UPDATE") return StatementKind::Update;
-  if (a == "DELETE") return StatementKind::Delete;
-  if (a == "MERGE") return StatementKind::Merge;
-  if (a == "BEGIN" || a == "DECLARE") return StatementKind::Block;
-  if (a == "SET" && b == "ROLE") return StatementKind::SetRole;
-  if (a == "COMMIT") return StatementKind::Commit;
-  if (a == "ROLLBACK" && b != "TO") return StatementKind::Rollback;
+  if (a == "INSERT"sv) return StatementKind::Insert;
+  if (a == "UPDATE"sv) return StatementKind::Update;
+  if (a == "DELETE"sv) return StatementKind::Delete;
+  if (a == "MERGE"sv) return StatementKind::Merge;
+  if (a == "BEGIN"sv || a == "DECLARE"sv) return StatementKind::Block;
+  if (a == "SET"sv && b == "ROLE"sv) return StatementKind::SetRole;
+  if (a == "COMMIT"sv) return StatementKind::Commit;
+  if (a == "ROLLBACK"sv && b != "TO"sv) return StatementKind::Rollback;
   static const std::set<std::string> ddl = {"CREATE", "ALTER", "DROP", "TRUNCATE", "GRANT", "REVOKE",
                                             "COMMENT", "RENAME"};
   if (ddl.count(a)) return StatementKind::Ddl;
@@ -1451,7 +1581,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (out.kind != StatementKind::Block) {
     for (size_t i = toks.size(); i-- > 0;) {
       if (IsTrivia(toks[i])) continue;
-      if (toks[i].kind == TokenKind::Symbol && toks[i].text == ";") toks.erase(toks.begin() + static_cast<long>(i));
+      if (toks[i].kind == TokenKind::Symbol && toks[i].text == ";"sv) toks.erase(toks.begin() + static_cast<long>(i));
       break;
     }
   }
@@ -1474,7 +1604,12 @@ TranslatedSql Translator::Run(std::string_view sql) {
   }
 
   // From a copy: the tokens go on.
-  if (out.kind == StatementKind::Select) CollectQuoted(BuildTree(toks), out.quoted_columns);
+  // Only a quoted name with small letters keeps its case.
+  if (out.kind == StatementKind::Select &&
+      std::any_of(toks.begin(), toks.end(), [](const Token& t) {
+        return t.kind == TokenKind::QuotedIdent && HasLowerAscii(t.text);
+      }))
+    CollectQuoted(BuildTree(toks), out.quoted_columns);
   std::vector<Token> pre = Prepass(std::move(toks), out);
   if (!out.returns_rows && out.returning_into.empty()) {
     for (const Token& t : pre)
@@ -1483,7 +1618,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   Seq tree = BuildTree(std::move(pre));
   CollectTables(tree);
   Process(tree, IsQuerySeq(tree), true);
-  out.text = EmitSeq(tree);
+  out.text = EmitSeq(tree, sql.size() + sql.size() / 4);
   // Rewrites may leave blanks at the end that the statement did not have.
   if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
     while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
@@ -1514,10 +1649,10 @@ std::optional<SetRoleRequest> ParseSetRole(std::string_view oracle_sql) {
   std::vector<const Token*> sig;
   for (const Token& t : toks)
     if (!IsTrivia(t)) sig.push_back(&t);
-  if (!sig.empty() && sig.back()->kind == TokenKind::Symbol && sig.back()->text == ";") sig.pop_back();
+  if (!sig.empty() && sig.back()->kind == TokenKind::Symbol && sig.back()->text == ";"sv) sig.pop_back();
   // SET ROLE name IDENTIFIED BY password
   if (sig.size() < 6) return std::nullopt;
-  if (rtl::UpperCase(sig[3]->text) != "IDENTIFIED" || rtl::UpperCase(sig[4]->text) != "BY") return std::nullopt;
+  if (rtl::UpperCase(sig[3]->text) != "IDENTIFIED"sv || rtl::UpperCase(sig[4]->text) != "BY"sv) return std::nullopt;
   SetRoleRequest r;
   if (sig[2]->kind == TokenKind::QuotedIdent) r.role = UnquoteIdent(sig[2]->text);
   else if (sig[2]->kind == TokenKind::Word) r.role = rtl::UpperCase(sig[2]->text);

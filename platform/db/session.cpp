@@ -584,21 +584,25 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
     res.columns.push_back(std::move(c));
   }
   const int nt = PQntuples(r);
-  res.rows.resize(static_cast<size_t>(nt));
-  for (int t = 0; t < nt; ++t) {
-    std::vector<rtl::Variant>& row = res.rows[static_cast<size_t>(t)];
-    row.reserve(columns);
-    for (int f = 0; f < nf; ++f) {
-      const int length = PQgetlength(r, t, f);
-      // Only an empty value can be null.
-      if (length == 0 && PQgetisnull(r, t, f)) {
-        row.push_back(rtl::Variant::Null());
-        continue;
-      }
-      const Column& c = res.columns[static_cast<size_t>(f)];
-      std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(length));
-      const rtl::VarType w = want[static_cast<size_t>(f)];
-      row.push_back(w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w));
+  // One value, as the caller keeps it; only an empty value can be null.
+  auto cell = [&](int t, int f) {
+    const int length = PQgetlength(r, t, f);
+    if (length == 0 && PQgetisnull(r, t, f)) return rtl::Variant::Null();
+    const Column& c = res.columns[static_cast<size_t>(f)];
+    std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(length));
+    const rtl::VarType w = want[static_cast<size_t>(f)];
+    return w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w);
+  };
+  if (cells) {
+    res.cells.reserve(static_cast<size_t>(nt) * columns);
+    for (int t = 0; t < nt; ++t)
+      for (int f = 0; f < nf; ++f) res.cells.push_back(cell(t, f));
+  } else {
+    res.rows.resize(static_cast<size_t>(nt));
+    for (int t = 0; t < nt; ++t) {
+      std::vector<rtl::Variant>& row = res.rows[static_cast<size_t>(t)];
+      row.reserve(columns);
+      for (int f = 0; f < nf; ++f) row.push_back(cell(t, f));
     }
   }
   res.rows_affected = RowsAffected(r);

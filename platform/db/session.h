@@ -82,6 +82,9 @@ struct Column {
 struct Result {
   std::vector<Column> columns;
   std::vector<std::vector<rtl::Variant>> rows;
+  // Execute with cell types: the rows' values in one block instead, row
+  // after row, columns.size() each (rows stays empty).
+  std::vector<rtl::Variant> cells;
   int64_t rows_affected = 0;  // DML: rows changed; SELECT: rows returned
 
   // Index of a column by name (ASCII case-insensitive), or -1.
@@ -137,7 +140,7 @@ class Session {
   Result Execute(std::string_view oracle_sql, Params& params);
   Result Execute(std::string_view oracle_sql, Params&& params = Params());
   // The same, with the rows' values read straight into the types `cells`
-  // names for their columns.
+  // names for their columns, in one block (Result::cells).
   Result Execute(std::string_view oracle_sql, Params& params, CellTypes cells);
 
   // Runs INSERT, UPDATE, DELETE and MERGE statements in order in one

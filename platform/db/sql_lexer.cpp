@@ -48,6 +48,8 @@ constexpr std::string_view kTwoCharSymbols[] = {"||", ":=", "::", "<=", ">=", "<
 
 std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
   std::vector<Token> out;
+  // About one token in four characters (words and the blanks between them).
+  out.reserve(sql.size() / 4 + 16);
   size_t i = 0;
   const size_t n = sql.size();
   auto push = [&](TokenKind k, size_t start, size_t end) {
