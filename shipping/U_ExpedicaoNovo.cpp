@@ -403,8 +403,9 @@ void TF_ExpedicaoNovo::Q_RomaneioAfterScroll(data::DataSet&) {
 void TF_ExpedicaoNovo::DBGrid1DrawColumnCell(ui::Component*, const ui::Rect& rect, int data_col,
                                              ui::GridColumn& column, ui::GridDrawState state) {
   ui::RowSource* linhas = DBGrid1->Source();
-  const bool marcada = linhas && DBGrid1->DrawingRow() >= 0 &&
-                       DBGrid1->SelectedRows().Contains(linhas->Bookmark(DBGrid1->DrawingRow()));
+  bool marcada = false;
+  for (int i = 0; linhas && !marcada && i < DBGrid1->SelectedRows().Count(); ++i)
+    marcada = DBGrid1->DrawingRow() >= 0 && linhas->RowOfBookmark(DBGrid1->SelectedRows().Items(i)) == DBGrid1->DrawingRow();
   if (((state & ui::gdSelected) && (state & ui::gdFocused)) || marcada) {
     DBGrid1->Canvas().font_color = ui::colors::White;
   } else {

@@ -1,0 +1,287 @@
+#include "shipping/U_ExpedicaoNovo.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/U_Morvo.h"
+#include "core/core_test_support.h"
+#include "platform/io/ini_file.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
+#include "shipping/U_ExpedicaoNovoJustificativaLiberacaoCarga.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ui::MsgDlgType;
+
+std::string Arquivo(const std::string& caminho) {
+  std::ifstream in(caminho);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The window over the demo load lists, on a station of its own, with a
+// temporary folder of the test's own for PORT.INI.
+class ExpedicaoNovo : public core::testing::HostSessionTest {
+ protected:
+  void SetUp() override {
+    HostSessionTest::SetUp();
+    Exec(R"(
+      INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES
+        (1, 'Frigorífico Morvo Ltda'), (2, 'Morvo Alimentos do Sul S.A.'), (3, 'Outra Empresa Ltda');
+      INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
+      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_liberar_carga_exp, id_entidade)
+        VALUES (1, 'Ana', 'MORVO_TESTE', 1, 900), (2, 'Rui', 'MORVO_TESTE2', 0, NULL);
+      INSERT INTO morvo_ven.entidade_email (id_entidade_email, id_entidade, email)
+        VALUES (1, 900, 'ana@morvo.example');
+      INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, porta_impressora_1)
+        VALUES (1, 'ESTACAO-TESTE', 1, 'LPT1');)");
+    const char* fonte = std::getenv("MORVO_SOURCE_DIR");
+    ASSERT_NE(fonte, nullptr);
+    Exec(Arquivo(std::string(fonte) + "/database/demo/040_demo_romaneio.sql"));
+    WriteRows(ConnectionRows(""));
+    Sync();
+    HostExec("COMMIT");
+    clock.SetNow(DataHoraServidor());
+
+    char pasta[] = "/tmp/morvo-expedicao-XXXXXX";
+    ASSERT_NE(mkdtemp(pasta), nullptr);
+    temp_ = pasta;
+    if (const char* t = std::getenv("TMPDIR")) old_tmpdir_ = t;
+    setenv("TMPDIR", temp_.c_str(), 1);
+    setenv("ClientName", "ESTACAO-TESTE", 1);
+  }
+  void TearDown() override {
+    if (F_ExpedicaoNovo) ui::Component::Free(F_ExpedicaoNovo.get());
+    F_ExpedicaoNovo = nullptr;
+    unsetenv("ClientName");
+    if (old_tmpdir_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+    std::error_code e;
+    std::filesystem::remove_all(temp_, e);
+    HostSessionTest::TearDown();
+  }
+
+  TF_ExpedicaoNovo* Janela() {
+    F_ExpedicaoNovo = ui::Create<TF_ExpedicaoNovo>(&core::App());
+    F_ExpedicaoNovo->Show();
+    return F_ExpedicaoNovo.get();
+  }
+  // "numero:SITUACAO" of the rows in the list's order.
+  static std::string Lista(TF_ExpedicaoNovo* f) {
+    if (!f->Q_Romaneio.Active()) return "(fechada)";
+    std::string s;
+    for (f->Q_Romaneio.First(); !f->Q_Romaneio.Eof(); f->Q_Romaneio.Next())
+      s += (s.empty() ? "" : " ") + f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString() + ":" +
+           f->Q_Romaneio.FieldByName("SITUACAO").AsString();
+    return s;
+  }
+  void VaiPara(TF_ExpedicaoNovo* f, int romaneio) {
+    ASSERT_TRUE(f->Q_Romaneio.Locate("SEQUENCIAL_ROMANEIO", rtl::Variant(romaneio)));
+  }
+  std::string Pasta() const { return temp_ + "/QUORVINE/"; }
+
+ private:
+  std::string temp_;
+  std::string old_tmpdir_;
+};
+
+TEST_F(ExpedicaoNovo, TheListFollowsTheSituationBoxesAndTheBillingMode) {
+  TF_ExpedicaoNovo* f = Janela();
+  // Sealed 103 leaves with billing "R"; 105 has an order refused by the tax
+  // registry; 108's order of unknown tax state stays; 107 is at 23:59:59
+  // of the end date; 104, all orders cancelled, is concluded.
+  EXPECT_EQ(Lista(f), "109:PENDENTE 108:PENDENTE 107:PENDENTE 106:PROCESSO 102:PROCESSO 101:PENDENTE");
+  struct Caso {
+    bool pendente, processo, concluido;
+    const char* forma;
+    const char* lista;
+  };
+  const Caso casos[] = {
+      {false, false, true, "R", "104:CONCLUIDO"},
+      {false, false, true, "P", "104:CONCLUIDO 103:CONCLUIDO"},
+      {false, true, false, "R", "106:PROCESSO 102:PROCESSO"},
+      {true, false, false, "R", "109:PENDENTE 108:PENDENTE 107:PENDENTE 101:PENDENTE"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.pendente << c.processo << c.concluido << c.forma);
+    Exec(std::string("UPDATE morvo.config_morvo SET forma_faturamento = '") + c.forma + "'");
+    // Each box refreshes the list: the ticked ones first, so that one always is.
+    for (bool marcar : {true, false}) {
+      if (c.pendente == marcar) f->cbPendente->Checked = marcar;
+      if (c.processo == marcar) f->cbProcesso->Checked = marcar;
+      if (c.concluido == marcar) f->cbConcluido->Checked = marcar;
+    }
+    f->AtualizaRomaneio(f->cbConcluido);
+    EXPECT_EQ(Lista(f), c.lista);
+  }
+
+  // None ticked: the error, and the list closes.
+  driver->ExpectMessage(MsgDlgType::Error, "Selecione uma opção (Pendente,Em Processo,Concluído)!");
+  EXPECT_THROW(f->cbPendente->Checked = false, rtl::EAbort);
+  EXPECT_EQ(Lista(f), "(fechada)");
+  driver->Finish();
+}
+
+TEST_F(ExpedicaoNovo, TheDatesOfTheFilter) {
+  TF_ExpedicaoNovo* f = Janela();
+  // Both empty.
+  f->data_inicial->Text = "";
+  f->data_final->Text = "";
+  driver->ExpectMessage(MsgDlgType::Error, "Data Inicial e Data Final não podem ser nulas !");
+  EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EAbort);
+  // One without the other is no date: the conversion error goes on, nothing opens.
+  f->Q_Romaneio.Close();
+  f->data_final->SetDate(rtl::Date());
+  EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EConvertError);
+  EXPECT_FALSE(f->Q_Romaneio.Active());
+  // The start after the end.
+  f->data_inicial->SetDate(rtl::Date() + 1);
+  driver->ExpectMessage(MsgDlgType::Error, "Data inicial não pode ser maior que a final !");
+  EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EAbort);
+  EXPECT_FALSE(f->Q_Romaneio.Active());
+  // A day before the last list's: it is gone.
+  f->data_inicial->SetDate(rtl::Date() - 15);
+  f->data_final->SetDate(rtl::Date() - 1);
+  f->AtualizaRomaneio(f->data_final);
+  EXPECT_EQ(Lista(f), "109:PENDENTE 108:PENDENTE 106:PROCESSO 102:PROCESSO 101:PENDENTE");
+  driver->Finish();
+}
+
+TEST_F(ExpedicaoNovo, ColoursOfTheRows) {
+  Exec("UPDATE morvo.config_morvo SET forma_faturamento = 'P'");
+  TF_ExpedicaoNovo* f = Janela();
+  f->cbConcluido->Checked = true;
+  struct Caso {
+    int romaneio;
+    ui::Color cor;
+  };
+  const Caso casos[] = {{104, ui::colors::Green}, {103, ui::colors::Green}, {101, ui::colors::Black},
+                        {102, ui::colors::Blue}, {106, ui::colors::Blue}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.romaneio);
+    VaiPara(f, c.romaneio);
+    const int linha = f->DBGrid1->Row();
+    f->DBGrid1->SetRow(linha == 0 ? 1 : 0);
+    EXPECT_EQ(f->DBGrid1->DrawCell(linha, 0).font_color, c.cor);
+    f->DBGrid1->UserCellClick(linha, 0, ui::ssCtrl);  // among the selected rows: white
+    f->DBGrid1->SetRow(linha == 0 ? 1 : 0);
+    EXPECT_EQ(f->DBGrid1->DrawCell(linha, 0).font_color, ui::colors::White);
+    f->DBGrid1->SelectedRows().Clear();
+  }
+}
+
+TEST_F(ExpedicaoNovo, WhatTheStationReadsFromTheWindow) {
+  {
+    TF_ExpedicaoNovo* f = Janela();
+    EXPECT_EQ(f->porta_impressora, "LPT1");  // the station's scale parameters
+    EXPECT_TRUE(f->BalancaParametrizada);
+    EXPECT_TRUE(f->utilizaValidacaoCapacidadeCarga);
+    EXPECT_TRUE(f->B_LiberarCarga->Visible());
+    EXPECT_TRUE(f->rdgEspecieEmbarque->Visible());
+    EXPECT_EQ(f->versao_controle_estoque, 1);
+    EXPECT_TRUE(f->b_fechamento->Visible());
+    EXPECT_EQ(f->Q_Parametros.FieldByName("ASSUNTO").AsString(), "Liberação de carga acima da capacidade");
+    EXPECT_EQ(f->Q_Parametros.FieldByName("PERCENTUAL_TOLERANCIA_CARGA").AsFloat(), 5);
+    EXPECT_EQ(f->Q_ParametroBalanca.FieldByName("ROTINA").AsString(), "F");
+    EXPECT_EQ(f->Q_ParametroBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger(), 0);
+    // The companies the user may work with, as "(01) name".
+    EXPECT_EQ(f->Q_Empresa.RecordCount(), 2);
+    EXPECT_EQ(f->combo_empresas->Text(), "(01) Frigorífico Morvo Ltda");
+    ui::Component::Free(f);
+  }
+  std::filesystem::create_directories(Pasta());
+  io::IniFile ini(Pasta() + "PORT.INI");
+  ini.WriteString("F_ExpedicaoNovo", "PORT", "COM7");
+  Exec("UPDATE morvo.config_morvo SET versao_controle_estoque = 2, utiliza_validacao_carga_exped = 0, "
+       "forma_faturamento = 'P'");
+  TF_ExpedicaoNovo* f = Janela();
+  EXPECT_EQ(f->porta_impressora, "COM7");
+  EXPECT_FALSE(f->rdgEspecieEmbarque->Visible());
+  EXPECT_EQ(f->rdgEspecieEmbarque->ItemIndex(), 0);
+  EXPECT_FALSE(f->B_LiberarCarga->Visible());
+  EXPECT_FALSE(f->LiberarCarga1->Visible());
+  EXPECT_FALSE(f->b_fechamento->Visible());
+  EXPECT_TRUE(f->Fechamento1->Visible());
+}
+
+TEST_F(ExpedicaoNovo, TheCommandsFollowTheCurrentRow) {
+  Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_pedido = 1071");
+  TF_ExpedicaoNovo* f = Janela();
+  f->cbConcluido->Checked = true;
+  VaiPara(f, 109);  // shipped by hand
+  EXPECT_FALSE(f->B_EncerrarRomaneio->Enabled());
+  EXPECT_EQ(f->B_EncerrarRomaneio->Caption(), "Encerrar &Romaneio");
+  EXPECT_FALSE(f->b_fechamento->Enabled());
+  VaiPara(f, 107);  // every item shipped
+  EXPECT_TRUE(f->B_EncerrarRomaneio->Enabled());
+  EXPECT_EQ(f->B_EncerrarRomaneio->Caption(), "Desfazer Encerramento");
+  EXPECT_EQ(f->B_EncerrarRomaneio->Hint(), "Desfaz o Encerramento da Expedição do Romaneio Selecionado");
+  EXPECT_TRUE(f->b_fechamento->Enabled());
+  EXPECT_TRUE(f->ExpedicaoEncerrada(107));
+  EXPECT_FALSE(f->ExpedicaoEncerrada(101));
+
+  // The release: 106 is a child of 103, whose weighing has none yet.
+  VaiPara(f, 106);
+  EXPECT_TRUE(f->possuiPesagemCadastrada());
+  EXPECT_FALSE(f->possuiLiberacaoCargaMaxima());
+  EXPECT_TRUE(f->B_LiberarCarga->Enabled());
+  Exec("INSERT INTO morvo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, id_pesagem, "
+       "sequencial_romaneio, usuario, motivo_liberacao) VALUES (1, 501, 103, 'ANA', 'antes')");
+  f->RecarregaRomaneio();
+  EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 106);
+  EXPECT_TRUE(f->possuiLiberacaoCargaMaxima());
+  EXPECT_FALSE(f->B_LiberarCarga->Enabled());
+  VaiPara(f, 101);
+  EXPECT_FALSE(f->possuiPesagemCadastrada());
+}
+
+TEST_F(ExpedicaoNovo, PrintingCollectsTheSelectedLoadLists) {
+  TF_ExpedicaoNovo* f = Janela();
+  driver->ExpectMessage(MsgDlgType::Information, "ATENÇÃO: É necessário selecionar o(s) romaneio(s) !");
+  EXPECT_THROW(f->b_imprimirClick(f->b_imprimir), rtl::EAbort);
+  EXPECT_EQ(f->clausula_in, "");
+  f->DBGrid1->UserCellClick(4, 0, ui::ssCtrl);  // 102
+  f->DBGrid1->UserCellClick(0, 0, ui::ssCtrl);  // 109
+  f->DBGrid1->UserCellClick(2, 0, ui::ssCtrl);  // 107
+  f->b_imprimirClick(f->b_imprimir);
+  EXPECT_EQ(f->clausula_in, "109,107,102");
+  EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 109);
+  EXPECT_TRUE(static_cast<bool>(f->Q_Romaneio.AfterScroll));
+  driver->Finish();
+}
+
+TEST_F(ExpedicaoNovo, HeaderWritesAndTheSealGoesBackOnDelete) {
+  Exec("UPDATE morvo.config_morvo SET forma_faturamento = 'P'");
+  TF_ExpedicaoNovo* f = Janela();
+  f->cbConcluido->Checked = true;
+  VaiPara(f, 101);
+  f->Q_Romaneio.Edit();
+  f->Q_Romaneio.FieldByName("NUMERO_LACRE").SetAsString("LC-9");
+  f->Q_Romaneio.FieldByName("HORARIO_LACRE").SetAsDateTime(rtl::EncodeDateTime(2024, 3, 1, 10, 30, 0));
+  f->Q_Romaneio.FieldByName("QUANTIDADE_PALLET").SetAsInteger(3);
+  f->Q_Romaneio.Post();
+  f->Q_Romaneio.ApplyUpdates();
+  f->Q_Romaneio.CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT numero_lacre || ' ' || to_char(horario_lacre, 'HH24:MI') || ' ' || quantidade_pallet "
+                   "FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101"),
+            "LC-9 10:30 3");
+  // Delete writes the old seal back and removes nothing.
+  VaiPara(f, 103);
+  f->Q_Romaneio.Delete();
+  f->Q_Romaneio.ApplyUpdates();
+  EXPECT_EQ(Scalar("SELECT count(*) || ' ' || max(numero_lacre) FROM morvo_ven.romaneio "
+                   "WHERE sequencial_romaneio = 103"),
+            "1 LC-2231");
+}
+
+}  // namespace
