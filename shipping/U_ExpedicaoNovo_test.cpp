@@ -13,7 +13,9 @@
 #include "platform/io/ini_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovoJustificativaLiberacaoCarga.h"
+#include "shipping/U_Verifica_Senha.h"
 
 namespace {
 
@@ -282,6 +284,169 @@ TEST_F(ExpedicaoNovo, HeaderWritesAndTheSealGoesBackOnDelete) {
   EXPECT_EQ(Scalar("SELECT count(*) || ' ' || max(numero_lacre) FROM morvo_ven.romaneio "
                    "WHERE sequencial_romaneio = 103"),
             "1 LC-2231");
+}
+
+// The release of a load above the vehicle's capacity, with the password and
+// justification dialogs answered by script.
+class LiberacaoCarga : public ExpedicaoNovo {
+ protected:
+  // The supervisor's password dialog, then the justification typed.
+  void Libera(const std::string& usuario, const std::string& motivo) {
+    const std::string senha = Password(usuario);
+    driver->OnForm("F_Verifica_Senha", [usuario, senha](ui::Operator& op) {
+      op.Type("Usuario", usuario);
+      op.Type("Senha", senha);
+      op.Press(ui::VK_RETURN);
+    });
+    driver->OnForm("F_ExpedicaoNovoJustificativaLiberacaoCarga", [motivo](ui::Operator& op) {
+      op.Type("mmMotivo", motivo);
+      op.Click("B_Confirmar");
+    });
+  }
+  std::string Liberacoes() {
+    return Scalar("SELECT coalesce(string_agg(sequencial_romaneio || '/' || id_pesagem || ' ' || usuario || ' ' || "
+                  "motivo_liberacao, ', ' ORDER BY id_log_permissao_carga_exp), '') "
+                  "FROM morvo_ven.log_permissao_carga_exp");
+  }
+  std::string Notificacoes() {
+    return Scalar("SELECT coalesce(string_agg(remetente || ' > ' || destinatario || ' [' || assunto || '] ' || "
+                  "mensagem || ' #' || chave || '/' || codigo_empresa || ' ' || tipo || enviado || ' ' || "
+                  "usuario_criacao, E'\n' ORDER BY id_notificacao), '') FROM morvo.notificacao");
+  }
+  static constexpr const char* k19 = "Carga extra urgente";
+  static constexpr const char* k20 = "Carga extra urgente!";
+};
+
+TEST_F(LiberacaoCarga, TwentyCharactersReleaseTheGroupsMasterAndQueueTheMail) {
+  Exec("UPDATE morvo.auto_texto SET mensagem = mensagem || ' (<peso_romaneio>)' WHERE id_auto_texto = 7");
+  TF_ExpedicaoNovo* f = Janela();
+  VaiPara(f, 106);  // a child of 103, whose weighing 501 is of the vehicle "abc 1d23"
+  const std::string senha = Password(kUser);
+  driver->OnForm("F_Verifica_Senha", [senha](ui::Operator& op) {
+    op.Type("Usuario", "MORVO_TESTE");
+    op.Type("Senha", senha);
+    op.Press(ui::VK_RETURN);
+  });
+  driver->OnForm("F_ExpedicaoNovoJustificativaLiberacaoCarga", [](ui::Operator& op) {
+    EXPECT_EQ(op.Find<ui::Label>("dbPlaca").Caption(), "abc 1d23");
+    EXPECT_EQ(op.Find<ui::Label>("dbCapacidade").Caption(), "12.000,0");
+    EXPECT_EQ(op.Find<ui::Label>("dbCarregado").Caption(), "12.080,3");
+    EXPECT_EQ(op.Find<ui::Label>("dbRestante").Caption(), "-80,3");
+    EXPECT_EQ(op.Find<ui::Label>("dbUsuario").Caption(), "MORVO_TESTE");
+    EXPECT_THAT(op.Find<ui::Label>("dbRomaneio").Caption(), HasSubstr("106 - Data Saída: "));
+    op.Type("mmMotivo", k19);
+    op.Click("B_Confirmar");  // 19 characters: refused, the dialog stays
+    op.Type("mmMotivo", k20);
+    op.Click("B_Confirmar");
+  });
+  driver->ExpectMessage(MsgDlgType::Warning,
+                        "ATENÇÃO! O Motivo da Liberação deverá conter no mínimo 20 caracteres. Por favor verifique.");
+  EXPECT_TRUE(f->liberacaoCargaMaxima());
+  driver->Finish();
+  EXPECT_EQ(Liberacoes(), std::string("103/501 MORVO_TESTE ") + k20);
+  // The process's default sender, not the user's own address; every
+  // placeholder, the lower-case one too.
+  EXPECT_EQ(Notificacoes(),
+            "expedicao@morvo.example > logistica@morvo.example [Liberação de carga acima da capacidade] "
+            "Placa abc 1d23: capacidade 12000 kg, carregado 12080,25 kg, restante -80,25 kg, tara 9800 kg. "
+            "Motivo: Carga extra urgente! (12080,25) #106/1 E0 MORVO_TESTE");
+  EXPECT_FALSE(F_Verifica_Senha);
+  EXPECT_FALSE(F_ExpedicaoNovoJustificativaLiberacaoCarga);
+  // Given once: the next call asks nothing.
+  EXPECT_TRUE(f->liberacaoCargaMaxima());
+  VaiPara(f, 106);
+  EXPECT_TRUE(f->possuiLiberacaoCargaMaxima());
+}
+
+TEST_F(LiberacaoCarga, APlateWithoutVehicleStillReleasesTheMastersWeighing) {
+  Exec("UPDATE morvo_ven.parametros SET id_auto_texto_exped_logistica = 0");
+  TF_ExpedicaoNovo* f = Janela();
+  VaiPara(f, 102);  // weighing 502 of a plate no vehicle has
+  Libera(kUser, k20);
+  f->B_LiberarCargaClick(f->B_LiberarCarga);
+  driver->Finish();
+  EXPECT_EQ(Liberacoes(), std::string("102/502 MORVO_TESTE ") + k20);
+  EXPECT_EQ(Notificacoes(), "");  // no text template: no mail
+  VaiPara(f, 102);
+  EXPECT_TRUE(f->possuiLiberacaoCargaMaxima());
+  EXPECT_FALSE(f->B_LiberarCarga->Enabled());
+  EXPECT_EQ(f->Q_Romaneio.FieldByName("POSSUI_LIBERACAO_CARGA").AsInteger(), 1);
+}
+
+TEST_F(LiberacaoCarga, RefusalsWriteNothing) {
+  TF_ExpedicaoNovo* f = Janela();
+  VaiPara(f, 102);
+  // A supervisor without the right.
+  const std::string senha = Password("MORVO_TESTE2");
+  driver->OnForm("F_Verifica_Senha", [senha](ui::Operator& op) {
+    op.Type("Usuario", "MORVO_TESTE2");
+    op.Type("Senha", senha);
+    op.Press(ui::VK_RETURN);
+  });
+  driver->ExpectMessage(MsgDlgType::Error,
+                        "ATENÇÃO! O Usuário MORVO_TESTE2 não possui permissão para Liberação de Carga Máxima na "
+                        "Expedição. Por favor verifique.");
+  EXPECT_FALSE(f->liberacaoCargaMaxima());
+  // The password dialog cancelled.
+  driver->OnForm("F_Verifica_Senha", [](ui::Operator& op) { op.Press(ui::VK_ESCAPE); });
+  EXPECT_FALSE(f->liberacaoCargaMaxima());
+  // The justification dialog left.
+  driver->OnForm("F_Verifica_Senha", [s = Password(kUser)](ui::Operator& op) {
+    op.Type("Senha", s);
+    op.Press(ui::VK_RETURN);
+  });
+  driver->OnForm("F_ExpedicaoNovoJustificativaLiberacaoCarga", [](ui::Operator& op) {
+    op.Type("mmMotivo", k20);
+    op.Click("B_Sair");
+  });
+  EXPECT_FALSE(f->liberacaoCargaMaxima());
+  driver->Finish();
+  EXPECT_EQ(Liberacoes(), "");
+  EXPECT_EQ(Notificacoes(), "");
+  EXPECT_FALSE(f->Q_JustificativaLiberacaoCarga.Modified());
+}
+
+TEST_F(LiberacaoCarga, WithoutASenderTheReleaseStaysAndNoMailIsQueued) {
+  Exec("UPDATE morvo.processo_notificacao SET remetente_default = NULL");
+  Exec("DELETE FROM morvo_ven.entidade_email");
+  TF_ExpedicaoNovo* f = Janela();
+  VaiPara(f, 102);
+  Libera(kUser, k20);
+  driver->ExpectMessage(MsgDlgType::Warning,
+                        "Email do Remetente não configurado para envio das Divergências de Carga, verifique as "
+                        "configurações no \"Notify\"!");
+  EXPECT_THROW(f->liberacaoCargaMaxima(), rtl::EAbort);
+  driver->Finish();
+  EXPECT_EQ(Liberacoes(), std::string("102/502 MORVO_TESTE ") + k20);
+  EXPECT_EQ(Notificacoes(), "");
+  EXPECT_FALSE(F_ExpedicaoNovoJustificativaLiberacaoCarga);
+
+  // Without the process's sender the user's own address is taken.
+  Exec("INSERT INTO morvo_ven.entidade_email (id_entidade_email, id_entidade, email) VALUES (2, 900, 'ana@x.example')");
+  Exec("DELETE FROM morvo_ven.log_permissao_carga_exp");
+  VaiPara(f, 102);
+  Libera(kUser, k20);
+  EXPECT_TRUE(f->liberacaoCargaMaxima());
+  driver->Finish();
+  EXPECT_THAT(Notificacoes(), ::testing::StartsWith("ana@x.example > "));
+}
+
+TEST_F(LiberacaoCarga, AConnectionLostWhileTheReleaseIsWrittenLeavesNoRow) {
+  // The session dies inside the insert.
+  Exec(R"(
+    CREATE FUNCTION morvo_ven.teste_derruba() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
+    BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$;
+    CREATE TRIGGER teste_derruba BEFORE INSERT ON morvo_ven.log_permissao_carga_exp
+      FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba();)");
+  TF_ExpedicaoNovo* f = Janela();
+  VaiPara(f, 102);
+  Libera(kUser, k20);
+  EXPECT_ANY_THROW(f->liberacaoCargaMaxima());
+  driver->Finish();
+  EXPECT_EQ(Liberacoes(), "");
+  EXPECT_EQ(Notificacoes(), "");
+  EXPECT_FALSE(F_Verifica_Senha);
+  EXPECT_FALSE(F_ExpedicaoNovoJustificativaLiberacaoCarga);
 }
 
 }  // namespace
