@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/U_DataModule_Library.h"
 #include "core/U_Morvo.h"
 #include "shipping/expedicao_test_support.h"
 #include "platform/io/ini_file.h"
@@ -211,6 +212,25 @@ TEST_F(ExpedicaoNovo, HeaderWritesAndTheSealGoesBackOnDelete) {
   EXPECT_EQ(Scalar("SELECT count(*) || ' ' || max(numero_lacre) FROM morvo_ven.romaneio "
                    "WHERE sequencial_romaneio = 103"),
             "1 LC-2231");
+}
+
+TEST_F(ExpedicaoNovo, TheJustificationDialogFollowsTheSessionsLanguage) {
+  TF_ExpedicaoNovo* f = Janela();
+  struct Caso {
+    int idioma;
+    const char* sair;
+    const char* dica;
+  };
+  for (const Caso& c : {Caso{2, "&Salir", "Cerrar la pantalla"}, Caso{1, "&Sair", "Fechar a tela"}}) {
+    SCOPED_TRACE(c.idioma);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(c.idioma);
+    ui::Owned<TF_ExpedicaoNovoJustificativaLiberacaoCarga> d(
+        ui::Create<TF_ExpedicaoNovoJustificativaLiberacaoCarga>(nullptr));
+    EXPECT_EQ(d->B_Sair->Caption(), c.sair);
+    EXPECT_EQ(d->B_Sair->Hint(), c.dica);
+    EXPECT_EQ(d->B_Confirmar->Caption(), "&Confirmar");
+  }
+  EXPECT_NE(f, nullptr);
 }
 
 // The release of a load above the vehicle's capacity, with the password and
