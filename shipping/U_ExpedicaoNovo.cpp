@@ -8,8 +8,8 @@
 #include "devices/Rotinas.h"
 #include "forms/base/Bases5.h"
 #include "platform/io/ini_file.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "shipping/C_EntryGrid2.h"
@@ -70,8 +70,7 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
   b_imprimir = Botao(this, "b_imprimir", "&Imprimir", "Imprime Relatório Expedição");
   B_EncerrarRomaneio = Botao(this, "B_EncerrarRomaneio", "Encerrar &Romaneio", "Encerra o Romaneio Selecionado");
   b_fechamento = Botao(this, "b_fechamento", "&Fechamento", "Fechamento da Carga");
-  B_EstornarFechamento =
-      Botao(this, "B_EstornarFechamento", "&Estornar Fechamento", "Estornar Fechamento da Carga");
+  B_EstornarFechamento = Botao(this, "B_EstornarFechamento", "&Estornar Fechamento", "Estornar Fechamento da Carga");
   B_LiberarCarga = Botao(this, "B_LiberarCarga", "&Liberar Carga", "Liberação de Carga Máxima Romaneio");
 
   Sair1->Caption = "&Sair";
@@ -306,7 +305,8 @@ void TF_ExpedicaoNovo::FormShow(ui::Component* sender) {
 
   PortaImpressoraEstacao(NomeTerminal(), empresa.AsInteger(), porta_impressora);
   // A port chosen at the station wins over the scale parameters'.
-  porta_impressora = io::IniFile(PastaTemporaria() + "PORT.INI").ReadString("F_ExpedicaoNovo", "PORT", porta_impressora);
+  porta_impressora =
+      io::IniFile(PastaTemporaria() + "PORT.INI").ReadString("F_ExpedicaoNovo", "PORT", porta_impressora);
 
   const rtl::Variant versao = LeConfiguracao("VERSAO_CONTROLE_ESTOQUE");
   versao_controle_estoque = versao.IsNull() ? 0 : versao.AsInteger();
@@ -400,12 +400,13 @@ void TF_ExpedicaoNovo::Q_RomaneioAfterScroll(data::DataSet&) {
   B_EncerrarRomaneio->Enabled = Q_Romaneio.FieldByName("LOCAL_EXPEDICAO").AsString() != "M";
 }
 
-void TF_ExpedicaoNovo::DBGrid1DrawColumnCell(ui::Component*, const ui::Rect& rect, int data_col,
-                                             ui::GridColumn& column, ui::GridDrawState state) {
+void TF_ExpedicaoNovo::DBGrid1DrawColumnCell(ui::Component*, const ui::Rect& rect, int data_col, ui::GridColumn& column,
+                                             ui::GridDrawState state) {
   ui::RowSource* linhas = DBGrid1->Source();
   bool marcada = false;
   for (int i = 0; linhas && !marcada && i < DBGrid1->SelectedRows().Count(); ++i)
-    marcada = DBGrid1->DrawingRow() >= 0 && linhas->RowOfBookmark(DBGrid1->SelectedRows().Items(i)) == DBGrid1->DrawingRow();
+    marcada =
+        DBGrid1->DrawingRow() >= 0 && linhas->RowOfBookmark(DBGrid1->SelectedRows().Items(i)) == DBGrid1->DrawingRow();
   if (((state & ui::gdSelected) && (state & ui::gdFocused)) || marcada) {
     DBGrid1->Canvas().font_color = ui::colors::White;
   } else {
@@ -453,9 +454,9 @@ void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
 }
 
 void TF_ExpedicaoNovo::RecarregaRomaneio() {
-  const rtl::Variant atual =
-      Q_Romaneio.Active() && !Q_Romaneio.IsEmpty() ? Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value()
-                                                   : rtl::Variant::Null();
+  const rtl::Variant atual = Q_Romaneio.Active() && !Q_Romaneio.IsEmpty()
+                                 ? Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value()
+                                 : rtl::Variant::Null();
   Q_Romaneio.Close();
   Q_Romaneio.Open();
   if (!Q_Romaneio.IsEmpty() && !atual.IsNull()) Q_Romaneio.Locate("SEQUENCIAL_ROMANEIO", atual);

@@ -65,12 +65,15 @@ TF_ExpedicaoNovoJustificativaLiberacaoCarga::TF_ExpedicaoNovoJustificativaLibera
   q.Add("          FROM MORVO_VEN.ROMANEIO R2");
   q.Add("          JOIN MORVO_VEN.PEDIDO P ON P.SEQUENCIAL_ROMANEIO = R2.SEQUENCIAL_ROMANEIO");
   q.Add("          JOIN MORVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO");
-  q.Add("          LEFT OUTER JOIN MORVO_VEN.ITEM_PEDIDO_LOTE L ON L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO");
+  q.Add(
+      "          LEFT OUTER JOIN MORVO_VEN.ITEM_PEDIDO_LOTE L ON L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO");
   q.Add("         WHERE (R2.SEQUENCIAL_ROMANEIO = (SELECT NVL(A.SEQUENCIAL_ROMANEIO_MESTRE, A.SEQUENCIAL_ROMANEIO)");
   q.Add("                                            FROM MORVO_VEN.ROMANEIO A");
   q.Add("                                           WHERE A.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
   q.Add("                AND R2.SEQUENCIAL_ROMANEIO_MESTRE IS NULL)");
-  q.Add("            OR R2.SEQUENCIAL_ROMANEIO_MESTRE = (SELECT NVL(A.SEQUENCIAL_ROMANEIO_MESTRE, A.SEQUENCIAL_ROMANEIO)");
+  q.Add(
+      "            OR R2.SEQUENCIAL_ROMANEIO_MESTRE = (SELECT NVL(A.SEQUENCIAL_ROMANEIO_MESTRE, "
+      "A.SEQUENCIAL_ROMANEIO)");
   q.Add("                                                  FROM MORVO_VEN.ROMANEIO A");
   q.Add("                                                 WHERE A.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)) G");
   q.Add("    ON 1 = 1");
@@ -93,8 +96,8 @@ TF_ExpedicaoNovoJustificativaLiberacaoCarga::TF_ExpedicaoNovoJustificativaLibera
 }
 
 TF_ExpedicaoNovoJustificativaLiberacaoCarga::~TF_ExpedicaoNovoJustificativaLiberacaoCarga() {
-  for (ui::DBText* t : {dbCodigo, dbRomaneio, dbUsuario, dbData, dbPlaca, dbTara, dbCapacidade, dbCarregado,
-                        dbRestante})
+  for (ui::DBText* t :
+       {dbCodigo, dbRomaneio, dbUsuario, dbData, dbPlaca, dbTara, dbCapacidade, dbCarregado, dbRestante})
     t->SetDataSource(nullptr);
   mmMotivo->SetDataSource(nullptr);
   DS_DadosVeiculo.SetDataSet(nullptr);

@@ -41,7 +41,8 @@ void TF_ExpedicaoNovo::LigaLiberacaoCarga() {
   u.InsertSQL().Add("INSERT INTO MORVO_VEN.LOG_PERMISSAO_CARGA_EXP");
   u.InsertSQL().Add("  (ID_LOG_PERMISSAO_CARGA_EXP, ID_PESAGEM, SEQUENCIAL_ROMANEIO, USUARIO, DATA_LIBERACAO,");
   u.InsertSQL().Add("   MOTIVO_LIBERACAO)");
-  u.InsertSQL().Add("VALUES (:ID_LOG_PERMISSAO_CARGA_EXP, :ID_PESAGEM, :SEQUENCIAL_ROMANEIO, :USUARIO, :DATA_LIBERACAO,");
+  u.InsertSQL().Add(
+      "VALUES (:ID_LOG_PERMISSAO_CARGA_EXP, :ID_PESAGEM, :SEQUENCIAL_ROMANEIO, :USUARIO, :DATA_LIBERACAO,");
   u.InsertSQL().Add("   :MOTIVO_LIBERACAO)");
   u.ModifySQL().Add("UPDATE MORVO_VEN.LOG_PERMISSAO_CARGA_EXP SET");
   u.ModifySQL().Add("  ID_LOG_PERMISSAO_CARGA_EXP = :ID_LOG_PERMISSAO_CARGA_EXP, ID_PESAGEM = :ID_PESAGEM,");
@@ -135,8 +136,7 @@ bool TF_ExpedicaoNovo::liberacaoCargaMaxima() {
   q.ParamByName("sequencial_romaneio").SetAsFloat(Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat());
   q.Open();
   q.Insert();
-  q.FieldByName("ID_LOG_PERMISSAO_CARGA_EXP")
-      .SetAsFloat(ProximoValorSequencia("MORVO_VEN.SQ_LOG_PERMISSAO_CARGA_EXP"));
+  q.FieldByName("ID_LOG_PERMISSAO_CARGA_EXP").SetAsFloat(ProximoValorSequencia("MORVO_VEN.SQ_LOG_PERMISSAO_CARGA_EXP"));
   q.FieldByName("DESCRICAO_ROMANEIO")
       .SetAsString(Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString() +
                    " - Data Saída: " + Q_Romaneio.FieldByName("DATA_SAIDA").AsString());
@@ -178,7 +178,7 @@ bool TF_ExpedicaoNovo::liberacaoCargaMaxima() {
 }
 
 void TF_ExpedicaoNovo::GravaNotificacaoLiberacaoCarga(std::string_view motivo, std::string_view placa, double restante,
-                                                       double tara, double carregado, double capacidade) {
+                                                      double tara, double carregado, double capacidade) {
   const rtl::Variant modelo = Q_Parametros.FieldByName("ID_AUTO_TEXTO_EXPED_LOGISTICA").Value();
   if (modelo.IsNull() || modelo.AsDouble() == 0) return;
 
@@ -200,7 +200,8 @@ void TF_ExpedicaoNovo::GravaNotificacaoLiberacaoCarga(std::string_view motivo, s
       {"<PESO_ROMANEIO>", Numero(carregado)},          {"<TARA_VEICULO>", Numero(tara)},
       {"<PLACA_VEICULO>", std::string(placa)},         {"<MOTIVO_LIBERACAO>", std::string(motivo)},
   };
-  for (const auto& [marca, valor] : trocas) corpo = rtl::StringReplace(corpo, marca, valor, rtl::rfReplaceAll | rtl::rfIgnoreCase);
+  for (const auto& [marca, valor] : trocas)
+    corpo = rtl::StringReplace(corpo, marca, valor, rtl::rfReplaceAll | rtl::rfIgnoreCase);
 
   try {
     Q_InserirNotificacao.ParamByName("REMETENTE").SetAsString(qryRemetente.FieldByName("REMETENTE_DEFAULT").AsString());
@@ -209,7 +210,8 @@ void TF_ExpedicaoNovo::GravaNotificacaoLiberacaoCarga(std::string_view motivo, s
     Q_InserirNotificacao.ParamByName("ASSUNTO").SetAsString(Q_Parametros.FieldByName("ASSUNTO").AsString());
     Q_InserirNotificacao.ParamByName("MENSAGEM").SetAsString(corpo);
     Q_InserirNotificacao.ParamByName("CHAVE").SetAsString(Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString());
-    Q_InserirNotificacao.ParamByName("CODIGO_EMPRESA").SetAsInteger(Q_Romaneio.FieldByName("CODIGO_EMPRESA").AsInteger());
+    Q_InserirNotificacao.ParamByName("CODIGO_EMPRESA")
+        .SetAsInteger(Q_Romaneio.FieldByName("CODIGO_EMPRESA").AsInteger());
     Q_InserirNotificacao.ExecSQL();
   } catch (const std::exception&) {
     ui::MessageDlg("Erro no Envio de Email!", ui::MsgDlgType::Warning, ui::mbOK);

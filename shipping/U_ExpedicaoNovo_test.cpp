@@ -10,13 +10,13 @@
 
 #include "core/U_DataModule_Library.h"
 #include "core/U_Morvo.h"
-#include "shipping/expedicao_test_support.h"
 #include "platform/io/ini_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovoJustificativaLiberacaoCarga.h"
 #include "shipping/U_Verifica_Senha.h"
+#include "shipping/expedicao_test_support.h"
 
 namespace {
 
@@ -95,8 +95,11 @@ TEST_F(ExpedicaoNovo, ColoursOfTheRows) {
     int romaneio;
     ui::Color cor;
   };
-  const Caso casos[] = {{104, ui::colors::Green}, {103, ui::colors::Green}, {101, ui::colors::Black},
-                        {102, ui::colors::Blue}, {106, ui::colors::Blue}};
+  const Caso casos[] = {{104, ui::colors::Green},
+                        {103, ui::colors::Green},
+                        {101, ui::colors::Black},
+                        {102, ui::colors::Blue},
+                        {106, ui::colors::Blue}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.romaneio);
     VaiPara(f, c.romaneio);
@@ -132,8 +135,9 @@ TEST_F(ExpedicaoNovo, WhatTheStationReadsFromTheWindow) {
   std::filesystem::create_directories(Pasta());
   io::IniFile ini(Pasta() + "PORT.INI");
   ini.WriteString("F_ExpedicaoNovo", "PORT", "COM7");
-  Exec("UPDATE morvo.config_morvo SET versao_controle_estoque = 2, utiliza_validacao_carga_exped = 0, "
-       "forma_faturamento = 'P'");
+  Exec(
+      "UPDATE morvo.config_morvo SET versao_controle_estoque = 2, utiliza_validacao_carga_exped = 0, "
+      "forma_faturamento = 'P'");
   TF_ExpedicaoNovo* f = Janela();
   EXPECT_EQ(f->porta_impressora, "COM7");
   EXPECT_FALSE(f->rdgEspecieEmbarque->Visible());
@@ -165,8 +169,9 @@ TEST_F(ExpedicaoNovo, TheCommandsFollowTheCurrentRow) {
   EXPECT_TRUE(f->possuiPesagemCadastrada());
   EXPECT_FALSE(f->possuiLiberacaoCargaMaxima());
   EXPECT_TRUE(f->B_LiberarCarga->Enabled());
-  Exec("INSERT INTO morvo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, id_pesagem, "
-       "sequencial_romaneio, usuario, motivo_liberacao) VALUES (1, 501, 103, 'ANA', 'antes')");
+  Exec(
+      "INSERT INTO morvo_ven.log_permissao_carga_exp (id_log_permissao_carga_exp, id_pesagem, "
+      "sequencial_romaneio, usuario, motivo_liberacao) VALUES (1, 501, 103, 'ANA', 'antes')");
   f->RecarregaRomaneio();
   EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 106);
   EXPECT_TRUE(f->possuiLiberacaoCargaMaxima());
@@ -251,14 +256,16 @@ class LiberacaoCarga : public ExpedicaoNovo {
     });
   }
   std::string Liberacoes() {
-    return Scalar("SELECT coalesce(string_agg(sequencial_romaneio || '/' || id_pesagem || ' ' || usuario || ' ' || "
-                  "motivo_liberacao, ', ' ORDER BY id_log_permissao_carga_exp), '') "
-                  "FROM morvo_ven.log_permissao_carga_exp");
+    return Scalar(
+        "SELECT coalesce(string_agg(sequencial_romaneio || '/' || id_pesagem || ' ' || usuario || ' ' || "
+        "motivo_liberacao, ', ' ORDER BY id_log_permissao_carga_exp), '') "
+        "FROM morvo_ven.log_permissao_carga_exp");
   }
   std::string Notificacoes() {
-    return Scalar("SELECT coalesce(string_agg(remetente || ' > ' || destinatario || ' [' || assunto || '] ' || "
-                  "mensagem || ' #' || chave || '/' || codigo_empresa || ' ' || tipo || enviado || ' ' || "
-                  "usuario_criacao, E'\n' ORDER BY id_notificacao), '') FROM morvo.notificacao");
+    return Scalar(
+        "SELECT coalesce(string_agg(remetente || ' > ' || destinatario || ' [' || assunto || '] ' || "
+        "mensagem || ' #' || chave || '/' || codigo_empresa || ' ' || tipo || enviado || ' ' || "
+        "usuario_criacao, E'\n' ORDER BY id_notificacao), '') FROM morvo.notificacao");
   }
   static constexpr const char* k19 = "Carga extra urgente";
   static constexpr const char* k20 = "Carga extra urgente!";

@@ -1,7 +1,6 @@
 #include "shipping/Webhooks_API_Expedicao.h"
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "core/Webhooks_API_Conn.h"

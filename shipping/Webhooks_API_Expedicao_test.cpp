@@ -1,15 +1,14 @@
 #include "shipping/Webhooks_API_Expedicao.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <string>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/Webhooks_API_Conn.h"
 #include "platform/net/testing/https_server.h"
@@ -30,17 +29,17 @@ class DocumentoExpedicao : public shipping::testing::ExpedicaoDemo {
   void SetUp() override {
     ExpedicaoDemo::SetUp();
     settings_ = ::testing::TempDir() + "expedicao_webhook_" + std::to_string(getpid()) + ".ini";
-    std::ofstream(settings_) << shipping::testing::Arquivo(SettingsFile()) << "\n[webhooks]\nCA_BUNDLE="
-                             << servidor.CaFile() << "\n";
+    std::ofstream(settings_) << shipping::testing::Arquivo(SettingsFile())
+                             << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile() << "\n";
     chmod(settings_.c_str(), 0600);
     setenv("MORVO_SETTINGS", settings_.c_str(), 1);
-    Exec(fmt::format(
-        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES\n"
-        "  (1, 'QuorvineWebhooks', '{}', 'morvo', 'segredo');\n"
-        "INSERT INTO morvo_mat.integracao_recurso\n"
-        "  (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES\n"
-        "  (11, 1, 'Expedicao', 'expedicao/v2');",
-        servidor.Url("/webhooks")));
+    Exec(
+        fmt::format("INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES\n"
+                    "  (1, 'QuorvineWebhooks', '{}', 'morvo', 'segredo');\n"
+                    "INSERT INTO morvo_mat.integracao_recurso\n"
+                    "  (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES\n"
+                    "  (11, 1, 'Expedicao', 'expedicao/v2');",
+                    servidor.Url("/webhooks")));
     servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"ok"})"); });
   }
   void TearDown() override {
