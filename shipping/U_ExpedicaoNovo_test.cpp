@@ -219,6 +219,14 @@ TEST_F(ExpedicaoNovo, HeaderWritesAndTheSealGoesBackOnDelete) {
             "1 LC-2231");
 }
 
+TEST_F(ExpedicaoNovo, ATitleClickSortsTheListByThatColumn) {
+  TF_ExpedicaoNovo* f = Janela();
+  f->DBGrid1->UserTitleClick(1);  // "Romaneio"
+  EXPECT_EQ(Lista(f), "101:PENDENTE 102:PROCESSO 106:PROCESSO 107:PENDENTE 108:PENDENTE 109:PENDENTE");
+  f->DBGrid1->UserTitleClick(1);  // ascending again
+  EXPECT_EQ(Lista(f), "101:PENDENTE 102:PROCESSO 106:PROCESSO 107:PENDENTE 108:PENDENTE 109:PENDENTE");
+}
+
 TEST_F(ExpedicaoNovo, TheJustificationDialogFollowsTheSessionsLanguage) {
   TF_ExpedicaoNovo* f = Janela();
   struct Caso {
