@@ -193,6 +193,41 @@ TEST_F(EndToEnd, ReceptionOnTheHostsSessionThroughAScript) {
   ExpectNoLeak();
 }
 
+TEST_F(EndToEnd, TheLoadListWindowOnTheDemoLoadLists) {
+  Exec(R"(
+    INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
+    INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);)");
+  std::ifstream demo(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql");
+  std::stringstream texto;
+  texto << demo.rdbuf();
+  Exec(texto.str());
+  // Printing with no row selected, then every situation box cleared.
+  Script(
+      "form F_ExpedicaoNovo\n"
+      "  click b_imprimir\n"
+      "  message ok information \"ATENÇÃO: É necessário selecionar o(s) romaneio(s) !\"\n"
+      "  uncheck cbPendente\n"
+      "  uncheck cbProcesso\n"
+      "  message ok error \"Selecione uma opção (Pendente,Em Processo,Concluído)!\"\n"
+      "  close\n"
+      "end\n");
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary shipping(BREVANDEL_2_SO);
+    host::HandOver(session, shipping);
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+    shipping.LibExit();
+  }
+  const std::string t = ReadFile(Transcript());
+  EXPECT_NE(t.find("show modal F_ExpedicaoNovo \"Expedição\" (TF_ExpedicaoNovo)\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("message information \"ATENÇÃO: É necessário selecionar o(s) romaneio(s) !\""), std::string::npos)
+      << t;
+  EXPECT_NE(t.find("message error \"Selecione uma opção (Pendente,Em Processo,Concluído)!\""), std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  ExpectNoLeak();
+}
+
 TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
   Script(
       "form F_Recepcao_Produto\n  click B_Sair\nend\n"
