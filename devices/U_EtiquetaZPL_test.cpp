@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/U_Morvo.h"
 #include "devices/devices_test_support.h"
 #include "platform/rtl/exceptions.h"
 
@@ -113,6 +114,51 @@ TEST_F(EtiquetaZPL, ChecksTheLayoutInOrderBeforeAnythingIsPrinted) {
   auto lista = Lote();
   ImprimirEtiquetaZPL(&lista, porta, "", 21, "2");
   EXPECT_EQ(Ler(porta), "^XA300^XZ\r\n");
+}
+
+// Without a code from the caller the station's own setting decides: no row
+// or a null code is the 203 dpi template, an unknown code prints nothing.
+TEST_F(EtiquetaZPL, AnEmptyResolutionIsTheStations) {
+  Layout(25, "SELECT :LOTE LOTE FROM DUAL", "^XA203 <<LOTE>>^XZ", "^XA300 <<LOTE>>^XZ", "^XA600 <<LOTE>>^XZ");
+  const std::string estacao = NomeTerminal();
+  const std::string empresa = EmpresaAtual().AsString();
+  struct Row {
+    const char* codigo;  // nullptr: null; "-": no row for the station
+    const char* saida;   // nullptr: refused
+  };
+  const Row table[] = {
+      {"-", "^XA203 7^XZ\r\n"}, {nullptr, "^XA203 7^XZ\r\n"}, {"2", "^XA300 7^XZ\r\n"}, {" 3 ", "^XA600 7^XZ\r\n"},
+      {"4", nullptr},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.codigo ? row.codigo : "null");
+    // On the host's session: its open transaction holds the layout row.
+    HostExec("DELETE FROM morvo_pcp.parametro_balanca");
+    HostExec("UPDATE morvo_ven.layout_exp SET data_utilizacao = NULL WHERE id_layout_exp = 25");
+    std::filesystem::remove(porta);
+    // Another company's row for the same station never counts.
+    HostExec(
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa,"
+        " resolucao_impressora_zebra) VALUES (2, '" +
+        estacao + "', " + empresa + " + 1, '4')");
+    if (std::string(row.codigo ? row.codigo : "") != "-")
+      HostExec(
+          "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa,"
+          " resolucao_impressora_zebra) VALUES (1, '" +
+          estacao + "', " + empresa + ", " + (row.codigo ? "'" + std::string(row.codigo) + "'" : std::string("NULL")) +
+          ")");
+    auto lista = Lote();
+    if (row.saida) {
+      EXPECT_TRUE(ImprimirEtiquetaZPL(&lista, porta, "", 25, ""));
+      EXPECT_EQ(Ler(porta), row.saida);
+      EXPECT_TRUE(Usado(25));
+    } else {
+      EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, porta, "", 25, ""); }),
+                "Resolução de impressora (4) não prevista para o Layout Etiqueta (25). Por favor verifique.");
+      EXPECT_FALSE(std::filesystem::exists(porta));
+      EXPECT_FALSE(Usado(25));
+    }
+  }
 }
 
 TEST_F(EtiquetaZPL, AValueThatDoesNotFitItsTypeNamesTheTypesOrdinal) {
