@@ -98,3 +98,22 @@ CREATE TABLE morvo_ven.layout_exp_campo (
   nome                   varchar(60),
   elimina_espaco_vazio   numeric(1)
 );
+
+-- Products and receptions as the balance of a traced received item reads them.
+CREATE TABLE IF NOT EXISTS morvo_ven.produto (
+  sequencial_produto numeric(10) PRIMARY KEY,
+  codigo_produto     varchar(20)
+);
+ALTER TABLE morvo_ven.produto ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(6);
+
+CREATE TABLE IF NOT EXISTS morvo_ven.recepcao_produto (
+  id_recepcao_produto numeric(12) PRIMARY KEY
+);
+ALTER TABLE morvo_ven.recepcao_produto ADD COLUMN IF NOT EXISTS data_recepcao oracle.date;
+
+CREATE TABLE IF NOT EXISTS morvo_pcp.recepcao_item_rastreado (
+  id_recepcao_item_rastreado numeric(12) PRIMARY KEY,
+  id_recepcao_produto        numeric(12),
+  sequencial_produto         numeric(10),
+  ignorar_recepcao           numeric(1)
+);

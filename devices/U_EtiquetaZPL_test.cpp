@@ -242,3 +242,37 @@ TEST_F(EtiquetaZPL, ALabelThatCannotGoOutIsAnErrorNeverAnotherPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EtiquetaZPL, TheBalanceOfATracedReceivedItem) {
+  Exec(R"(
+    INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, codigo_unidade_medida) VALUES (8, 'P8', 'KG');
+    INSERT INTO morvo_ven.recepcao_produto (id_recepcao_produto, data_recepcao) VALUES (10, '2024-02-01 09:30');
+    INSERT INTO morvo_pcp.recepcao_item_rastreado VALUES (1, 10, 8, NULL), (2, 10, 8, 1), (3, 10, 8, 0);
+    INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, id_rastreio_origem, peso, id_item_recepcao_produto,
+                                        id_tabela_pcp, id_item_lote_devolucao) VALUES
+      (1, 1, 10, 501, NULL, NULL), (2, 1, 5.5, 502, 3, NULL),  -- received
+      (3, 1, 4.25, NULL, 3, NULL),                              -- produced
+      (4, 1, 100, NULL, 3, 9), (5, 1, 100, NULL, NULL, NULL),   -- neither
+      (6, 2, 7, 503, NULL, NULL);)");
+  TRastreioOrigem o = SaldoItemRastreado(1);
+  EXPECT_EQ(o.idOrdemRecebimento, 10);
+  EXPECT_EQ(o.dataRecebimento, rtl::EncodeDateTime(2024, 2, 1, 9, 30, 0));
+  EXPECT_EQ(o.idRastreioOrigem, 1);
+  EXPECT_DOUBLE_EQ(o.pesoRecepcionado, 15.5);
+  EXPECT_DOUBLE_EQ(o.pesoProduzido, 4.25);
+  EXPECT_DOUBLE_EQ(o.saldoProduzir, 11.25);
+  EXPECT_EQ(o.unidadeMedida, "KG");
+  // Ignored, without boxes, unknown: zeros and no unit.
+  for (double id : {2.0, 3.0, 99.0}) {
+    SCOPED_TRACE(id);
+    TRastreioOrigem z = SaldoItemRastreado(id);
+    EXPECT_EQ(z.idOrdemRecebimento, 0);
+    EXPECT_EQ(z.pesoRecepcionado, 0);
+    EXPECT_EQ(z.saldoProduzir, 0);
+    EXPECT_EQ(z.unidadeMedida, "");
+  }
+}
+
+}  // namespace
