@@ -118,7 +118,7 @@ void TGeraEtiquetaTesteira::Passada() {
   // Jobs that record boxes, check or shelve them are not built here: refused
   // before any label rather than printed without their records.
   if (etiqueta.validaTesteira || etiqueta.geraLoteEntrada || etiqueta.atualizaLoteAbate == 1 ||
-      etiqueta.atualizaPrateleira)
+      etiqueta.atualizaPrateleira || etiqueta.setaImpressaoClassificacaoFinalRastreabilidade)
     throw rtl::Exception("Esta estação só imprime etiquetas (sem validação, registro de caixa ou prateleira).");
   if (etiqueta.BarraStatus || etiqueta.BarraProgressao) {
     const std::string texto = "Etiquetas : 1 de " + std::to_string(etiqueta.qtdEtiquetas);
@@ -141,6 +141,7 @@ void TGeraEtiquetaTesteira::Passada() {
       etiqueta.numeroCaixa = GerarNumeroCaixa();
     validouEtq = true;
     etiqueta.retornoValidacaoTesteira = true;
+    motivoCancelamento.clear();
     if (validouEtq && etiqueta.imprimeTesteira) {
       std::vector<std::pair<rtl::Variant, rtl::Variant>> marcas;
       if (etiqueta.seta2ViaImpressa) marcas = MarcarSegundaVia();

@@ -22,6 +22,7 @@
 #include "platform/rtl/thread.h"
 #include "platform/rtl/variant.h"
 
+class TParametrosEtiquetaList;
 namespace data {
 class Query;
 }
@@ -201,7 +202,14 @@ class TGeraEtiquetaTesteira : public rtl::Thread {
   void GravarSegundaVia();
   void RestaurarSegundaVia(const std::vector<std::pair<rtl::Variant, rtl::Variant>>& marcas);
   bool ImprimirEtiqueta(bool secundaria);
+  void ParametrosDaEtiqueta(bool novo, const std::string& sql, TParametrosEtiquetaList& lista);
   bool ImprimirComMotor(double idLayout, const std::string& sqlLayout);
+  bool ImprimirArquivo(double idLayout);
+  void MontarCampoLayout(std::string& select, data::Query& dados, const std::string& tipo, const std::string& formato,
+                         int tamanho, const std::string& conteudo, bool eliminaEspaco, int registro, bool fixo);
+  bool EnviarArquivoPorta(const std::string& arquivo, const std::string& porta);
+  int EnviarArquivoSpooler(const std::string& arquivo, const std::string& impressora);
+  void CancelarEtiqueta(const std::string& motivo);
   void MostrarMensagem();
   void Mensagem(const std::string& texto, int tamanhoFonte);  // sets the three fields, then shows
   void Progresso();
@@ -214,6 +222,9 @@ class TGeraEtiquetaTesteira : public rtl::Thread {
   int32_t tamanhoFonteMsg = 0;
   bool disparaSomErro = false;
   int32_t quantidadeEtiquetasInternas = 0;
+  // Jobs that record boxes are refused at their start, so cancelling a label
+  // has nothing to undo; the first motive is kept.
+  std::string motivoCancelamento;
 };
 
 // The library's label lock (made at load).

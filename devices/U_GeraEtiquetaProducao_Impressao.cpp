@@ -43,21 +43,22 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
   if (novo) {
     etiquetaImpressa = ImprimirComMotor(id, sqlLayout);
   } else {
-    // Layouts described field by field are not printed by this build.
-    Mensagem("O Layout Informado(" + rtl::FloatToStr(id) +
-                 ") não é um layout ZPL e não pode ser impresso nesta estação. Por favor, verifique!",
-             20);
-    etiquetaImpressa = false;
+    etiquetaImpressa = ImprimirArquivo(id);
   }
   return etiquetaImpressa;
 }
 
-bool TGeraEtiquetaTesteira::ImprimirComMotor(double id, const std::string& sqlLayout) {
+// The label parameters that the query text `sql` names, each with its type
+// and value; older layouts (`novo` false) get the dates and companies their
+// way and none of the new layouts' own names.
+void TGeraEtiquetaTesteira::ParametrosDaEtiqueta(bool novo, const std::string& sql, TParametrosEtiquetaList& lista) {
   const TEtiqueta& e = etiqueta;
   auto empresaDaLinha = [&]() -> rtl::Variant {
     if (e.idLinhaProducao == 0) return Numero(e.codigoEmpresa);
-    return BuscaValor("MORVO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "",
-                      rtl::Variant(e.idLinhaProducao));
+    rtl::Variant v = BuscaValor("MORVO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "",
+                                rtl::Variant(e.idLinhaProducao));
+    if (v.IsNullOrEmpty() && !novo) return Numero(e.codigoEmpresa);
+    return v;
   };
   auto maquina = [&]() -> rtl::Variant {
     auto q = Consulta(dataBaseNameThread,
@@ -66,13 +67,14 @@ bool TGeraEtiquetaTesteira::ImprimirComMotor(double id, const std::string& sqlLa
     q->Open();
     return q->IsEmpty() ? rtl::Variant::Null() : rtl::Variant(q->Fields(0).AsString());
   };
+  enum Uso { Todos, SoNovo, SoInternaNova };
   struct Parametro {
     const char* nome;
     FieldType tipo;
     std::function<rtl::Variant()> valor;
-    bool soInterna = false;
+    Uso uso = Todos;
   };
-  const bool interna = e.etiquetaInterna;
+  const bool interna = e.etiquetaInterna && novo;
   const Parametro tabela[] = {
       {"ID_LOTE_ENTRADA", FieldType::Float, [&] { return Numero(e.idLoteEntrada); }},
       {"NUMERO_CAIXA", FieldType::String, [&] { return rtl::Variant(e.numeroCaixa); }},
@@ -80,10 +82,11 @@ bool TGeraEtiquetaTesteira::ImprimirComMotor(double id, const std::string& sqlLa
       {"MAQUINA", FieldType::String, maquina},
       {"DATA_IMPRESSA", FieldType::DateTime, [&] { return rtl::Variant(e.dataImpressa); }},
       {"DATA_PRODUCAO", FieldType::DateTime, [&] { return rtl::Variant(e.dataProducao); }},
-      {"DATA", FieldType::DateTime, [&] { return rtl::Variant(e.dataProducao); }},
+      {"DATA", FieldType::DateTime, [&] { return rtl::Variant(e.dataProducao); }, SoNovo},
       {"PESO", FieldType::Float, [&] { return rtl::Variant(e.pesoLiquido); }},
       {"NUMERO_LOTE", FieldType::Float, [&] { return rtl::Variant(e.numeroLote); }},
-      {"DATA_VALIDADE", FieldType::DateTime, [&] { return rtl::Variant(e.dataValidade); }},
+      {"DATA_VALIDADE", FieldType::DateTime,
+       [&] { return rtl::Variant(novo ? e.dataValidade : rtl::DateTime{std::trunc(e.dataValidade.value)}); }},
       {"QUANTIDADE", FieldType::Float, [&] { return rtl::Variant(static_cast<double>(e.qtdPC)); }},
       {"CODIGO_PRODUTO", FieldType::String, [&] { return rtl::Variant(e.codigoProduto); }},
       {"TARA_CAIXA", FieldType::Float, [&] { return rtl::Variant(e.taraCaixa); }},
@@ -105,23 +108,30 @@ bool TGeraEtiquetaTesteira::ImprimirComMotor(double id, const std::string& sqlLa
       {"ID_PALLET", FieldType::Float, [&] { return Numero(e.idPallet); }},
       {"ID_GANCHEIRA", FieldType::Float, [&] { return Numero(e.idGancheira); }},
       {"BANDA", FieldType::Integer, [&] { return rtl::Variant(e.banda); }},
-      {"RASTREABILIDADE", FieldType::String, [&] { return rtl::Variant(e.rastreabilidade); }},
-      {"ID_TABELA_PCP", FieldType::Float, [&] { return Numero(e.idTabelaPcp); }},
-      {"ID_ITEM_TABELA_PCP", FieldType::Float, [&] { return Numero(e.idItemTabelaPcp); }},
-      {"REPRESENTANTE", FieldType::Integer, [&] { return rtl::Variant(quantidadeEtiquetasInternas); }, true},
-      {"QUANTIDADE_ETIQUETAS", FieldType::Integer, [&] { return rtl::Variant(quantidadeEtiquetasInternas); }, true},
-      {"CODIGO_BARRA", FieldType::String, [&] { return rtl::Variant(e.codigoBarrasEtiquetaInterna); }, true},
+      {"RASTREABILIDADE", FieldType::String, [&] { return rtl::Variant(e.rastreabilidade); }, SoNovo},
+      {"ID_TABELA_PCP", FieldType::Float, [&] { return Numero(e.idTabelaPcp); }, SoNovo},
+      {"ID_ITEM_TABELA_PCP", FieldType::Float, [&] { return Numero(e.idItemTabelaPcp); }, SoNovo},
+      {"REPRESENTANTE", FieldType::Integer, [&] { return rtl::Variant(quantidadeEtiquetasInternas); }, SoInternaNova},
+      {"QUANTIDADE_ETIQUETAS", FieldType::Integer, [&] { return rtl::Variant(quantidadeEtiquetasInternas); },
+       SoInternaNova},
+      {"CODIGO_BARRA", FieldType::String, [&] { return rtl::Variant(e.codigoBarrasEtiquetaInterna); }, SoInternaNova},
   };
+  data::Query nomes(core::Databases());
+  nomes.SQL().SetText(sql);
+  for (const Parametro& p : tabela) {
+    if ((p.uso == SoNovo && !novo) || (p.uso == SoInternaNova && !interna)) continue;
+    if (nomes.Params().FindParam(p.nome)) lista.Add(new TParametrosEtiqueta{p.nome, p.valor(), p.tipo});
+  }
+}
+
+bool TGeraEtiquetaTesteira::ImprimirComMotor(double id, const std::string& sqlLayout) {
+  const TEtiqueta& e = etiqueta;
+  const bool interna = e.etiquetaInterna;
   try {
     // The names the layout's own query uses, also when the job's query
     // replaces it.
-    data::Query nomes(core::Databases());
-    nomes.SQL().SetText(sqlLayout);
     TParametrosEtiquetaList lista;
-    for (const Parametro& p : tabela) {
-      if (p.soInterna && !interna) continue;
-      if (nomes.Params().FindParam(p.nome)) lista.Add(new TParametrosEtiqueta{p.nome, p.valor(), p.tipo});
-    }
+    ParametrosDaEtiqueta(true, sqlLayout, lista);
     if (interna && e.Q_ParametrosAdicionais) {
       Synchronize([&] {
         data::Query* q = e.Q_ParametrosAdicionais;

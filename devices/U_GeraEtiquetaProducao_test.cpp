@@ -304,3 +304,130 @@ TEST_F(EtiquetaJob, LibExitWhileAJobWaitsInItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Older layouts: registers of fields, written as a label file and sent.
+class EtiquetaArquivo : public EtiquetaJob {
+ protected:
+  void SetUp() override {
+    EtiquetaJob::SetUp();
+    const char* t = getenv("TMPDIR");
+    if (t) tmpdir_antes = t;
+    setenv("TMPDIR", cups.Folder().c_str(), 1);
+    HostExec(
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, ativo) VALUES"
+        " (2, 'Antiga', NULL, 'SELECT :NUMERO_CAIXA CAIXA, ''Peça'' NOME FROM DUAL', 1)");
+  }
+  void TearDown() override {
+    if (tmpdir_antes.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", tmpdir_antes.c_str(), 1);
+    EtiquetaJob::TearDown();
+  }
+  void Registro(int id, int ordem, int fixo) {
+    HostExec("INSERT INTO morvo_ven.layout_exp_registro VALUES (" + std::to_string(id) + ", 2, " +
+             std::to_string(ordem) + ", " + std::to_string(fixo) + ")");
+  }
+  void Campo(int id, int registro, int ordem, const char* tipo, int tamanho, const char* conteudo, int elimina = 0) {
+    HostExec(
+        "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo,"
+        " tamanho, conteudo, elimina_espaco_vazio) VALUES (" +
+        std::to_string(id) + ", " + std::to_string(registro) + ", " + std::to_string(ordem) + ", '" + tipo + "', " +
+        std::to_string(tamanho) + ", '" + conteudo + "', " + std::to_string(elimina) + ")");
+  }
+  TEtiqueta Antiga() {
+    TEtiqueta e = Reimpressao();
+    e.idLayoutImpressao = 2;
+    e.numeroCaixa = "000123";
+    return e;
+  }
+  std::string tmpdir_antes;
+};
+
+TEST_F(EtiquetaArquivo, FixedRegistersPadAndTheLinesGoOutJoined) {
+  Registro(1, 1, 1);
+  Campo(1, 1, 1, "C", 4, "AB");
+  Campo(2, 1, 2, "C", 2, "C");
+  Registro(2, 2, 0);
+  Campo(3, 2, 1, "V", 0, "CAIXA");
+  Campo(4, 2, 2, "C", 0, " / ");
+  Campo(5, 2, 3, "V", 0, "NOME");
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  // The label file is in the 8-bit code page, and goes out as it stands.
+  EXPECT_THAT(Etiquetas(), ElementsAre("AB  C000123 / Pe\xE7"
+                                       "a"));
+  EXPECT_FALSE(std::filesystem::exists(cups.Folder() + "/MORVO/etiqueta_000123"));  // sent, then deleted
+  EXPECT_EQ(HostScalar("SELECT data_utilizacao IS NOT NULL FROM morvo_ven.layout_exp WHERE id_layout_exp = 2"), "t");
+}
+
+TEST_F(EtiquetaArquivo, ALayoutWithoutFieldsSendsNothingAndCountsAsPrinted) {
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_TRUE(Etiquetas().empty());
+  EXPECT_TRUE(mensagens.empty());
+}
+
+TEST_F(EtiquetaArquivo, AnExistingFileIsKeptAndTheNameCannotLeaveTheFolder) {
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "V", 0, "CAIXA");
+  std::filesystem::create_directories(cups.Folder() + "/MORVO");
+  std::ofstream(cups.Folder() + "/MORVO/etiqueta_000123") << "antiga";
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("000123"));
+  EXPECT_EQ(devices::testing::Ler(cups.Folder() + "/MORVO/etiqueta_000123"), "antiga");
+  TEtiqueta e = Antiga();
+  e.numeroCaixa = "../../x";
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("../../x"));
+  EXPECT_FALSE(std::filesystem::exists(cups.Folder() + "/x"));
+}
+
+TEST_F(EtiquetaArquivo, GenericInSmallLettersAndTheDefaultPrintersQueue) {
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "V", 0, "CAIXA");
+  cups.AddQueue("Escritorio", true);
+  cups.AddQueue("Zebra_Generic");
+  TEtiqueta e = Antiga();
+  e.portaImpressora = "generic";
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_EQ(cups.Printed("Zebra_Generic"), "000123");
+  e.usaSpoolImpressora = true;
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_EQ(cups.Printed("Escritorio"), "000123\r\n");  // the file as it stands
+  // A scheduler that is gone: its message, the label not printed.
+  cups.Stop();
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  cups.Start();
+  EXPECT_THAT(mensagens, ElementsAre(::testing::StartsWith("Impressora Padrão não localizada !\rCaso não exista")));
+}
+
+TEST_F(EtiquetaArquivo, AnInactiveLayoutOrNoRowsAreToldAndNotPrinted) {
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "V", 0, "CAIXA");
+  HostExec("UPDATE morvo_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 2");
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  HostExec(
+      "UPDATE morvo_ven.layout_exp SET ativo = 1, sql = 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL WHERE 1 = 0'"
+      " WHERE id_layout_exp = 2");
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(mensagens,
+              ElementsAre("O Layout Informado(2) encontra-se inativo! Por favor, verifique! @20",
+                          "Etiqueta não impressa, faça a pesagem novamente.Layout (2) ! Parametros: NUMERO_CAIXA = "
+                          "000123\rTotal parametros: 1 @20"));
+  EXPECT_TRUE(Etiquetas().empty());
+}
+
+}  // namespace
