@@ -289,6 +289,21 @@ TEST_F(EtiquetaJob, AnErrorNoStepHandlesIsShownNeverDropped) {
   EXPECT_TRUE(Etiquetas().empty());
 }
 
+TEST_F(EtiquetaJob, TheServerGoneUnderARunningJobIsToldAndTheLockLetGo) {
+  TravaEtiqueta().Enter();
+  TGeraEtiquetaTesteira::CriarEtq(Reimpressao(), false);
+  Exec("SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(handle.get())) + ")");
+  ResponderMensagem();
+  TravaEtiqueta().Leave();
+  AguardarTrabalhosEtiqueta(0);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_THAT(mensagens[0], ::testing::StartsWith("Problemas ao gerar Etiqueta Testeira! \r"));
+  EXPECT_THAT(mensagens[0], ::testing::EndsWith(" @12"));
+  EXPECT_TRUE(Etiquetas().empty());
+  ASSERT_TRUE(TravaEtiqueta().TryEnter());
+  TravaEtiqueta().Leave();
+}
+
 TEST_F(EtiquetaJob, LibExitWhileAJobWaitsInItsMessage) {
   TEtiqueta e = Reimpressao();
   e.idLayoutImpressao = 99;
