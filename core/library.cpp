@@ -24,6 +24,11 @@ Library*& CurrentSlot() {
   return current;
 }
 
+std::vector<std::function<void()>>& ExitSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+
 template <class T>
 void FreeGlobal(ui::Ref<T>& global) {
   T* object = global.get();
@@ -75,6 +80,13 @@ Library::Library(LibraryParts parts) : parts_(std::move(parts)) {
 
 Library::~Library() {
   std::exception_ptr failure;
+  for (auto& step : ExitSteps()) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   try {
     FreeSharedWindows();
   } catch (...) {
@@ -140,6 +152,8 @@ void Library::ChooseDriver() {
                                                   " to a window script to play the windows from it");
   app_->SetDriver(driver_.get());
 }
+
+void AddLibExitStep(std::function<void()> step) { ExitSteps().push_back(std::move(step)); }
 
 ui::Application& App() {
   Library* l = Library::Current();

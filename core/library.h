@@ -108,4 +108,9 @@ class Library {
 ui::Application& App();
 data::DatabaseRegistry& Databases();
 
+// A step that LibExit runs first, while everything the library made still
+// exists (the label jobs are stopped there). Steps are kept for the life of
+// the library's code, so register each once (at static initialisation).
+void AddLibExitStep(std::function<void()> step);
+
 }  // namespace core

@@ -162,3 +162,32 @@ void ImprimirSpoolerRaw(std::string_view parteNome, std::string_view texto) {
     throw rtl::Exception("Nenhuma impressora instalada tem \"" + std::string(parteNome) + "\" no nome");
   cups.SubmitBytes(impressora, "Spooler Document Name", io::kRawFormat, texto);
 }
+
+TRastreioOrigem SaldoItemRastreado(double idRastreio) {
+  data::Query q(core::Databases());
+  q.SetDatabaseName(core::kDataBase);
+  q.SQL().Add("SELECT r.id_recepcao_produto, r.data_recepcao, i.id_recepcao_item_rastreado,");
+  q.SQL().Add("       SUM(CASE WHEN l.id_item_recepcao_produto IS NOT NULL THEN l.peso ELSE 0 END) RECEBIDO,");
+  q.SQL().Add("       SUM(CASE WHEN l.id_item_recepcao_produto IS NULL AND l.id_tabela_pcp IS NOT NULL");
+  q.SQL().Add("                 AND l.id_item_lote_devolucao IS NULL THEN l.peso ELSE 0 END) PRODUZIDO,");
+  q.SQL().Add("       pr.codigo_unidade_medida");
+  q.SQL().Add("  FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO i");
+  q.SQL().Add("  JOIN MORVO_VEN.RECEPCAO_PRODUTO r ON r.id_recepcao_produto = i.id_recepcao_produto");
+  q.SQL().Add("  JOIN MORVO_VEN.PRODUTO pr ON pr.sequencial_produto = i.sequencial_produto");
+  q.SQL().Add("  JOIN MORVO_PCP.LOTE_ENTRADA l ON l.id_rastreio_origem = i.id_recepcao_item_rastreado");
+  q.SQL().Add(" WHERE i.id_recepcao_item_rastreado = :ID AND NVL(i.ignorar_recepcao, 0) = 0");
+  q.SQL().Add(
+      " GROUP BY r.id_recepcao_produto, r.data_recepcao, i.id_recepcao_item_rastreado, pr.codigo_unidade_medida");
+  q.ParamByName("ID").SetAsFloat(idRastreio);
+  q.Open();
+  TRastreioOrigem o;
+  if (q.IsEmpty()) return o;
+  o.idOrdemRecebimento = q.Fields(0).AsFloat();
+  if (!q.Fields(1).IsNull()) o.dataRecebimento = q.Fields(1).AsDateTime();
+  o.idRastreioOrigem = q.Fields(2).AsFloat();
+  o.pesoRecepcionado = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsFloat();
+  o.pesoProduzido = q.Fields(4).IsNull() ? 0 : q.Fields(4).AsFloat();
+  o.saldoProduzir = o.pesoRecepcionado - o.pesoProduzido;
+  o.unidadeMedida = q.Fields(5).AsString();
+  return o;
+}

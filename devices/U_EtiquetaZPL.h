@@ -16,6 +16,7 @@
 
 #include "platform/data/field_type.h"
 #include "platform/io/printing.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
 
 struct TParametrosEtiqueta {
@@ -24,6 +25,18 @@ struct TParametrosEtiqueta {
   data::FieldType tipoDados = data::FieldType::Unknown;
 };
 using PParametrosEtiqueta = TParametrosEtiqueta*;
+
+// The balance of a traced received item: what was received and what the
+// boxes produced from it weigh.
+struct TRastreioOrigem {
+  double idOrdemRecebimento = 0;
+  rtl::DateTime dataRecebimento;
+  double idRastreioOrigem = 0;
+  double pesoRecepcionado = 0;
+  double pesoProduzido = 0;
+  double saldoProduzir = 0;
+  std::string unidadeMedida;
+};
 
 // Owns its entries: they go with the list.
 class TParametrosEtiquetaList {
@@ -63,6 +76,10 @@ void EnviarParaImpressora(std::string_view texto, std::string_view portaImpresso
 // first installed printer whose name holds `parteNome` (compared in upper
 // case). No such printer, or a scheduler that refuses, raises.
 void ImprimirSpoolerRaw(std::string_view parteNome, std::string_view texto);
+
+// The balance of the traced item `idRastreio` on the shared session; zeros
+// and an empty unit for an unknown item or one without boxes.
+TRastreioOrigem SaldoItemRastreado(double idRastreio);
 
 // The print scheduler of the label engine: SERVER of [printing] in the
 // library's settings, else the system's client configuration.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/U_Morvo.h"
 #include "devices/devices_test_support.h"
 #include "platform/rtl/exceptions.h"
 
@@ -115,6 +116,51 @@ TEST_F(EtiquetaZPL, ChecksTheLayoutInOrderBeforeAnythingIsPrinted) {
   EXPECT_EQ(Ler(porta), "^XA300^XZ\r\n");
 }
 
+// Without a code from the caller the station's own setting decides: no row
+// or a null code is the 203 dpi template, an unknown code prints nothing.
+TEST_F(EtiquetaZPL, AnEmptyResolutionIsTheStations) {
+  Layout(25, "SELECT :LOTE LOTE FROM DUAL", "^XA203 <<LOTE>>^XZ", "^XA300 <<LOTE>>^XZ", "^XA600 <<LOTE>>^XZ");
+  const std::string estacao = NomeTerminal();
+  const std::string empresa = EmpresaAtual().AsString();
+  struct Row {
+    const char* codigo;  // nullptr: null; "-": no row for the station
+    const char* saida;   // nullptr: refused
+  };
+  const Row table[] = {
+      {"-", "^XA203 7^XZ\r\n"}, {nullptr, "^XA203 7^XZ\r\n"}, {"2", "^XA300 7^XZ\r\n"}, {" 3 ", "^XA600 7^XZ\r\n"},
+      {"4", nullptr},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.codigo ? row.codigo : "null");
+    // On the host's session: its open transaction holds the layout row.
+    HostExec("DELETE FROM morvo_pcp.parametro_balanca");
+    HostExec("UPDATE morvo_ven.layout_exp SET data_utilizacao = NULL WHERE id_layout_exp = 25");
+    std::filesystem::remove(porta);
+    // Another company's row for the same station never counts.
+    HostExec(
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa,"
+        " resolucao_impressora_zebra) VALUES (2, '" +
+        estacao + "', " + empresa + " + 1, '4')");
+    if (std::string(row.codigo ? row.codigo : "") != "-")
+      HostExec(
+          "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa,"
+          " resolucao_impressora_zebra) VALUES (1, '" +
+          estacao + "', " + empresa + ", " + (row.codigo ? "'" + std::string(row.codigo) + "'" : std::string("NULL")) +
+          ")");
+    auto lista = Lote();
+    if (row.saida) {
+      EXPECT_TRUE(ImprimirEtiquetaZPL(&lista, porta, "", 25, ""));
+      EXPECT_EQ(Ler(porta), row.saida);
+      EXPECT_TRUE(Usado(25));
+    } else {
+      EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, porta, "", 25, ""); }),
+                "Resolução de impressora (4) não prevista para o Layout Etiqueta (25). Por favor verifique.");
+      EXPECT_FALSE(std::filesystem::exists(porta));
+      EXPECT_FALSE(Usado(25));
+    }
+  }
+}
+
 TEST_F(EtiquetaZPL, AValueThatDoesNotFitItsTypeNamesTheTypesOrdinal) {
   Layout(30, "SELECT :LOTE LOTE FROM DUAL", "^XA<<LOTE>>^XZ");
   auto lista = Lote(rtl::Variant("abc"), data::FieldType::Integer);
@@ -193,6 +239,40 @@ TEST_F(EtiquetaZPL, ALabelThatCannotGoOutIsAnErrorNeverAnotherPrinter) {
   std::string pasta = cups.Folder() + "/spool";
   EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, pasta, "", 50, "1"); }),
             "Problemas ao abrir conexão com a porta " + pasta + " da impressora !");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EtiquetaZPL, TheBalanceOfATracedReceivedItem) {
+  Exec(R"(
+    INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, codigo_unidade_medida) VALUES (8, 'P8', 'KG');
+    INSERT INTO morvo_ven.recepcao_produto (id_recepcao_produto, data_recepcao) VALUES (10, '2024-02-01 09:30');
+    INSERT INTO morvo_pcp.recepcao_item_rastreado VALUES (1, 10, 8, NULL), (2, 10, 8, 1), (3, 10, 8, 0);
+    INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, id_rastreio_origem, peso, id_item_recepcao_produto,
+                                        id_tabela_pcp, id_item_lote_devolucao) VALUES
+      (1, 1, 10, 501, NULL, NULL), (2, 1, 5.5, 502, 3, NULL),  -- received
+      (3, 1, 4.25, NULL, 3, NULL),                              -- produced
+      (4, 1, 100, NULL, 3, 9), (5, 1, 100, NULL, NULL, NULL),   -- neither
+      (6, 2, 7, 503, NULL, NULL);)");
+  TRastreioOrigem o = SaldoItemRastreado(1);
+  EXPECT_EQ(o.idOrdemRecebimento, 10);
+  EXPECT_EQ(o.dataRecebimento, rtl::EncodeDateTime(2024, 2, 1, 9, 30, 0));
+  EXPECT_EQ(o.idRastreioOrigem, 1);
+  EXPECT_DOUBLE_EQ(o.pesoRecepcionado, 15.5);
+  EXPECT_DOUBLE_EQ(o.pesoProduzido, 4.25);
+  EXPECT_DOUBLE_EQ(o.saldoProduzir, 11.25);
+  EXPECT_EQ(o.unidadeMedida, "KG");
+  // Ignored, without boxes, unknown: zeros and no unit.
+  for (double id : {2.0, 3.0, 99.0}) {
+    SCOPED_TRACE(id);
+    TRastreioOrigem z = SaldoItemRastreado(id);
+    EXPECT_EQ(z.idOrdemRecebimento, 0);
+    EXPECT_EQ(z.pesoRecepcionado, 0);
+    EXPECT_EQ(z.saldoProduzir, 0);
+    EXPECT_EQ(z.unidadeMedida, "");
+  }
 }
 
 }  // namespace

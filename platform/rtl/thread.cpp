@@ -182,6 +182,28 @@ bool CheckSynchronize() {
   return !batch.empty();
 }
 
+void ServeSynchronizeUntil(const std::function<bool()>& done) {
+  if (!IsMainThread()) throw Exception("ServeSynchronizeUntil is for the main thread");
+  SyncQueue& q = Queue();
+  for (;;) {
+    CheckSynchronize();
+    std::unique_lock<std::mutex> lk(q.mutex);
+    q.changed.wait(lk, [&] { return !q.calls.empty() || done(); });
+    if (q.calls.empty()) return;
+  }
+}
+
+void NotifySynchronizeWaiters() {
+  SyncQueue& q = Queue();
+  { std::lock_guard<std::mutex> g(q.mutex); }
+  q.changed.notify_all();
+}
+
+bool SynchronizePending() {
+  std::lock_guard<std::mutex> g(Queue().mutex);
+  return !Queue().calls.empty();
+}
+
 void SetSynchronizeWakeUp(std::function<void()> wake) {
   std::lock_guard<std::mutex> g(Queue().mutex);
   Queue().wake = std::move(wake);

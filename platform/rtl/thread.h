@@ -82,6 +82,12 @@ class Thread {
 };
 
 bool CheckSynchronize();  // runs every queued call (main thread only); true when it ran one
+// Main thread: runs queued calls as they come until done() holds. done() is
+// asked again whenever a call is queued, a thread ends or a worker calls
+// NotifySynchronizeWaiters (after changing what done() reads).
+void ServeSynchronizeUntil(const std::function<bool()>& done);
+void NotifySynchronizeWaiters();
+bool SynchronizePending();  // a worker's call waits in the queue
 void SetSynchronizeWakeUp(std::function<void()>);
 bool IsMainThread();
 void SetMainThread();  // main = the thread that loaded the library, unless set

@@ -1,8 +1,10 @@
 #include "platform/rtl/thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,27 @@ TEST(Thread, SynchronizeOnTheMainThreadRunsAtOnce) {
   w.Synchronize([&] { ran = true; });
   EXPECT_TRUE(ran);
   EXPECT_FALSE(CheckSynchronize());
+}
+
+TEST(Thread, ServeSynchronizeUntilRunsCallsUntilTheConditionHolds) {
+  std::atomic<int> left{2};
+  std::vector<std::string> ran;
+  auto* a = new Worker;
+  auto* b = new Worker;
+  for (Worker* w : {a, b}) {
+    w->FreeOnTerminate = true;
+    w->body = [&ran, &left](Worker& self) {
+      self.Synchronize([&] { ran.push_back(IsMainThread() ? "main" : "worker"); });
+      --left;
+      NotifySynchronizeWaiters();
+    };
+  }
+  a->Start();
+  b->Start();
+  ServeSynchronizeUntil([&] { return left == 0; });
+  EXPECT_EQ(ran, (std::vector<std::string>{"main", "main"}));
+  EXPECT_FALSE(SynchronizePending());
+  ServeSynchronizeUntil([] { return true; });  // returns at once
 }
 
 TEST(CriticalSection, RecursiveAndExclusive) {

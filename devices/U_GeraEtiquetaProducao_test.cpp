@@ -1,0 +1,448 @@
+#include "devices/U_GeraEtiquetaProducao.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/U_MensagemPadrao.h"
+#include "devices/devices_test_support.h"
+#include "platform/data/query.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/rtl/thread.h"
+#include "platform/ui/std_controls.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Jobs of the label thread printing a ZPL layout to a pseudo-terminal mapped
+// as "COM3", or as raw jobs on the private scheduler; messages answered by
+// the scripted operator and their sound played into a file.
+class EtiquetaJob : public devices::testing::ImpressaoTest {
+ protected:
+  void SetUp() override {
+    ImpressaoTest::SetUp();
+    library->App().SoundDevice = "file:FILE=" + cups.Folder() + "/som.raw,FORMAT=raw";
+    pty.MapAs("COM3");
+    HostExec(
+        "INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorifico') ON CONFLICT DO "
+        "NOTHING");
+    Layout(1, "SELECT :NUMERO_CAIXA NUMERO_CAIXA, :PESO PESO FROM DUAL", "^XA<<NUMERO_CAIXA>>|<<PESO>>^XZ");
+  }
+  void TearDown() override {
+    AguardarTrabalhosEtiqueta(0);
+    ImpressaoTest::TearDown();
+  }
+
+  void Layout(int id, const std::string& sql, const std::string& zpl) {
+    HostExec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta) VALUES (" +
+             std::to_string(id) + ", 'Caixa', 1, $q$" + sql + "$q$, $q$" + zpl + "$q$)");
+  }
+  // A one-label print-only job, as the reception reprint builds it.
+  TEtiqueta Reimpressao() {
+    TEtiqueta e;
+    e.imprimeTesteira = true;
+    e.qtdEtiquetas = 1;
+    e.idLayoutImpressao = 1;
+    e.portaImpressora = "COM3";
+    e.numeroCaixa = "ISENTO";
+    e.pesoLiquido = 12.5;
+    return e;
+  }
+  // The labels the printer got, one per "^XA...^XZ\r\n".
+  std::vector<std::string> Etiquetas() {
+    std::string bytes = pty.ReadAvailable();
+    std::vector<std::string> labels;
+    size_t at = 0;
+    for (size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+      labels.push_back(bytes.substr(at, end - at));
+    return labels;
+  }
+  // Answers the next message with Ok and keeps its text and font size.
+  void ResponderMensagem() {
+    driver->OnForm("F_MensagemPadrao", [this](ui::Operator& op) {
+      auto& w = dynamic_cast<TF_MensagemPadrao&>(op.Window());
+      mensagens.push_back(w.lblMsg->Caption.Get() + " @" + std::to_string(w.lblMsg->Font.Size.Get()));
+      op.Click("btnOk");
+    });
+  }
+
+  std::string LibraryScalar(const std::string& sql) {
+    data::Query q(core::Databases());
+    q.SetDatabaseName(core::kDataBase);
+    q.SQL().Add(sql);
+    q.Open();
+    return q.Fields(0).AsString();
+  }
+
+  io::testing::PtyPair pty;
+  std::vector<std::string> mensagens;
+};
+
+TEST_F(EtiquetaJob, CountsNumbersAndShowsTheProgress) {
+  HostExec(
+      "INSERT INTO morvo_pcp.linha_producao (id_linha_producao, codigo_empresa, codigo_fabrica) VALUES (5, 1, '7')");
+  HostExec("INSERT INTO morvo_pcp.parametro_numero_etiqueta VALUES (1, NULL, 0)");
+  HostExec("SELECT setval('morvo_pcp.sq_numero_caixa', 122)");
+  struct Row {
+    int qtd;
+    const char* numero;
+    std::vector<std::string> etiquetas;
+  };
+  const Row table[] = {
+      {0, "isento", {"^XAisento|12,5^XZ"}},
+      {-2, "ISENTO", {"^XAISENTO|12,5^XZ"}},
+      {3, "iSeNtO", {"^XAiSeNtO|12,5^XZ", "^XAiSeNtO|12,5^XZ", "^XAiSeNtO|12,5^XZ"}},
+      {3, "777", {"^XA777|12,5^XZ", "^XA00000123|12,5^XZ", "^XA00000124|12,5^XZ"}},
+      {2, "", {"^XA00000125|12,5^XZ", "^XA00000126|12,5^XZ"}},
+  };
+  auto* form = ui::Create<ui::Form>(&library->App());
+  auto* barra = ui::New<ui::StatusBar>(form, "BarraStatus", form);
+  auto* gauge = ui::New<ui::Gauge>(form, "Gauge", form);
+  std::vector<std::string> textos;
+  const int ouvinte = library->App().AddGlobalChangeListener([&](ui::Component& c, std::string_view p) {
+    if (&c == barra && p == "SimpleText") textos.push_back(barra->SimpleText.Get());
+  });
+  for (const Row& row : table) {
+    SCOPED_TRACE(std::to_string(row.qtd) + " " + row.numero);
+    textos.clear();
+    barra->AddPanel();
+    TEtiqueta e = Reimpressao();
+    e.qtdEtiquetas = row.qtd;
+    e.numeroCaixa = row.numero;
+    e.idLinhaProducao = 5;
+    e.BarraStatus = barra;
+    e.BarraProgressao = gauge;
+    TGeraEtiquetaTesteira::CriarEtq(e, false);
+    AguardarTrabalhosEtiqueta(0);
+    EXPECT_EQ(Etiquetas(), row.etiquetas);
+    const std::string n = std::to_string(row.etiquetas.size());
+    ASSERT_FALSE(textos.empty());
+    EXPECT_EQ(textos.front(), "Etiquetas : 1 de " + n);
+    EXPECT_EQ(textos.back(), "Etiquetas Impressas: " + n + " de " + n);
+    EXPECT_EQ(barra->PanelCount(), 0);
+    EXPECT_TRUE(barra->SimplePanel);
+    EXPECT_EQ(gauge->MaxValue.Get(), static_cast<int>(row.etiquetas.size()));
+    EXPECT_EQ(gauge->Progress.Get(), static_cast<int>(row.etiquetas.size()));
+  }
+  library->App().RemoveGlobalChangeListener(ouvinte);
+  form->Free();
+}
+
+TEST_F(EtiquetaJob, TheBoxNumberFromTheSequenceWithTheFactoryCode) {
+  HostExec(
+      "INSERT INTO morvo_pcp.linha_producao (id_linha_producao, codigo_empresa, codigo_fabrica) VALUES (5, 1, '7')");
+  HostExec(
+      "INSERT INTO morvo_pcp.linha_producao (id_linha_producao, codigo_empresa, codigo_fabrica) VALUES (6, 2, 'X')");
+  HostExec("INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (2, 'Outra')");
+  HostExec("INSERT INTO morvo_pcp.parametro_numero_etiqueta VALUES (1, NULL, 1), (2, '#####0-', 1)");
+  struct Row {
+    int linha;
+    const char* formato;  // company 1's picture
+    int imprime;
+    const char* numero;
+  };
+  const Row table[] = {
+      {5, nullptr, 1, "00000123007"},
+      {5, nullptr, 0, "00000123"},
+      {5, "#####0", 1, "123007"},
+      {6, nullptr, 1, ""},  // a factory code that is no number
+      {9, nullptr, 1, ""},  // no such line
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.numero);
+    HostExec("SELECT setval('morvo_pcp.sq_numero_caixa', 122)");
+    HostExec(std::string("UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = ") +
+             (row.formato ? std::string("'") + row.formato + "'" : "NULL") +
+             ", imprime_empresa = " + std::to_string(row.imprime) + " WHERE codigo_empresa = 1");
+    TEtiqueta e = Reimpressao();
+    e.numeroCaixa = "";
+    e.idLinhaProducao = row.linha;
+    TGeraEtiquetaTesteira::CriarEtq(e, false);
+    AguardarTrabalhosEtiqueta(0);
+    EXPECT_THAT(Etiquetas(), ElementsAre("^XA" + std::string(row.numero) + "|12,5^XZ"));
+  }
+}
+
+TEST_F(EtiquetaJob, AJobToldToStopBeforeItsFirstLabelMakesNone) {
+  TravaEtiqueta().Enter();  // another port job is printing
+  TGeraEtiquetaTesteira::CriarEtq(Reimpressao(), false);
+  EXPECT_EQ(TrabalhosEtiquetaEmAndamento(), 1);
+  PararTrabalhosEtiqueta();
+  TravaEtiqueta().Leave();
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_TRUE(Etiquetas().empty());
+  // The lock was let go: the next job prints.
+  TGeraEtiquetaTesteira::CriarEtq(Reimpressao(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_EQ(Etiquetas().size(), 1u);
+}
+
+TEST_F(EtiquetaJob, APortJobWaitsForAnotherPortJobASpoolerJobDoesNot) {
+  cups.AddQueue("Zebra_Generic");
+  TEtiqueta sem_layout = Reimpressao();
+  sem_layout.idLayoutImpressao = 99;
+  driver->OnForm("F_MensagemPadrao", [&](ui::Operator& op) {
+    // The first job holds the lock while its message is up.
+    TGeraEtiquetaTesteira::CriarEtq(Reimpressao(), false);
+    TEtiqueta spool = Reimpressao();
+    spool.usaSpoolImpressora = true;
+    spool.portaImpressora = "GENERIC";
+    TGeraEtiquetaTesteira::CriarEtq(spool, false);
+    AguardarTrabalhosEtiqueta(2);
+    EXPECT_EQ(cups.Printed("Zebra_Generic"), "^XAISENTO|12,5^XZ");
+    EXPECT_TRUE(Etiquetas().empty());
+    auto& w = dynamic_cast<TF_MensagemPadrao&>(op.Window());
+    EXPECT_EQ(w.lblMsg->Caption.Get(), "Verifique a existência do Layout Informado(99)!");
+    EXPECT_EQ(w.lblMsg->Font.Size.Get(), 20);
+    op.Click("btnOk");
+  });
+  TGeraEtiquetaTesteira::CriarEtq(sem_layout, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("^XAISENTO|12,5^XZ"));
+}
+
+TEST_F(EtiquetaJob, AReprintInsideTheCallersTransactionSeesItsUncommittedBox) {
+  HostExec("DELETE FROM morvo_ven.layout_exp WHERE id_layout_exp = 1");
+  Layout(1, "SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = :ID_LOTE_ENTRADA",
+         "^XA<<NUMERO_CAIXA>>^XZ");
+  // The host's session is inside a transaction (the session rows of DBSync).
+  HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (41, '000041')");
+  TEtiqueta e = Reimpressao();
+  e.idLoteEntrada = rtl::Variant(41.0);
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("^XA000041^XZ"));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "0");  // still the caller's
+}
+
+TEST_F(EtiquetaJob, JobsAndTheWindowThreadTakeTurnsOnTheSession) {
+  cups.AddQueue("Zebra_Generic");
+  HostExec("DELETE FROM morvo_ven.layout_exp WHERE id_layout_exp = 1");
+  Layout(1, "SELECT :NUMERO_CAIXA || '-' || count(*) NUMERO_CAIXA FROM generate_series(1, 2000)",
+         "^XA<<NUMERO_CAIXA>>^XZ");
+  TEtiqueta porta = Reimpressao();
+  porta.qtdEtiquetas = 20;
+  porta.numeroCaixa = "ISENTO";
+  TEtiqueta spool = porta;
+  spool.usaSpoolImpressora = true;
+  spool.portaImpressora = "GENERIC";
+  spool.numeroCaixa = "isento";
+  TGeraEtiquetaTesteira::CriarEtq(porta, false);
+  TGeraEtiquetaTesteira::CriarEtq(spool, false);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(LibraryScalar("SELECT 'ui' || count(*) FROM generate_series(1, 1000)"), "ui1000");
+  AguardarTrabalhosEtiqueta(0);
+  std::vector<std::string> esperadas(20, "^XAISENTO-2000^XZ");
+  EXPECT_EQ(Etiquetas(), esperadas);
+  EXPECT_EQ(cups.Jobs("Zebra_Generic").size(), 20u);
+  EXPECT_EQ(cups.Printed("Zebra_Generic"), "^XAisento-2000^XZ");
+}
+
+TEST_F(EtiquetaJob, ASecondCopyIsRecordedOnlyWhenItPrinted) {
+  HostExec(
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, segunda_via) VALUES"
+      " (1, '000777', NULL), (2, '000777', 1), (3, '000777', 0), (4, '000888', 0)");
+  TEtiqueta e = Reimpressao();
+  e.numeroCaixa = "000777";
+  e.seta2ViaImpressa = true;
+  e.idLoteEntrada = rtl::Variant(2.0);
+  e.idMotivoSegundaVia = rtl::Variant(int32_t{3});
+  e.nomeTerminal = "ESTACAO-7";
+  auto marcas = [&] {
+    return HostScalar(
+        "SELECT string_agg(id_lote_entrada || '=' || coalesce(segunda_via::text, '-'), ',' ORDER BY id_lote_entrada)"
+        " FROM morvo_pcp.lote_entrada");
+  };
+  // A printer that cannot be opened: the message, each mark as it was.
+  e.portaImpressora = cups.Folder() + "/spool";
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(mensagens,
+              ElementsAre("Problemas ao abrir conexão com a porta " + e.portaImpressora + " da impressora ! @20"));
+  EXPECT_EQ(marcas(), "1=-,2=1,3=0,4=0");
+  EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo_pcp.segunda_via"), "0");
+  // Printed: every row of the box marked, one copy recorded.
+  e.portaImpressora = "COM3";
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("^XA000777|12,5^XZ"));
+  EXPECT_EQ(marcas(), "1=1,2=1,3=1,4=0");
+  EXPECT_EQ(HostScalar("SELECT id_lote_entrada || '/' || id_motivo_segunda_via || '/' || estacao"
+                       " FROM morvo_pcp.segunda_via"),
+            "2/3/ESTACAO-7");
+}
+
+TEST_F(EtiquetaJob, AnErrorNoStepHandlesIsShownNeverDropped) {
+  TEtiqueta e = Reimpressao();
+  e.geraLoteEntrada = true;  // box rows are not recorded by this build
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_THAT(mensagens[0], ::testing::StartsWith("Problemas ao gerar Etiqueta Testeira! \r"));
+  EXPECT_THAT(mensagens[0], ::testing::EndsWith(" @12"));
+  EXPECT_TRUE(Etiquetas().empty());
+}
+
+TEST_F(EtiquetaJob, TheServerGoneUnderARunningJobIsToldAndTheLockLetGo) {
+  TravaEtiqueta().Enter();
+  TGeraEtiquetaTesteira::CriarEtq(Reimpressao(), false);
+  Exec("SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(handle.get())) + ")");
+  ResponderMensagem();
+  TravaEtiqueta().Leave();
+  AguardarTrabalhosEtiqueta(0);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_THAT(mensagens[0], ::testing::StartsWith("Problemas ao gerar Etiqueta Testeira! \r"));
+  EXPECT_THAT(mensagens[0], ::testing::EndsWith(" @12"));
+  EXPECT_TRUE(Etiquetas().empty());
+  ASSERT_TRUE(TravaEtiqueta().TryEnter());
+  TravaEtiqueta().Leave();
+}
+
+TEST_F(EtiquetaJob, LibExitWhileAJobWaitsInItsMessage) {
+  TEtiqueta e = Reimpressao();
+  e.idLayoutImpressao = 99;
+  e.qtdEtiquetas = 5;
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  // Nobody serves the job's call until LibExit does.
+  while (!rtl::SynchronizePending()) std::this_thread::yield();
+  library.reset();
+  EXPECT_EQ(TrabalhosEtiquetaEmAndamento(), 0);
+  EXPECT_THAT(mensagens, ElementsAre("Verifique a existência do Layout Informado(99)! @20"));
+  EXPECT_TRUE(Etiquetas().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Older layouts: registers of fields, written as a label file and sent.
+class EtiquetaArquivo : public EtiquetaJob {
+ protected:
+  void SetUp() override {
+    EtiquetaJob::SetUp();
+    const char* t = getenv("TMPDIR");
+    if (t) tmpdir_antes = t;
+    setenv("TMPDIR", cups.Folder().c_str(), 1);
+    HostExec(
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, ativo) VALUES"
+        " (2, 'Antiga', NULL, 'SELECT :NUMERO_CAIXA CAIXA, ''Peça'' NOME FROM DUAL', 1)");
+  }
+  void TearDown() override {
+    if (tmpdir_antes.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", tmpdir_antes.c_str(), 1);
+    EtiquetaJob::TearDown();
+  }
+  void Registro(int id, int ordem, int fixo) {
+    HostExec("INSERT INTO morvo_ven.layout_exp_registro VALUES (" + std::to_string(id) + ", 2, " +
+             std::to_string(ordem) + ", " + std::to_string(fixo) + ")");
+  }
+  void Campo(int id, int registro, int ordem, const char* tipo, int tamanho, const char* conteudo, int elimina = 0) {
+    HostExec(
+        "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo,"
+        " tamanho, conteudo, elimina_espaco_vazio) VALUES (" +
+        std::to_string(id) + ", " + std::to_string(registro) + ", " + std::to_string(ordem) + ", '" + tipo + "', " +
+        std::to_string(tamanho) + ", '" + conteudo + "', " + std::to_string(elimina) + ")");
+  }
+  TEtiqueta Antiga() {
+    TEtiqueta e = Reimpressao();
+    e.idLayoutImpressao = 2;
+    e.numeroCaixa = "000123";
+    return e;
+  }
+  std::string tmpdir_antes;
+};
+
+TEST_F(EtiquetaArquivo, FixedRegistersPadAndTheLinesGoOutJoined) {
+  Registro(1, 1, 1);
+  Campo(1, 1, 1, "C", 4, "AB");
+  Campo(2, 1, 2, "C", 2, "C");
+  Registro(2, 2, 0);
+  Campo(3, 2, 1, "V", 0, "CAIXA");
+  Campo(4, 2, 2, "C", 0, " / ");
+  Campo(5, 2, 3, "V", 0, "NOME");
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  // The label file is in the 8-bit code page, and goes out as it stands.
+  EXPECT_THAT(Etiquetas(), ElementsAre("AB  C000123 / Pe\xE7"
+                                       "a"));
+  EXPECT_FALSE(std::filesystem::exists(cups.Folder() + "/MORVO/etiqueta_000123"));  // sent, then deleted
+  EXPECT_EQ(HostScalar("SELECT data_utilizacao IS NOT NULL FROM morvo_ven.layout_exp WHERE id_layout_exp = 2"), "t");
+}
+
+TEST_F(EtiquetaArquivo, ALayoutWithoutFieldsSendsNothingAndCountsAsPrinted) {
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_TRUE(Etiquetas().empty());
+  EXPECT_TRUE(mensagens.empty());
+}
+
+TEST_F(EtiquetaArquivo, AnExistingFileIsKeptAndTheNameCannotLeaveTheFolder) {
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "V", 0, "CAIXA");
+  std::filesystem::create_directories(cups.Folder() + "/MORVO");
+  std::ofstream(cups.Folder() + "/MORVO/etiqueta_000123") << "antiga";
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("000123"));
+  EXPECT_EQ(devices::testing::Ler(cups.Folder() + "/MORVO/etiqueta_000123"), "antiga");
+  TEtiqueta e = Antiga();
+  e.numeroCaixa = "../../x";
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("../../x"));
+  EXPECT_FALSE(std::filesystem::exists(cups.Folder() + "/x"));
+}
+
+TEST_F(EtiquetaArquivo, GenericInSmallLettersAndTheDefaultPrintersQueue) {
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "V", 0, "CAIXA");
+  cups.AddQueue("Escritorio", true);
+  cups.AddQueue("Zebra_Generic");
+  TEtiqueta e = Antiga();
+  e.portaImpressora = "generic";
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_EQ(cups.Printed("Zebra_Generic"), "000123");
+  e.usaSpoolImpressora = true;
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_EQ(cups.Printed("Escritorio"), "000123\r\n");  // the file as it stands
+  // A scheduler that is gone: its message, the label not printed.
+  cups.Stop();
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  cups.Start();
+  EXPECT_THAT(mensagens, ElementsAre(::testing::StartsWith("Impressora Padrão não localizada !\rCaso não exista")));
+}
+
+TEST_F(EtiquetaArquivo, AnInactiveLayoutOrNoRowsAreToldAndNotPrinted) {
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "V", 0, "CAIXA");
+  HostExec("UPDATE morvo_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 2");
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  HostExec(
+      "UPDATE morvo_ven.layout_exp SET ativo = 1, sql = 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL WHERE 1 = 0'"
+      " WHERE id_layout_exp = 2");
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(Antiga(), false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(mensagens,
+              ElementsAre("O Layout Informado(2) encontra-se inativo! Por favor, verifique! @20",
+                          "Etiqueta não impressa, faça a pesagem novamente.Layout (2) ! Parametros: NUMERO_CAIXA = "
+                          "000123\rTotal parametros: 1 @20"));
+  EXPECT_TRUE(Etiquetas().empty());
+}
+
+}  // namespace
