@@ -50,7 +50,7 @@ for i, t in enumerate([
     '{"status":"OK","mensagem":null}',
     '[{"status":"OK"},{"message":1.5e300}]',
 ]):
-    put("fuzz_json", "resposta%d" % i, t)
+    put("fuzz_webhook", "resposta%d" % i, t)
 
 # SOAP answers: the first byte picks the operation (0 ConsultaCep).
 env = ('<?xml version="1.0" encoding="utf-8"?>'
