@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   const char* banco = kBancos[in.Byte() % 3];
   const std::string_view bytes = in.Rest();
-  std::ofstream(arquivo, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(arquivo, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
   TgbCobranca cobranca;
   cobranca.NomeArquivo = arquivo;

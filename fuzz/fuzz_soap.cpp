@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t parametros;
   };
   static const Operacao kOperacoes[] = {
-      {"ConsultaCep", 3},     {"ConsultaEndereco", 7}, {"AS_GetRecords", 7}, {"AS_ApplyUpdates", 5},
-      {"AS_Execute", 4},      {"AS_GetParams", 2},     {"AS_RowRequest", 4}, {"AS_GetProviderNames", 0},
+      {"ConsultaCep", 3}, {"ConsultaEndereco", 7}, {"AS_GetRecords", 7}, {"AS_ApplyUpdates", 5},
+      {"AS_Execute", 4},  {"AS_GetParams", 2},     {"AS_RowRequest", 4}, {"AS_GetProviderNames", 0},
   };
   fuzz::Input in(data, size);
   const Operacao& op = kOperacoes[in.Byte() % (sizeof kOperacoes / sizeof kOperacoes[0])];
