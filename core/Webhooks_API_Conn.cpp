@@ -245,6 +245,16 @@ std::string TConexao::RetornaJsonErro(std::string_view AMensagem) {
   return erro.dump();
 }
 
+std::optional<std::string> TConexao::LerResposta(const std::string& AResposta) {
+  const std::optional<net::Json> objeto = net::TryParseJson(AResposta);
+  if (!objeto || !objeto->is_object()) return std::nullopt;
+  const auto status = objeto->find("status");
+  if (status == objeto->end()) return AResposta;
+  if (TextoDe(*status) == "OK") return "OK";
+  const auto mensagem = objeto->find("message");
+  throw rtl::Exception(mensagem == objeto->end() || mensagem->is_null() ? "" : TextoDe(*mensagem));
+}
+
 std::string TConexao::ArquivoCa() const {
   if (!opcoes_.arquivo_ca.empty()) return opcoes_.arquivo_ca;
   const char* settings = std::getenv(core::kSettingsVariable);
@@ -335,17 +345,10 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
     if (resposta.find("status") != std::string::npos && resposta.find("message") != std::string::npos) {
       GravaLogIntegracao(AServico, metodo_log, "", ANomeApi, "", resposta, envio, Aid_integracao, AStatusCode);
       if (AJsonRetorno != "N") return resposta;
-      const std::optional<net::Json> objeto = net::TryParseJson(resposta);
-      if (!objeto || !objeto->is_object()) {
-        // Both words, but no object to read them from.
-        fora_do_padrao = true;
-        throw rtl::Exception(kForaDoPadrao);
-      }
-      const auto status = objeto->find("status");
-      if (status == objeto->end()) return resposta;
-      if (TextoDe(*status) == "OK") return "OK";
-      const auto mensagem = objeto->find("message");
-      throw rtl::Exception(mensagem == objeto->end() || mensagem->is_null() ? "" : TextoDe(*mensagem));
+      if (std::optional<std::string> lida = LerResposta(resposta)) return *lida;
+      // Both words, but no object to read them from.
+      fora_do_padrao = true;
+      throw rtl::Exception(kForaDoPadrao);
     }
     fora_do_padrao = true;
     throw rtl::Exception(kForaDoPadrao);

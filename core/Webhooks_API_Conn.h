@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,10 @@ class TConexao {
 
   // {"errorCode":"404","status":"Erro","message":<AMensagem>} as text.
   static std::string RetornaJsonErro(std::string_view AMensagem);
+  // Reads an answer that carries "status" and "message" (AJsonRetorno "N"):
+  // "OK" for the status "OK", the answer itself without a status, nothing
+  // when it is no JSON object; any other status raises its "message".
+  static std::optional<std::string> LerResposta(const std::string& AResposta);
 
  private:
   void Prepara();

@@ -1,0 +1,34 @@
+// The Oracle-dialect translator on any text: it translates or refuses, never
+// crashes, and the same text translated again gives the same translation.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/db/errors.h"
+#include "platform/db/oracle_translate.h"
+
+namespace {
+
+std::optional<db::TranslatedSql> Traduz(std::string_view sql) {
+  try {
+    return db::TranslateOracleWithLocals(sql, {}, {});
+  } catch (const db::SqlError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view sql(reinterpret_cast<const char*>(data), size);
+  const std::optional<db::TranslatedSql> a = Traduz(sql), b = Traduz(sql);
+  if (a.has_value() != b.has_value()) std::abort();
+  if (a && (a->text != b->text || a->params != b->params || a->kind != b->kind)) std::abort();
+  try {
+    (void)db::TranslateOracle(sql);
+  } catch (const db::SqlError&) {
+  }
+  (void)db::ParseSetRole(sql);
+  (void)db::IsSafeQualifiedName(sql);
+  return 0;
+}

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora: frames, packets, answers and files as the readers'
+own tests build them. Each seed starts with the settings bytes its target
+reads first (see the target's source)."""
+import os, sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    d = os.path.join(here, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def registro(n, campos):
+    s = [" "] * n
+    for pos, txt in campos:
+        for i, ch in enumerate(txt):
+            if pos - 1 + i < n:
+                s[pos - 1 + i] = ch
+    return "".join(s)
+
+
+# Scale frames: mode, stab pos, stab char len + chars, weight pos, len,
+# decimals, checks, start char, frame len, seq pos, seq len, piece size.
+def balanca(modo, est, car, ini, tam, dec, verif, inicio, buf, seqp, seqt, pedaco, linha):
+    cab = bytes([modo, est, len(car)]) + car.encode() + bytes([ini, tam, dec, verif, inicio, buf, seqp, seqt, pedaco])
+    return cab + linha.encode("latin-1")
+
+put("fuzz_balanca", "generico_estavel", balanca(1, 1, "E", 3, 6, 3, 0, 2, 10, 0, 0, 4, "\x02E 001000\r\n\x02E 002500\r\n"))
+put("fuzz_balanca", "leituras_iguais", balanca(0, 0, "", 1, 6, 2, 3, 2, 8, 0, 0, 1, "\x02001250\r\n" * 4))
+put("fuzz_balanca", "prix", balanca(4, 0, "", 2, 6, 3, 0, 2, 12, 0, 0, 3, "\x02 001234 kg\r\n" * 3))
+put("fuzz_balanca", "sequencia", balanca(8 | 1, 1, "E", 3, 6, 3, 0, 2, 16, 10, 4, 5, "\x02E 0012340001\r\n\x02E 0012340002\r\n"))
+put("fuzz_balanca", "toledo", balanca(1, 1, " ", 2, 6, 3, 0, 2, 17, 0, 0, 17, "\x02 0 01234000000\r"))
+
+# Data packets: mode (start len | stop len << 2 | include 16 | size 32),
+# start, stop, [size], piece size, bytes.
+put("fuzz_pacote", "stx_etx", bytes([1 | (1 << 2) | 16, 2, 3, 3]) + b"\x0212\x03\x02" + b"9" * 40)
+put("fuzz_pacote", "crlf", bytes([2 << 2, 13, 10, 7]) + b"E 001000\r\nE 002000\r\n")
+put("fuzz_pacote", "tamanho", bytes([1 | 32, 2, 32, 1]) + b"\x02" + b"C" * 70)
+
+# Webhook answers.
+for i, t in enumerate([
+    '{"status":"OK","message":"gravado"}',
+    '{"status":"Erro","message":"Pedido 12 não encontrado","errorCode":"404"}',
+    '{"status":"OK","mensagem":null}',
+    '[{"status":"OK"},{"message":1.5e300}]',
+]):
+    put("fuzz_webhook", "resposta%d" % i, t)
+
+# SOAP answers: the first byte picks the operation (0 ConsultaCep).
+env = ('<?xml version="1.0" encoding="utf-8"?>'
+       '<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" '
+       'xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+       'xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" xmlns:NS1="urn:U_Kelvor-IKelvorCep" '
+       'xmlns:NS2="urn:ActionWebService"><SOAP-ENV:Body SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">%s'
+       '</SOAP-ENV:Body></SOAP-ENV:Envelope>')
+cep = ('<NS1:ConsultaCepResponse><return xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS2:CepStruct[1]">'
+       '<item href="#1"/></return></NS1:ConsultaCepResponse>'
+       '<NS2:CepStruct id="1" xsi:type="NS2:CepStruct"><cod_munic xsi:type="xsd:string">4106902</cod_munic>'
+       '<cep xsi:type="xsd:string">80010000</cep><endereco xsi:type="xsd:string">Rua XV de Novembro</endereco>'
+       '<uf xsi:type="xsd:string">PR</uf><nome_munic xsi:type="xsd:string">Curitiba</nome_munic>'
+       '<bairro xsi:type="xsd:string">Centro</bairro></NS2:CepStruct>')
+put("fuzz_soap", "consulta_cep", b"\x00" + (env % cep).encode())
+vazio = ('<NS1:ConsultaEnderecoResponse><return xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS2:CepStruct[0]"/>'
+         '</NS1:ConsultaEnderecoResponse>')
+put("fuzz_soap", "consulta_endereco_vazia", b"\x01" + (env % vazio).encode())
+falha = ('<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>CEP inválido</faultstring>'
+         '<faultactor>cep</faultactor><detail>8 dígitos</detail></SOAP-ENV:Fault>')
+put("fuzz_soap", "falha", b"\x00" + (env % falha).encode())
+put("fuzz_soap", "nao_xml", b"\x00<html>502 Bad Gateway</html>")
+
+# Return files: the first byte picks the bank (0 341, 1 653, 2 104).
+z13 = "0" * 13
+def header400(banco, data):
+    return registro(400, [(1, "02RETORNO01COBRANCA"), (47, "  FRIGORIFICO RETORNO  "), (77, banco), (95, data),
+                          (109, " 42  "), (395, "000001")])
+def detalhe400(extra=()):
+    campos = [(1, "1"), (2, "02"), (4, "12345678000195"), (18, "0057"), (24, "12345"), (29, "7"), (38, "SEU"),
+              (63, "01234567"), (83, "109"), (109, "06"), (153, z13), (174, "01"), (176, z13), (215, z13),
+              (228, z13), (241, z13), (267, z13), (280, z13), (296, "000000"), (325, "PAGADOR")]
+    return registro(400, campos + list(extra))
+trailer400 = "9" + " " * 393 + "000009"
+for i, banco in enumerate(["341", "653", "104"]):
+    linhas = [header400(banco, "010170"),
+              detalhe400([(2, "01"), (109, "08"), (153, "0000000123456"), (296, "311269"), (325, "  José Pagador")]),
+              "X  a line that is no detail", "", detalhe400([(2, "07"), (109, "99"), (280, " " * 13)]), trailer400]
+    put("fuzz_retorno", "cnab400_" + banco, bytes([i]) + "\r\n".join(linhas).encode("cp1252"))
+
+def l240(c): return registro(240, c)
+h240 = l240([(1, "104"), (4, "0000"), (8, "0"), (18, "2"), (19, "12345678000195"), (33, "0000000000123456"),
+             (53, "01234"), (58, "5"), (59, "000000005678"), (71, "9"), (73, "  FRIGORIFICO  "), (143, "2")])
+hl = l240([(1, "104"), (8, "1"), (9, "T01"), (184, "  000042"), (192, "05032026")])
+def T(nosso, mov="06"):
+    return l240([(1, "104"), (8, "3"), (14, "T"), (16, mov), (47, nosso), (59, "SEU00000001"), (74, "10042026"),
+                 (82, "000000000123456"), (133, "1"), (134, "000012345678909"), (149, "  JOSE PAGADOR  "),
+                 (199, "000000000000250"), (214, "AB")])
+def U(juros):
+    return l240([(1, "104"), (8, "3"), (14, "U"), (18, juros), (33, "000000000000200"), (48, "000000000000300"),
+                 (63, "000000000000400"), (108, "            500"), (123, " " * 15), (146, "12042026")])
+seg = lambda c: l240([(1, "104"), (8, "3"), (14, c)])
+tl = l240([(1, "104"), (8, "5")])
+ta = l240([(1, "104"), (4, "9999"), (8, "9")])
+linhas = [h240, hl, T("0000000001"), U("000000000000100"), seg("Y"), T("0000000002"), U("000000000009900"), tl,
+          hl, T("0000000003", "17"), seg("R"), T("0000000004", "99"), U("000000000000001"), tl, ta, ""]
+put("fuzz_retorno", "cnab240_104", b"\x02" + "\r\n".join(linhas).encode("cp1252"))
+
+# Oracle-dialect SQL: the translator's own case file, one statement a seed.
+casos = os.path.join(here, "..", "platform", "db", "testdata", "dialect_cases.txt")
+n = 0
+if os.path.exists(casos):
+    for linha in open(casos, encoding="utf-8"):
+        linha = linha.rstrip("\n")
+        if linha.startswith("sql: ") and n < 80:
+            put("fuzz_oracle", "caso%02d" % n, linha[5:])
+            n += 1
+for i, s in enumerate([
+    "SELECT NVL(A.X, 0) FROM T A WHERE ROWNUM <= 10 AND A.D > SYSDATE - 1",
+    "SELECT A.X FROM T A, U B WHERE A.ID = B.ID(+) AND B.N = :NOME",
+    "BEGIN UPDATE T SET X = 1 WHERE ID = :ID; IF SQL%ROWCOUNT = 0 THEN INSERT INTO T VALUES (:ID, 1); END IF; END;",
+    "SET ROLE MORVO_USER IDENTIFIED BY \"x\"",
+    "INSERT INTO T (A) VALUES (:A) RETURNING ID INTO :ID",
+    "SELECT DECODE(A, 1, 'um', 'outro') || TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL",
+]):
+    put("fuzz_oracle", "sql%d" % i, s)
