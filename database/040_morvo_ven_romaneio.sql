@@ -116,9 +116,10 @@ CREATE TABLE IF NOT EXISTS morvo_ven.setor_entrega (
 );
 
 CREATE TABLE IF NOT EXISTS morvo_ven.produto (
-  codigo_produto varchar(20) PRIMARY KEY,
-  descricao      varchar(100)
+  sequencial_produto numeric(10) PRIMARY KEY,
+  codigo_produto     varchar(20)
 );
+ALTER TABLE morvo_ven.produto ADD COLUMN IF NOT EXISTS descricao varchar(100);
 
 CREATE TABLE IF NOT EXISTS morvo_ven.categoria_pedido (
   id_categoria_pedido numeric(10) PRIMARY KEY,

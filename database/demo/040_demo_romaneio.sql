@@ -32,8 +32,8 @@ INSERT INTO morvo_ven.transportadora (sequencial_transportadora, razao_social) V
   (1, 'Transportes Rápido Sul Ltda');
 INSERT INTO morvo_ven.setor_entrega (id_setor_entrega, codigo_setor_entrega, descricao_setor_entrega) VALUES
   (1, 'D1', 'Doca 1');
-INSERT INTO morvo_ven.produto (codigo_produto, descricao) VALUES
-  ('101', 'Picanha resfriada'), ('102', 'Costela congelada'), ('103', 'Fraldinha resfriada');
+INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES
+  (101, '101', 'Picanha resfriada'), (102, '102', 'Costela congelada'), (103, '103', 'Fraldinha resfriada');
 INSERT INTO morvo_pec.pesagem (id_pesagem, placa, tara, peso_bruto, peso_liquido) VALUES
   (501, 'ABC-1D23', 9800, 21300, 11500),
   (502, 'XYZ9876', 7000, NULL, NULL);
