@@ -63,7 +63,12 @@ TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, boo
     std::lock_guard<std::mutex> g(Registro().mutex);
     Registro().jobs.push_back(job);
   }
-  job->Start();
+  try {
+    job->Start();
+  } catch (...) {
+    delete job;  // never left in the list LibExit waits on
+    throw;
+  }
   return job;
 }
 

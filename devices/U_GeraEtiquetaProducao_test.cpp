@@ -345,12 +345,13 @@ class EtiquetaArquivo : public EtiquetaJob {
     HostExec("INSERT INTO morvo_ven.layout_exp_registro VALUES (" + std::to_string(id) + ", 2, " +
              std::to_string(ordem) + ", " + std::to_string(fixo) + ")");
   }
-  void Campo(int id, int registro, int ordem, const char* tipo, int tamanho, const char* conteudo, int elimina = 0) {
+  void Campo(int id, int registro, int ordem, const char* tipo, int tamanho, const char* conteudo, int elimina = 0,
+             const char* formato = "") {
     HostExec(
         "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo,"
-        " tamanho, conteudo, elimina_espaco_vazio) VALUES (" +
+        " tamanho, conteudo, elimina_espaco_vazio, formato) VALUES (" +
         std::to_string(id) + ", " + std::to_string(registro) + ", " + std::to_string(ordem) + ", '" + tipo + "', " +
-        std::to_string(tamanho) + ", '" + conteudo + "', " + std::to_string(elimina) + ")");
+        std::to_string(tamanho) + ", '" + conteudo + "', " + std::to_string(elimina) + ", '" + formato + "')");
   }
   TEtiqueta Antiga() {
     TEtiqueta e = Reimpressao();
@@ -376,6 +377,18 @@ TEST_F(EtiquetaArquivo, FixedRegistersPadAndTheLinesGoOutJoined) {
                                        "a"));
   EXPECT_FALSE(std::filesystem::exists(cups.Folder() + "/MORVO/etiqueta_000123"));  // sent, then deleted
   EXPECT_EQ(HostScalar("SELECT data_utilizacao IS NOT NULL FROM morvo_ven.layout_exp WHERE id_layout_exp = 2"), "t");
+}
+
+TEST_F(EtiquetaArquivo, NumbersWithTheDecimalCommaAndDatesByTheirFormat) {
+  Registro(1, 1, 1);
+  Campo(1, 1, 1, "V", 8, "PESO", 0, "FM99990D000");
+  Campo(2, 1, 2, "V", 10, "DATA", 0, "DD/MM/YYYY");
+  TEtiqueta e = Antiga();
+  e.sqlFixaImpressao = "  SELECT :PESO PESO, :DATA_PRODUCAO DATA FROM DUAL  ";
+  e.dataProducao = rtl::EncodeDateTime(2024, 3, 1, 10, 0, 0);
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_THAT(Etiquetas(), ElementsAre("12,500  01/03/2024"));
 }
 
 TEST_F(EtiquetaArquivo, ALayoutWithoutFieldsSendsNothingAndCountsAsPrinted) {
