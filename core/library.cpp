@@ -12,6 +12,7 @@
 #include "forms/base/U_PesquisaGlobalBase.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/thread.h"
 #include "platform/ui/no_display_driver.h"
 #include "platform/ui/script_file_driver.h"
 
@@ -87,6 +88,8 @@ Library::~Library() {
       if (!failure) failure = std::current_exception();
     }
   }
+  // A job that freed itself may still be returning from its thread.
+  rtl::JoinEndedThreads();
   try {
     FreeSharedWindows();
   } catch (...) {

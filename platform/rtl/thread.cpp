@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 
@@ -23,6 +24,14 @@ struct SyncQueue {
   std::deque<std::shared_ptr<SyncCall>> calls;
   std::function<void()> wake;
   std::thread::id main;
+  // Threads that freed their own object: joined later (JoinEndedThreads),
+  // never detached, so none still runs the library's code after LibExit.
+  std::vector<std::thread> ended;
+  int freeing = 0;  // self-freeing threads between their end and that hand-over
+  ~SyncQueue() {
+    for (std::thread& t : ended)
+      if (t.joinable()) t.join();
+  }
 };
 
 SyncQueue& Queue() {
@@ -70,7 +79,13 @@ Thread::~Thread() {
   if (pending_start_) pending_start_->store(nullptr);
   if (!started_) return;
   if (thread_.get_id() == std::this_thread::get_id()) {
-    thread_.detach();  // FreeOnTerminate: the worker is deleting its own object
+    // FreeOnTerminate: the worker is deleting its own object.
+    {
+      std::lock_guard<std::mutex> g(Queue().mutex);
+      Queue().ended.push_back(std::move(thread_));
+      --Queue().freeing;
+    }
+    Queue().changed.notify_all();
     return;
   }
   Terminate();
@@ -81,6 +96,7 @@ void Thread::Start() {
   if (pending_start_) pending_start_->store(nullptr);
   bool expected = false;
   if (!started_.compare_exchange_strong(expected, true)) throw Exception("Thread already started");
+  JoinEndedThreads();
   std::lock_guard<std::mutex> g(start_mutex_);
   thread_ = std::thread([this] { Run(); });
   // Nothing of *this may be touched after the lock is released: a
@@ -106,9 +122,29 @@ void Thread::Run() {
   {
     std::lock_guard<std::mutex> g(q.mutex);
     finished_ = true;
+    if (free_self) ++q.freeing;
   }
   q.changed.notify_all();
   if (free_self) delete this;
+}
+
+void JoinEndedThreads() {
+  std::vector<std::thread> ended;
+  {
+    SyncQueue& q = Queue();
+    std::unique_lock<std::mutex> g(q.mutex);
+    q.changed.wait(g, [&q] { return q.freeing == 0; });
+    ended.swap(q.ended);
+  }
+  // What is left of them is the return from their thread function.
+  for (std::thread& t : ended)
+    if (t.get_id() != std::this_thread::get_id()) t.join();
+    else t.detach();
+}
+
+size_t EndedThreadsToJoin() {
+  std::lock_guard<std::mutex> g(Queue().mutex);
+  return Queue().ended.size();
 }
 
 void Thread::Terminate() { terminated_ = true; }

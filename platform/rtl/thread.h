@@ -88,6 +88,11 @@ bool CheckSynchronize();  // runs every queued call (main thread only); true whe
 void ServeSynchronizeUntil(const std::function<bool()>& done);
 void NotifySynchronizeWaiters();
 bool SynchronizePending();  // a worker's call waits in the queue
+// Joins the threads that freed their own object (FreeOnTerminate) and have
+// ended; Start does it too. LibExit calls it so that no thread of the
+// library still runs when the host unloads it.
+void JoinEndedThreads();
+size_t EndedThreadsToJoin();
 void SetSynchronizeWakeUp(std::function<void()>);
 bool IsMainThread();
 void SetMainThread();  // main = the thread that loaded the library, unless set

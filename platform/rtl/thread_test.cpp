@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/rtl/exceptions.h"
 
 namespace rtl {
@@ -140,6 +142,29 @@ TEST(Thread, FreeOnTerminateDeletesTheObject) {
   destroyed.get_future().wait();  // ASan reports a leak if it never happens
 }
 
+// A self-freeing thread is joined, never left detached: once joined, its
+// system thread is gone, so a library unloaded after LibExit runs no more code.
+TEST(Thread, ASelfFreeingThreadIsJoinedNotLeftRunning) {
+  auto tasks = [] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) n += e.is_directory();
+    return n;
+  };
+  struct SelfFreeing : Thread {
+    void Execute() override {}
+  };
+  JoinEndedThreads();
+  const size_t before = tasks();
+  auto* t = new SelfFreeing;
+  t->FreeOnTerminate = true;
+  t->Start();
+  for (int i = 0; i < 100000000 && EndedThreadsToJoin() == 0; ++i) std::this_thread::yield();
+  ASSERT_EQ(EndedThreadsToJoin(), 1u);
+  JoinEndedThreads();
+  EXPECT_EQ(EndedThreadsToJoin(), 0u);
+  EXPECT_EQ(tasks(), before);
+}
+
 TEST(Thread, TerminateIsPolledByExecute) {
   std::promise<void> running;
   Worker w;
@@ -220,6 +245,8 @@ TEST(Thread, ServeSynchronizeUntilRunsCallsUntilTheConditionHolds) {
   EXPECT_EQ(ran, (std::vector<std::string>{"main", "main"}));
   EXPECT_FALSE(SynchronizePending());
   ServeSynchronizeUntil([] { return true; });  // returns at once
+  for (int i = 0; i < 100000000 && EndedThreadsToJoin() < 2; ++i) std::this_thread::yield();
+  JoinEndedThreads();
 }
 
 TEST(CriticalSection, RecursiveAndExclusive) {
