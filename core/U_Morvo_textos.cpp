@@ -4,6 +4,7 @@
 #include "core/U_Morvo.h"
 #include "platform/data/query.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/table_view.h"
@@ -71,12 +72,11 @@ void HabilitaControles(ui::WinControl& container, bool habilitado) {
     auto* janela = dynamic_cast<ui::WinControl*>(c);
     if (janela && janela->ControlCount() > 0) HabilitaControles(*janela, habilitado);
     auto* edit = dynamic_cast<ui::CustomEdit*>(c);
-    if (edit && dynamic_cast<ui::Edit*>(c)) {
+    if (edit && (dynamic_cast<ui::Edit*>(c) || dynamic_cast<ui::DBEdit*>(c))) {
       edit->ReadOnly = !habilitado;
-    } else if (edit || dynamic_cast<ui::Button*>(c) ||
-               dynamic_cast<ui::SpeedButton*>(c) || dynamic_cast<ui::RadioGroup*>(c) ||
-               dynamic_cast<ui::CheckBox*>(c) || dynamic_cast<ui::GridControl*>(c) ||
-               IsLookupCombo(*c)) {
+    } else if (edit || dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) ||
+               dynamic_cast<ui::RadioGroup*>(c) || dynamic_cast<ui::CheckBox*>(c) ||
+               dynamic_cast<ui::GridControl*>(c) || IsLookupCombo(*c)) {
       c->Enabled = habilitado;
     }
   }
