@@ -60,7 +60,8 @@ std::string HexParaTexto(std::string_view hex) {
 namespace {
 
 // The data-aware lookup combo box is a combo box, which is otherwise left
-// alone; it is told by its class name. The other data-aware controls derive
+// alone; it is told by its class name. The data-aware edit is a mask edit,
+// so it is named beside the plain edit; the other data-aware controls derive
 // from the plain ones they stand for.
 bool IsLookupCombo(const ui::Control& c) { return c.ClassName() == "DBLookupComboBox"; }
 
