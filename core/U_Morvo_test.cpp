@@ -11,6 +11,7 @@
 #include "platform/report/picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/std_controls.h"
 
@@ -183,6 +184,8 @@ TEST(HabilitaControles, EditsBecomeReadOnlyTheOthersDisabledAtEveryDepth) {
   auto* edit = ui::New<ui::Edit>(f, "E_Nome", painel);
   auto* num = ui::New<ui::NumEdit>(f, "E_Peso", painel);
   auto* data = ui::New<ui::DateEdit>(f, "E_Data", painel);
+  auto* db_edit = ui::New<ui::DBEdit>(f, "DBE_Placa", painel);
+  auto* mascara = ui::New<ui::MaskEdit>(f, "ME_Placa", painel);
   auto* grupo = ui::New<ui::GroupBox>(f, "Grupo", painel);
   auto* radio = ui::New<ui::RadioGroup>(f, "rgTipo", grupo);
   auto* check = ui::New<ui::CheckBox>(f, "cbAtivo", grupo);
@@ -193,7 +196,8 @@ TEST(HabilitaControles, EditsBecomeReadOnlyTheOthersDisabledAtEveryDepth) {
   HabilitaControles(*f, false);
   EXPECT_TRUE(edit->ReadOnly);
   EXPECT_TRUE(edit->Enabled);
-  for (ui::Control* c : std::vector<ui::Control*>{num, data, radio, check, botao, speed}) {
+  EXPECT_TRUE(db_edit->ReadOnly && db_edit->Enabled);
+  for (ui::Control* c : std::vector<ui::Control*>{num, data, mascara, radio, check, botao, speed}) {
     SCOPED_TRACE(c->Name());
     EXPECT_FALSE(c->Enabled);
   }

@@ -4,6 +4,7 @@
 #include "core/U_Morvo.h"
 #include "platform/data/query.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/table_view.h"
@@ -59,7 +60,8 @@ std::string HexParaTexto(std::string_view hex) {
 namespace {
 
 // The data-aware lookup combo box is a combo box, which is otherwise left
-// alone; it is told by its class name. The other data-aware controls derive
+// alone; it is told by its class name. The data-aware edit is a mask edit,
+// so it is named beside the plain edit; the other data-aware controls derive
 // from the plain ones they stand for.
 bool IsLookupCombo(const ui::Control& c) { return c.ClassName() == "DBLookupComboBox"; }
 
@@ -71,12 +73,11 @@ void HabilitaControles(ui::WinControl& container, bool habilitado) {
     auto* janela = dynamic_cast<ui::WinControl*>(c);
     if (janela && janela->ControlCount() > 0) HabilitaControles(*janela, habilitado);
     auto* edit = dynamic_cast<ui::CustomEdit*>(c);
-    if (edit && dynamic_cast<ui::Edit*>(c)) {
+    if (edit && (dynamic_cast<ui::Edit*>(c) || dynamic_cast<ui::DBEdit*>(c))) {
       edit->ReadOnly = !habilitado;
-    } else if (edit || dynamic_cast<ui::Button*>(c) ||
-               dynamic_cast<ui::SpeedButton*>(c) || dynamic_cast<ui::RadioGroup*>(c) ||
-               dynamic_cast<ui::CheckBox*>(c) || dynamic_cast<ui::GridControl*>(c) ||
-               IsLookupCombo(*c)) {
+    } else if (edit || dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) ||
+               dynamic_cast<ui::RadioGroup*>(c) || dynamic_cast<ui::CheckBox*>(c) ||
+               dynamic_cast<ui::GridControl*>(c) || IsLookupCombo(*c)) {
       c->Enabled = habilitado;
     }
   }

@@ -19,6 +19,9 @@ ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;
 namespace {
 
 constexpr const char* kNada = "NADA";
+// The period's edits: dd/mm/yyyy with the bars kept; empty is all blanks.
+constexpr const char* kMascaraData = "!99/99/9999;1; ";
+constexpr const char* kDataVazia = "  /  /    ";
 
 ui::SpeedButton* Botao(TF_ExpedicaoNovo* f, std::string_view nome, std::string_view titulo, std::string_view dica) {
   ui::SpeedButton* b = CriaBotao(f, nome, f->ToolBar1, titulo, dica);
@@ -99,7 +102,8 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
   Label2->Caption = "Período";
   Label2->Left = 340;
   Label2->Top = 6;
-  data_inicial = ui::New<ui::DateEdit>(this, "data_inicial", Panel1);
+  data_inicial = ui::New<ui::MaskEdit>(this, "data_inicial", Panel1);
+  data_inicial->EditMask = kMascaraData;
   data_inicial->Left = 340;
   data_inicial->Top = 22;
   data_inicial->Width = 90;
@@ -108,7 +112,8 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
   Label3->Font.Style = ui::FontStyle::Bold;
   Label3->Left = 436;
   Label3->Top = 26;
-  data_final = ui::New<ui::DateEdit>(this, "data_final", Panel1);
+  data_final = ui::New<ui::MaskEdit>(this, "data_final", Panel1);
+  data_final->EditMask = kMascaraData;
   data_final->Left = 450;
   data_final->Top = 22;
   data_final->Width = 90;
@@ -320,8 +325,8 @@ void TF_ExpedicaoNovo::FormShow(ui::Component* sender) {
   Q_Empresa.Close();
   Q_Empresa.Open();
   combo_empresas->SetKeyValue(empresa);
-  data_inicial->SetDate(rtl::Date() - 15);
-  data_final->SetDate(rtl::Date());
+  data_inicial->Text = rtl::DateToStr(rtl::Date() - 15);
+  data_final->Text = rtl::DateToStr(rtl::Date());
   data_inicial->Font.Style = Font.Style();
   data_final->Font.Style = Font.Style();
 
@@ -344,13 +349,14 @@ void TF_ExpedicaoNovo::AtualizaRomaneio(ui::Component*) {
     Q_Romaneio.Close();
     rtl::Abort();
   }
-  if (data_inicial->IsEmpty() && data_final->IsEmpty()) {
+  if (data_inicial->Text() == kDataVazia && data_final->Text() == kDataVazia) {
     ui::MessageDlg("Data Inicial e Data Final não podem ser nulas !", ui::MsgDlgType::Error, ui::mbOK);
     rtl::Abort();
   }
-  // One date without the other is no date: the conversion error goes on.
-  const rtl::DateTime inicial = data_inicial->IsEmpty() ? rtl::StrToDate(data_inicial->Text()) : data_inicial->Date();
-  const rtl::DateTime final_ = data_final->IsEmpty() ? rtl::StrToDate(data_final->Text()) : data_final->Date();
+  // One date without the other, or half a date, is no date: the conversion
+  // error goes on.
+  const rtl::DateTime inicial = rtl::StrToDate(data_inicial->Text());
+  const rtl::DateTime final_ = rtl::StrToDate(data_final->Text());
   if (inicial > final_) {
     ui::MessageDlg("Data inicial não pode ser maior que a final !", ui::MsgDlgType::Error, ui::mbOK);
     data_inicial->SetFocus();
@@ -373,8 +379,8 @@ void TF_ExpedicaoNovo::AtualizaRomaneio(ui::Component*) {
 
 void TF_ExpedicaoNovo::Q_RomaneioBeforeOpen(data::DataSet&) {
   Q_Romaneio.ParamByName("CODIGO_EMPRESA").SetAsInteger(combo_empresas->KeyValue().AsInteger());
-  Q_Romaneio.ParamByName("DATA_INICIAL").SetAsDateTime(data_inicial->Date());
-  Q_Romaneio.ParamByName("DATA_FINAL").SetAsDateTime(data_final->Date());
+  Q_Romaneio.ParamByName("DATA_INICIAL").SetAsDateTime(rtl::StrToDate(data_inicial->Text()));
+  Q_Romaneio.ParamByName("DATA_FINAL").SetAsDateTime(rtl::StrToDate(data_final->Text()));
   Q_Romaneio.ParamByName("PENDENTE").SetAsString(cbPendente->Checked() ? "PENDENTE" : kNada);
   Q_Romaneio.ParamByName("PROCESSO").SetAsString(cbProcesso->Checked() ? "PROCESSO" : kNada);
   Q_Romaneio.ParamByName("CONCLUIDO").SetAsString(cbConcluido->Checked() ? "CONCLUIDO" : kNada);

@@ -67,9 +67,9 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   ui::Label* Label1;  // "&Empresa"
   ui::DBLookupComboBox* combo_empresas;
   ui::Label* Label2;  // "Período"
-  ui::DateEdit* data_inicial;
+  ui::MaskEdit* data_inicial;
   ui::Label* Label3;  // "a"
-  ui::DateEdit* data_final;
+  ui::MaskEdit* data_final;
   ui::CheckBox* cbPendente;
   ui::CheckBox* cbProcesso;
   ui::CheckBox* cbConcluido;

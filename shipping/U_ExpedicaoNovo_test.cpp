@@ -64,24 +64,34 @@ TEST_F(ExpedicaoNovo, TheListFollowsTheSituationBoxesAndTheBillingMode) {
 
 TEST_F(ExpedicaoNovo, TheDatesOfTheFilter) {
   TF_ExpedicaoNovo* f = Janela();
-  // Both empty.
+  // Typed through the mask: the bars stand, an empty edit is all blanks.
+  EXPECT_EQ(f->data_inicial->Text(), rtl::DateToStr(rtl::Date() - 15));
   f->data_inicial->Text = "";
   f->data_final->Text = "";
+  EXPECT_EQ(f->data_inicial->Text(), "  /  /    ");
+  EXPECT_EQ(f->data_final->DisplayText(), "  /  /    ");
+  // Both empty.
   driver->ExpectMessage(MsgDlgType::Error, "Data Inicial e Data Final não podem ser nulas !");
   EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EAbort);
   // One without the other is no date: the conversion error goes on, nothing opens.
   f->Q_Romaneio.Close();
-  f->data_final->SetDate(rtl::Date());
+  f->data_final->Text = rtl::DateToStr(rtl::Date());
+  EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EConvertError);
+  EXPECT_FALSE(f->Q_Romaneio.Active());
+  // Half a date typed is no date either.
+  f->data_inicial->SetFocus();
+  f->UserText("0112");
+  EXPECT_EQ(f->data_inicial->Text(), "01/12/    ");
   EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EConvertError);
   EXPECT_FALSE(f->Q_Romaneio.Active());
   // The start after the end.
-  f->data_inicial->SetDate(rtl::Date() + 1);
+  f->data_inicial->Text = rtl::DateToStr(rtl::Date() + 1);
   driver->ExpectMessage(MsgDlgType::Error, "Data inicial não pode ser maior que a final !");
   EXPECT_THROW(f->AtualizaRomaneio(f->data_final), rtl::EAbort);
   EXPECT_FALSE(f->Q_Romaneio.Active());
   // A day before the last list's: it is gone.
-  f->data_inicial->SetDate(rtl::Date() - 15);
-  f->data_final->SetDate(rtl::Date() - 1);
+  f->data_inicial->Text = rtl::DateToStr(rtl::Date() - 15);
+  f->data_final->Text = rtl::DateToStr(rtl::Date() - 1);
   f->AtualizaRomaneio(f->data_final);
   EXPECT_EQ(Lista(f), "109:PENDENTE 108:PENDENTE 106:PROCESSO 102:PROCESSO 101:PENDENTE");
   driver->Finish();

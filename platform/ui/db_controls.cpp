@@ -8,6 +8,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/utf.h"
 
 namespace ui {
 namespace {
@@ -92,6 +93,7 @@ void DBEditBase<EditClass>::WriteField(data::Field& f) {
 template <class EditClass>
 void DBEditBase<EditClass>::ShowField() {
   data::Field* f = Field();
+  FollowField(f);
   const std::string text = f ? FieldText(*f, focused_ && link_.CanModify()) : std::string();
   if (f && data::IsStringType(f->DataType()) && f->Size() > 0 && this->MaxLength == 0) this->MaxLength = f->Size();
   Flag showing(showing_);
@@ -148,10 +150,22 @@ void DBEditBase<EditClass>::KeyPress(char32_t& key) {
   EditClass::KeyPress(key);
 }
 
-template class DBEditBase<Edit>;
+template class DBEditBase<MaskEdit>;
 template class DBEditBase<Memo>;
 template class DBEditBase<DateEdit>;
 template class DBEditBase<NumEdit>;
+
+std::string DBEdit::FieldText(const data::Field& f, bool editing) const {
+  const std::string text = DBEditBase<MaskEdit>::FieldText(f, editing);
+  // A panel painted for another record shows the text as the edit would.
+  if (f.EditMask().empty() || text.empty()) return text;
+  const EditMaskSpec spec(f.EditMask());
+  return FromChars(spec.Fit(ToChars(text)));
+}
+
+void DBEdit::WriteField(data::Field& f) { f.SetText(IsBlank() ? std::string() : MaskedValue()); }
+
+void DBEdit::FollowField(const data::Field* f) { EditMask = f ? f->EditMask() : std::string(); }
 
 std::string DBDateEdit::FieldText(const data::Field& f, bool) const {
   return f.IsNull() ? std::string() : rtl::FormatDateTime(DisplayFormat(), f.AsDateTime());

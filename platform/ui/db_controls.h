@@ -78,6 +78,8 @@ class DBEditBase : public EditClass, public FieldControl {
   // The field as the control shows it; `editing`: focused, for changing.
   virtual std::string FieldText(const data::Field& f, bool editing) const;
   virtual void WriteField(data::Field& f);
+  // Before the field's text is loaded (null: no field).
+  virtual void FollowField(const data::Field*) {}
   void ShowField();
 
  private:
@@ -85,11 +87,19 @@ class DBEditBase : public EditClass, public FieldControl {
   bool focused_ = false;
 };
 
-// A string field's size limits the typing (unless MaxLength is set).
-class DBEdit : public DBEditBase<Edit> {
+// A string field's size limits the typing (unless MaxLength is set). The
+// field's EditMask is the edit's mask: its text is typed through it, the
+// value kept as the mask says, and a text with no position filled writes an
+// empty text.
+class DBEdit : public DBEditBase<MaskEdit> {
  public:
-  explicit DBEdit(Component* owner) : DBEditBase<Edit>(owner) {}
+  explicit DBEdit(Component* owner) : DBEditBase<MaskEdit>(owner) {}
   std::string_view ClassName() const override { return "DBEdit"; }
+
+ protected:
+  std::string FieldText(const data::Field& f, bool editing) const override;
+  void WriteField(data::Field& f) override;
+  void FollowField(const data::Field* f) override;
 };
 
 class DBMemo : public DBEditBase<Memo> {

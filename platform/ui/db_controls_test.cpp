@@ -144,6 +144,67 @@ TEST_F(DataControlsTest, AValueTheFieldRefusesKeepsTheFocus) {
   EXPECT_EQ(header.FieldByName("ID_RECEPCAO").AsInteger(), 12);
 }
 
+TEST_F(DataControlsTest, AnEditTypesThroughItsFieldsEditMask) {
+  struct Row {
+    const char* mask;
+    const char* typed;
+    const char* shown;    // while typing
+    const char* written;  // the field after leaving
+  };
+  const Row rows[] = {
+      {"LLL 0A00;0;_", "xyz9a99", "xyz 9a99", "xyz9a99"},
+      {"LLL 0A00;1;_", "xyz9a99", "xyz 9a99", "xyz 9a99"},
+      {">LLL 0A00;0;_", "xyz9a99", "XYZ 9A99", "XYZ9A99"},
+      {"lll-9999;1;_", "\b", "___-____", ""},  // nothing in any position: an empty text
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mask);
+    header.Cancel();
+    header.First();
+    header.FieldByName("PLACA_VEICULO").SetEditMask(r.mask);
+    auto* placa = Add<DBEdit>("DBEditPlaca", "PLACA_VEICULO");
+    Add<DBEdit>("DBEditId", "ID_RECEPCAO");
+    EXPECT_TRUE(placa->IsMasked());
+    Run([&](Operator& op) {
+      op.Type("DBEditPlaca", r.typed);
+      EXPECT_EQ(placa->DisplayText(), r.shown);
+      op.Press(VK_TAB);
+      EXPECT_EQ(Focus(op), "DBEditId");
+    });
+    EXPECT_EQ(Text("PLACA_VEICULO"), r.written);
+    placa->Free();
+    form->Find<DBEdit>("DBEditId")->Free();
+  }
+  // The field's text laid out in the mask when shown.
+  header.Cancel();
+  header.FieldByName("PLACA_VEICULO").SetEditMask("LLL 0A00;0;_");
+  auto* placa = Add<DBEdit>("DBEditPlaca", "PLACA_VEICULO");
+  EXPECT_EQ(placa->Text(), "ABC 1234");
+  EXPECT_EQ(placa->TextFor(header.FieldByName("PLACA_VEICULO")), "ABC 1234");
+  header.FieldByName("PLACA_VEICULO").SetEditMask("");
+  header.Next();
+  EXPECT_FALSE(placa->IsMasked());
+  EXPECT_EQ(placa->Text(), "BBB5678");
+}
+
+TEST_F(DataControlsTest, AnIncompleteMaskedTextKeepsTheFocusUntilFilledOrDropped) {
+  header.FieldByName("PLACA_VEICULO").SetEditMask("LLL 0A00;0;_");
+  auto* placa = Add<DBEdit>("DBEditPlaca", "PLACA_VEICULO");
+  Add<DBEdit>("DBEditId", "ID_RECEPCAO");
+  driver.ExpectMessage(MsgDlgType::Error, "Invalid input value. Use escape key to abandon changes.");
+  Run([&](Operator& op) {
+    op.Type("DBEditPlaca", "QQ");
+    op.Press(VK_TAB);
+    EXPECT_EQ(Focus(op), "DBEditPlaca");
+    EXPECT_EQ(Text("PLACA_VEICULO"), "ABC1234");
+    op.Press(VK_ESCAPE);
+    EXPECT_EQ(placa->Text(), "ABC 1234");
+    op.Press(VK_TAB);
+    EXPECT_EQ(Focus(op), "DBEditId");
+  });
+  EXPECT_EQ(Text("PLACA_VEICULO"), "ABC1234");
+}
+
 TEST_F(DataControlsTest, APostTakesWhatIsTypedWithoutLeavingAndEscDropsIt) {
   auto* placa = Add<DBEdit>("DBEditPlaca", "PLACA_VEICULO");
   auto* grava = New<SpeedButton>(form, "B_Grava", form);

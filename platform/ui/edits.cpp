@@ -442,6 +442,99 @@ char32_t DateEdit::FilterChar(char32_t ch) {
   return 0;
 }
 
+// --- MaskEdit ---------------------------------------------------------------
+
+std::string MaskEdit::MaskedValue() const {
+  if (!IsMasked()) return Text();
+  return FromChars(spec_.Value(ToChars(Text())));
+}
+
+bool MaskEdit::IsBlank() const { return IsMasked() ? spec_.Blank(ToChars(Text())) : Text().empty(); }
+
+std::string MaskEdit::DisplayText() const {
+  if (!IsMasked() || PasswordChar() != 0) return CustomEdit::DisplayText();
+  return FromChars(spec_.Shown(ToChars(Text())));
+}
+
+void MaskEdit::ValidateExit() {
+  CustomEdit::ValidateExit();
+  if (IsMasked() && Modified && !spec_.Complete(ToChars(Text())))
+    throw rtl::EConvertError("Invalid input value. Use escape key to abandon changes");
+}
+
+void MaskEdit::PropertyChanged(std::string_view name) {
+  if (name == "EditMask") {
+    spec_ = EditMaskSpec(EditMask());
+    if (IsMasked()) Text = FromChars(spec_.Fit(ToChars(Text())));
+  } else if (name == "Text" && IsMasked()) {
+    const std::u32string chars = ToChars(Text());
+    const std::u32string fitted = spec_.Fit(chars);
+    // Fitting again comes back here with the edit text.
+    if (fitted != chars) {
+      Text = FromChars(fitted);
+      return;
+    }
+  }
+  CustomEdit::PropertyChanged(name);
+}
+
+void MaskEdit::Put(std::u32string chars, int caret) {
+  Modified = true;
+  Text = FromChars(chars);
+  SetSelStart(caret);
+  UserChanged();
+}
+
+bool MaskEdit::InsertTyped(std::u32string_view typed) {
+  if (!IsMasked()) return CustomEdit::InsertTyped(typed);
+  if (!CanEdit()) return false;
+  std::u32string c = ToChars(Text());
+  int pos = SelStart();
+  bool changed = false;
+  for (int i = pos; i < pos + SelLength(); ++i)
+    if (!spec_.IsLiteral(i) && c[static_cast<size_t>(i)] != U' ') c[static_cast<size_t>(i)] = U' ', changed = true;
+  for (char32_t ch : typed) {
+    // A typed literal steps over the same literal.
+    if (pos < spec_.Length() && spec_.IsLiteral(pos) && c[static_cast<size_t>(pos)] == ch) {
+      ++pos;
+      continue;
+    }
+    while (pos < spec_.Length() && spec_.IsLiteral(pos)) ++pos;
+    if (pos >= spec_.Length()) break;
+    if (char32_t a = spec_.Accept(pos, ch)) {
+      c[static_cast<size_t>(pos++)] = a;
+      changed = true;
+    }
+  }
+  if (!changed && pos == SelStart()) return false;
+  while (pos < spec_.Length() && spec_.IsLiteral(pos)) ++pos;
+  Put(std::move(c), pos);
+  return true;
+}
+
+bool MaskEdit::DeleteTyped(bool forward) {
+  if (!IsMasked()) return CustomEdit::DeleteTyped(forward);
+  std::u32string c = ToChars(Text());
+  int from = SelStart(), to = SelStart() + SelLength();
+  if (from == to) {
+    if (forward) {
+      while (from < spec_.Length() && spec_.IsLiteral(from)) ++from;
+      if (from >= spec_.Length()) return false;
+      to = from + 1;
+    } else {
+      --from;
+      while (from >= 0 && spec_.IsLiteral(from)) --from;
+      if (from < 0) return false;
+      to = from + 1;
+    }
+  }
+  if (!CanEdit()) return false;
+  for (int i = from; i < to; ++i)
+    if (!spec_.IsLiteral(i)) c[static_cast<size_t>(i)] = U' ';
+  Put(std::move(c), forward && SelLength() == 0 ? SelStart() : from);
+  return true;
+}
+
 // --- ComboBox ---------------------------------------------------------------
 
 ComboBox::ComboBox(Component* owner) : WinControl(owner) {

@@ -21,6 +21,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/control.h"
+#include "platform/ui/edit_mask.h"
 #include "platform/ui/string_list.h"
 
 namespace ui {
@@ -74,8 +75,8 @@ class CustomEdit : public WinControl {
   // The character to insert for a typed one, or 0 to refuse it.
   virtual char32_t FilterChar(char32_t ch) { return ch; }
   // Inserts typed text at the selection, within MaxLength; false when refused.
-  bool InsertTyped(std::u32string_view s);
-  bool DeleteTyped(bool forward);
+  virtual bool InsertTyped(std::u32string_view s);
+  virtual bool DeleteTyped(bool forward);
   // After Text changed (case applied), before OnChange.
   virtual void TextChanged() {}
 
@@ -92,6 +93,39 @@ class Edit : public CustomEdit {
  public:
   explicit Edit(Component* owner) : CustomEdit(owner) {}
   std::string_view ClassName() const override { return "Edit"; }
+};
+
+// An edit typed through EditMask (edit_mask.h). With a mask, Text is the
+// edit text: one character per position, literals in place, a space where
+// nothing was typed ("  /  /    " for an empty "!99/99/9999;1; "); text set
+// by code is laid out through the mask. Typing overwrites position by
+// position, passing over literals; a character the position refuses is
+// dropped; Backspace and Delete empty positions. Leaving the edit after
+// typing with a required position empty throws rtl::EConvertError and keeps
+// the focus. Without a mask it is a plain edit.
+class MaskEdit : public CustomEdit {
+ public:
+  explicit MaskEdit(Component* owner) : CustomEdit(owner) {}
+  std::string_view ClassName() const override { return "MaskEdit"; }
+
+  Property<std::string> EditMask{this, "EditMask"};
+
+  bool IsMasked() const { return !spec_.Empty(); }
+  // Text as the mask keeps it (literals left out when the mask says so).
+  std::string MaskedValue() const;
+  // Nothing typed in any position (or an empty text without a mask).
+  bool IsBlank() const;
+  std::string DisplayText() const override;  // blanks in the empty positions
+  void ValidateExit() override;
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+  bool InsertTyped(std::u32string_view s) override;
+  bool DeleteTyped(bool forward) override;
+
+ private:
+  void Put(std::u32string chars, int caret);
+  EditMaskSpec spec_;
 };
 
 // Text = Lines joined by CRLF (no final line break).

@@ -70,6 +70,75 @@ TEST_F(EditsTest, TypingFollowsTheEditRules) {
   }
 }
 
+TEST_F(EditsTest, MaskEditTypesPositionByPosition) {
+  struct Row {
+    const char* mask;
+    const char* start;
+    std::vector<uint16_t> keys_before;  // pressed before typing
+    const char* typed;
+    const char* text;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"!99/99/9999;1; ", "", {}, "19122026", "19/12/2026", "19/12/2026"},
+      {"!99/99/9999;1; ", "", {}, "1/", "1 /  /    ", "1 /  /    "},   // a typed literal steps over it
+      {"!99/99/9999;1; ", "", {}, "1a9", "19/  /    ", "19/  /    "},  // a letter is dropped
+      {"!99/99/9999;1; ", "19/12/2026", {VK_END}, "\b\b", "19/12/20  ", "19/12/20  "},
+      {"!99/99/9999;1; ", "19/12/2026", {VK_HOME, VK_RIGHT, VK_RIGHT}, "\b\b\b", "  /12/2026", "  /12/2026"},
+      {"!99/99/9999;1; ", "19/12/2026", {VK_HOME, VK_RIGHT, VK_RIGHT, VK_DELETE}, "", "19/ 2/2026", "19/ 2/2026"},
+      {"!99/99/9999;1; ", "19/12/2026", {}, "0", "0 /  /    ", "0 /  /    "},  // all selected by Tab
+      {"LLL 0A00;1;_", "", {}, "abc1d23", "abc 1d23", "abc 1d23"},
+      {"LLL 0A00;1;_", "", {}, "ab", "ab      ", "ab_ ____"},
+      {"LLL 0A00;1;_", "", {}, "abc1d234", "abc 1d23", "abc 1d23"},  // nothing past the end
+      {">LLL 0A00;1;_", "", {}, "abc1d23", "ABC 1D23", "ABC 1D23"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.mask) + ": " + r.start + " + " + r.typed);
+    auto* e = New<MaskEdit>(form, "", form);
+    e->EditMask = r.mask;
+    e->Text = r.start;
+    if (!form->Visible) form->Show();
+    other->SetFocus();
+    form->UserKey(VK_TAB);
+    ASSERT_TRUE(e->Focused());
+    for (uint16_t k : r.keys_before) form->UserKey(k);
+    std::string typed = r.typed;
+    form->UserText(typed);
+    EXPECT_EQ(e->Text(), r.text);
+    EXPECT_EQ(e->DisplayText(), r.shown);
+    e->Free();
+  }
+}
+
+TEST_F(EditsTest, MaskEditLaysOutCodeTextAndRefusesAnIncompleteExit) {
+  auto* e = Add<MaskEdit>("ME_Placa");
+  e->EditMask = "LLL 0A00;1;_";
+  EXPECT_EQ(e->Text(), "        ");
+  EXPECT_EQ(e->DisplayText(), "___ ____");
+  EXPECT_TRUE(e->IsBlank());
+  e->Text = "ABC1D23";
+  EXPECT_EQ(e->Text(), "ABC 1D23");
+  EXPECT_FALSE(e->IsBlank());
+  e->EditMask = "LLL 0A00;0;_";
+  EXPECT_EQ(e->MaskedValue(), "ABC1D23");
+
+  // Code may leave it incomplete; a person's typing may not.
+  e->Text = "AB";
+  other->SetFocus();
+  e->SetFocus();
+  form->UserText("X");
+  EXPECT_THROW(other->SetFocus(), rtl::EConvertError);
+  EXPECT_TRUE(e->Focused());
+  form->UserText("BC1D23");
+  other->SetFocus();
+  EXPECT_FALSE(e->Focused());
+  EXPECT_EQ(e->MaskedValue(), "XBC1D23");
+
+  e->EditMask = "";  // a plain edit again: the text stays
+  EXPECT_EQ(e->Text(), "XBC 1D23");
+  EXPECT_FALSE(e->IsMasked());
+}
+
 TEST_F(EditsTest, CodeSetsTextThroughCharCaseAndOnChangeSeesEveryChange) {
   auto* e = Add<Edit>("E1");
   std::vector<std::string> changes;

@@ -34,6 +34,9 @@ bool EditText(Control& c, const data::Field* f, std::string& out) {
   auto* e = dynamic_cast<DBEditBase<EditClass>*>(&c);
   if (!e) return false;
   out = f ? e->TextFor(*f) : std::string();
+  // A masked edit shows its blanks in the empty positions.
+  if (f && !f->EditMask().empty() && dynamic_cast<MaskEdit*>(&c))
+    out = FromChars(EditMaskSpec(f->EditMask()).Shown(ToChars(out)));
   if (e->CharCase == CharCase::Upper) out = rtl::AnsiUpperCase(out);
   if (e->CharCase == CharCase::Lower) out = rtl::AnsiLowerCase(out);
   if (e->PasswordChar() != 0) {
@@ -202,7 +205,7 @@ bool PaintDataControl(QPainter& p, Control& c, QWidget* live, const QRect& r, da
     PaintMemo(p, live, r, ToQString(text));
     return true;
   }
-  if (EditText<Edit>(c, f, text) || EditText<DateEdit>(c, f, text) || EditText<NumEdit>(c, f, text)) {
+  if (EditText<MaskEdit>(c, f, text) || EditText<DateEdit>(c, f, text) || EditText<NumEdit>(c, f, text)) {
     PaintEdit(p, live, r, ToQString(text));
     return true;
   }

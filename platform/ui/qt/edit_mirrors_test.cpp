@@ -69,10 +69,36 @@ class TF_Abate : public Form {
   }
 };
 
+// The period and plate of a load, typed through masks.
+class TF_Carga : public Form {
+ public:
+  TF_Carga(Component* owner, data::DataSource* source) : Form(owner) {
+    SetName("F_Carga");
+    Caption = "Carga";
+    Width = 260;
+    Height = 120;
+    ME_Inicio = New<MaskEdit>(this, "ME_Inicio", this);
+    ME_Inicio->EditMask = "!99/99/9999;1; ";
+    Place(ME_Inicio, 12, 12, 90, 21);
+    DBE_Placa = New<DBEdit>(this, "DBE_Placa", this);
+    DBE_Placa->SetDataSource(source);
+    DBE_Placa->SetDataField("PLACA");
+    Place(DBE_Placa, 12, 42, 90, 21);
+    B_Fechar = New<Button>(this, "B_Fechar", this);
+    B_Fechar->Caption = "&Fechar";
+    B_Fechar->ModalResult = mrCancel;
+    Place(B_Fechar, 160, 60, 75, 25);
+  }
+  MaskEdit* ME_Inicio;
+  DBEdit* DBE_Placa;
+  Button* B_Fechar;
+};
+
 class EditMirrorsTest : public QtUiTest {
  public:
   EditMirrorsTest() {
     lotes.AddField("VALIDADE", data::FieldType::Date);
+    lotes.AddField("PLACA", data::FieldType::String, 8);
     lotes.CreateDataSet();
     lotes.Append();
     lotes.FieldByName("VALIDADE").SetValue(rtl::Variant(rtl::EncodeDate(2024, 4, 10)));
@@ -335,6 +361,33 @@ TEST_F(EditMirrorsTest, ADataAwareDateEditTakesThePickedDayIntoItsField) {
       },
   });
   EXPECT_EQ(form->ShowModal(), mrCancel);
+}
+
+TEST_F(EditMirrorsTest, MaskedEditsShowTheirBlanksAndTakeTypingPositionByPosition) {
+  lotes.FieldByName("PLACA").SetEditMask(">LLL 0A00;0;_");
+  auto* carga = Create<TF_Carga>(&app, &source);
+  Steps({
+      [&] {
+        EXPECT_EQ(LineEdit(*carga->ME_Inicio)->text(), "  /  /    ");
+        EXPECT_EQ(LineEdit(*carga->DBE_Placa)->text(), "___ ____");
+        EXPECT_TRUE(QtFocusOn(*carga->ME_Inicio));
+        Type(*carga, "1912");
+        EXPECT_EQ(LineEdit(*carga->ME_Inicio)->text(), "19/12/    ");
+        EXPECT_EQ(LineEdit(*carga->ME_Inicio)->cursorPosition(), 6);  // past the bar
+        Type(*carga, "x2026");
+        EXPECT_EQ(carga->ME_Inicio->Text(), "19/12/2026");
+        Press(*carga, Qt::Key_Backspace);
+        EXPECT_EQ(LineEdit(*carga->ME_Inicio)->text(), "19/12/202 ");
+        Press(*carga, Qt::Key_Tab);
+        EXPECT_TRUE(QtFocusOn(*carga->DBE_Placa));
+        Type(*carga, "abc1d23");
+        EXPECT_EQ(LineEdit(*carga->DBE_Placa)->text(), "ABC 1D23");
+        Press(*carga, Qt::Key_Tab);
+        EXPECT_EQ(lotes.FieldByName("PLACA").AsString(), "ABC1D23");
+        Click(*carga->B_Fechar);
+      },
+  });
+  EXPECT_EQ(carga->ShowModal(), mrCancel);
 }
 
 TEST_F(EditMirrorsTest, Picture) {
