@@ -100,6 +100,7 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void consistencia(const std::string& p_serie, const std::string& p_tipo_documento, double p_entidade,
                     double p_codigo_empresa, double p_numero_nota_saida, double p_sequencial_romaneio);
 
+  TF_Recepcao_Produto_Detalhe* detalhe() const { return detalhe_; }
   // The company chosen in Q_Empresa (Null when none).
   rtl::Variant EmpresaEscolhida() const;
 

@@ -70,5 +70,4 @@ void TF_Recepcao_Produto_Detalhe::AtualizaGradesItens() {
     q->ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
     q->Open();
   }
-  AdrockDBDateTimeEdit1->Enabled = Q_Item_Recepcao_Produto.IsEmpty() && Q_Item_Recepcao_Material.IsEmpty();
 }

@@ -19,7 +19,12 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   vconfirmou_peso_transferencia = true;
   pnlPesagemConfirmada->Visible = false;
   nomeTerminal = NomeTerminal();
-  HabilitaControles(*this, true);
+  {
+    // The reception date keeps the lock of the list's new and edit steps.
+    const bool data_livre = AdrockDBDateTimeEdit1->Enabled();
+    HabilitaControles(*this, true);
+    AdrockDBDateTimeEdit1->Enabled = data_livre;
+  }
   vNovoProdMaterial = 0;
   v_apuracao_estoque = 0;
   vQuantidadePecaGancheira = 1;
