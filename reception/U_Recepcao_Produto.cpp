@@ -371,6 +371,13 @@ void TF_Recepcao_Produto::MainTableBeforeOpen(data::DataSet&) {
 
 void TF_Recepcao_Produto::MainTableAfterOpen(data::DataSet& dataset) {
   TCF_Recepcao_Produto::MainTableAfterOpen(dataset);
+  // Stock returns have no window of their own yet.
+  if (rgTipoRecepcao->ItemIndex() == 1) {
+    B_Novo->Enabled = false;
+    Novo1->Enabled = false;
+    B_Altera->Enabled = false;
+    Altera1->Enabled = false;
+  }
   if (codigoPaisEmpresa.IsNullOrEmpty() || codigoPaisEmpresa.AsDouble() != 5860) return;
   if (!Q_NotaEntradaParametro.Active() || Q_NotaEntradaParametro.IsEmpty()) return;
   const std::string mascara = Q_NotaEntradaParametro.FieldByName("MASCARA_NUMERO_DOCUMENTO").AsString();

@@ -99,7 +99,11 @@ TEST_F(ListaRecepcao, CompaniesFiltersAndPeriod) {
     EXPECT_EQ(ids(), "3,1,");
     op.Select("rgTipoRecepcao", 3);
     EXPECT_EQ(ids(), "2,");
+    op.Select("rgTipoRecepcao", 1);  // stock returns: no window to open them yet
+    EXPECT_FALSE(lista->B_Novo->Enabled());
+    EXPECT_FALSE(lista->B_Altera->Enabled());
     op.Select("rgTipoRecepcao", 0);
+    EXPECT_TRUE(lista->B_Novo->Enabled());
     // Ticking the period clears the editors without a refresh; empty editors list nothing.
     op.Check("cbPeriodo", true);
     EXPECT_TRUE(lista->cxDateEdit1->Enabled());
