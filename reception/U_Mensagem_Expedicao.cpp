@@ -58,7 +58,8 @@ void PreparaParametroCodigoBarras(data::Query& q) {
   q.SQL().Clear();
   q.SQL().Add("SELECT I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS");
   q.SQL().Add("  FROM MORVO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I");
-  q.SQL().Add("  JOIN MORVO_PCP.PARAMETRO_CODIGO_BARRAS P ON P.ID_PARAMETRO_CODIGO_BARRAS = I.ID_PARAMETRO_CODIGO_BARRAS");
+  q.SQL().Add(
+      "  JOIN MORVO_PCP.PARAMETRO_CODIGO_BARRAS P ON P.ID_PARAMETRO_CODIGO_BARRAS = I.ID_PARAMETRO_CODIGO_BARRAS");
   q.SQL().Add(" WHERE P.CAMPO_CHAVE = :CAMPO_CHAVE");
   q.SQL().Add("   AND (I.COLUNA_RELACIONADA = :COLUNA_RELACIONADA OR :COLUNA_RELACIONADA IS NULL)");
   q.SQL().Add(" ORDER BY I.POSICAO");
@@ -117,7 +118,8 @@ TF_Mensagem_Expedicao::TF_Mensagem_Expedicao(ui::Component* owner)
   };
   BarQuantidade = barra("BarQuantidade", {" Quantia Pedida : 0000,000", " Quantia Expedida : 0000,000",
                                           " Quantia Mínima : 0000,000", " Quantia Máxima : 0000,000"});
-  BarProduto = barra("BarProduto", {" Código : 12345678901", " Produto : 123", " Peso : 0000,000", " Data : 00/00/0000"});
+  BarProduto =
+      barra("BarProduto", {" Código : 12345678901", " Produto : 123", " Peso : 0000,000", " Data : 00/00/0000"});
 
   PlayerErro = ui::New<ui::MediaPlayer>(this, "PlayerErro", this);
   PlayerErro->Visible = false;
@@ -145,7 +147,9 @@ void TF_Mensagem_Expedicao::PreencheDadosEtiqueta() {
   const std::string& T = dados.etiqueta;
   const double L = static_cast<double>(rtl::Length(T));
   const std::string t = rtl::Trim(T);
-  auto posicao = [this] { return Q_ParametoCodigoBarras.IsEmpty() ? 0 : Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger(); };
+  auto posicao = [this] {
+    return Q_ParametoCodigoBarras.IsEmpty() ? 0 : Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger();
+  };
   auto digitos = [this] {
     return Q_ParametoCodigoBarras.IsEmpty() ? 0 : Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger();
   };
@@ -198,10 +202,11 @@ void TF_Mensagem_Expedicao::PreencheDadosEtiqueta() {
     BarProduto->Panels(3).Text = " Data :   /  /    ";
   }
 
-  static constexpr const char* kRotulos[] = {" Quantia Pedida : ", " Quantia Expedida : ", " Quantia Mínima : ",
-                                             " Quantia Máxima : "};
+  static constexpr const char* kRotulos[] = {
+      " Quantia Pedida : ", " Quantia Expedida : ", " Quantia Mínima : ", " Quantia Máxima : "};
   const double quantias[] = {dados.pedida, dados.expedida, dados.minima, dados.maxima};
-  for (int i = 0; i < 4; ++i) BarQuantidade->Panels(i).Text = kRotulos[i] + rtl::FormatFloat(dados.formato, quantias[i]);
+  for (int i = 0; i < 4; ++i)
+    BarQuantidade->Panels(i).Text = kRotulos[i] + rtl::FormatFloat(dados.formato, quantias[i]);
 }
 
 void TF_Mensagem_Expedicao::FormShow(ui::Component*) { SetActiveControl(PanelMsg); }

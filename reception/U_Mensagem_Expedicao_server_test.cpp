@@ -63,18 +63,47 @@ TEST_F(MensagemGrande, PanelsDescribeTheStoredLabel) {
   const std::vector<Caso> casos = {
       {"nothing stored", "", {" Código : ", " Produto : ", " Peso : 0,000", " Data : " + hoje}},
       // Decimal commas: the library speaks Portuguese. The EAN ends with the code before one merely begins with it.
-      {"a full label", "789100000123" "9" "3" "012345" "240315" "XXXX",
+      {"a full label",
+       "789100000123"
+       "9"
+       "3"
+       "012345"
+       "240315"
+       "XXXX",
        {" Código : 7891000001239", " Produto : 4040", " Peso : 12,345", " Data : 15/03/2024"}},
-      {"no decimals column: two implied", "1789100000123" "12345" "XX",
+      {"no decimals column: two implied",
+       "1789100000123"
+       "12345"
+       "XX",
        {" Código : 1789100000123", " Produto : 3030", " Peso : 123,450", " Data : " + hoje}},
-      {"month 13", "7891000001239" "3" "012345" "241301" "XXXX",
+      {"month 13",
+       "7891000001239"
+       "3"
+       "012345"
+       "241301"
+       "XXXX",
        {" Código : 7891000001239", " Produto : 4040", " Peso : 12,345", " Data :   /  /    "}},
-      {"letters for the month: January", "7891000001239" "3" "012345" "24AA05" "XXXX",
+      {"letters for the month: January",
+       "7891000001239"
+       "3"
+       "012345"
+       "24AA05"
+       "XXXX",
        {" Código : 7891000001239", " Produto : 4040", " Peso : 12,345", " Data : 05/01/2024"}},
       // "%" in the label's EAN positions is a character, not a wildcard.
-      {"a per cent sign in the EAN", "7891%00000123" "3" "000500" "240101" "XXXX",
+      {"a per cent sign in the EAN",
+       "7891%00000123"
+       "3"
+       "000500"
+       "240101"
+       "XXXX",
        {" Código : 7891%00000123", " Produto : 5050", " Peso : 0,500", " Data : 01/01/2024"}},
-      {"an EAN that no product has", "7891%00000999" "3" "000500" "240101" "XXXX",
+      {"an EAN that no product has",
+       "7891%00000999"
+       "3"
+       "000500"
+       "240101"
+       "XXXX",
        {" Código : 7891%00000999", " Produto : ", " Peso : 0,500", " Data : 01/01/2024"}},
   };
   for (const Caso& c : casos) {
@@ -85,8 +114,6 @@ TEST_F(MensagemGrande, PanelsDescribeTheStoredLabel) {
   }
 }
 
-TEST_F(MensagemGrande, OnlyEnterClosesIt) {
-  EXPECT_EQ(Paineis("", ui::VK_ESCAPE).size(), 8u);
-}
+TEST_F(MensagemGrande, OnlyEnterClosesIt) { EXPECT_EQ(Paineis("", ui::VK_ESCAPE).size(), 8u); }
 
 }  // namespace

@@ -28,8 +28,9 @@ struct TipoRadio {
   const char* titulo;
 };
 constexpr TipoRadio kTipos[] = {
-    {"E", "Transferência Produto"},  {"N", "Retorno Estoque (NFe Cancelada)"}, {"X", "Transferência Triangular"},
-    {"C", "Compra de Produtos"},     {"R", "Produto Rastreado"},               {"A", "Retorno de Armazenagem"},
+    {"E", "Transferência Produto"},    {"N", "Retorno Estoque (NFe Cancelada)"},
+    {"X", "Transferência Triangular"}, {"C", "Compra de Produtos"},
+    {"R", "Produto Rastreado"},        {"A", "Retorno de Armazenagem"},
 };
 
 constexpr const char* kSemPermissao = "Usuário sem permissão para esta Operação! ";
@@ -52,12 +53,17 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(ui::Component* owner) : TCF_Recepcao_Pr
   Prepara(Q_Parametros, "Q_Parametros");
   Q_Parametros.SQL().Add(
       "SELECT /*PRG #314*/ P.SOLICITA_PLACA_RECEPCAO, P.PALLETIZA_AUTOMATICO_RECEPCAO, P.ID_PALLET_RECEPCAO_PRODUTO,");
-  Q_Parametros.SQL().Add("       P.ID_LAYOUT_TESTEIRA_RECEPCAO, P.ID_LAYOUT_TENDAL_RECEPCAO, P.UTILIZA_DATA_ABATE_RECEPCAO,");
-  Q_Parametros.SQL().Add("       P.UTILIZA_DATA_VALIDADE_RECEPCAO, P.UTILIZA_NUMERO_LOTE_RECEPCAO, P.OBRIGA_DATA_VALIDADE_RECEPCAO,");
-  Q_Parametros.SQL().Add("       P.OBRIGA_NUMERO_LOTE_RECEPCAO, P.OBRIGA_SIF_COMPRA_PRODUTOS, P.SOLICITA_SIF_COMPRA_PRODUTOS,");
+  Q_Parametros.SQL().Add(
+      "       P.ID_LAYOUT_TESTEIRA_RECEPCAO, P.ID_LAYOUT_TENDAL_RECEPCAO, P.UTILIZA_DATA_ABATE_RECEPCAO,");
+  Q_Parametros.SQL().Add(
+      "       P.UTILIZA_DATA_VALIDADE_RECEPCAO, P.UTILIZA_NUMERO_LOTE_RECEPCAO, P.OBRIGA_DATA_VALIDADE_RECEPCAO,");
+  Q_Parametros.SQL().Add(
+      "       P.OBRIGA_NUMERO_LOTE_RECEPCAO, P.OBRIGA_SIF_COMPRA_PRODUTOS, P.SOLICITA_SIF_COMPRA_PRODUTOS,");
   Q_Parametros.SQL().Add("       P.UTILIZA_LEITURA_ETQ_FORNECEDOR, P.TARA_RECEPCAO, P.ARREDONDA_PESO_GANCHEIRA,");
-  Q_Parametros.SQL().Add("       P.CONFIRMAR_PESO_TRANSFERENCIA, P.OBRIG_INF_TRANSP_RECEPCAO, P.UTILIZA_ALMOX_PADRAO_RECEPCAO,");
-  Q_Parametros.SQL().Add("       P.ALMOXARIFADO_PADRAO_RECEPCAO, P.VALIDA_DOC_REC_TRANSF_PRODUTO, P.UTILIZA_TRANSF_PROD_RASTREADO,");
+  Q_Parametros.SQL().Add(
+      "       P.CONFIRMAR_PESO_TRANSFERENCIA, P.OBRIG_INF_TRANSP_RECEPCAO, P.UTILIZA_ALMOX_PADRAO_RECEPCAO,");
+  Q_Parametros.SQL().Add(
+      "       P.ALMOXARIFADO_PADRAO_RECEPCAO, P.VALIDA_DOC_REC_TRANSF_PRODUTO, P.UTILIZA_TRANSF_PROD_RASTREADO,");
   Q_Parametros.SQL().Add("       P.ATIVA_CONTROLE_LOG_ETIQUETA, P.EXIGE_RECEPCAO_CANCELAMENTO");
   Q_Parametros.SQL().Add("  FROM MORVO_VEN.PARAMETROS P");
   Q_Parametros.SQL().Add(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
@@ -69,19 +75,25 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(ui::Component* owner) : TCF_Recepcao_Pr
 
   Prepara(Q_NotaEntradaParametro, "Q_NotaEntradaParametro");
   Q_NotaEntradaParametro.SQL().Add("SELECT /*PRG #314*/ T.MASCARA_NUMERO_DOCUMENTO");
-  Q_NotaEntradaParametro.SQL().Add("  FROM MORVO_MAT.NOTA_ENTRADA_PARAMETROS T WHERE T.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  Q_NotaEntradaParametro.SQL().Add(
+      "  FROM MORVO_MAT.NOTA_ENTRADA_PARAMETROS T WHERE T.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
   // The list: the header with what it points to; "documento" is the invoice,
   // else the load list.
   data::StringList& s = MainTable.SQL();
-  s.Add("SELECT /*PRG #314*/ X.*, NVL(TO_CHAR(X.\"Número Nota Entrada\"), TO_CHAR(X.NUMERO_ROMANEIO)) DOCUMENTO FROM (");
+  s.Add(
+      "SELECT /*PRG #314*/ X.*, NVL(TO_CHAR(X.\"Número Nota Entrada\"), TO_CHAR(X.NUMERO_ROMANEIO)) DOCUMENTO FROM (");
   s.Add("SELECT R.ID_RECEPCAO_PRODUTO, R.CODIGO_EMPRESA \"Código Empresa\", R.ID_ENTIDADE,");
   s.Add("       E.CODIGO_ENTIDADE \"Código Entidade\", E.NOME \"Nome Entidade\", R.SERIE \"Série\",");
   s.Add("       R.DATA_RECEPCAO \"Data Recepção\", R.TIPO_RECEPCAO \"Tipo Recepção\",");
   s.Add("       DECODE(R.TIPO_RECEPCAO, 'E', 'Transferência Produto', 'D', 'Devolução', 'M', 'Entrada Material',");
-  s.Add("              'X', 'Transferência Triangular', 'C', 'Compra de Produtos', 'N', 'Retorno Estoque (NFe Cancelada)',");
+  s.Add(
+      "              'X', 'Transferência Triangular', 'C', 'Compra de Produtos', 'N', 'Retorno Estoque (NFe "
+      "Cancelada)',");
   s.Add("              'R', 'Produto Rastreado', 'A', 'Retorno de Armazenagem') \"Descrição Tipo Recepção\",");
-  s.Add("       R.CODIGO_MOTIVO_DEVOLUCAO_VENDA \"Código Motivo Devolução\", MD.DESCRICAO \"Descrição Motivo Devolução\",");
+  s.Add(
+      "       R.CODIGO_MOTIVO_DEVOLUCAO_VENDA \"Código Motivo Devolução\", MD.DESCRICAO \"Descrição Motivo "
+      "Devolução\",");
   s.Add("       R.FORMA_ENTRADA \"Forma Entrada\",");
   s.Add("       DECODE(R.FORMA_ENTRADA, 'L', 'Leitor', 'B', 'Balança', 'M', 'Manual', 'P', 'Peso Padrão',");
   s.Add("              'A', 'Arquivo') \"Descrição Forma Entrada\",");

@@ -55,8 +55,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   std::string TempSQL;
   double campo = 0;
   long double Peso_Gravar = 0, peso_item = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
-  long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0, p_tara_caixa = 0,
-              p_tara_total_und = 0;
+  long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0, p_tara_caixa = 0, p_tara_total_und = 0;
   bool NovaPesagem = false;
   double codigoPesagemAntigo = 0;
   int vArredondaPesoGancheira = 0;

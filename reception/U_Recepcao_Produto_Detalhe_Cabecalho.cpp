@@ -58,13 +58,14 @@ int TF_Recepcao_Produto_Detalhe::SifFornecedor(std::string_view codigo_entidade)
       "JOIN MORVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
   q.ParamByName("CODIGO_ENTIDADE").SetValue(std::string(codigo_entidade));
   q.Open();
-  if (q.IsEmpty()) throw rtl::EDatabaseError("Fornecedor da entidade " + std::string(codigo_entidade) + " não encontrado.");
+  if (q.IsEmpty())
+    throw rtl::EDatabaseError("Fornecedor da entidade " + std::string(codigo_entidade) + " não encontrado.");
   return q.Fields(0).AsInteger();
 }
 
 void TF_Recepcao_Produto_Detalhe::AtualizaGradesItens() {
-  const rtl::Variant id = lista_->MainTable.Active() ? lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value()
-                                                     : rtl::Variant::Null();
+  const rtl::Variant id =
+      lista_->MainTable.Active() ? lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value() : rtl::Variant::Null();
   for (data::Query* q : {&Q_Item_Recepcao_Produto, &Q_Item_Recepcao_Material}) {
     q->Close();
     q->ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);

@@ -32,8 +32,9 @@ struct Consulta : data::Query {
 
 const char* DescricaoAntesDeGravar(const std::string& tipo) {
   static constexpr const char* kTipos[][2] = {
-      {"E", "Transferência Produto"}, {"D", "Devolução"},        {"M", "Entrada Material"},
-      {"X", "Exportação"},            {"C", "Compra de Produtos"}, {"N", "Retorno Estoque (NFe Cancelada)"},
+      {"E", "Transferência Produto"}, {"D", "Devolução"},
+      {"M", "Entrada Material"},      {"X", "Exportação"},
+      {"C", "Compra de Produtos"},    {"N", "Retorno Estoque (NFe Cancelada)"},
       {"R", "Produto Rastreado"},     {"A", "Retorno de Armazenagem"},
   };
   for (const auto& [codigo, texto] : kTipos)
@@ -178,8 +179,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
       rtl::Abort();
     }
     const rtl::Variant antiga = campo("ID_PESAGEM").OldValue();
-    const bool pesagem_nova =
-        inserindo || antiga.IsNullOrEmpty() || antiga.AsDouble() != Numero(campo("ID_PESAGEM"));
+    const bool pesagem_nova = inserindo || antiga.IsNullOrEmpty() || antiga.AsDouble() != Numero(campo("ID_PESAGEM"));
     Consulta q(std::string("SELECT /*PRG #314*/ P.PLACA, P.ID_PESAGEM FROM MORVO_PEC.PESAGEM P "
                            "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ID_PESAGEM = :ID_PESAGEM") +
                (pesagem_nova ? " AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)" : ""));
@@ -211,7 +211,8 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
                         campo("SEQUENCIAL_TRANSPORTADORA").Value())))
     Erro("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
   if (Numero(campo("CODIGO_PECUARISTA")) != 0 &&
-      !Ativa(BuscaValor("MORVO_VEN.ENTIDADE", "id_entidade", "CODIGO_ENTIDADE", "", campo("CODIGO_PECUARISTA").Value())))
+      !Ativa(
+          BuscaValor("MORVO_VEN.ENTIDADE", "id_entidade", "CODIGO_ENTIDADE", "", campo("CODIGO_PECUARISTA").Value())))
     Erro("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
   // 21. warehouse, in the large message
   if (d.dbAlmoxarifado->CanFocus() && Texto(campo("Código Almoxarifado")).empty()) {
@@ -268,10 +269,11 @@ void TF_Recepcao_Produto::validarNotaEntrada() {
   const data::Field& recepcao = h.FieldByName("Data Recepção");
   if (entrada.IsNull() != recepcao.IsNull() ||
       (!entrada.IsNull() && entrada.AsDateTime().value != recepcao.AsDateTime().value))
-    Erro("Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota Entrada "
-         "no. " +
-         Texto(h.FieldByName("Número Nota Entrada")) + " com data de entrada: " + entrada.AsString() +
-         "! A data de entrada da nota e a data da recepção física precisam ser as mesmas!");
+    Erro(
+        "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota Entrada "
+        "no. " +
+        Texto(h.FieldByName("Número Nota Entrada")) + " com data de entrada: " + entrada.AsString() +
+        "! A data de entrada da nota e a data da recepção física precisam ser as mesmas!");
 }
 
 void TF_Recepcao_Produto::consistencia(const std::string& p_serie, const std::string& p_tipo_documento,

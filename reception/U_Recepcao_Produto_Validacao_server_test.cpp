@@ -19,9 +19,9 @@ using ui::Operator;
 
 struct Caso {
   const char* nome;
-  std::string fixture;                                 // SQL before the list opens
-  std::function<void(TF_Recepcao_Produto&)> muda;      // the change to the header
-  MsgDlgType tipo = MsgDlgType::Custom;                // Custom: a clean post
+  std::string fixture;                             // SQL before the list opens
+  std::function<void(TF_Recepcao_Produto&)> muda;  // the change to the header
+  MsgDlgType tipo = MsgDlgType::Custom;            // Custom: a clean post
   std::string texto;
   std::function<void(TF_Recepcao_Produto&)> confere;  // after the post (or the refusal)
   bool inserir = false;
@@ -111,27 +111,27 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
          Campo(l, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL", 78);
        },
        MsgDlgType::Warning, "Pedido Exportação Local informado não encontrado!"},
-      {"a return when returns go through the report",
-       "UPDATE morvo.config_morvo SET devolucao_saida_boletim = 1",
+      {"a return when returns go through the report", "UPDATE morvo.config_morvo SET devolucao_saida_boletim = 1",
        [](TF_Recepcao_Produto& l) { Campo(l, "Tipo Recepção", "D"); }, MsgDlgType::Warning,
        "Não é possível efetuar a Devolução por este programa. Utilize o Boletim de Ocorrência de Devoluções!"},
-      {"a new tracked reception", "",
+      {"a new tracked reception",
+       "",
        [](TF_Recepcao_Produto& l) {
          Campo(l, "Tipo Recepção", "R");
          Campo(l, "Código Entidade", 1001);
        },
        MsgDlgType::Warning,
-       "Não é possível informar uma Recepção de Rastreados! Utilize o Cadastro de Recepção Produto.", {}, true,
+       "Não é possível informar uma Recepção de Rastreados! Utilize o Cadastro de Recepção Produto.",
+       {},
+       true,
        4},
-      {"a closed reception changed",
-       "UPDATE morvo_ven.recepcao_produto SET data_encerramento = current_date",
+      {"a closed reception changed", "UPDATE morvo_ven.recepcao_produto SET data_encerramento = current_date",
        [](TF_Recepcao_Produto& l) { Campo(l, "PLACA_VEICULO", "XYZ"); }, MsgDlgType::Error,
        "Não é permitido alterar uma recepção já encerrada!"},
       {"no entity", "", [](TF_Recepcao_Produto& l) { Campo(l, "Código Entidade", rtl::Variant::Null()); },
        MsgDlgType::Error, "O campo entidade é obrigatório. Verifique!"},
-      {"a required purchase order", "",
-       [](TF_Recepcao_Produto& l) { l.detalhe()->vObrigatorioOC = 1; }, MsgDlgType::Error,
-       "A ordem de compra é campo obrigatório. Verifique!",
+      {"a required purchase order", "", [](TF_Recepcao_Produto& l) { l.detalhe()->vObrigatorioOC = 1; },
+       MsgDlgType::Error, "A ordem de compra é campo obrigatório. Verifique!",
        [](TF_Recepcao_Produto& l) { l.detalhe()->vObrigatorioOC = 0; }},
       {"no reception date", "", [](TF_Recepcao_Produto& l) { Campo(l, "Data Recepção", rtl::Variant::Null()); },
        MsgDlgType::Error, "O campo Data Recepção é obrigatório. Verifique!"},
@@ -156,7 +156,8 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
        "Documento Inválido! Nota Entrada informada já está Fechada! Verifique!"},
       {"an entry invoice of another day",
        "INSERT INTO morvo_mat.categoria_nota_entrada VALUES (1, 1);"
-       "INSERT INTO morvo_mat.nota_entrada VALUES (1, 1, 1505, '1', 1001, NULL, 1, 'A', " + ontem + ")",
+       "INSERT INTO morvo_mat.nota_entrada VALUES (1, 1, 1505, '1', 1001, NULL, 1, 'A', " +
+           ontem + ")",
        [](TF_Recepcao_Produto& l) { Campo(l, "TIPO_DOCUMENTO", "N"); }, MsgDlgType::Error, "@data"},
       {"an entry invoice of the same day",
        "INSERT INTO morvo_mat.categoria_nota_entrada VALUES (1, 1);"
@@ -184,8 +185,12 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
        "INSERT INTO morvo_mat.nota_saida VALUES (62, 1, 1505, '1', 60);"
        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, liberado) VALUES (63, 345, 0);"
        "INSERT INTO morvo_ven.item_pedido_lote VALUES (64, 61, 63)",
-       Nada, MsgDlgType::Warning, "Operação não permitida! É necessário primeiro encerrar a OP 345 Por favor, verifique!",
-       {}, false, 1},
+       Nada,
+       MsgDlgType::Warning,
+       "Operação não permitida! É necessário primeiro encerrar a OP 345 Por favor, verifique!",
+       {},
+       false,
+       1},
       {"a truck plate required without a ticket", "UPDATE morvo_ven.parametros SET solicita_placa_recepcao = 1",
        [](TF_Recepcao_Produto& l) { Campo(l, "PLACA_VEICULO", "ABC"); }, MsgDlgType::Warning,
        "ATENÇÃO! É necessário informar a Pesagem Balanção, pois o Parâmetro \"Solicita Placa do Caminhão\" está "
@@ -213,8 +218,8 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
        "UPDATE morvo_ven.recepcao_produto SET id_pesagem = 34",
        [](TF_Recepcao_Produto& l) { Campo(l, "OBSERVACAO", "mudou"); }, MsgDlgType::Error,
        "ATENÇÃO! Pesagem Balanção não localizada. Por favor verifique."},
-      {"a required carrier", "UPDATE morvo_ven.parametros SET obrig_inf_transp_recepcao = 1", Nada,
-       MsgDlgType::Warning, "ATENÇÃO. É Obrigatório informar a Transportadora. Por favor verifique."},
+      {"a required carrier", "UPDATE morvo_ven.parametros SET obrig_inf_transp_recepcao = 1", Nada, MsgDlgType::Warning,
+       "ATENÇÃO. É Obrigatório informar a Transportadora. Por favor verifique."},
       {"a carrier without its name",
        "UPDATE morvo_ven.parametros SET obrig_inf_transp_recepcao = 1;"
        "INSERT INTO morvo_ven.transportadora VALUES (8, 1001, NULL)",
@@ -223,8 +228,7 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
       {"a carrier without its name when no carrier is required",
        "INSERT INTO morvo_ven.transportadora VALUES (8, 1001, NULL)",
        [](TF_Recepcao_Produto& l) { Campo(l, "SEQUENCIAL_TRANSPORTADORA", 8); }},
-      {"a transfer without its consistency rows",
-       "UPDATE morvo_ven.parametros SET valida_doc_rec_transf_produto = 1",
+      {"a transfer without its consistency rows", "UPDATE morvo_ven.parametros SET valida_doc_rec_transf_produto = 1",
        [](TF_Recepcao_Produto& l) { Campo(l, "TIPO_DOCUMENTO", "N"); }, MsgDlgType::Warning,
        "ATENÇÃO! Não foi encontrado Consistência Entrada na Trasnferência de Produtos para o Documento informado. "
        "Por favor Verifique."},
@@ -238,8 +242,7 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
          Campo(l, "TIPO_DOCUMENTO", "N");
          Campo(l, "Código Entidade", 2002);
        }},
-      {"an inactive entity", "", [](TF_Recepcao_Produto& l) { Campo(l, "Código Entidade", 1004); },
-       MsgDlgType::Error,
+      {"an inactive entity", "", [](TF_Recepcao_Produto& l) { Campo(l, "Código Entidade", 1004); }, MsgDlgType::Error,
        "Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! "},
       {"an inactive carrier", "INSERT INTO morvo_ven.transportadora VALUES (9, 1004, 'Antiga')",
        [](TF_Recepcao_Produto& l) { Campo(l, "SEQUENCIAL_TRANSPORTADORA", 9); }, MsgDlgType::Error,
@@ -257,20 +260,22 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
   };
   for (Caso c : casos) {
     if (c.texto == "@data")
-      c.texto = "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota "
-                "Entrada no. 1505 com data de entrada: " +
-                Scalar("SELECT to_char(current_date - 1, 'DD/MM/YYYY')") +
-                "! A data de entrada da nota e a data da recepção física precisam ser as mesmas!";
+      c.texto =
+          "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota "
+          "Entrada no. 1505 com data de entrada: " +
+          Scalar("SELECT to_char(current_date - 1, 'DD/MM/YYYY')") +
+          "! A data de entrada da nota e a data da recepção física precisam ser as mesmas!";
     Roda(c);
-    Exec("UPDATE morvo_ven.parametros SET solicita_placa_recepcao = 0, obrig_inf_transp_recepcao = 0, "
-         "valida_doc_rec_transf_produto = 0;"
-         "UPDATE morvo.config_morvo SET versao_controle_estoque = 1, devolucao_saida_boletim = 0;"
-         "DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_pcp.lote_entrada;"
-         "DELETE FROM morvo_mat.nota_saida; DELETE FROM morvo_ven.item_pedido; DELETE FROM morvo_ven.pedido;"
-         "DELETE FROM morvo_fin.cliente; DELETE FROM morvo_mat.nota_entrada;"
-         "DELETE FROM morvo_mat.categoria_nota_entrada; DELETE FROM morvo_pec.pesagem;"
-         "DELETE FROM morvo_ven.transportadora; DELETE FROM morvo_ven.consistencia_item_recepcao;"
-         "DELETE FROM morvo_ven.categoria_recepcao_produto; DELETE FROM morvo_ven.entidade WHERE id_entidade = 2002");
+    Exec(
+        "UPDATE morvo_ven.parametros SET solicita_placa_recepcao = 0, obrig_inf_transp_recepcao = 0, "
+        "valida_doc_rec_transf_produto = 0;"
+        "UPDATE morvo.config_morvo SET versao_controle_estoque = 1, devolucao_saida_boletim = 0;"
+        "DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_pcp.lote_entrada;"
+        "DELETE FROM morvo_mat.nota_saida; DELETE FROM morvo_ven.item_pedido; DELETE FROM morvo_ven.pedido;"
+        "DELETE FROM morvo_fin.cliente; DELETE FROM morvo_mat.nota_entrada;"
+        "DELETE FROM morvo_mat.categoria_nota_entrada; DELETE FROM morvo_pec.pesagem;"
+        "DELETE FROM morvo_ven.transportadora; DELETE FROM morvo_ven.consistencia_item_recepcao;"
+        "DELETE FROM morvo_ven.categoria_recepcao_produto; DELETE FROM morvo_ven.entidade WHERE id_entidade = 2002");
   }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/db_grid.h"
 #include "core/U_Login.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
@@ -214,7 +214,8 @@ TEST_F(ListaRecepcao, AClosedReceptionOpensForViewAndIsNotDeleted) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.recepcao_produto"), "1");
     op.Click("B_Sair");
   });
-  driver->ExpectMessage(ui::MsgDlgType::Information, "Recepção Encerrada !!!\rSerá possível somente visualizar os dados.");
+  driver->ExpectMessage(ui::MsgDlgType::Information,
+                        "Recepção Encerrada !!!\rSerá possível somente visualizar os dados.");
   driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
     EXPECT_FALSE(lista->detalhe()->Panel1->Enabled());
     EXPECT_FALSE(lista->detalhe()->GroupBoxPesagem->Enabled());

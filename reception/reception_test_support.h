@@ -42,12 +42,13 @@ class RecepcaoTest : public core::testing::HostSessionTest {
     if (situacao != "aberta") encerramento = "current_date::timestamp";
     if (situacao == "finalizada") fim = "current_date::timestamp";
     if (situacao == "impressa") impresso = "1";
-    Exec("INSERT INTO morvo_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, serie, "
-         "data_recepcao, tipo_recepcao, forma_entrada, numero_nota_entrada, tipo_documento, codigo_almoxarifado, "
-         "data_encerramento, data_fim_processo, impresso, origem, hora_inicio) VALUES (" +
-         std::to_string(id) + ", 1, 1001, '1', current_date::timestamp, '" + tipo + "', '" + forma + "', " +
-         std::to_string(1500 + id) + ", 'P', 1, " + encerramento + ", " + fim + ", " + impresso +
-         ", 'M', localtimestamp(0))");
+    Exec(
+        "INSERT INTO morvo_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, serie, "
+        "data_recepcao, tipo_recepcao, forma_entrada, numero_nota_entrada, tipo_documento, codigo_almoxarifado, "
+        "data_encerramento, data_fim_processo, impresso, origem, hora_inicio) VALUES (" +
+        std::to_string(id) + ", 1, 1001, '1', current_date::timestamp, '" + tipo + "', '" + forma + "', " +
+        std::to_string(1500 + id) + ", 'P', 1, " + encerramento + ", " + fim + ", " + impresso +
+        ", 'M', localtimestamp(0))");
     if (!extra.empty())
       Exec("UPDATE morvo_ven.recepcao_produto SET id_recepcao_produto = id_recepcao_produto" + extra +
            " WHERE id_recepcao_produto = " + std::to_string(id));
