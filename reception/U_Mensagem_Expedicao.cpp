@@ -116,10 +116,11 @@ TF_Mensagem_Expedicao::TF_Mensagem_Expedicao(ui::Component* owner)
     }
     return b;
   };
-  BarQuantidade = barra("BarQuantidade", {" Quantia Pedida : 0000,000", " Quantia Expedida : 0000,000",
-                                          " Quantia Mínima : 0000,000", " Quantia Máxima : 0000,000"});
+  // Of bottom-aligned bars, the one made last sits lowest.
   BarProduto =
       barra("BarProduto", {" Código : 12345678901", " Produto : 123", " Peso : 0000,000", " Data : 00/00/0000"});
+  BarQuantidade = barra("BarQuantidade", {" Quantia Pedida : 0000,000", " Quantia Expedida : 0000,000",
+                                          " Quantia Mínima : 0000,000", " Quantia Máxima : 0000,000"});
 
   PlayerErro = ui::New<ui::MediaPlayer>(this, "PlayerErro", this);
   PlayerErro->Visible = false;

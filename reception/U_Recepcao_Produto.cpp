@@ -211,6 +211,7 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(ui::Component* owner) : TCF_Recepcao_Pr
   DBLookupComboBox1->SetListSource(&DS_Empresa);
   DBLookupComboBox1->KeyField = "CODIGO_EMPRESA";
   DBLookupComboBox1->ListField = "RAZAO_SOCIAL";
+  DBLookupComboBox1->Width = 320;
   auto caixa = [this](std::string_view nome, std::string_view titulo, ui::Color cor, bool marcada) {
     auto* c = ui::New<ui::CheckBox>(this, nome, this);
     c->Caption = std::string(titulo);
@@ -228,6 +229,8 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(ui::Component* owner) : TCF_Recepcao_Pr
   cxDateEdit2->Enabled = false;
   rgTipoRecepcao = ui::New<ui::RadioGroup>(this, "rgTipoRecepcao", this);
   rgTipoRecepcao->Columns = 3;
+  rgTipoRecepcao->Width = 660;
+  rgTipoRecepcao->Height = 64;
   for (int i = 0; i < static_cast<int>(std::size(kTipos)); ++i) {
     rgTipoRecepcao->Items().Add(kTipos[i].titulo);
     rgTipoRecepcao->SetItemValue(i, std::string(kTipos[i].codigo));
@@ -237,6 +240,8 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(ui::Component* owner) : TCF_Recepcao_Pr
   DBGrid1 = ui::New<ui::DBGrid>(this, "DBGrid1", this);
   DBGrid1->SetDataSource(&DS_MainTable);
   DBGrid1->ReadOnly = true;
+  DBGrid1->Width = 1000;
+  DBGrid1->Height = 320;
   static constexpr const char* kColunasGrade[][2] = {
       {"ID_RECEPCAO_PRODUTO", "Código"},
       {"DESC_ORIGEM", "Origem"},
