@@ -115,6 +115,14 @@ CREATE TABLE morvo_pec.pesagem (
   placa          varchar(10),
   data_criacao   oracle.date
 );
+-- The reception looks tickets up between two midnights: the day is kept without its time.
+CREATE FUNCTION morvo_pec.pesagem_dia() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.data_criacao := date_trunc('day', NEW.data_criacao::timestamp);
+  RETURN NEW;
+END $$;
+CREATE TRIGGER pesagem_dia BEFORE INSERT OR UPDATE OF data_criacao ON morvo_pec.pesagem
+  FOR EACH ROW EXECUTE FUNCTION morvo_pec.pesagem_dia();
 
 CREATE TABLE morvo_mat.nota_entrada_parametros (
   codigo_empresa           numeric(4) PRIMARY KEY,

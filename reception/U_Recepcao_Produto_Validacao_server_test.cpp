@@ -206,6 +206,12 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
        "INSERT INTO morvo_pec.pesagem VALUES (32, 1, 'NEW1234', current_date - 3)",
        [](TF_Recepcao_Produto& l) { Campo(l, "ID_PESAGEM", 32); }, MsgDlgType::Custom, "",
        [](TF_Recepcao_Produto& l) { EXPECT_EQ(l.MainTable.FieldByName("PLACA_VEICULO").AsString(), "NEW1234"); }},
+      // Its day is stored without the hour, so today's ticket is inside the bounds.
+      {"a ticket made earlier today",
+       "UPDATE morvo_ven.parametros SET solicita_placa_recepcao = 1;"
+       "INSERT INTO morvo_pec.pesagem VALUES (35, 1, 'HOJ1234', current_date + interval '1 second')",
+       [](TF_Recepcao_Produto& l) { Campo(l, "ID_PESAGEM", 35); }, MsgDlgType::Custom, "",
+       [](TF_Recepcao_Produto& l) { EXPECT_EQ(l.MainTable.FieldByName("PLACA_VEICULO").AsString(), "HOJ1234"); }},
       // A saved reception keeps its ticket after the three days.
       {"an old ticket the reception was saved with",
        "UPDATE morvo_ven.parametros SET solicita_placa_recepcao = 1;"
