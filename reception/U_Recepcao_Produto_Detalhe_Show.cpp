@@ -2,6 +2,7 @@
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/graphics.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -94,7 +95,12 @@ void TF_Recepcao_Produto_Detalhe::FormClose(ui::Component* sender, ui::CloseActi
     ativo = true;
     return;
   }
-  // The list reads its rows again.
-  lista_->MainTable.Close();
-  lista_->MainTable.Open();
+  // The list reads its rows again. A failure reaches the error window but
+  // does not keep the window open: the header has been saved or dropped.
+  try {
+    lista_->MainTable.Close();
+    lista_->MainTable.Open();
+  } catch (const std::exception& e) {
+    ui::Application::Current().HandleException(this, e);
+  }
 }

@@ -228,3 +228,45 @@ TEST_F(ListaRecepcao, AClosedReceptionOpensForViewAndIsNotDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListaRecepcaoSemConexao : public reception::testing::RecepcaoTest {};
+
+// The session dies while the header is saved: nothing is written and the
+// header is still being entered when the error has been shown.
+TEST_F(ListaRecepcaoSemConexao, AConnectionKilledDuringASaveWritesNothing) {
+  auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
+  F_Recepcao_Produto = lista;
+  const std::string pid = HostScalar("SELECT pg_backend_pid()");
+  bool em_insercao = false;
+  driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+    try {
+      op.Click("B_Novo");
+    } catch (const std::exception&) {
+    }
+    op.CloseWindow();
+  });
+  driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
+    op.Type("DBEdit1", "1001");
+    op.Type("dbAlmoxarifado", "1");
+    Exec("SELECT pg_terminate_backend(" + pid + ")");
+    op.Click("B_Grava");
+    em_insercao = lista->MainTable.State() == data::DataSetState::Insert;
+    op.CloseWindow();
+  });
+  driver->OnForm("F_Erro", [&](Operator& op) { op.CloseWindow(); });
+  driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Dados alterados. Deseja gravar o registro?", ui::mrNo);
+  driver->OnForm("F_Erro", [&](Operator& op) { op.CloseWindow(); });
+  try {
+    lista->ShowModal();
+  } catch (const std::exception&) {
+  }
+  driver->Finish();
+  EXPECT_TRUE(em_insercao);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.recepcao_produto"), "0");
+  lista->Free();
+  F_Recepcao_Produto = nullptr;
+}
+
+}  // namespace
