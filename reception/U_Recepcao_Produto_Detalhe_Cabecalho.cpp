@@ -3,23 +3,12 @@
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "platform/rtl/exceptions.h"
+#include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
-namespace {
-
-// A one-statement query on the shared session.
-struct Nova : data::Query {
-  explicit Nova(std::string_view sql) : data::Query(core::Databases()) {
-    SetDatabaseName(core::kDataBase);
-    SQL().Add(std::string(sql));
-  }
-};
-
-}  // namespace
-
 bool TF_Recepcao_Produto_Detalhe::ExisteRomaneio(double seqRomaneio) {
-  Nova q(
+  reception::Consulta q(
       "SELECT /*PRG #315*/ R.SEQUENCIAL_ROMANEIO FROM MORVO_VEN.ROMANEIO R "
       "WHERE R.SEQUENCIAL_ROMANEIO = :SEQ_ROMANEIO "
       "UNION ALL "
@@ -35,7 +24,7 @@ double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
 }
 
 bool TF_Recepcao_Produto_Detalhe::RecepcaoEncerrada(double id) {
-  Nova q(
+  reception::Consulta q(
       "SELECT /*PRG #315*/ R.DATA_ENCERRAMENTO FROM MORVO_VEN.RECEPCAO_PRODUTO R "
       "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO");
   q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
@@ -44,7 +33,7 @@ bool TF_Recepcao_Produto_Detalhe::RecepcaoEncerrada(double id) {
 }
 
 bool TF_Recepcao_Produto_Detalhe::CategoriaPorFaixaPeso(double codigo_categoria) {
-  Nova q(
+  reception::Consulta q(
       "SELECT /*PRG #315*/ C.CLASSIFICAR_POR_FAIXA_PESO FROM MORVO_VEN.CATEGORIA_RECEPCAO_PRODUTO C "
       "WHERE C.CODIGO_CATEGORIA = :CODIGO_CATEGORIA");
   q.ParamByName("CODIGO_CATEGORIA").SetValue(codigo_categoria);
@@ -53,7 +42,7 @@ bool TF_Recepcao_Produto_Detalhe::CategoriaPorFaixaPeso(double codigo_categoria)
 }
 
 int TF_Recepcao_Produto_Detalhe::SifFornecedor(std::string_view codigo_entidade) {
-  Nova q(
+  reception::Consulta q(
       "SELECT /*PRG #315*/ NVL(F.SIF, 0) SIF FROM MORVO_MAT.FORNECEDOR F "
       "JOIN MORVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
   q.ParamByName("CODIGO_ENTIDADE").SetValue(std::string(codigo_entidade));

@@ -7,17 +7,11 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "reception/U_Mensagem_Expedicao.h"
+#include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace {
-
-struct Consulta : data::Query {
-  explicit Consulta(std::string_view sql) : data::Query(core::Databases()) {
-    SetDatabaseName(core::kDataBase);
-    SQL().Add(std::string(sql));
-  }
-};
 
 [[noreturn]] void Recusa(std::string_view texto, ui::MsgDlgType tipo) {
   ui::MessageDlg(texto, tipo, ui::mbOK);
@@ -108,7 +102,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
         aberta.AsDouble() == Numero(campo("ID_RECEPCAO_PRODUTO"))) {
       tem_itens = !grade.IsEmpty();
     } else {
-      Consulta q(
+      reception::Consulta q(
           "SELECT /*PRG #314*/ COUNT(1) FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
           "WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO");
       q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(campo("ID_RECEPCAO_PRODUTO").Value());
@@ -140,7 +134,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
   }
   // 14. boxes of the returned invoice that are not released
   if (T == "N") {
-    Consulta q(
+    reception::Consulta q(
         "SELECT /*PRG #314*/ L.ID_TABELA_PCP, RP.NUMERO_NOTA_ENTRADA "
         "FROM MORVO_PCP.LOTE_ENTRADA L "
         "JOIN MORVO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA "
@@ -180,7 +174,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
     }
     const rtl::Variant antiga = campo("ID_PESAGEM").OldValue();
     const bool pesagem_nova = inserindo || antiga.IsNullOrEmpty() || antiga.AsDouble() != Numero(campo("ID_PESAGEM"));
-    Consulta q(std::string("SELECT /*PRG #314*/ P.PLACA, P.ID_PESAGEM FROM MORVO_PEC.PESAGEM P "
+    reception::Consulta q(std::string("SELECT /*PRG #314*/ P.PLACA, P.ID_PESAGEM FROM MORVO_PEC.PESAGEM P "
                            "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ID_PESAGEM = :ID_PESAGEM") +
                (pesagem_nova ? " AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)" : ""));
     q.ParamByName("CODIGO_EMPRESA").SetValue(campo("Código Empresa").Value());
@@ -229,7 +223,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
              (!antigo.IsNullOrEmpty() && antigo.AsString() != campo(nome).AsString());
     };
     if (inserindo || (editando && (mudou("Código Entidade") || mudou("Número Nota Entrada") || mudou("Série")))) {
-      Consulta q(
+      reception::Consulta q(
           "SELECT /*PRG #314*/ 1 FROM MORVO_VEN.CONSISTENCIA_ITEM_RECEPCAO IR "
           "LEFT JOIN MORVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = IR.CODIGO_EMPRESA_ORIGEM "
           "LEFT JOIN MORVO_FIN.CLIENTE C ON C.CGC = E.CGC "
@@ -253,7 +247,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
 void TF_Recepcao_Produto::validarNotaEntrada() {
   data::Query& h = MainTable;
   if (h.FieldByName("Tipo Recepção").AsString() == "N") return;
-  Consulta q(
+  reception::Consulta q(
       "SELECT /*PRG #314*/ N.SITUACAO, N.DATA_ENTRADA FROM MORVO_MAT.NOTA_ENTRADA N "
       "JOIN MORVO_MAT.NOTA_ENTRADA_PARAMETROS T ON T.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND T.RECEPCAO_FISICA = 'O' "
       "JOIN MORVO_MAT.CATEGORIA_NOTA_ENTRADA CN ON CN.CODIGO_CATEGORIA_NOTA_ENTRADA = N.CODIGO_CATEGORIA_NOTA_ENTRADA "
@@ -279,7 +273,7 @@ void TF_Recepcao_Produto::validarNotaEntrada() {
 void TF_Recepcao_Produto::consistencia(const std::string& p_serie, const std::string& p_tipo_documento,
                                        double p_entidade, double p_codigo_empresa, double p_numero_nota_saida,
                                        double p_sequencial_romaneio) {
-  Consulta q(
+  reception::Consulta q(
       "SELECT /*PRG #314*/ C.ID_CONSISTENCIA_ITEM_RECEPCAO FROM MORVO_VEN.CONSISTENCIA_ITEM_RECEPCAO C "
       "WHERE C.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL "
       "AND :TIPO_DOCUMENTO <> 'N' "
