@@ -13,7 +13,7 @@ CREATE TABLE morvo.usuario_empresa (
 
 -- 1 when the session's user may see the company, else 0.
 CREATE FUNCTION morvo.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
   SELECT CASE WHEN EXISTS (SELECT 1 FROM morvo.usuario_empresa u
                             WHERE u.usuario = session_user AND u.codigo_empresa = p_codigo_empresa)
               THEN 1 ELSE 0 END::numeric $$;
@@ -33,7 +33,9 @@ ALTER TABLE morvo_rh.funcionario
 CREATE TABLE morvo_fin.cliente (
   codigo_cliente numeric(10) PRIMARY KEY,
   id_entidade    numeric(10) REFERENCES morvo_ven.entidade,
-  cgc            varchar(18)
+  cgc            varchar(18),
+  razao_social   varchar(100),
+  nome_fantasia  varchar(60)
 );
 
 CREATE TABLE morvo_mat.fornecedor (
@@ -53,21 +55,22 @@ CREATE TABLE morvo_ven.motivo_devolucao_venda (
   descricao                     varchar(100)
 );
 
+-- The order number is text: shipping reads its digits (MORVO.SO_NUMERO).
 CREATE TABLE morvo_ven.pedido (
   sequencial_pedido numeric(12) PRIMARY KEY,
-  numero_pedido     numeric(12),
+  numero_pedido     varchar(20),
   codigo_empresa    numeric(4),
   codigo_cliente    numeric(10)
 );
 
 CREATE TABLE morvo_ven.item_pedido (
   sequencial_item_pedido numeric(12) PRIMARY KEY,
-  sequencial_pedido      numeric(12) REFERENCES morvo_ven.pedido
+  sequencial_pedido      numeric(12) NOT NULL REFERENCES morvo_ven.pedido
 );
 
 CREATE TABLE morvo_ven.item_pedido_lote (
   id_item_pedido_lote    numeric(12) PRIMARY KEY,
-  sequencial_item_pedido numeric(12) REFERENCES morvo_ven.item_pedido,
+  sequencial_item_pedido numeric(12) NOT NULL REFERENCES morvo_ven.item_pedido,
   id_lote_entrada        numeric(12)
 );
 
@@ -113,7 +116,10 @@ CREATE TABLE morvo_pec.pesagem (
   id_pesagem     numeric(12) PRIMARY KEY,
   codigo_empresa numeric(4),
   placa          varchar(10),
-  data_criacao   oracle.date
+  data_criacao   oracle.date,
+  tara           numeric(12,3),
+  peso_bruto     numeric(12,3),
+  peso_liquido   numeric(12,3)
 );
 -- The reception looks tickets up between two midnights: the day is kept without its time.
 CREATE FUNCTION morvo_pec.pesagem_dia() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -149,7 +155,7 @@ CREATE TABLE morvo_mat.nota_entrada (
 
 CREATE TABLE morvo_ven.romaneio (
   sequencial_romaneio numeric(12) PRIMARY KEY,
-  codigo_empresa      numeric(4)
+  codigo_empresa      numeric(4) NOT NULL
 );
 
 -- What the sending plant shipped, to be matched by the receiving plant.
@@ -200,18 +206,7 @@ CREATE TABLE morvo_ven.parametros (
   obrigatorio_documento          numeric(1) DEFAULT 0
 );
 
-CREATE TABLE morvo_pcp.parametro_numero_etiqueta (
-  codigo_empresa numeric(4) PRIMARY KEY,
-  imprime_empresa numeric(1) DEFAULT 0
-);
-
-CREATE SEQUENCE morvo_pcp.sq_numero_caixa;
-
-CREATE TABLE morvo_ven.produto (
-  sequencial_produto numeric(10) PRIMARY KEY,
-  codigo_produto     numeric(10),
-  descricao          varchar(100)
-);
+ALTER TABLE morvo_pcp.parametro_numero_etiqueta ALTER COLUMN imprime_empresa SET DEFAULT 0;
 
 CREATE TABLE morvo_ven.produto_ean (
   sequencial_produto numeric(10) REFERENCES morvo_ven.produto,
@@ -220,47 +215,44 @@ CREATE TABLE morvo_ven.produto_ean (
 
 -- The reception header: one row per reception.
 CREATE SEQUENCE morvo_ven.sq_recepcao_produto;
-CREATE TABLE morvo_ven.recepcao_produto (
-  id_recepcao_produto           numeric(12) PRIMARY KEY,
-  codigo_empresa                numeric(4),
-  id_entidade                   numeric(10) REFERENCES morvo_ven.entidade,
-  serie                         varchar(5),
-  data_recepcao                 oracle.date,
-  tipo_recepcao                 varchar(1),
-  codigo_motivo_devolucao_venda numeric(6),
-  forma_entrada                 varchar(1),
-  sequencial_pedido             numeric(12),
-  ano_ordem_compra              numeric(4),
-  numero_ordem_compra           numeric(10),
-  numero_nota_entrada           numeric(12),
-  sequencial_nota_entrada       numeric(12),
-  data_encerramento             oracle.date,
-  usuario_encerramento          varchar(30),
-  data_desfaz_encerramento      oracle.date,
-  usuario_desfaz_encerramento   varchar(30),
-  hora_inicio                   oracle.date,
-  usuario_inicio                varchar(30),
-  sequencial_transportadora     numeric(10),
-  placa_veiculo                 varchar(10),
-  numero_romaneio               numeric(12),
-  tipo_documento                varchar(1),
-  observacao                    varchar(2000),
-  sequencial_pedido_exportacao  numeric(12),
-  sequencial_pedido_export_local numeric(12),
-  id_ordem_venda                numeric(12),
-  codigo_almoxarifado           numeric(6),
-  id_destino_recepcao_produto   numeric(10),
-  id_pecuarista                 numeric(10),
-  sequencial_nota_saida         numeric(12),
-  id_pesagem                    numeric(12),
-  id_destino_abate              numeric(10),
-  certificado_sanitario         varchar(30),
-  sequencial_pedido_venda       numeric(12),
-  id_categoria_recepcao_produto numeric(10),
-  origem                        varchar(1),
-  impresso                      numeric(1) DEFAULT 0,
-  data_fim_processo             oracle.date
-);
+ALTER TABLE morvo_ven.recepcao_produto
+  ADD COLUMN IF NOT EXISTS codigo_empresa                numeric(4),
+  ADD COLUMN IF NOT EXISTS id_entidade                   numeric(10) REFERENCES morvo_ven.entidade,
+  ADD COLUMN IF NOT EXISTS serie                         varchar(5),
+  ADD COLUMN IF NOT EXISTS tipo_recepcao                 varchar(1),
+  ADD COLUMN IF NOT EXISTS codigo_motivo_devolucao_venda numeric(6),
+  ADD COLUMN IF NOT EXISTS forma_entrada                 varchar(1),
+  ADD COLUMN IF NOT EXISTS sequencial_pedido             numeric(12),
+  ADD COLUMN IF NOT EXISTS ano_ordem_compra              numeric(4),
+  ADD COLUMN IF NOT EXISTS numero_ordem_compra           numeric(10),
+  ADD COLUMN IF NOT EXISTS numero_nota_entrada           numeric(12),
+  ADD COLUMN IF NOT EXISTS sequencial_nota_entrada       numeric(12),
+  ADD COLUMN IF NOT EXISTS data_encerramento             oracle.date,
+  ADD COLUMN IF NOT EXISTS usuario_encerramento          varchar(30),
+  ADD COLUMN IF NOT EXISTS data_desfaz_encerramento      oracle.date,
+  ADD COLUMN IF NOT EXISTS usuario_desfaz_encerramento   varchar(30),
+  ADD COLUMN IF NOT EXISTS hora_inicio                   oracle.date,
+  ADD COLUMN IF NOT EXISTS usuario_inicio                varchar(30),
+  ADD COLUMN IF NOT EXISTS sequencial_transportadora     numeric(10),
+  ADD COLUMN IF NOT EXISTS placa_veiculo                 varchar(10),
+  ADD COLUMN IF NOT EXISTS numero_romaneio               numeric(12),
+  ADD COLUMN IF NOT EXISTS tipo_documento                varchar(1),
+  ADD COLUMN IF NOT EXISTS observacao                    varchar(2000),
+  ADD COLUMN IF NOT EXISTS sequencial_pedido_exportacao  numeric(12),
+  ADD COLUMN IF NOT EXISTS sequencial_pedido_export_local numeric(12),
+  ADD COLUMN IF NOT EXISTS id_ordem_venda                numeric(12),
+  ADD COLUMN IF NOT EXISTS codigo_almoxarifado           numeric(6),
+  ADD COLUMN IF NOT EXISTS id_destino_recepcao_produto   numeric(10),
+  ADD COLUMN IF NOT EXISTS id_pecuarista                 numeric(10),
+  ADD COLUMN IF NOT EXISTS sequencial_nota_saida         numeric(12),
+  ADD COLUMN IF NOT EXISTS id_pesagem                    numeric(12),
+  ADD COLUMN IF NOT EXISTS id_destino_abate              numeric(10),
+  ADD COLUMN IF NOT EXISTS certificado_sanitario         varchar(30),
+  ADD COLUMN IF NOT EXISTS sequencial_pedido_venda       numeric(12),
+  ADD COLUMN IF NOT EXISTS id_categoria_recepcao_produto numeric(10),
+  ADD COLUMN IF NOT EXISTS origem                        varchar(1),
+  ADD COLUMN IF NOT EXISTS impresso                      numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS data_fim_processo             oracle.date;
 CREATE INDEX recepcao_produto_empresa ON morvo_ven.recepcao_produto (codigo_empresa, tipo_recepcao);
 
 CREATE TABLE morvo_ven.historico_recepcao_produto (
@@ -305,9 +297,9 @@ CREATE TABLE morvo_ven.item_recepcao_produto (
 CREATE INDEX item_recepcao_produto_recepcao ON morvo_ven.item_recepcao_produto (id_recepcao_produto);
 
 ALTER TABLE morvo_pcp.lote_entrada
-  ADD COLUMN id_item_recepcao_produto numeric(12),
-  ADD COLUMN id_tabela_pcp            numeric(12),
-  ADD COLUMN liberado                 numeric(1) DEFAULT 1;
+  ADD COLUMN IF NOT EXISTS id_item_recepcao_produto numeric(12),
+  ADD COLUMN IF NOT EXISTS id_tabela_pcp            numeric(12),
+  ADD COLUMN IF NOT EXISTS liberado                 numeric(1) DEFAULT 1;
 
 -- Raw materials received.
 CREATE SEQUENCE morvo_ven.sq_item_recepcao_material;

@@ -9,7 +9,7 @@ INSERT INTO morvo_ven.parametros (codigo_empresa) VALUES (1), (2);
 INSERT INTO morvo_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento, recepcao_fisica)
   VALUES (1, '000000', 'O'), (2, '000000', 'O');
 INSERT INTO morvo_mat.almoxarifado VALUES (1, 'Câmara de resfriados'), (2, 'Estoque de embalagens');
-INSERT INTO morvo_ven.transportadora VALUES (1, 1003, 'Distribuidora Campo Verde Ltda');
+INSERT INTO morvo_ven.transportadora VALUES (2, 1003, 'Distribuidora Campo Verde Ltda');
 INSERT INTO morvo_ven.categoria_recepcao_produto VALUES (1, 10, 'Dianteiro', 0), (2, 20, 'Traseiro', 1);
 INSERT INTO morvo_ven.romaneio VALUES (5001, 2);
 INSERT INTO morvo_ven.produto VALUES (1, 1010, 'Costela bovina'), (2, 1020, 'Picanha bovina');
