@@ -4,7 +4,7 @@ CREATE TABLE morvo_fis.empresa (
   codigo_empresa numeric(4) PRIMARY KEY,
   razao_social   varchar(100) NOT NULL,
   nome_fantasia  varchar(60),
-  cnpj           varchar(18),
+  cgc            varchar(18),
   logotipo       bytea
 );
 

@@ -4,7 +4,7 @@ CREATE TABLE morvo_ven.entidade (
   id_entidade   numeric(10) PRIMARY KEY,
   nome          varchar(100) NOT NULL,
   nome_fantasia varchar(60),
-  cnpj_cpf      varchar(18),
+  cpf_cnpj      varchar(18),
   ativa         numeric(1) DEFAULT 1 NOT NULL
 );
 

@@ -104,8 +104,8 @@ CREATE TABLE IF NOT EXISTS morvo_ven.produto (
   sequencial_produto numeric(10) PRIMARY KEY,
   codigo_produto     varchar(20)
 );
-ALTER TABLE morvo_ven.produto ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(6);
 ALTER TABLE morvo_ven.produto ADD COLUMN IF NOT EXISTS descricao varchar(100);
+ALTER TABLE morvo_ven.produto ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(6);
 
 CREATE TABLE IF NOT EXISTS morvo_ven.recepcao_produto (
   id_recepcao_produto numeric(12) PRIMARY KEY

@@ -20,21 +20,6 @@ ALTER TABLE morvo_rh.funcionario
   ADD COLUMN IF NOT EXISTS codbar_manual_expedicao        numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS permite_estorno_expedicao      numeric(1) DEFAULT 0;
 
--- The companies each database user may work with.
-CREATE TABLE IF NOT EXISTS morvo.usuario_empresa (
-  usuario        varchar(30) NOT NULL,
-  codigo_empresa numeric(4)  NOT NULL,
-  PRIMARY KEY (usuario, codigo_empresa)
-);
-
--- 1 when the logged-in user may work with the company, else 0.
-CREATE OR REPLACE FUNCTION morvo.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
-LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
-  SELECT CASE WHEN EXISTS (SELECT 1 FROM morvo.usuario_empresa u
-                            WHERE u.usuario = session_user AND u.codigo_empresa = p_codigo_empresa)
-              THEN 1 ELSE 0 END::numeric
-$$;
-
 -- The digits of a text as a number (null when it has none).
 CREATE OR REPLACE FUNCTION morvo.so_numero(p_texto text) RETURNS numeric
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
@@ -82,20 +67,9 @@ CREATE TABLE IF NOT EXISTS morvo_fin.representante (
   nome_fantasia        varchar(60)
 );
 
-CREATE TABLE IF NOT EXISTS morvo_fin.cliente (
-  codigo_cliente numeric(10) PRIMARY KEY,
-  razao_social   varchar(100),
-  nome_fantasia  varchar(60),
-  cgc            varchar(18)
-);
-
-CREATE TABLE IF NOT EXISTS morvo_pec.pesagem (
-  id_pesagem   numeric(12) PRIMARY KEY,
-  placa        varchar(10),
-  tara         numeric(12,3),
-  peso_bruto   numeric(12,3),
-  peso_liquido numeric(12,3)
-);
+ALTER TABLE morvo_fin.cliente
+  ADD COLUMN IF NOT EXISTS razao_social   varchar(100),
+  ADD COLUMN IF NOT EXISTS nome_fantasia  varchar(60);
 
 CREATE TABLE IF NOT EXISTS morvo_fro.equipamento (
   codigo_equipamento numeric(10) PRIMARY KEY,
@@ -104,22 +78,11 @@ CREATE TABLE IF NOT EXISTS morvo_fro.equipamento (
   capacidade_carga   numeric(12,3)
 );
 
-CREATE TABLE IF NOT EXISTS morvo_ven.transportadora (
-  sequencial_transportadora numeric(10) PRIMARY KEY,
-  razao_social              varchar(100)
-);
-
 CREATE TABLE IF NOT EXISTS morvo_ven.setor_entrega (
   id_setor_entrega        numeric(10) PRIMARY KEY,
   codigo_setor_entrega    varchar(10),
   descricao_setor_entrega varchar(100)
 );
-
-CREATE TABLE IF NOT EXISTS morvo_ven.produto (
-  sequencial_produto numeric(10) PRIMARY KEY,
-  codigo_produto     varchar(20)
-);
-ALTER TABLE morvo_ven.produto ADD COLUMN IF NOT EXISTS descricao varchar(100);
 
 CREATE TABLE IF NOT EXISTS morvo_ven.categoria_pedido (
   id_categoria_pedido numeric(10) PRIMARY KEY,
@@ -134,9 +97,6 @@ CREATE TABLE IF NOT EXISTS morvo_ven.entidade_email (
 );
 CREATE INDEX IF NOT EXISTS entidade_email_entidade ON morvo_ven.entidade_email (id_entidade);
 
-CREATE TABLE IF NOT EXISTS morvo_ven.parametros (
-  codigo_empresa numeric(4) PRIMARY KEY
-);
 ALTER TABLE morvo_ven.parametros
   ADD COLUMN IF NOT EXISTS tipo_expedicao                 varchar(1),
   ADD COLUMN IF NOT EXISTS utiliza_peso_minimo            numeric(1) DEFAULT 0,
@@ -157,92 +117,78 @@ ALTER TABLE morvo_ven.parametros
   ADD COLUMN IF NOT EXISTS percentual_tolerancia_carga    numeric(7,3) DEFAULT 0;
 
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_romaneio;
-CREATE TABLE IF NOT EXISTS morvo_ven.romaneio (
-  sequencial_romaneio        numeric(10) PRIMARY KEY,
-  codigo_empresa             numeric(4) NOT NULL,
-  sequencial_romaneio_mestre numeric(10),
-  situacao_romaneio          varchar(1) DEFAULT 'A',
-  local_expedicao            varchar(1) DEFAULT 'L',
-  expedido                   numeric(1) DEFAULT 0,
-  sequencial_transportadora  numeric(10),
-  data                       oracle.date,
-  observacoes                varchar(4000),
-  exportacao                 numeric(1) DEFAULT 0,
-  data_saida                 oracle.date,
-  frete                      varchar(1),
-  valor_frete                numeric(14,2),
-  embarcacao                 varchar(100),
-  data_remessa               oracle.date,
-  placa_veiculo              varchar(10),
-  tipo_transporte            varchar(1),
-  codigo_motorista           numeric(10),
-  codigo_entregador          numeric(10),
-  codigo_entregador2         numeric(10),
-  sequencial_regiao_venda    numeric(10),
-  numero_lacre               varchar(60),
-  horario_lacre              oracle.date,
-  numero_certificado         varchar(60),
-  quantidade_gancho          numeric(8),
-  quantidade_gancheira       numeric(8),
-  id_pesagem                 numeric(12),
-  uf_placa                   varchar(2),
-  marca_veiculo              varchar(60),
-  numero_container           varchar(60),
-  numero_lacre_agencia       varchar(60),
-  placa_carreta              varchar(10),
-  placa_carreta2             varchar(10),
-  carregamento               varchar(60),
-  id_setor_entrega           numeric(10),
-  quantidade_pallet          numeric(8),
-  id_cte_pedido              numeric(12),
-  codigo_veiculo             numeric(10),
-  selo_fiscal_numero         varchar(30),
-  selo_fiscal_digito         varchar(5),
-  selo_fiscal_serie          varchar(10),
-  lacre_navio                varchar(60),
-  lacre_inspecao             varchar(60),
-  codigo_modalidade_frete    numeric(2)
-);
+ALTER TABLE morvo_ven.romaneio
+  ADD COLUMN IF NOT EXISTS sequencial_romaneio_mestre numeric(10),
+  ADD COLUMN IF NOT EXISTS situacao_romaneio          varchar(1) DEFAULT 'A',
+  ADD COLUMN IF NOT EXISTS local_expedicao            varchar(1) DEFAULT 'L',
+  ADD COLUMN IF NOT EXISTS expedido                   numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS sequencial_transportadora  numeric(10),
+  ADD COLUMN IF NOT EXISTS data                       oracle.date,
+  ADD COLUMN IF NOT EXISTS observacoes                varchar(4000),
+  ADD COLUMN IF NOT EXISTS exportacao                 numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS data_saida                 oracle.date,
+  ADD COLUMN IF NOT EXISTS frete                      varchar(1),
+  ADD COLUMN IF NOT EXISTS valor_frete                numeric(14,2),
+  ADD COLUMN IF NOT EXISTS embarcacao                 varchar(100),
+  ADD COLUMN IF NOT EXISTS data_remessa               oracle.date,
+  ADD COLUMN IF NOT EXISTS placa_veiculo              varchar(10),
+  ADD COLUMN IF NOT EXISTS tipo_transporte            varchar(1),
+  ADD COLUMN IF NOT EXISTS codigo_motorista           numeric(10),
+  ADD COLUMN IF NOT EXISTS codigo_entregador          numeric(10),
+  ADD COLUMN IF NOT EXISTS codigo_entregador2         numeric(10),
+  ADD COLUMN IF NOT EXISTS sequencial_regiao_venda    numeric(10),
+  ADD COLUMN IF NOT EXISTS numero_lacre               varchar(60),
+  ADD COLUMN IF NOT EXISTS horario_lacre              oracle.date,
+  ADD COLUMN IF NOT EXISTS numero_certificado         varchar(60),
+  ADD COLUMN IF NOT EXISTS quantidade_gancho          numeric(8),
+  ADD COLUMN IF NOT EXISTS quantidade_gancheira       numeric(8),
+  ADD COLUMN IF NOT EXISTS id_pesagem                 numeric(12),
+  ADD COLUMN IF NOT EXISTS uf_placa                   varchar(2),
+  ADD COLUMN IF NOT EXISTS marca_veiculo              varchar(60),
+  ADD COLUMN IF NOT EXISTS numero_container           varchar(60),
+  ADD COLUMN IF NOT EXISTS numero_lacre_agencia       varchar(60),
+  ADD COLUMN IF NOT EXISTS placa_carreta              varchar(10),
+  ADD COLUMN IF NOT EXISTS placa_carreta2             varchar(10),
+  ADD COLUMN IF NOT EXISTS carregamento               varchar(60),
+  ADD COLUMN IF NOT EXISTS id_setor_entrega           numeric(10),
+  ADD COLUMN IF NOT EXISTS quantidade_pallet          numeric(8),
+  ADD COLUMN IF NOT EXISTS id_cte_pedido              numeric(12),
+  ADD COLUMN IF NOT EXISTS codigo_veiculo             numeric(10),
+  ADD COLUMN IF NOT EXISTS selo_fiscal_numero         varchar(30),
+  ADD COLUMN IF NOT EXISTS selo_fiscal_digito         varchar(5),
+  ADD COLUMN IF NOT EXISTS selo_fiscal_serie          varchar(10),
+  ADD COLUMN IF NOT EXISTS lacre_navio                varchar(60),
+  ADD COLUMN IF NOT EXISTS lacre_inspecao             varchar(60),
+  ADD COLUMN IF NOT EXISTS codigo_modalidade_frete    numeric(2);
 CREATE INDEX IF NOT EXISTS romaneio_empresa_data ON morvo_ven.romaneio (codigo_empresa, data);
 CREATE INDEX IF NOT EXISTS romaneio_mestre ON morvo_ven.romaneio (sequencial_romaneio_mestre);
 
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_pedido;
-CREATE TABLE IF NOT EXISTS morvo_ven.pedido (
-  sequencial_pedido        numeric(12) PRIMARY KEY,
-  codigo_empresa           numeric(4),
-  numero_pedido            varchar(20),
-  sequencial_romaneio      numeric(10),
-  codigo_cliente           numeric(10),
-  codigo_representante     numeric(10),
-  id_categoria_pedido      numeric(10),
-  situacao                 varchar(1) DEFAULT 'A',
-  situacao_sintegra        varchar(1),
-  situacao_sefaz_expedicao varchar(1),
-  situacao_sefaz_remessa   varchar(1),
-  expedido                 numeric(1) DEFAULT 0
-);
+ALTER TABLE morvo_ven.pedido
+  ADD COLUMN IF NOT EXISTS sequencial_romaneio      numeric(10),
+  ADD COLUMN IF NOT EXISTS codigo_representante     numeric(10),
+  ADD COLUMN IF NOT EXISTS id_categoria_pedido      numeric(10),
+  ADD COLUMN IF NOT EXISTS situacao                 varchar(1) DEFAULT 'A',
+  ADD COLUMN IF NOT EXISTS situacao_sintegra        varchar(1),
+  ADD COLUMN IF NOT EXISTS situacao_sefaz_expedicao varchar(1),
+  ADD COLUMN IF NOT EXISTS situacao_sefaz_remessa   varchar(1),
+  ADD COLUMN IF NOT EXISTS expedido                 numeric(1) DEFAULT 0;
 CREATE INDEX IF NOT EXISTS pedido_romaneio ON morvo_ven.pedido (sequencial_romaneio);
 
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_item_pedido;
-CREATE TABLE IF NOT EXISTS morvo_ven.item_pedido (
-  sequencial_item_pedido numeric(12) PRIMARY KEY,
-  sequencial_pedido      numeric(12) NOT NULL,
-  codigo_produto         varchar(20),
-  quantidade             numeric(12,3),
-  quantidade_expedido    numeric(12,3) DEFAULT 0,
-  quantidade_peso        numeric(12,3) DEFAULT 0,
-  expedido               numeric(1) DEFAULT 0
-);
+ALTER TABLE morvo_ven.item_pedido
+  ADD COLUMN IF NOT EXISTS codigo_produto         varchar(20),
+  ADD COLUMN IF NOT EXISTS quantidade             numeric(12,3),
+  ADD COLUMN IF NOT EXISTS quantidade_expedido    numeric(12,3) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS quantidade_peso        numeric(12,3) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS expedido               numeric(1) DEFAULT 0;
 CREATE INDEX IF NOT EXISTS item_pedido_pedido ON morvo_ven.item_pedido (sequencial_pedido);
 
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_item_pedido_lote;
-CREATE TABLE IF NOT EXISTS morvo_ven.item_pedido_lote (
-  id_item_pedido_lote    numeric(12) PRIMARY KEY,
-  sequencial_item_pedido numeric(12) NOT NULL,
-  numero_caixa           numeric(14),
-  quantidade             numeric(12,3),
-  peso                   numeric(12,3)
-);
+ALTER TABLE morvo_ven.item_pedido_lote
+  ADD COLUMN IF NOT EXISTS numero_caixa           numeric(14),
+  ADD COLUMN IF NOT EXISTS quantidade             numeric(12,3),
+  ADD COLUMN IF NOT EXISTS peso                   numeric(12,3);
 CREATE INDEX IF NOT EXISTS item_pedido_lote_item ON morvo_ven.item_pedido_lote (sequencial_item_pedido);
 
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_romaneio_log;

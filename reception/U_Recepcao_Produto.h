@@ -1,27 +1,116 @@
 // The reception list window, which the host opens through
 // Ex_F_Recepcao_Produto: made by each call into `F_Recepcao_Produto`, owned
-// by the library's application object. This is the window as the host
-// protocol needs it: the exit button closes it, and the password dialog
-// reports a successful check in `vLoginConectou`. The list itself comes with
-// the window's own work.
+// by the library's application object. It lists one company's receptions
+// by status, period and type, and owns the reception header: the detail
+// window edits MainTable's current row, and every post of that row passes
+// the header validation of MainTableBeforePost, which refuses (message, then
+// a silent abort, the row left in edit) before anything is written.
+//
+// The password dialog reports a successful check in `vLoginConectou`.
+// User-interface thread only.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "platform/ui/form.h"
+#include "forms/base/C_EntryGrid5.h"
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 
-class TF_Recepcao_Produto : public ui::Form {
+class TF_Recepcao_Produto_Detalhe;
+
+// The form's own layer over the list base.
+class TCF_Recepcao_Produto : public TF_EntryGrid5 {
+ public:
+  explicit TCF_Recepcao_Produto(ui::Component* owner) : TF_EntryGrid5(owner) {}
+  std::string_view ClassName() const override { return "TCF_Recepcao_Produto"; }
+};
+
+class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
  public:
   explicit TF_Recepcao_Produto(ui::Component* owner);
+  ~TF_Recepcao_Produto() override;
   std::string_view ClassName() const override { return "TF_Recepcao_Produto"; }
 
-  ui::Button* B_Sair;
+  data::Query Q_Empresa;
+  data::DataSource DS_Empresa;
+  data::Query Q_Parametros;
+  data::Query Q_HistoricoRecepcaoProduto;
+  data::Query Q_NotaEntradaParametro;
 
-  // Set by the password dialog when the typed password was right.
+  ui::DBLookupComboBox* DBLookupComboBox1;
+  ui::CheckBox* cbAbertos;
+  ui::CheckBox* cbEncerrados;
+  ui::CheckBox* CheckBox2;
+  ui::CheckBox* cbPeriodo;
+  ui::DateEdit* cxDateEdit1;
+  ui::DateEdit* cxDateEdit2;
+  ui::RadioGroup* rgTipoRecepcao;
+  ui::DBGrid* DBGrid1;
+  ui::SpeedButton* B_Imprime;
+  ui::SpeedButton* B_Encerra;
+  ui::SpeedButton* B_RelDivergencias;
+  ui::MenuItem* Localiza1;
+  ui::MenuItem* Imprime2;
+  ui::MenuItem* N3;
+  ui::MenuItem* Encerrar1;
+  ui::MenuItem* RelatrioDivergncia1;
+
+ private:
+  double V_IMPRIME_RECEPCAO_PRODUTO = 0;
+
+ public:
+  int VERSAO_CONTROLE_ESTOQUE = 0;
+  bool Encerrou = false;
   bool vLoginConectou = false;
 
-  void B_SairClick(ui::Component* sender);
+ private:
+  bool vDevolucaoSaidaBoletim = false;
+
+ public:
+  rtl::Variant codigoPaisEmpresa;
+
+  void FormCreate(ui::Component* sender) override;
+  void FormShow(ui::Component* sender) override;
+  void FormClose(ui::Component* sender, ui::CloseAction& action) override;
+  void B_NovoClick(ui::Component* sender);
+  void B_AlteraClick(ui::Component* sender) override;
+  void B_ExcluiClick(ui::Component* sender) override;
+  void AtualizaGrid(ui::Component* sender);
+  void cbPeriodoClick(ui::Component* sender);
+  void rgTipoRecepcaoPropertiesChange(ui::Component* sender);
+  void DBGrid1DrawColumnCell(ui::Component* sender, const ui::Rect& rect, int data_col, ui::GridColumn& column,
+                             ui::GridDrawState state);
+  void MainTableBeforeOpen(data::DataSet& dataset);
+  void MainTableAfterOpen(data::DataSet& dataset) override;
+  void MainTableAfterScroll(data::DataSet& dataset);
+  void MainTableAfterInsert(data::DataSet& dataset);
+  void MainTableAfterEdit(data::DataSet& dataset);
+  void MainTableBeforeDelete(data::DataSet& dataset);
+
+  // ---- Header validation (U_Recepcao_Produto_Validacao.cpp) ----
+  void MainTableBeforePost(data::DataSet& dataset);
+  void validarNotaEntrada();
+  void consistencia(const std::string& p_serie, const std::string& p_tipo_documento, double p_entidade,
+                    double p_codigo_empresa, double p_numero_nota_saida, double p_sequencial_romaneio);
+
+  TF_Recepcao_Produto_Detalhe* detalhe() const { return detalhe_; }
+  // The company chosen in Q_Empresa (Null when none).
+  rtl::Variant EmpresaEscolhida() const;
+
+ private:
+  // The password re-check of a change request; true when verified.
+  bool ConfirmaSenha();
+  // Reopens a companion query for the chosen company.
+  void ReabreDaEmpresa(data::Query& q);
+
+  TF_Recepcao_Produto_Detalhe* detalhe_ = nullptr;
 };
 
 extern ui::Ref<TF_Recepcao_Produto> F_Recepcao_Produto;

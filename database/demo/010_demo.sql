@@ -1,12 +1,12 @@
 -- Demo data: two companies, a few entities, the demo user's employee row and rights,
 -- the configuration row and the webhook service on this machine.
 
-INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, logotipo) VALUES
+INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, logotipo) VALUES
   (1, 'Frigorífico Morvo Ltda', 'Morvo Carnes', '12.345.678/0001-90',
    decode('424df600000000000000360000002800000008000000080000000100180000000000c0000000130b0000130b00000000000000000000285aa0285aa0ffffffffffff285aa0285aa0ffffffffffff285aa0ffffffffffff285aa0285aa0ffffffffffff285aa0ffffffffffff285aa0285aa0ffffffffffff285aa0285aa0ffffff285aa0285aa0ffffffffffff285aa0285aa0ffffff285aa0285aa0ffffffffffff285aa0285aa0ffffffffffff285aa0ffffffffffff285aa0285aa0ffffffffffff285aa0ffffffffffff285aa0285aa0ffffffffffff285aa0285aa0ffffff285aa0285aa0ffffffffffff285aa0285aa0ffffff', 'hex')),
   (2, 'Morvo Alimentos do Sul S.A.', 'Morvo Sul', '98.765.432/0001-10', NULL);
 
-INSERT INTO morvo_ven.entidade (id_entidade, nome, nome_fantasia, cnpj_cpf, ativa) VALUES
+INSERT INTO morvo_ven.entidade (id_entidade, nome, nome_fantasia, cpf_cnpj, ativa) VALUES
   (1001, 'Supermercados Boa Compra Ltda', 'Boa Compra', '11.222.333/0001-44', 1),
   (1002, 'Açougue São Jorge Ltda', 'São Jorge', '22.333.444/0001-55', 1),
   (1003, 'Distribuidora Campo Verde Ltda', 'Campo Verde', '33.444.555/0001-66', 1),

@@ -3,7 +3,8 @@
 -- notification settings.
 
 INSERT INTO morvo.usuario_empresa (usuario, codigo_empresa) VALUES
-  ('MORVO_DEMO', 1), ('MORVO_DEMO', 2), ('MORVO_TESTE', 1), ('MORVO_TESTE', 2);
+  ('MORVO_DEMO', 1), ('MORVO_DEMO', 2), ('MORVO_TESTE', 1), ('MORVO_TESTE', 2)
+  ON CONFLICT DO NOTHING;
 
 UPDATE morvo.config_morvo
    SET versao_controle_estoque = 1, forma_faturamento = 'R', utiliza_validacao_carga_exped = 1;
@@ -18,7 +19,12 @@ INSERT INTO morvo.processo_notificacao (id_processo_notificacao, descricao, reme
 INSERT INTO morvo_ven.parametros (codigo_empresa, tipo_expedicao, id_auto_texto_exped_logistica,
                                   email_dest_exped_logistica, percentual_tolerancia_carga) VALUES
   (1, 'C', 7, 'logistica@morvo.example', 5),
-  (2, 'C', 0, NULL, 0);
+  (2, 'C', 0, NULL, 0)
+  ON CONFLICT (codigo_empresa) DO UPDATE SET
+    tipo_expedicao = EXCLUDED.tipo_expedicao,
+    id_auto_texto_exped_logistica = EXCLUDED.id_auto_texto_exped_logistica,
+    email_dest_exped_logistica = EXCLUDED.email_dest_exped_logistica,
+    percentual_tolerancia_carga = EXCLUDED.percentual_tolerancia_carga;
 
 INSERT INTO morvo_fin.regiao_venda (sequencial_regiao_venda, nome) VALUES
   (1, 'Capital'), (2, 'Interior');

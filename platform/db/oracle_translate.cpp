@@ -1,5 +1,7 @@
 #include "platform/db/oracle_translate.h"
 
+#include "platform/db/params.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -659,7 +661,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     if (into != npos) {
       for (size_t i = into + 1; i < toks.size(); ++i) {
         const Token& t = toks[i];
-        if (t.kind == TokenKind::Bind) out.returning_into.push_back(rtl::UpperCase(t.text.substr(1)));
+        if (t.kind == TokenKind::Bind) out.returning_into.push_back(Params::Normalize(t.text));
         else if (t.kind == TokenKind::Word) out.returning_into.push_back("@" + rtl::UpperCase(t.text));
       }
       size_t cut = into;
@@ -687,7 +689,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         else if (t.text == "^="sv || t.text == "~="sv) t.text = "<>";
         break;
       case TokenKind::Bind:
-        t.text = BindName(rtl::UpperCase(t.text.substr(1)));
+        t.text = BindName(Params::Normalize(t.text));
         break;
       case TokenKind::Word: {
         std::string u = rtl::UpperCase(t.text);

@@ -99,6 +99,17 @@ TEST(OracleTranslate, LikeWithoutItsOwnEscapeEscapesNothing) {
   });
 }
 
+// A quoted bind names a field whose name has blanks or accents; it is the
+// same bind as its unquoted spelling.
+TEST(OracleTranslate, QuotedBindsNameFieldsWithBlanks) {
+  Check({
+      {"UPDATE T SET A = :\"Código Empresa\" WHERE B = :OLD_ID", "UPDATE T SET A = $1 WHERE B = $2",
+       "CóDIGO EMPRESA,OLD_ID"},
+      {"SELECT :\"Série\" || :SERIE FROM DUAL", "SELECT $1 |~| $2 FROM DUAL", "SéRIE,SERIE"},
+      {"SELECT :\"X\", :x FROM DUAL", "SELECT $1, $1 FROM DUAL", "X"},
+  });
+}
+
 TEST(OracleTranslate, Sequences) {
   Check({
       {"SELECT MORVO_PCP.SQ_LOTE_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL",

@@ -10,6 +10,7 @@ Params::Params(std::initializer_list<std::pair<std::string_view, rtl::Variant>> 
 
 std::string Params::Normalize(std::string_view name) {
   if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   return rtl::UpperCase(name);
 }
 

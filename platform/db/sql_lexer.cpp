@@ -94,6 +94,10 @@ std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
     } else if (IsWordStart(c)) {
       while (i < n && IsWordChar(sql[i])) ++i;
       push(TokenKind::Word, start, i);
+    } else if (c == ':' && i + 2 < n && sql[i + 1] == '"' && sql.find('"', i + 2) != std::string_view::npos) {
+      // A quoted bind names a field with blanks or accents (:"Código Empresa").
+      i = sql.find('"', i + 2) + 1;
+      push(TokenKind::Bind, start, i);
     } else if (c == ':' && i + 1 < n && (IsWordStart(sql[i + 1]) || IsDigit(sql[i + 1]))) {
       ++i;
       while (i < n && IsWordChar(sql[i])) ++i;

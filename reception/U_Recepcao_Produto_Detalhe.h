@@ -1,0 +1,203 @@
+// TF_Recepcao_Produto_Detalhe: the window in which one product reception is
+// worked. A record editor over the reception list's MainTable: the list
+// makes it once, when it is made, and opens it for a new or an existing
+// header; every header control is bound to F_Recepcao_Produto.DS_MainTable,
+// so the header row is the list's and every save passes the list's header
+// validation.
+//
+// One class over several files: the members of each concern stand in a
+// section of their own below, their bodies in
+// U_Recepcao_Produto_Detalhe_<concern>.cpp. User-interface thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "devices/Rotinas.h"
+#include "devices/U_RFID.h"
+#include "devices/U_RotinaBalanca.h"
+#include "forms/base/C_DetailGrid5.h"
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/std_controls.h"
+
+class TF_Recepcao_Produto;
+
+class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
+ public:
+  // `lista` is the reception list whose DS_MainTable the header controls
+  // show; it must outlive the window (it owns it).
+  TF_Recepcao_Produto_Detalhe(ui::Component* owner, TF_Recepcao_Produto* lista);
+  ~TF_Recepcao_Produto_Detalhe() override;
+  std::string_view ClassName() const override { return "TF_Recepcao_Produto_Detalhe"; }
+
+ private:
+  // Window state, in the order of the window's data model.
+  std::string nomeTerminal;
+  bool pesagemAtiva = false;
+  bool vUtilizaGancheira = false;
+  bool retornoFuncaoLDE = false;
+  bool vconfirmou_peso_transferencia = true;
+  bool v_gera_etiqueta = false;
+  TParametrizacaoPeriferico parametroPeriferico;
+  double vIdLayoutEtiqueta = 0;
+  double vIdIdioma = 0;
+  double v_id_linha_producao = 0;
+  double vSequencial_produto_composto = 0;
+  std::string DadosEntrada;
+  std::string v_tara_recepcao;
+  double v_apuracao_estoque = 0;
+  std::string TempSQL;
+  double campo = 0;
+  long double Peso_Gravar = 0, peso_item = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
+  long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0, p_tara_caixa = 0, p_tara_total_und = 0;
+  bool NovaPesagem = false;
+  double codigoPesagemAntigo = 0;
+  int vArredondaPesoGancheira = 0;
+  int vQuantidadePecaGancheira = 1;
+  int vNovoProdMaterial = 0;
+  rtl::DateTime data_abate{};
+  int16_t contadorPesagens = 0;
+  long double nPesoAnterior = 0;
+  int RastrSequencia = 0;
+  int RastrBanda = 0;
+  double RastrID = 0;
+  std::unique_ptr<TBalanca> objBalanca;
+  bool v_gerada_automatico_ordem_transferencia = false;
+
+ public:
+  rtl::DateTime v_dataAbate{};
+  bool ativo = false;
+  bool inicializando = false;
+  bool vLoginManual = false;
+  bool informouCaixa = false;
+  bool verifica_produto_composto = false;
+  int vProdutoTerceiro = 0;
+  int vObrigatorioOC = 0;
+  int vObrigatorioDoc = 0;
+  int permite_enderecar_camara = 0;
+  int contador_caixas = 0;
+  std::string UltimaTag;
+  bool terminal_utiliza_rfid = false;
+  bool produto_utiliza_rfid = false;
+  std::string v_registroAbateRfid;
+  std::string v_id_tagRfid;
+
+  // Header panel, every data-aware control on the list's DS_MainTable.
+  ui::Panel* Panel1;
+  ui::DBText* DBText6;
+  ui::Edit* edtTipoRecepcao;
+  ui::DBDateEdit* AdrockDBDateTimeEdit1;
+  ui::DBEdit* DBEdit1;
+  ui::SpeedButton* B_Entidade;
+  ui::DBText* DBText1;
+  ui::Label* Label33;
+  ui::DBEdit* dbPecuarista;
+  ui::SpeedButton* btnPecuarista;
+  ui::DBText* DBTextPecuarista;
+  ui::Label* Label2;
+  ui::DBEdit* DBEdit2;
+  ui::SpeedButton* B_Pedido;
+  ui::Label* Label10;
+  ui::DBEdit* DBEdit6;
+  ui::DBEdit* DBEdit8;
+  ui::SpeedButton* B_OrdemCompra;
+  ui::Panel* pnlTipoDocumento;
+  ui::DBRadioGroup* rgTipoDocumento;
+  ui::Label* Label3;
+  ui::Panel* pnlNota;
+  ui::DBEdit* DBEdit3;
+  ui::Label* Label4;
+  ui::DBEdit* DBEdit4;
+  ui::SpeedButton* btnNota;
+  ui::Panel* pnlRomaneio;
+  ui::DBEdit* dbRomaneio;
+  ui::SpeedButton* btnRomaneio;
+  ui::Panel* pnlPedExportacao;
+  ui::DBEdit* dbPedExportacao;
+  ui::Panel* pnlOvExportacao;
+  ui::DBEdit* dbOvExportacao;
+  ui::SpeedButton* btnOvExportacao;
+  ui::Panel* pnlPedLocalExportacao;
+  ui::DBEdit* dbPedLocal;
+  ui::SpeedButton* btnPedLocal;
+  ui::DBRadioGroup* rgFormaEntrada;
+  ui::DBEdit* dbAlmoxarifado;
+  ui::SpeedButton* B_Almoxarifado;
+  ui::DBEdit* dbDestino;
+  ui::SpeedButton* b_Destino;
+  ui::DBEdit* DBEdit5;
+  ui::SpeedButton* SpeedButton1;
+  ui::DBEdit* DBEdit10;
+  ui::DBEdit* edtPesagem;
+  ui::SpeedButton* btnPesagem;
+  ui::Label* lblPesagem;
+  ui::DBMemo* DBMemo1;
+  ui::DBEdit* DBEdit7;
+  ui::Panel* pnlProcedencia;
+  ui::DBEdit* dbProcedencia;
+  ui::SpeedButton* btnProcedencia;
+  ui::DBText* dbtProcedencia;
+
+  // Control panel.
+  ui::Panel* pnlControles;
+  ui::Panel* pnlSIF;
+  ui::Edit* edtSif;
+
+  // Work area: the item grids and the weighing group.
+  ui::Panel* pnlClient;
+  ui::GroupBox* GroupBoxProdutos;
+  ui::DBGrid* GridProdutos;
+  ui::Panel* pnlContador;
+  ui::GroupBox* GroupBoxMateriais;
+  ui::DBGrid* GridMateriais;
+  ui::GroupBox* GroupBoxPesagem;
+  ui::Panel* pnlPesagemConfirmada;
+
+  // Toolbar, besides the base's.
+  ui::SpeedButton* b_Detalhe;
+  ui::SpeedButton* btnEstornar;
+
+  // Queries of the window.
+  data::Query Q_Funcionario;
+  data::Query Q_Parametros;
+  data::Query Q_Item_Recepcao_Produto;
+  data::DataSource DS_Item_Recepcao_Produto;
+  data::Query Q_Item_Recepcao_Material;
+  data::DataSource DS_Item_Recepcao_Material;
+
+  // ---- Header routines (U_Recepcao_Produto_Detalhe_Cabecalho.cpp) ----
+  // True when a load list of that number exists, or transfer consistency
+  // rows name it.
+  bool ExisteRomaneio(double seqRomaneio);
+  // The next box number.
+  double BuscaProximaSequenceCaixa();
+  // True when the reception's close date is set; false when it is not or
+  // there is no such reception.
+  bool RecepcaoEncerrada(double id);
+  bool CategoriaPorFaixaPeso(double codigo_categoria);
+  // The supplier's SIF, 0 when it has none; a supplier row must exist
+  // (EDatabaseError otherwise).
+  int SifFornecedor(std::string_view codigo_entidade);
+  // Reopens the products and materials grids for the header's reception.
+  void AtualizaGradesItens();
+
+  // ---- Show and close (U_Recepcao_Produto_Detalhe_Show.cpp) ----
+  void FormCreate(ui::Component* sender) override;
+  void FormShow(ui::Component* sender) override;
+  void FormClose(ui::Component* sender, ui::CloseAction& action) override;
+
+ private:
+  TF_Recepcao_Produto* lista_;
+  data::Query& Consulta(data::Query& q, std::string_view sql);
+};
+
+extern ui::Ref<TF_Recepcao_Produto_Detalhe> F_Recepcao_Produto_Detalhe;
+// The company prefix of new box numbers ("000" formatted, or empty), set at
+// every show.
+extern std::string PrefixoEmpresaCaixa;
