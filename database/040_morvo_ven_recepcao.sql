@@ -200,6 +200,15 @@ CREATE TABLE morvo_ven.parametros (
   obrigatorio_documento          numeric(1) DEFAULT 0
 );
 
+-- The plant's production parameters the detail window reads.
+CREATE TABLE morvo_pcp.parametros (
+  codigo_empresa      numeric(4) PRIMARY KEY,
+  tara_carretilha     numeric(12, 3) DEFAULT 0,
+  tara_gancheira      numeric(12, 3) DEFAULT 0,
+  mensagem_automatica numeric(1) DEFAULT 0,
+  layout_gancheira    numeric(10)
+);
+
 CREATE TABLE morvo_pcp.parametro_numero_etiqueta (
   codigo_empresa numeric(4) PRIMARY KEY,
   imprime_empresa numeric(1) DEFAULT 0
