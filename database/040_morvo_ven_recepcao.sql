@@ -208,6 +208,15 @@ CREATE TABLE morvo_ven.parametros (
 
 ALTER TABLE morvo_pcp.parametro_numero_etiqueta ALTER COLUMN imprime_empresa SET DEFAULT 0;
 
+-- The plant's production parameters the detail window reads.
+CREATE TABLE morvo_pcp.parametros (
+  codigo_empresa      numeric(4) PRIMARY KEY,
+  tara_carretilha     numeric(12, 3) DEFAULT 0,
+  tara_gancheira      numeric(12, 3) DEFAULT 0,
+  mensagem_automatica numeric(1) DEFAULT 0,
+  layout_gancheira    numeric(10)
+);
+
 CREATE TABLE morvo_ven.produto_ean (
   sequencial_produto numeric(10) REFERENCES morvo_ven.produto,
   codigo_ean         varchar(20)

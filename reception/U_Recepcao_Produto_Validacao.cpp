@@ -6,8 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
-#include "reception/U_Mensagem_Expedicao.h"
 #include "reception/Consulta.h"
+#include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
@@ -175,8 +175,8 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
     const rtl::Variant antiga = campo("ID_PESAGEM").OldValue();
     const bool pesagem_nova = inserindo || antiga.IsNullOrEmpty() || antiga.AsDouble() != Numero(campo("ID_PESAGEM"));
     reception::Consulta q(std::string("SELECT /*PRG #314*/ P.PLACA, P.ID_PESAGEM FROM MORVO_PEC.PESAGEM P "
-                           "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ID_PESAGEM = :ID_PESAGEM") +
-               (pesagem_nova ? " AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)" : ""));
+                                      "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ID_PESAGEM = :ID_PESAGEM") +
+                          (pesagem_nova ? " AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)" : ""));
     q.ParamByName("CODIGO_EMPRESA").SetValue(campo("Código Empresa").Value());
     q.ParamByName("ID_PESAGEM").SetValue(campo("ID_PESAGEM").Value());
     q.Open();

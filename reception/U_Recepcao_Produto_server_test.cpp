@@ -270,3 +270,37 @@ TEST_F(ListaRecepcaoSemConexao, AConnectionKilledDuringASaveWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListaRecepcaoAlmoxarifado : public reception::testing::RecepcaoTest {};
+
+// Saved from the detail window without a warehouse: the large message, the
+// focus on the warehouse field, the header still in insert.
+TEST_F(ListaRecepcaoAlmoxarifado, TheDetailWindowAsksForTheWarehouseInTheLargeMessage) {
+  auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
+  F_Recepcao_Produto = lista;
+  driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+    op.Click("B_Novo");
+    op.Click("B_Sair");
+  });
+  driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
+    op.Type("DBEdit1", "1001");
+    op.Click("B_Grava");
+    EXPECT_EQ(lista->MainTable.State(), data::DataSetState::Insert);
+    EXPECT_EQ(lista->detalhe()->ActiveControl(), lista->detalhe()->dbAlmoxarifado);
+    op.Type("dbAlmoxarifado", "1");
+    op.Click("B_Grava");
+  });
+  driver->OnForm("F_Mensagem_Expedicao", [&](Operator& op) {
+    EXPECT_EQ(op.Find<ui::Label>("lblMensagem").Caption(), "Atenção! Informe o Almoxarifado!");
+    op.Press(ui::VK_RETURN);
+  });
+  lista->ShowModal();
+  driver->Finish();
+  EXPECT_EQ(Scalar("SELECT count(*) || '/' || max(codigo_almoxarifado) FROM morvo_ven.recepcao_produto"), "1/1");
+  lista->Free();
+  F_Recepcao_Produto = nullptr;
+}
+
+}  // namespace

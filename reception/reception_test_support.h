@@ -26,6 +26,7 @@ class RecepcaoTest : public core::testing::HostSessionTest {
                                       devolucao_saida_boletim, tipo_documento_recepcao)
         VALUES (1, 1058, 1, 0, 'P');
       INSERT INTO morvo_ven.parametros (codigo_empresa) VALUES (1), (2);
+      INSERT INTO morvo_pcp.parametros (codigo_empresa, tara_gancheira) VALUES (1, 2.5), (2, 0);
       INSERT INTO morvo_mat.nota_entrada_parametros VALUES (1, '000000', 'O');
       INSERT INTO morvo_mat.almoxarifado VALUES (1, 'Câmara');
       INSERT INTO morvo_ven.produto VALUES (1, 1010, 'Costela'), (2, 1020, 'Picanha');

@@ -6,6 +6,7 @@ UPDATE morvo.config_morvo SET codigo_pais_empresa = 1058, versao_controle_estoqu
        devolucao_saida_boletim = 0, tipo_documento_recepcao = 'N';
 
 INSERT INTO morvo_ven.parametros (codigo_empresa) VALUES (1), (2);
+INSERT INTO morvo_pcp.parametros (codigo_empresa) VALUES (1), (2);
 INSERT INTO morvo_mat.nota_entrada_parametros (codigo_empresa, mascara_numero_documento, recepcao_fisica)
   VALUES (1, '000000', 'O'), (2, '000000', 'O');
 INSERT INTO morvo_mat.almoxarifado VALUES (1, 'Câmara de resfriados'), (2, 'Estoque de embalagens');
