@@ -199,7 +199,7 @@ bool Igual(std::string_view a, std::string_view b) {
 
 std::string TBalanca::geraStringLeitura(std::string_view str) {
   try {
-    const size_t n = TamanhoBuffer != 0 ? static_cast<size_t>(TamanhoBuffer) : 25;
+    const size_t n = TamanhoBuffer >= 1 ? static_cast<size_t>(TamanhoBuffer) : 25;
     // What was taken stays in front until it is worth moving the rest.
     if (FInicio == FStringSerial.size()) {
       FStringSerial.clear();

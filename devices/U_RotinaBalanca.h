@@ -35,7 +35,7 @@ class TBalanca {
   int16_t ProtocoloCapturaPeso = 0;      // 2: Prix
   int CaracterInicioString = 0;          // code of the frame's start character
   rtl::DateTime UltimaLeituraBalanca{};  // set by the owner
-  int16_t TamanhoBuffer = 0;             // frame length; 0 means 25
+  int16_t TamanhoBuffer = 0;             // frame length; below 1 means 25
   int16_t FormaEnvioPeso = 0;            // 1: weighing sequence numbers
   int16_t PosicaoInicioIndicadorPesagem = 0;
   int16_t TamanhoIndicadorPesagem = 0;  // recomputed from every sequence frame

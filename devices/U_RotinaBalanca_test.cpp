@@ -47,18 +47,28 @@ TEST(TBalancaFrames, CutByStartCharacterAndLength) {
 }
 
 TEST(TBalancaFrames, TheBufferKeepsItsLast200Characters) {
-  TBalanca b;
-  b.CaracterInicioString = 2;
-  b.TamanhoBuffer = 10;
-  b.geraStringLeitura(std::string(450, 'x'));
-  EXPECT_EQ(b.Buffer().size(), 200u);
-  b.geraStringLeitura(
-      "\x02"
-      "123");
-  EXPECT_EQ(b.Buffer(),
-            "\x02"
-            "123");  // what came before the start goes first
-  EXPECT_EQ(b.geraStringLeitura("4567890"), "1234567890");
+  struct Row {
+    int16_t tamanho;
+    size_t quadro;
+  };
+  // A length below 1 is the default frame: a negative one once let a
+  // noisy line grow the buffer without end.
+  for (const Row& r : {Row{10, 10}, Row{0, 25}, Row{-1, 25}, Row{-32768, 25}}) {
+    SCOPED_TRACE(r.tamanho);
+    TBalanca b;
+    b.CaracterInicioString = 2;
+    b.TamanhoBuffer = r.tamanho;
+    b.geraStringLeitura(std::string(450, 'x'));
+    EXPECT_EQ(b.Buffer().size(), 200u);
+    b.geraStringLeitura(
+        "\x02"
+        "123");
+    EXPECT_EQ(b.Buffer(),
+              "\x02"
+              "123");  // what came before the start goes first
+    const std::string resto(r.quadro - 3, '4');
+    EXPECT_EQ(b.geraStringLeitura(resto), "123" + resto);
+  }
 }
 
 // A parser with the generic settings of a station: stability character 'E'

@@ -1,6 +1,7 @@
 // Scale frames: a station's settings from the first bytes, then the bytes of
 // the line in the pieces they arrive in, cut into frames and parsed as the
 // station does; and the same text parsed whole as one frame.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -28,11 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.TamanhoIndicadorPesagem = static_cast<int8_t>(in.Byte());
   const size_t pedaco = 1 + in.Byte() % 32;
 
+  // The buffer keeps at most a frame or its last 200 characters (UTF-8: up
+  // to four bytes each), however long the line talks.
+  const size_t quadro_max = b.TamanhoBuffer > 0 ? static_cast<size_t>(b.TamanhoBuffer) : 25;
+  const size_t limite = 4 * std::max<size_t>(quadro_max, 200) + pedaco;
+
   const std::string_view linha = in.Rest();
   for (size_t i = 0; i < linha.size(); i += pedaco) {
     const std::string quadro = b.geraStringLeitura(linha.substr(i, pedaco));
     if (!quadro.empty()) b.processarString(quadro);
     if (!std::isfinite(b.Peso())) std::abort();
+    if (b.Buffer().size() > limite) std::abort();
   }
   TBalanca inteiro = b;
   inteiro.processarString(linha);

@@ -24,10 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<db::TranslatedSql> a = Traduz(sql), b = Traduz(sql);
   if (a.has_value() != b.has_value()) std::abort();
   if (a && (a->text != b->text || a->params != b->params || a->kind != b->kind)) std::abort();
+  // The cached translation is the same as the uncached one, but for the two
+  // kinds it keeps apart (a block as written, SET ROLE under its role).
+  const db::TranslatedSql* cached = nullptr;
   try {
-    (void)db::TranslateOracle(sql);
+    cached = &db::TranslateOracle(sql);
   } catch (const db::SqlError&) {
   }
+  if (cached && cached->kind != db::StatementKind::Block && cached->kind != db::StatementKind::SetRole &&
+      (!a || a->text != cached->text || a->params != cached->params))
+    std::abort();
   (void)db::ParseSetRole(sql);
   (void)db::IsSafeQualifiedName(sql);
   return 0;

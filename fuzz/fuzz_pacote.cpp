@@ -1,6 +1,7 @@
 // The serial data packet: start and stop strings, IncludeStrings and Size
 // from the first bytes, then the line's bytes in the pieces they arrive in.
 // Unfinished data must stay within the packet's buffer limit.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -19,7 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p->Size = (modo & 32) ? in.Byte() % 64 : 0;
   const size_t pedaco = 1 + in.Byte() % 64;
   size_t pacotes = 0;
-  p->OnPacket = [&](ui::Component*, const std::string&) { ++pacotes; };
+  // A packet never holds more than Size characters (UTF-8 here), but for a
+  // start string kept whole.
+  const size_t tamanho =
+      p->IncludeStrings ? std::max<size_t>(p->Size.Get(), p->StartString.Get().size()) : p->Size.Get();
+  p->OnPacket = [&](ui::Component*, const std::string& pacote) {
+    ++pacotes;
+    size_t caracteres = 0;
+    for (const char c : pacote) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (p->Size > 0 && caracteres > tamanho) std::abort();
+  };
   const std::string_view linha = in.Rest();
   for (size_t i = 0; i < linha.size(); i += pedaco) {
     p->Feed(linha.substr(i, pedaco));

@@ -16,7 +16,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kBancos[] = {"341", "653", "104"};
   static const bool registrados = (RegistrarBancos(), true);
-  static const std::string arquivo = "/tmp/fuzz_retorno." + std::to_string(getpid()) + ".ret";
+  // One file per process, gone when the process ends.
+  static const struct Arquivo {
+    std::string nome = "/tmp/fuzz_retorno." + std::to_string(getpid()) + ".ret";
+    ~Arquivo() { unlink(nome.c_str()); }
+  } temporario;
+  const std::string& arquivo = temporario.nome;
   (void)registrados;
   fuzz::Input in(data, size);
   const char* banco = kBancos[in.Byte() % 3];
