@@ -120,11 +120,6 @@ void TGeraEtiquetaTesteira::Passada() {
   FprocessoTerminado = false;
   etiqueta.iteracaoEtiquetas = 0;
   if (etiqueta.qtdEtiquetas <= 0) etiqueta.qtdEtiquetas = 1;
-  // Jobs that record boxes, check or shelve them are not built here: refused
-  // before any label rather than printed without their records.
-  if (etiqueta.validaTesteira || etiqueta.geraLoteEntrada || etiqueta.atualizaLoteAbate == 1 ||
-      etiqueta.atualizaPrateleira || etiqueta.setaImpressaoClassificacaoFinalRastreabilidade)
-    throw rtl::Exception("Esta estação só imprime etiquetas (sem validação, registro de caixa ou prateleira).");
   if (etiqueta.BarraStatus || etiqueta.BarraProgressao) {
     const std::string texto = "Etiquetas : 1 de " + std::to_string(etiqueta.qtdEtiquetas);
     Synchronize([&] {
@@ -146,7 +141,22 @@ void TGeraEtiquetaTesteira::Passada() {
       etiqueta.numeroCaixa = GerarNumeroCaixa();
     validouEtq = true;
     etiqueta.retornoValidacaoTesteira = true;
-    motivoCancelamento.clear();
+    etiquetaCancelada = false;
+    reprocessouAnterior = false;
+    if (etiqueta.validaTesteira) {
+      ValidarEtiqueta();
+      if (etiqueta.etiquetaRetornoMateriaPrima) {
+        etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
+        etiqueta.qtdeEtiquetaRetorno -= 1;
+        if (!validouEtq) return;
+      }
+    }
+    if (validouEtq && etiqueta.geraLoteEntrada) {
+      etiqueta.producao = 1;
+      GravarLoteEntrada();
+    }
+    if (etiqueta.atualizaLoteAbate == 1) GravarLotesAbate();
+    if (validouEtq && etiqueta.atualizaPrateleira) AlocarPrateleira();
     if (validouEtq && etiqueta.imprimeTesteira) {
       std::vector<std::pair<rtl::Variant, rtl::Variant>> marcas;
       if (etiqueta.seta2ViaImpressa) marcas = MarcarSegundaVia();

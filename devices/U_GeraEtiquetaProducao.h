@@ -196,6 +196,12 @@ class TGeraEtiquetaTesteira : public rtl::Thread {
  private:
   void Passada();  // the labels, from the first to the last
   std::string GerarNumeroCaixa();
+  void ValidarEtiqueta();
+  void Reprovar(const std::string& texto, int tamanhoFonte);  // a failed check: its message
+  void GravarLoteEntrada();
+  void GravarLotesAbate();
+  bool AlocarPrateleira();
+  void MarcarImpressaoAbate();
   // The second-copy mark on the rows of the box number; returns each row's
   // key and the mark it had.
   std::vector<std::pair<rtl::Variant, rtl::Variant>> MarcarSegundaVia();
@@ -222,9 +228,11 @@ class TGeraEtiquetaTesteira : public rtl::Thread {
   int32_t tamanhoFonteMsg = 0;
   bool disparaSomErro = false;
   int32_t quantidadeEtiquetasInternas = 0;
-  // Jobs that record boxes are refused at their start, so cancelling a label
-  // has nothing to undo; the first motive is kept.
-  std::string motivoCancelamento;
+  // The current label: cancelled already (once per label), the replaced box
+  // this label marked, and the account row it wrote for it.
+  bool etiquetaCancelada = false;
+  bool reprocessouAnterior = false;
+  rtl::Variant idContaCorrenteReprocesso;
 };
 
 // The library's label lock (made at load).

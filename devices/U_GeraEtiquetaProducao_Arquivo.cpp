@@ -116,11 +116,6 @@ void TGeraEtiquetaTesteira::MontarCampoLayout(std::string& select, data::Query& 
   select += select.empty() ? "SELECT " + entrada : ", \r" + entrada;
 }
 
-void TGeraEtiquetaTesteira::CancelarEtiqueta(const std::string& motivo) {
-  if (!motivoCancelamento.empty()) return;  // once per label
-  motivoCancelamento = motivo;
-}
-
 bool TGeraEtiquetaTesteira::ImprimirArquivo(double id) {
   const std::string chave = rtl::FloatToStr(id);
   bool resultado = false;
@@ -236,15 +231,19 @@ bool TGeraEtiquetaTesteira::ImprimirArquivo(double id) {
     resultado = false;
   }
   if (id != 0) SetaDataUtilizacaoLayout(dataBaseNameThread, id);
+  bool enviado = Impressaodll && resultado;
   if (escrito) {
-    const bool enviado = etiqueta.usaSpoolImpressora ? EnviarArquivoSpooler(arquivo, "") == 0
-                                                     : !EnviarArquivoPorta(arquivo, etiqueta.portaImpressora);
+    enviado = etiqueta.usaSpoolImpressora ? EnviarArquivoSpooler(arquivo, "") == 0
+                                          : !EnviarArquivoPorta(arquivo, etiqueta.portaImpressora);
     // A label the printer did not take is no printed label.
     if (!enviado) {
       CancelarEtiqueta("04-Falha na impressão");
       resultado = false;
     }
   }
+  // The animal's record says printed only once its label went out.
+  if (enviado && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.empty())
+    MarcarImpressaoAbate();
   std::error_code ec;
   if (!arquivo.empty() && (escrito || resultado)) std::filesystem::remove(arquivo, ec);
   Impressaodll = false;
