@@ -149,13 +149,15 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     }
   }
 
-  if (e.origemProcessoLinha == "T") {
+  // Reprocessing screens check none of these, the factory code included.
+  const bool reprocesso = e.operacaoProcessoTela == "RE" || e.operacaoProcessoTela == "RP";
+  if (!reprocesso && e.origemProcessoLinha == "T") {
     if (validouEtq && e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.empty())
       Reprovar(
           "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => " +
               rtl::FloatToStr(e.idLinhaProducao),
           20);
-  } else if (e.operacaoProcessoTela != "RE" && e.operacaoProcessoTela != "RP") {
+  } else if (!reprocesso) {
     auto busca = [](const char* tabela, const char* campo, const rtl::Variant& chave) {
       try {
         return BuscaValor(tabela, campo, campo, "", chave);
