@@ -257,8 +257,8 @@ bool TGeraEtiquetaTesteira::AlocarPrateleira() {
       " FROM MORVO_PCP.ITEM_PRATELEIRA IP2 JOIN MORVO_PCP.PRATELEIRA P2 ON P2.ID_PRATELEIRA = IP2.ID_PRATELEIRA"
       " WHERE " +
       escopo("P2");
-  const std::string ordem = produto ? " ORDER BY P.CORREDOR, P.NUMERO_PRATELEIRA, IP.ID_ITEM_PRATELEIRA"
-                                    : " ORDER BY IP.ID_ITEM_PRATELEIRA";
+  const std::string ordem =
+      produto ? " ORDER BY P.CORREDOR, P.NUMERO_PRATELEIRA, IP.ID_ITEM_PRATELEIRA" : " ORDER BY IP.ID_ITEM_PRATELEIRA";
   const std::string sql =
       "DECLARE\n"
       "  V_CHEIA NUMBER;\n"
@@ -266,14 +266,12 @@ bool TGeraEtiquetaTesteira::AlocarPrateleira() {
       "BEGIN\n"
       // Full when, for some shelf number, its last position holds a box.
       "  SELECT COUNT(*) INTO V_CHEIA" +
-      posicoes +
-      " AND IP.ID_LOTE_ENTRADA IS NOT NULL AND IP.ID_ITEM_PRATELEIRA = (SELECT MAX(IP2.ID_ITEM_PRATELEIRA)" +
+      posicoes + " AND IP.ID_LOTE_ENTRADA IS NOT NULL AND IP.ID_ITEM_PRATELEIRA = (SELECT MAX(IP2.ID_ITEM_PRATELEIRA)" +
       posicoes2 +
       " AND P2.NUMERO_PRATELEIRA = P.NUMERO_PRATELEIRA);\n"
       "  IF V_CHEIA > 0 THEN\n"
       "    SELECT MAX(X.ID) INTO V_ID FROM (SELECT IP.ID_ITEM_PRATELEIRA ID" +
-      posicoes +
-      " AND IP.ID_LOTE_ENTRADA IS NULL AND IP.ORDEM = (SELECT MIN(IP2.ORDEM)" + posicoes2 +
+      posicoes + " AND IP.ID_LOTE_ENTRADA IS NULL AND IP.ORDEM = (SELECT MIN(IP2.ORDEM)" + posicoes2 +
       " AND IP2.ID_LOTE_ENTRADA IS NULL AND P2.NUMERO_PRATELEIRA = P.NUMERO_PRATELEIRA) ORDER BY P.CORREDOR,"
       " P.NUMERO_PRATELEIRA, IP.ID_ITEM_PRATELEIRA FETCH FIRST 1 ROWS ONLY) X;\n"
       "  ELSE\n"

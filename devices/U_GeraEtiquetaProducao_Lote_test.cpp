@@ -71,11 +71,12 @@ TEST_F(EtiquetaCaixa, TheBoxRowWithZeroIdsAsNulls) {
                   onde),
               row.esperado);
     // The dates without their time, production set by the job.
-    EXPECT_EQ(Box("concat_ws('|', numero_caixa, data_producao::text, data_validade::text, data_impressa::text, producao,"
-                  " quantidade, peso, tipo_embalagem, coalesce(id_tabela_pcp::text, '-'), utiliza_processo_producao,"
-                  " nome_terminal)",
-                  onde),
-              "000900|2026-03-01 00:00:00|2026-06-01 00:00:00|2026-03-02 00:00:00|1|4|12.500|3|-|0|ESTACAO-1");
+    EXPECT_EQ(
+        Box("concat_ws('|', numero_caixa, data_producao::text, data_validade::text, data_impressa::text, producao,"
+            " quantidade, peso, tipo_embalagem, coalesce(id_tabela_pcp::text, '-'), utiliza_processo_producao,"
+            " nome_terminal)",
+            onde),
+        "000900|2026-03-01 00:00:00|2026-06-01 00:00:00|2026-03-02 00:00:00|1|4|12.500|3|-|0|ESTACAO-1");
   }
   // Recorded in the caller's transaction, not committed by the job.
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "0");
@@ -159,8 +160,9 @@ TEST_F(EtiquetaCaixa, TheBoxTakesTheNextShelfPosition) {
   // A box already recorded with the same number: the new box is shelved.
   HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (40, '000900')");
   auto ocupacao = [&] {
-    return HostScalar("SELECT string_agg(id_item_prateleira || '=' || coalesce(id_lote_entrada::text, '-'), ','"
-                      " ORDER BY id_item_prateleira) FROM morvo_pcp.item_prateleira");
+    return HostScalar(
+        "SELECT string_agg(id_item_prateleira || '=' || coalesce(id_lote_entrada::text, '-'), ','"
+        " ORDER BY id_item_prateleira) FROM morvo_pcp.item_prateleira");
   };
   TEtiqueta e = Producao();
   e.atualizaPrateleira = true;
@@ -198,8 +200,9 @@ TEST_F(EtiquetaCaixa, ALabelThatFailsItsChecksRecordsNothing) {
   e.atualizaLoteAbate = 1;
   e.listaLoteAbate = new TListaLoteAbate;
   e.listaLoteAbate->itens.emplace_back("10", std::make_unique<TLoteAbate>());
-  HostExec("INSERT INTO morvo_pcp.prateleira VALUES (1, 1, 1, 30); INSERT INTO morvo_pcp.item_prateleira VALUES"
-           " (11, 1, 1, NULL)");
+  HostExec(
+      "INSERT INTO morvo_pcp.prateleira VALUES (1, 1, 1, 30); INSERT INTO morvo_pcp.item_prateleira VALUES"
+      " (11, 1, 1, NULL)");
   ResponderMensagem();
   TGeraEtiquetaTesteira::CriarEtq(e, false);  // no production order
   AguardarTrabalhosEtiqueta(0);
@@ -259,11 +262,13 @@ TEST_F(CancelamentoCaixa, ARefusedLabelIsUndoneAndOnlyItsAccountRowGoes) {
       "INSERT INTO morvo_pcp.item_prateleira VALUES (11, 1, 1, NULL), (12, 1, 2, NULL)");
   auto estado = [&] {
     return HostScalar(
-        "SELECT concat_ws('|', (SELECT string_agg(id_lote_entrada || ':' || coalesce(reprocessamento::text, '-') || '/' "
+        "SELECT concat_ws('|', (SELECT string_agg(id_lote_entrada || ':' || coalesce(reprocessamento::text, '-') || "
+        "'/' "
         "|| coalesce(cancelado::text, '-'), ',' ORDER BY id_lote_entrada) FROM morvo_pcp.lote_entrada),"
         " (SELECT string_agg(id_conta_corrente_lote || ':' || entrada_saida, ',' ORDER BY id_conta_corrente_lote)"
         "    FROM morvo_pcp.conta_corrente_lote),"
-        " (SELECT string_agg(coalesce(id_lote_entrada::text, '-'), ',' ORDER BY id_item_prateleira) FROM morvo_pcp.item_prateleira))");
+        " (SELECT string_agg(coalesce(id_lote_entrada::text, '-'), ',' ORDER BY id_item_prateleira) FROM "
+        "morvo_pcp.item_prateleira))");
   };
   // Printed: the replaced box leaves stock through the account.
   TGeraEtiquetaTesteira::CriarEtq(Reprocesso(), false);
@@ -274,9 +279,10 @@ TEST_F(CancelamentoCaixa, ARefusedLabelIsUndoneAndOnlyItsAccountRowGoes) {
                        " id_lote_origem, tipo_movimento, especie_movimento, entrada_saida, quantidade)"
                        " FROM morvo_pcp.conta_corrente_lote WHERE id_conta_corrente_lote = 1"),
             "30|77|000040|9.500|40|1|PRD|S|0");
-  HostExec("UPDATE morvo_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = 40;"
-           "DELETE FROM morvo_pcp.conta_corrente_lote WHERE id_conta_corrente_lote = 1;"
-           "UPDATE morvo_pcp.item_prateleira SET id_lote_entrada = NULL");
+  HostExec(
+      "UPDATE morvo_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = 40;"
+      "DELETE FROM morvo_pcp.conta_corrente_lote WHERE id_conta_corrente_lote = 1;"
+      "UPDATE morvo_pcp.item_prateleira SET id_lote_entrada = NULL");
   // A port that cannot be opened: the message, the label cancelled once with
   // the printer's motive, everything this label did undone and committed.
   TEtiqueta e = Reprocesso();
@@ -293,8 +299,9 @@ TEST_F(CancelamentoCaixa, ARefusedLabelIsUndoneAndOnlyItsAccountRowGoes) {
 }
 
 TEST_F(CancelamentoCaixa, ASchedulerThatRefusesCancelsTheLabelAndRestoresTheMarks) {
-  HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, segunda_via) VALUES"
-           " (1, '000123', NULL), (2, '000123', 1)");
+  HostExec(
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, segunda_via) VALUES"
+      " (1, '000123', NULL), (2, '000123', 1)");
   cups.AddQueue("Escritorio", true);
   cups.Stop();
   TEtiqueta e = Antiga();
@@ -335,7 +342,8 @@ TEST_F(CancelamentoCaixa, TheSlaughterRecordIsMarkedOnlyOnceItsLabelWentOut) {
   auto marcas = [&] {
     return HostScalar(
         "SELECT string_agg(id_registro_abate || '=' || coalesce(imprimiu::text, '-') || '/' ||"
-        " coalesce(segunda_via::text, '-') || '/' || coalesce(usuario_segunda_via = session_user, false), ',' ORDER BY id_registro_abate)"
+        " coalesce(segunda_via::text, '-') || '/' || coalesce(usuario_segunda_via = session_user, false), ',' ORDER BY "
+        "id_registro_abate)"
         " FROM morvo_pec.registro_abate");
   };
   TEtiqueta e = Antiga();

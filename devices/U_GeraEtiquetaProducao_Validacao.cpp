@@ -153,10 +153,9 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
   const bool reprocesso = e.operacaoProcessoTela == "RE" || e.operacaoProcessoTela == "RP";
   if (!reprocesso && e.origemProcessoLinha == "T") {
     if (validouEtq && e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.empty())
-      Reprovar(
-          "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => " +
-              rtl::FloatToStr(e.idLinhaProducao),
-          20);
+      Reprovar("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => " +
+                   rtl::FloatToStr(e.idLinhaProducao),
+               20);
   } else if (!reprocesso) {
     auto busca = [](const char* tabela, const char* campo, const rtl::Variant& chave) {
       try {
@@ -224,9 +223,9 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
         q->Open();
         if (!q->IsEmpty() && q->FieldByName("SITUACAO").AsString() == "A") {
           const bool peso = e.unidadeMedidaProduto != "U";
-          const double total = peso ? Flutuante(q->FieldByName("PESO")) +
-                                          (retorno ? e.pesoRetornoMateriaPrima : e.pesoLiquido)
-                                    : Flutuante(q->FieldByName("QTD")) + (retorno ? e.qtdEtiquetas : 1);
+          const double total =
+              peso ? Flutuante(q->FieldByName("PESO")) + (retorno ? e.pesoRetornoMateriaPrima : e.pesoLiquido)
+                   : Flutuante(q->FieldByName("QTD")) + (retorno ? e.qtdEtiquetas : 1);
           const double produzir = Flutuante(q->FieldByName("PRODUZIR"));
           q.reset();
           if (produzir < total) {
@@ -245,9 +244,9 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
         // Only a whole number reaches the condition's text.
         const double idioma = e.idIdioma.AsDouble();
         if (idioma != std::trunc(idioma)) throw rtl::Exception("idioma");
-        descricao = BuscaValor("MORVO_VEN.PRODUTO_PCP", "DESCRICAO", "SEQUENCIAL_PRODUTO",
-                               "ID_IDIOMA = " + rtl::IntToStr(static_cast<int64_t>(idioma)),
-                               rtl::Variant(e.sequencialProduto));
+        descricao =
+            BuscaValor("MORVO_VEN.PRODUTO_PCP", "DESCRICAO", "SEQUENCIAL_PRODUTO",
+                       "ID_IDIOMA = " + rtl::IntToStr(static_cast<int64_t>(idioma)), rtl::Variant(e.sequencialProduto));
       } catch (const std::exception&) {
         descricao = rtl::Variant::Null();
       }
@@ -273,11 +272,11 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
         q.reset();
         const rtl::DateTime limite{std::trunc(agora.value) + dias};
         if (limite.value < std::trunc(e.dataProducao.value))
-          Reprovar("Data de Produção(" + Dia(e.dataProducao) + ") inválida!!" + "\r" +
-                       "A maior data possível setada nos parâmetros de Materiais (parâmetro \"Dias Futuro Estoque\") é " +
-                       Dia(limite) + "." + "\r" +
-                       "Altere o parâmetro ou modifique a data de produção na Ordem de Produção.",
-                   20);
+          Reprovar(
+              "Data de Produção(" + Dia(e.dataProducao) + ") inválida!!" + "\r" +
+                  "A maior data possível setada nos parâmetros de Materiais (parâmetro \"Dias Futuro Estoque\") é " +
+                  Dia(limite) + "." + "\r" + "Altere o parâmetro ou modifique a data de produção na Ordem de Produção.",
+              20);
       }
     } catch (const std::exception&) {
     }

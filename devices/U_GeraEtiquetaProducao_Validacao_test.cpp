@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,7 +77,8 @@ TEST_F(EtiquetaValidacao, EachCheckWithItsMessageAndFont) {
   const double hoje = std::stod(Scalar("SELECT current_date::pg_catalog.date - '1899-12-30'::pg_catalog.date"));
   Verificar({
       {"passes", [](TEtiqueta&) {}, {}},
-      {"no order", [](TEtiqueta& e) { e.idTabelaPcp = rtl::Variant(99.0); },
+      {"no order",
+       [](TEtiqueta& e) { e.idTabelaPcp = rtl::Variant(99.0); },
        {"Ordem de Produção não informada!\rÉ necessário Informar! @24"}},
       {"no lot", [](TEtiqueta& e) { e.numeroLote = 8; }, {"Informe o Lote! @35"}},
       {"no product", [](TEtiqueta& e) { e.codigoProduto = "  "; }, {"Informe o Produto! @35"}},
@@ -108,7 +109,8 @@ TEST_F(EtiquetaValidacao, EachCheckWithItsMessageAndFont) {
        {"Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: 3 ) @20"}},
       {"paused", [](TEtiqueta& e) { e.idItemTabelaPcp = rtl::Variant(2.0); }, {"Item em Pausa! @35"}},
       {"concluded", [](TEtiqueta& e) { e.idItemTabelaPcp = rtl::Variant(3.0); }, {"Item já concluído! @35"}},
-      {"manual production", [](TEtiqueta& e) { e.idItemTabelaPcp = rtl::Variant(4.0); },
+      {"manual production",
+       [](TEtiqueta& e) { e.idItemTabelaPcp = rtl::Variant(4.0); },
        {"Operação não permitida! Já existe lançamento de produção manual para este produto P1 e OP 1 ! @18"}},
       {"language present", [](TEtiqueta& e) { e.validaIdiomaProduto = true; }, {}},
       {"language missing",
@@ -160,10 +162,12 @@ TEST_F(EtiquetaValidacao, EachCheckWithItsMessageAndFont) {
          e.validarDataValidade = true;
          e.dataProducao = rtl::DateTime{hoje + 3};
        },
-       {"Data de Produção(" + hoje3 + ") inválida!!\rA maior data possível setada nos parâmetros de Materiais "
-        "(parâmetro \"Dias Futuro Estoque\") é " + hoje2 +
-        ".\rAltere o parâmetro ou modifique a data de produção na Ordem de Produção. @20"}},
-      {"no expiry date", [](TEtiqueta& e) { e.dataValidade = rtl::DateTime{}; },
+       {"Data de Produção(" + hoje3 +
+        ") inválida!!\rA maior data possível setada nos parâmetros de Materiais "
+        "(parâmetro \"Dias Futuro Estoque\") é " +
+        hoje2 + ".\rAltere o parâmetro ou modifique a data de produção na Ordem de Produção. @20"}},
+      {"no expiry date",
+       [](TEtiqueta& e) { e.dataValidade = rtl::DateTime{}; },
        {"Data de Validade(30/12/1899) inválida!! @20"}},
       {"order not started",
        [](TEtiqueta& e) {
@@ -270,7 +274,7 @@ TEST_F(EtiquetaValidacao, AReturnLabelChecksTheOpenBalanceAlways) {
          e.pesoRetornoMateriaPrima = 5;
        },
        {}},
-      {"a shortfall", 
+      {"a shortfall",
        [](TEtiqueta& e) {
          e.etiquetaRetornoMateriaPrima = true;
          e.pesoRetornoMateriaPrima = 8;

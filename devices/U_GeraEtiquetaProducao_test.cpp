@@ -16,9 +16,9 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using devices::testing::EtiquetaArquivo;
 using devices::testing::EtiquetaJob;
+using ::testing::ElementsAre;
 
 TEST_F(EtiquetaJob, CountsNumbersAndShowsTheProgress) {
   HostExec(

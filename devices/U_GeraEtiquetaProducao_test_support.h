@@ -21,7 +21,6 @@
 
 namespace devices::testing {
 
-
 // Jobs of the label thread printing a ZPL layout to a pseudo-terminal mapped
 // as "COM3", or as raw jobs on the private scheduler; messages answered by
 // the scripted operator and their sound played into a file.
@@ -85,7 +84,6 @@ class EtiquetaJob : public devices::testing::ImpressaoTest {
   io::testing::PtyPair pty;
   std::vector<std::string> mensagens;
 };
-
 
 // Older layouts: registers of fields, written as a label file and sent.
 class EtiquetaArquivo : public EtiquetaJob {
