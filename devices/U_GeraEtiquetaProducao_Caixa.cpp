@@ -18,9 +18,21 @@ std::unique_ptr<data::Query> Consulta(const std::string& database, std::string_v
   return q;
 }
 
+void Vincular(data::Query& q, const std::string& nome, data::FieldType tipo, const rtl::Variant& v) {
+  data::Param& p = q.ParamByName(nome);
+  p.SetDataType(tipo);
+  if (v.IsNullOrEmpty())
+    p.Clear();
+  else if (tipo == data::FieldType::DateTime)
+    p.SetValue(rtl::Variant(v.AsDateTime()));
+  else
+    p.SetValue(rtl::Variant(v.AsDouble()));
+}
+
 }  // namespace etiqueta_interno
 
 using etiqueta_interno::Consulta;
+using etiqueta_interno::Vincular;
 
 std::string TGeraEtiquetaTesteira::GerarNumeroCaixa() {
   try {
@@ -73,10 +85,8 @@ void TGeraEtiquetaTesteira::GravarSegundaVia() {
   auto q = Consulta(dataBaseNameThread,
                     "INSERT INTO MORVO_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO)"
                     " VALUES (:ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)");
-  q->ParamByName("ID_LOTE_ENTRADA").SetDataType(data::FieldType::Float);
-  q->ParamByName("ID_LOTE_ENTRADA").SetValue(etiqueta.idLoteEntrada);
-  q->ParamByName("ID_MOTIVO_SEGUNDA_VIA").SetDataType(data::FieldType::Float);
-  q->ParamByName("ID_MOTIVO_SEGUNDA_VIA").SetValue(etiqueta.idMotivoSegundaVia);
+  Vincular(*q, "ID_LOTE_ENTRADA", data::FieldType::Float, etiqueta.idLoteEntrada);
+  Vincular(*q, "ID_MOTIVO_SEGUNDA_VIA", data::FieldType::Float, etiqueta.idMotivoSegundaVia);
   q->ParamByName("ESTACAO").SetAsString(etiqueta.nomeTerminal);
   q->ExecSQL();
 }
@@ -85,10 +95,8 @@ void TGeraEtiquetaTesteira::RestaurarSegundaVia(const std::vector<std::pair<rtl:
   for (const auto& [id, marca] : marcas) {
     auto u = Consulta(dataBaseNameThread,
                       "UPDATE MORVO_PCP.LOTE_ENTRADA SET segunda_via = :SEGUNDA_VIA WHERE id_lote_entrada = :ID");
-    u->ParamByName("SEGUNDA_VIA").SetDataType(data::FieldType::Float);
-    u->ParamByName("SEGUNDA_VIA").SetValue(marca);
-    u->ParamByName("ID").SetDataType(data::FieldType::Float);
-    u->ParamByName("ID").SetValue(id);
+    Vincular(*u, "SEGUNDA_VIA", data::FieldType::Float, marca);
+    Vincular(*u, "ID", data::FieldType::Float, id);
     u->ExecSQL();
   }
 }

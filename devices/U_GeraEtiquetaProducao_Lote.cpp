@@ -12,6 +12,7 @@
 #include "platform/rtl/text.h"
 
 using etiqueta_interno::Consulta;
+using etiqueta_interno::Vincular;
 
 namespace {
 
@@ -19,34 +20,15 @@ using data::FieldType;
 
 void Numero(data::Query& q, const char* nome, double v) { q.ParamByName(nome).SetAsFloat(v); }
 // A number, or null when the variant is.
-void Numero(data::Query& q, const char* nome, const rtl::Variant& v) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(FieldType::Float);
-  if (v.IsNullOrEmpty())
-    p.Clear();
-  else
-    p.SetValue(rtl::Variant(v.AsDouble()));
-}
+void Numero(data::Query& q, const char* nome, const rtl::Variant& v) { Vincular(q, nome, FieldType::Float, v); }
 // A number, or null when it is 0.
 void NuloSeZero(data::Query& q, const char* nome, double v) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(FieldType::Float);
-  if (v == 0)
-    p.Clear();
-  else
-    p.SetValue(rtl::Variant(v));
+  Vincular(q, nome, FieldType::Float, v == 0 ? rtl::Variant::Null() : rtl::Variant(v));
 }
 void NuloSeZero(data::Query& q, const char* nome, const rtl::Variant& v) {
   Numero(q, nome, v.IsNullOrEmpty() || v.AsDouble() == 0 ? rtl::Variant::Null() : v);
 }
-void Data(data::Query& q, const char* nome, const rtl::Variant& v) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(FieldType::DateTime);
-  if (v.IsNullOrEmpty())
-    p.Clear();
-  else
-    p.SetValue(rtl::Variant(v.AsDateTime()));
-}
+void Data(data::Query& q, const char* nome, const rtl::Variant& v) { Vincular(q, nome, FieldType::DateTime, v); }
 void Texto(data::Query& q, const char* nome, const std::string& v) { q.ParamByName(nome).SetAsString(v); }
 
 }  // namespace

@@ -13,28 +13,38 @@
 #include "platform/rtl/text.h"
 
 using etiqueta_interno::Consulta;
+using etiqueta_interno::Vincular;
 
 namespace {
 
 using data::FieldType;
 
-void Numero(data::Query& q, const char* nome, const rtl::Variant& v) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(FieldType::Float);
-  if (v.IsNullOrEmpty())
-    p.Clear();
-  else
-    p.SetValue(rtl::Variant(v.AsDouble()));
-}
+void Numero(data::Query& q, const char* nome, const rtl::Variant& v) { Vincular(q, nome, FieldType::Float, v); }
 
 std::string Dia(rtl::DateTime d) { return rtl::FormatDateTime("dd/mm/yyyy", d); }
 std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? "" : v.AsString(); }
 double Flutuante(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 
+// The carcass weighings of item I from the slaughter lots bought for its
+// order's day and company, when the order's line slaughters ("M").
+constexpr const char* kCarcacasDoItem = R"((SELECT COUNT(*) FROM MORVO_PEC.CARCACA_PESAGEM CP
+                  JOIN MORVO_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = CP.ID_REGISTRO_ABATE
+                  JOIN MORVO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
+                  JOIN MORVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
+                  JOIN MORVO_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP
+                  JOIN MORVO_PCP.LINHA_PRODUCAO LT ON LT.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+)";
+constexpr const char* kCarcacasCondicao =
+    R"(                 WHERE OC.DATA_ABATE = T.DATA_PROGRAMACAO AND OC.CODIGO_EMPRESA = T.CODIGO_EMPRESA
+                   AND LT.TIPO_PROCESSO = 'M' AND CP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP
+)";
+
 // Pieces that the raw material entered into the order still allows for the
 // item: heads in times the item's factor, less what the order's boxes of the
 // product, of its group and of its composition already took.
-constexpr const char* kPecasPossiveis = R"(SELECT ROUND(X.E * X.F - (X.S1 + ROUND(X.S2 * X.F, 2) + X.S3), 2) SALDO
+const std::string& PecasPossiveis() {
+  static const std::string sql =
+      std::string(R"(SELECT ROUND(X.E * X.F - (X.S1 + ROUND(X.S2 * X.F, 2) + X.S3), 2) SALDO
   FROM (SELECT I.FATOR_RASTREABILIDADE_DESOSSA F,
                (SELECT NVL(SUM(LE.QUANTIDADE), 0) FROM MORVO_PCP.LOTE_ENTRADA LE
                  WHERE LE.ID_TABELA_PCP = I.ID_TABELA_PCP AND LE.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO) S1,
@@ -69,31 +79,21 @@ constexpr const char* kPecasPossiveis = R"(SELECT ROUND(X.E * X.F - (X.S1 + ROUN
                  WHERE OP.ID_TABELA_PCP = I.ID_TABELA_PCP AND L.TIPO_PROCESSO = 'D'
                    AND NOT EXISTS (SELECT 1 FROM MORVO_PCP.GRUPO_MATERIA_PRIMA GM
                                     WHERE GM.ID_GRUPO = P.ID_GRUPO AND GM.SEQUENCIAL_PRODUTO = PD.SEQUENCIAL_PRODUTO))
-             + (SELECT COUNT(*) FROM MORVO_PEC.CARCACA_PESAGEM CP
-                  JOIN MORVO_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = CP.ID_REGISTRO_ABATE
-                  JOIN MORVO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
-                  JOIN MORVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-                  JOIN MORVO_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP
-                  JOIN MORVO_PCP.LINHA_PRODUCAO LT ON LT.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                  JOIN MORVO_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA
+             + )") +
+      kCarcacasDoItem + R"(                  JOIN MORVO_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA
                   JOIN MORVO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE
-                 WHERE OC.DATA_ABATE = T.DATA_PROGRAMACAO AND OC.CODIGO_EMPRESA = T.CODIGO_EMPRESA
-                   AND LT.TIPO_PROCESSO = 'M' AND CP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP
-                   AND ((D.MODELO_RASTREABILIDADE = 'N' AND RA.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))
+)" + kCarcacasCondicao +
+      R"(                   AND ((D.MODELO_RASTREABILIDADE = 'N' AND RA.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))
                      OR (D.MODELO_RASTREABILIDADE IN ('S', 'B') AND RA.RESULTADO_CLASSIFICACAO = 'EX')))
-             + (SELECT COUNT(*) FROM MORVO_PEC.CARCACA_PESAGEM CP
-                  JOIN MORVO_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = CP.ID_REGISTRO_ABATE
-                  JOIN MORVO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
-                  JOIN MORVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-                  JOIN MORVO_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP
-                  JOIN MORVO_PCP.LINHA_PRODUCAO LT ON LT.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-                  CROSS JOIN MORVO_PEC.DESTINO_ABATE D
-                 WHERE OC.DATA_ABATE = T.DATA_PROGRAMACAO AND OC.CODIGO_EMPRESA = T.CODIGO_EMPRESA
-                   AND LT.TIPO_PROCESSO = 'M' AND CP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP
-                   AND I.ID_ORDEM_VENDA IS NULL AND D.MERCADO_INTERNO = 1 AND D.TIPO_DESTINO = 'D') E
+             + )" +
+      kCarcacasDoItem + R"(                  CROSS JOIN MORVO_PEC.DESTINO_ABATE D
+)" + kCarcacasCondicao +
+      R"(                   AND I.ID_ORDEM_VENDA IS NULL AND D.MERCADO_INTERNO = 1 AND D.TIPO_DESTINO = 'D') E
           FROM MORVO_PCP.ITEM_TABELA_PCP I
           JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
          WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP) X)";
+  return sql;
+}
 
 // Per production run of the order: the weight of its deboning weighings of
 // the product's return piece type, less what was already returned; the
@@ -129,7 +129,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
 
   if (e.validaPcPrdRastreabilidade) {
     try {
-      auto q = Consulta(dataBaseNameThread, kPecasPossiveis);
+      auto q = Consulta(dataBaseNameThread, PecasPossiveis());
       q->ParamByName("CODIGO_PRODUTO").SetAsString(e.codigoProduto);
       Numero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
       q->Open();

@@ -254,6 +254,45 @@ TEST_F(EtiquetaValidacao, TheYieldChainTheTracedBalanceAndThePiecesStillPossible
                "quantidade restante possível(1) em Relação a Matéria Prima que Entrou na Produção! @18"}}});
 }
 
+TEST_F(EtiquetaValidacao, HeadsSlaughteredForTheOrdersDayCountOnASlaughterLine) {
+  // Order 3 on the slaughter line: item 7 sold to a destination of model "N",
+  // item 8 without a sales order.
+  HostExec(R"(
+    INSERT INTO morvo_pcp.tabela_pcp VALUES (3, 6, '2026-03-01', 1);
+    INSERT INTO morvo_pec.destino_abate (id_destino_abate, modelo_rastreabilidade, mercado_interno, tipo_destino)
+      VALUES (1, 'N', 0, 'E'), (2, 'S', 1, 'D');
+    INSERT INTO morvo_ven.ordem_venda VALUES (1, 1);
+    INSERT INTO morvo_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_ordem_venda,
+                                           fator_rastreabilidade_desossa)
+      VALUES (7, 3, 30, 1, 1), (8, 3, 30, NULL, 1);
+    INSERT INTO morvo_pec.ordem_compra_gado VALUES (1, 1, '2026-03-01'), (2, 1, '2026-03-02'), (3, 2, '2026-03-01');
+    INSERT INTO morvo_pec.lote_abate VALUES (1, 1), (2, 2), (3, 3);
+    INSERT INTO morvo_pec.registro_abate (id_registro_abate, id_lote_abate, resultado_classificacao)
+      VALUES (1, 1, 'EX'), (2, 1, 'NR'), (3, 1, 'XX'), (4, 2, 'EX'), (5, 3, 'EX');
+    INSERT INTO morvo_pec.carcaca_pesagem VALUES
+      (1, 1, 7, 100), (2, 2, 7, 100), (3, 3, 7, 100), (4, 4, 7, 100), (5, 5, 7, 100), (6, 1, 8, 100);
+  )");
+  auto pecas = [](double item, int qtd) {
+    return [item, qtd](TEtiqueta& e) {
+      e.validaPcPrdRastreabilidade = true;
+      e.idTabelaPcp = rtl::Variant(3.0);
+      e.idItemTabelaPcp = rtl::Variant(item);
+      e.qtdPC = qtd;
+    };
+  };
+  auto excede = [](int qtd, int possivel) {
+    return "Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (" + std::to_string(qtd) +
+           ") ultrapassou a quantidade restante possível(" + std::to_string(possivel) +
+           ") em Relação a Matéria Prima que Entrou na Produção! @18";
+  };
+  Verificar({
+      {"sold: classified EX and NR of that day and company", pecas(7, 2), {}},
+      {"sold: one more", pecas(7, 3), {excede(3, 2)}},
+      {"unsold: once per home-market destination", pecas(8, 1), {}},
+      {"unsold: one more", pecas(8, 2), {excede(2, 1)}},
+  });
+}
+
 TEST_F(EtiquetaValidacao, AReturnLabelChecksTheOpenBalanceAlways) {
   // Order 1's production run on line 6 deboned 5 kg of the return piece type.
   HostExec(R"(
