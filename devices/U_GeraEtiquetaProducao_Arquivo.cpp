@@ -241,12 +241,13 @@ bool TGeraEtiquetaTesteira::ImprimirArquivo(double id) {
       resultado = false;
     }
   }
-  // The animal's record says printed only once its label went out.
-  if (enviado && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.empty())
-    MarcarImpressaoAbate();
   std::error_code ec;
   if (!arquivo.empty() && (escrito || resultado)) std::filesystem::remove(arquivo, ec);
   Impressaodll = false;
+  // The animal's record says printed only once its label went out; an error
+  // here ends the job.
+  if (enviado && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.empty())
+    MarcarImpressaoAbate();
   return resultado;
 }
 
