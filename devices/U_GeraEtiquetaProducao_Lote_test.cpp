@@ -320,6 +320,48 @@ TEST_F(CancelamentoCaixa, ASchedulerThatRefusesCancelsTheLabelAndRestoresTheMark
   EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo_pcp.segunda_via"), "0");
 }
 
+TEST_F(CancelamentoCaixa, FailedLinksEndTheJobAFailedShelfOnlyCancels) {
+  // Links that cannot be written: the message, the box cancelled with "06-", no label.
+  TEtiqueta e = Antiga();
+  e.geraLoteEntrada = true;
+  e.qtdEtiquetas = 2;
+  e.numeroCaixa = "ISENTO";
+  e.atualizaLoteAbate = 1;
+  e.listaLoteAbate = new TListaLoteAbate;
+  e.listaLoteAbate->itens.emplace_back("sem lote", std::make_unique<TLoteAbate>());
+  ResponderMensagem();
+  TGeraEtiquetaTesteira::CriarEtq(e, false);
+  AguardarTrabalhosEtiqueta(0);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_THAT(mensagens[0], StartsWith("Problemas ao gerar Etiqueta Testeira! \r"));
+  EXPECT_THAT(mensagens[0], ::testing::EndsWith(" @12"));
+  EXPECT_TRUE(Etiquetas().empty());
+  EXPECT_EQ(Scalar("SELECT string_agg(id || ':' || left(motivo, 42), ',') FROM public.apagadas"),
+            "501:06-Problemas ao gerar Etiqueta Testeira! \r");
+  EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "0");
+  // A shelf that refuses the box: cancelled with "01-" and no message; the
+  // pass goes on.
+  Exec(R"(
+    CREATE FUNCTION public.recusa() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN RAISE EXCEPTION 'prateleira bloqueada'; END $$;
+    CREATE TRIGGER recusa BEFORE UPDATE ON morvo_pcp.item_prateleira FOR EACH ROW EXECUTE FUNCTION public.recusa();
+    INSERT INTO morvo_pcp.prateleira VALUES (1, 1, 1, 30);
+    INSERT INTO morvo_pcp.item_prateleira VALUES (11, 1, 1, NULL);)");
+  TEtiqueta p = Antiga();
+  p.geraLoteEntrada = true;
+  p.atualizaPrateleira = true;
+  p.tipoPrateleira = "P";
+  p.sequencialProduto = 30;
+  mensagens.clear();
+  TGeraEtiquetaTesteira::CriarEtq(p, false);
+  AguardarTrabalhosEtiqueta(0);
+  EXPECT_TRUE(mensagens.empty());
+  EXPECT_THAT(Etiquetas(), ElementsAre("000123"));
+  EXPECT_THAT(Scalar("SELECT motivo FROM public.apagadas WHERE id = 502"), StartsWith("01-"));
+  EXPECT_THAT(Scalar("SELECT motivo FROM public.apagadas WHERE id = 502"),
+              ::testing::HasSubstr("prateleira bloqueada"));
+}
+
 TEST_F(CancelamentoCaixa, APrintOnlyJobWhosePrintFailsChangesNothing) {
   // The caller's uncommitted work stays the caller's.
   HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (1, '000123')");
