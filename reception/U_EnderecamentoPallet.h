@@ -29,12 +29,10 @@
 class TF_ImpressaoEtiquetasMensagem;
 
 class TF_EnderecamentoPallet : public TF_Single_Form5 {
-public:
+ public:
   explicit TF_EnderecamentoPallet(ui::Component *owner);
   ~TF_EnderecamentoPallet() override;
-  std::string_view ClassName() const override {
-    return "TF_EnderecamentoPallet";
-  }
+  std::string_view ClassName() const override { return "TF_EnderecamentoPallet"; }
 
   // Toolbar, besides the base's B_Sair.
   ui::SpeedButton *b_consulta;
@@ -43,7 +41,7 @@ public:
 
   ui::Panel *pnlLeft;
   ui::Panel *pnlOperacao;
-  ui::RadioGroup *rgOperacao; // "Entrada" (E) / "Saída" (S)
+  ui::RadioGroup *rgOperacao;  // "Entrada" (E) / "Saída" (S)
   ui::Button *b_confirma;
 
   ui::Panel *pnlConfirmacao;
@@ -72,25 +70,22 @@ public:
   data::Query Q_BuscaPallet;
 
   // Fields.
-  std::string DadosEntrada; // the label being processed
-  std::vector<double>
-      clausula_in; // the pallets read for the address, in reading order
+  std::string DadosEntrada;         // the label being processed
+  std::vector<double> clausula_in;  // the pallets read for the address, in reading order
   double ultimo_pallet_lido = 0;
   TParametrizacaoPeriferico parametroPeriferico;
   rtl::Variant V_ID_CAMARA;
   rtl::Variant V_ID_ENDERECO;
-  double V_ID_DESTINO_ABATE_ENDERECO = 0; // 0: the address has no market
-  double v_old_camara = 0, v_new_camara = 0, v_old_endereco = 0,
-         v_new_endereco = 0;
-  std::string sqlEnderecamentoPallet; // the grid query as designed
+  double V_ID_DESTINO_ABATE_ENDERECO = 0;  // 0: the address has no market
+  double v_old_camara = 0, v_new_camara = 0, v_old_endereco = 0, v_new_endereco = 0;
+  std::string sqlEnderecamentoPallet;  // the grid query as designed
 
   // Window steps and handlers, in the order an operator meets them.
   void FormCreate(ui::Component *sender) override;
   void FormShow(ui::Component *sender) override;
   void FormDestroy(ui::Component *sender) override;
   virtual void FormClose(ui::Component *sender, ui::CloseAction &action);
-  virtual void FormKeyDown(ui::Component *sender, uint16_t &key,
-                           ui::ShiftState shift);
+  virtual void FormKeyDown(ui::Component *sender, uint16_t &key, ui::ShiftState shift);
   void rgOperacaoClick(ui::Component *sender);
   void nEdtCamaraEnter(ui::Component *sender);
   void nEdtCamaraExit(ui::Component *sender);
@@ -103,21 +98,17 @@ public:
   void B_CodBarManualClick(ui::Component *sender);
   void SpeedButton3Click(ui::Component *sender);
   void B_ConsultaClick(ui::Component *sender);
-  void ComDataPacketLeitorPacket(ui::Component *sender,
-                                 const std::string &packet);
+  void ComDataPacketLeitorPacket(ui::Component *sender, const std::string &packet);
   // A label read or typed, as every input hands it over.
   void ProcessarEntrada(const std::string &texto);
   void b_confirmaClick(ui::Component *sender);
 
   // The checks and steps the handlers share.
-  bool ValidarMisturaProdutos(double pallet, double id_endereco,
-                              double id_camara);
+  bool ValidarMisturaProdutos(double pallet, double id_endereco, double id_camara);
   // Ends the current action silently (rtl::EAbort) when the address is blocked.
   void VerificarEnderecoBloqueado(const std::string &modo, double id_endereco);
   // Shows the message, clears the edit and ends the current action silently.
-  [[noreturn]] void RejeitarEndereco(ui::NumEdit *edit,
-                                     const std::string &mensagem,
-                                     const std::string &modo);
+  [[noreturn]] void RejeitarEndereco(ui::NumEdit *edit, const std::string &mensagem, const std::string &modo);
   void ProcessarLeituraPallet();
   void AtualizarGradePallets();
   void ReiniciarLeitura();
@@ -130,7 +121,7 @@ public:
 
   TF_ImpressaoEtiquetasMensagem *Banner() const { return banner_; }
 
-private:
+ private:
   bool InformaCamara() const;
   bool Entrada() const;
   void AbrirLeitor();

@@ -21,10 +21,8 @@ constexpr const char *kLimites =
     "   AND (:RECEPCAO = 0 OR P.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO) "
     "   AND (:DEVOLUCAO = 0 OR P.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO) ";
 
-void Coluna(ui::Component *dono, ui::DBTableView *view, const char *campo,
-            const char *titulo, int largura) {
-  auto *c = ui::New<ui::TableViewColumn>(
-      dono, std::string("grbPalletDBTableView1") + campo);
+void Coluna(ui::Component *dono, ui::DBTableView *view, const char *campo, const char *titulo, int largura) {
+  auto *c = ui::New<ui::TableViewColumn>(dono, std::string("grbPalletDBTableView1") + campo);
   c->FieldName = campo;
   c->Caption = titulo;
   c->Width = largura;
@@ -39,19 +37,21 @@ void NaBase(data::Query &q, const std::string &sql) {
 
 data::Database &Sessao() { return core::Databases().Get(core::kDataBase); }
 
-void Erro(const std::string &texto) {
-  ui::MessageDlg(texto, ui::MsgDlgType::Error, ui::mbOK);
-}
+void Erro(const std::string &texto) { ui::MessageDlg(texto, ui::MsgDlgType::Error, ui::mbOK); }
 
 bool Aberto(const data::Query &q) { return q.Active() && !q.IsEmpty(); }
 
-} // namespace
+}  // namespace
 
 TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
-    : ui::Frame(owner), Q_Pallet(core::Databases()),
-      Q_BuscaPallet(core::Databases()), Q_LayoutPallet(core::Databases()),
-      Q_Parametros(core::Databases()), Q_Arquivos(core::Databases()),
-      Q_Campos(core::Databases()), Q_SQL(core::Databases()),
+    : ui::Frame(owner),
+      Q_Pallet(core::Databases()),
+      Q_BuscaPallet(core::Databases()),
+      Q_LayoutPallet(core::Databases()),
+      Q_Parametros(core::Databases()),
+      Q_Arquivos(core::Databases()),
+      Q_Campos(core::Databases()),
+      Q_SQL(core::Databases()),
       Q_SQL2(core::Databases()) {
   SetName("F_FramePaletizar");
 
@@ -59,8 +59,7 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
   GroupBox1->Caption = "Paletização";
   DS_Pallet.SetDataSet(&Q_Pallet);
   grbPallet = ui::New<ui::GridControl>(this, "grbPallet", GroupBox1);
-  grbPalletDBTableView1 =
-      ui::New<ui::DBTableView>(this, "grbPalletDBTableView1");
+  grbPalletDBTableView1 = ui::New<ui::DBTableView>(this, "grbPalletDBTableView1");
   grbPalletDBTableView1->Editing = false;
   grbPallet->SetView(grbPalletDBTableView1);
   grbPalletDBTableView1->SetDataSource(&DS_Pallet);
@@ -74,74 +73,65 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
   Panel1 = ui::New<ui::Panel>(this, "Panel1", GroupBox1);
   btnEncerrarPallet = ui::New<ui::Button>(this, "btnEncerrarPallet", Panel1);
   btnEncerrarPallet->Caption = "F3 - Encerrar";
-  btnEncerrarPallet->OnClick = [this](ui::Component *s) {
-    btnEncerrarPalletClick(s);
-  };
+  btnEncerrarPallet->OnClick = [this](ui::Component *s) { btnEncerrarPalletClick(s); };
   btnEnderecarPallet = ui::New<ui::Button>(this, "btnEnderecarPallet", Panel1);
   btnEnderecarPallet->Caption = "F7 - Endereçar";
-  btnEnderecarPallet->OnClick = [this](ui::Component *s) {
-    btnEnderecarPalletClick(s);
-  };
+  btnEnderecarPallet->OnClick = [this](ui::Component *s) { btnEnderecarPalletClick(s); };
   btnEtiquetaPallet = ui::New<ui::Button>(this, "btnEtiquetaPallet", Panel1);
   btnEtiquetaPallet->Caption = "F8 - Etiqueta";
-  btnEtiquetaPallet->OnClick = [this](ui::Component *s) {
-    btnEtiquetaPalletClick(s);
-  };
+  btnEtiquetaPallet->OnClick = [this](ui::Component *s) { btnEtiquetaPalletClick(s); };
 
-  NaBase(
-      Q_Pallet,
-      "SELECT P.ID_PALLET, PR.QUANTIDADE_CAIXA_PALLET CAPACIDADE, "
-      "       (SELECT COUNT(*) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET "
-      "= P.ID_PALLET) ETIQUETAS_PALLET, "
-      "       PR.QUANTIDADE_CAIXA_PALLET - "
-      "       (SELECT COUNT(*) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET "
-      "= P.ID_PALLET) RESTANTE, "
-      "       C.DESCRICAO CAMARA, E.DESCRICAO ENDERECO, "
-      "       CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END ORDEM, P.SITUACAO "
-      "  FROM MORVO_PCP.PALLET P "
-      "  JOIN MORVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
-      "P.SEQUENCIAL_PRODUTO "
-      "  LEFT JOIN MORVO_MAT.ENDERECO_ALMOXARIFADO E "
-      "    ON E.ID_ENDERECO_ALMOXARIFADO = P.ID_ENDERECO_ALMOXARIFADO "
-      "  LEFT JOIN MORVO_MAT.CAMARA C ON C.ID_CAMARA = E.ID_CAMARA "
-      " WHERE 1 = 1 " +
-          std::string(kLimites) + " ORDER BY ORDEM, P.ID_PALLET DESC");
+  NaBase(Q_Pallet,
+         "SELECT P.ID_PALLET, PR.QUANTIDADE_CAIXA_PALLET CAPACIDADE, "
+         "       (SELECT COUNT(*) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET "
+         "= P.ID_PALLET) ETIQUETAS_PALLET, "
+         "       PR.QUANTIDADE_CAIXA_PALLET - "
+         "       (SELECT COUNT(*) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET "
+         "= P.ID_PALLET) RESTANTE, "
+         "       C.DESCRICAO CAMARA, E.DESCRICAO ENDERECO, "
+         "       CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END ORDEM, P.SITUACAO "
+         "  FROM MORVO_PCP.PALLET P "
+         "  JOIN MORVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
+         "P.SEQUENCIAL_PRODUTO "
+         "  LEFT JOIN MORVO_MAT.ENDERECO_ALMOXARIFADO E "
+         "    ON E.ID_ENDERECO_ALMOXARIFADO = P.ID_ENDERECO_ALMOXARIFADO "
+         "  LEFT JOIN MORVO_MAT.CAMARA C ON C.ID_CAMARA = E.ID_CAMARA "
+         " WHERE 1 = 1 " +
+             std::string(kLimites) + " ORDER BY ORDEM, P.ID_PALLET DESC");
   Q_Pallet.AfterScroll = [this](data::DataSet &d) { Q_PalletAfterScroll(d); };
 
-  NaBase(Q_BuscaPallet, "SELECT NVL(MAX(P.ID_PALLET), 0) ID_PALLET "
-                        "  FROM MORVO_PCP.PALLET P "
-                        " WHERE P.SITUACAO = 'I' " +
-                            std::string(kLimites));
+  NaBase(Q_BuscaPallet,
+         "SELECT NVL(MAX(P.ID_PALLET), 0) ID_PALLET "
+         "  FROM MORVO_PCP.PALLET P "
+         " WHERE P.SITUACAO = 'I' " +
+             std::string(kLimites));
   // Until a search sets them, no reception or return-lot limit.
   Q_BuscaPallet.ParamByName("RECEPCAO").SetAsInteger(0);
   Q_BuscaPallet.ParamByName("DEVOLUCAO").SetAsInteger(0);
   Q_BuscaPallet.ParamByName("ID_RECEPCAO_PRODUTO").SetAsFloat(0);
   Q_BuscaPallet.ParamByName("ID_LOTE_DEVOLUCAO").SetAsFloat(0);
 
-  NaBase(
-      Q_LayoutPallet,
-      "/*PRG# 4902*/ SELECT P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO ATIVO_HOMOGENEO "
-      "  FROM MORVO_PCP.PARAMETROS P "
-      "  LEFT JOIN MORVO_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = "
-      "P.LAYOUT_PALLET_HOMOGENEO "
-      " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  NaBase(
-      Q_Parametros,
-      "SELECT P.DESMONTAR_PALLET_LER_ETQ_EXP, P.CODIGO_EMPRESA "
-      "  FROM MORVO_PCP.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  NaBase(Q_LayoutPallet,
+         "/*PRG# 4902*/ SELECT P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO ATIVO_HOMOGENEO "
+         "  FROM MORVO_PCP.PARAMETROS P "
+         "  LEFT JOIN MORVO_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = "
+         "P.LAYOUT_PALLET_HOMOGENEO "
+         " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  NaBase(Q_Parametros,
+         "SELECT P.DESMONTAR_PALLET_LER_ETQ_EXP, P.CODIGO_EMPRESA "
+         "  FROM MORVO_PCP.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
   NaBase(Q_Arquivos,
          "/*PRG# 4902*/ SELECT ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, "
          "TIPO, ID_IDIOMA, ATIVO "
          "  FROM MORVO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT");
-  NaBase(
-      Q_Campos,
-      "/*PRG# 4902*/ SELECT R.ORDEM ORDEM_REGISTRO, R.FIXO, "
-      "C.ID_LAYOUT_EXP_CAMPO, C.ORDEM, C.TIPO, "
-      "       C.FORMATO, C.TAMANHO, C.CONTEUDO, C.NOME, C.ELIMINA_ESPACO_VAZIO "
-      "  FROM MORVO_VEN.LAYOUT_EXP_REGISTRO R "
-      "  JOIN MORVO_VEN.LAYOUT_EXP_CAMPO C ON C.ID_LAYOUT_EXP_REGISTRO = "
-      "R.ID_LAYOUT_EXP_REGISTRO "
-      " WHERE R.ID_LAYOUT_EXP = :ID_LAYOUT ORDER BY R.ORDEM, C.ORDEM");
+  NaBase(Q_Campos,
+         "/*PRG# 4902*/ SELECT R.ORDEM ORDEM_REGISTRO, R.FIXO, "
+         "C.ID_LAYOUT_EXP_CAMPO, C.ORDEM, C.TIPO, "
+         "       C.FORMATO, C.TAMANHO, C.CONTEUDO, C.NOME, C.ELIMINA_ESPACO_VAZIO "
+         "  FROM MORVO_VEN.LAYOUT_EXP_REGISTRO R "
+         "  JOIN MORVO_VEN.LAYOUT_EXP_CAMPO C ON C.ID_LAYOUT_EXP_REGISTRO = "
+         "R.ID_LAYOUT_EXP_REGISTRO "
+         " WHERE R.ID_LAYOUT_EXP = :ID_LAYOUT ORDER BY R.ORDEM, C.ORDEM");
   Q_SQL.SetDatabaseName(core::kDataBase);
   Q_SQL2.SetDatabaseName(core::kDataBase);
 
@@ -152,10 +142,8 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
 
 TF_FramePaletizar::~TF_FramePaletizar() { Q_Pallet.AfterScroll = nullptr; }
 
-void TF_FramePaletizar::PrepararFrame(double codigo_empresa,
-                                      double sequencial_produto, int recepcao,
-                                      int devolucao, double vId,
-                                      std::string_view vOrigem) {
+void TF_FramePaletizar::PrepararFrame(double codigo_empresa, double sequencial_produto, int recepcao, int devolucao,
+                                      double vId, std::string_view vOrigem) {
   origem = std::string(vOrigem);
   for (data::Query *q : {&Q_Parametros, &Q_LayoutPallet}) {
     q->Close();
@@ -165,21 +153,17 @@ void TF_FramePaletizar::PrepararFrame(double codigo_empresa,
   AbrePallets(sequencial_produto, recepcao, devolucao, vId);
 }
 
-void TF_FramePaletizar::AbrePallets(double sequencial_produto, int recepcao,
-                                    int devolucao, double vId) {
+void TF_FramePaletizar::AbrePallets(double sequencial_produto, int recepcao, int devolucao, double vId) {
   Q_Pallet.Close();
   Q_Pallet.ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(sequencial_produto);
   Q_Pallet.ParamByName("RECEPCAO").SetAsInteger(recepcao);
   Q_Pallet.ParamByName("DEVOLUCAO").SetAsInteger(devolucao);
-  Q_Pallet.ParamByName("ID_RECEPCAO_PRODUTO")
-      .SetAsFloat(recepcao <= 0 ? 0 : vId);
+  Q_Pallet.ParamByName("ID_RECEPCAO_PRODUTO").SetAsFloat(recepcao <= 0 ? 0 : vId);
   Q_Pallet.ParamByName("ID_LOTE_DEVOLUCAO").SetAsFloat(recepcao <= 0 ? vId : 0);
   Q_Pallet.Open();
 }
 
-void TF_FramePaletizar::AtualizaGridPallet(double sequencial_produto,
-                                           int recepcao, int devolucao,
-                                           double vId) {
+void TF_FramePaletizar::AtualizaGridPallet(double sequencial_produto, int recepcao, int devolucao, double vId) {
   AbrePallets(sequencial_produto, recepcao, devolucao, vId);
   AjustaBotoesLinha();
   btnEnderecarPallet->Enabled = !Q_Pallet.IsEmpty();
@@ -187,19 +171,14 @@ void TF_FramePaletizar::AtualizaGridPallet(double sequencial_produto,
 
 void TF_FramePaletizar::AjustaBotoesLinha() {
   const bool linha = Aberto(Q_Pallet);
-  const bool aberto =
-      linha && Q_Pallet.FieldByName("SITUACAO").AsString() == "I";
+  const bool aberto = linha && Q_Pallet.FieldByName("SITUACAO").AsString() == "I";
   btnEncerrarPallet->Enabled = linha && aberto;
   btnEtiquetaPallet->Enabled = linha && !aberto;
 }
 
-void TF_FramePaletizar::Q_PalletAfterScroll(data::DataSet &) {
-  AjustaBotoesLinha();
-}
+void TF_FramePaletizar::Q_PalletAfterScroll(data::DataSet &) { AjustaBotoesLinha(); }
 
-double TF_FramePaletizar::RetornaPallet(double SequencialProduto,
-                                        double CodigoAlmoxarifado,
-                                        double id_recepcao_produto,
+double TF_FramePaletizar::RetornaPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
                                         double id_lote_devolucao) {
   Q_BuscaPallet.Close();
   Q_BuscaPallet.ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(SequencialProduto);
@@ -207,29 +186,22 @@ double TF_FramePaletizar::RetornaPallet(double SequencialProduto,
     Q_BuscaPallet.ParamByName("RECEPCAO").SetAsInteger(0);
     Q_BuscaPallet.ParamByName("DEVOLUCAO").SetAsInteger(1);
     Q_BuscaPallet.ParamByName("ID_RECEPCAO_PRODUTO").SetAsFloat(0);
-    Q_BuscaPallet.ParamByName("ID_LOTE_DEVOLUCAO")
-        .SetAsFloat(id_lote_devolucao);
+    Q_BuscaPallet.ParamByName("ID_LOTE_DEVOLUCAO").SetAsFloat(id_lote_devolucao);
   } else if (id_recepcao_produto > 0 && id_lote_devolucao == 0) {
     Q_BuscaPallet.ParamByName("RECEPCAO").SetAsInteger(1);
     Q_BuscaPallet.ParamByName("DEVOLUCAO").SetAsInteger(0);
-    Q_BuscaPallet.ParamByName("ID_RECEPCAO_PRODUTO")
-        .SetAsFloat(id_recepcao_produto);
+    Q_BuscaPallet.ParamByName("ID_RECEPCAO_PRODUTO").SetAsFloat(id_recepcao_produto);
     Q_BuscaPallet.ParamByName("ID_LOTE_DEVOLUCAO").SetAsFloat(0);
   }
   Q_BuscaPallet.Open();
   const double achado = Q_BuscaPallet.FieldByName("ID_PALLET").AsFloat();
   Q_BuscaPallet.Close();
-  if (achado > 0)
-    return achado;
-  return NovoPallet(SequencialProduto, CodigoAlmoxarifado, id_recepcao_produto,
-                    id_lote_devolucao, "R");
+  if (achado > 0) return achado;
+  return NovoPallet(SequencialProduto, CodigoAlmoxarifado, id_recepcao_produto, id_lote_devolucao, "R");
 }
 
-double TF_FramePaletizar::NovoPallet(double SequencialProduto,
-                                     double CodigoAlmoxarifado,
-                                     double id_recepcao_produto,
-                                     double id_lote_devolucao,
-                                     std::string_view Origem) {
+double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
+                                     double id_lote_devolucao, std::string_view Origem) {
   const double id = ProximoValorSequencia("MORVO_PCP.SQ_PALLET");
   reception::Consulta q(
       "BEGIN "
@@ -252,14 +224,9 @@ double TF_FramePaletizar::NovoPallet(double SequencialProduto,
   q.ParamByName("USUARIO_ABERTURA").SetAsString(rtl::Trim(UsuarioAtual()));
   q.ParamByName("CODIGO_ALMOXARIFADO").SetAsFloat(CodigoAlmoxarifado);
   q.ParamByName("DESMONTAR_AUTOMATICO")
-      .SetAsInteger(
-          Aberto(Q_Parametros)
-              ? Q_Parametros.FieldByName("DESMONTAR_PALLET_LER_ETQ_EXP")
-                    .AsInteger()
-              : 0);
+      .SetAsInteger(Aberto(Q_Parametros) ? Q_Parametros.FieldByName("DESMONTAR_PALLET_LER_ETQ_EXP").AsInteger() : 0);
   for (auto [nome, valor] :
-       {std::pair{"ID_RECEPCAO_PRODUTO", id_recepcao_produto},
-        std::pair{"ID_LOTE_DEVOLUCAO", id_lote_devolucao}}) {
+       {std::pair{"ID_RECEPCAO_PRODUTO", id_recepcao_produto}, std::pair{"ID_LOTE_DEVOLUCAO", id_lote_devolucao}}) {
     data::Param &p = q.ParamByName(nome);
     p.SetDataType(data::FieldType::Float);
     if (valor > 0)
@@ -273,46 +240,38 @@ double TF_FramePaletizar::NovoPallet(double SequencialProduto,
   // transaction begun here is committed here.
   data::Database &db = Sessao();
   const bool propria = !db.InTransaction();
-  if (propria)
-    db.StartTransaction();
+  if (propria) db.StartTransaction();
   try {
     q.ExecSQL();
-    if (propria)
-      db.Commit();
+    if (propria) db.Commit();
   } catch (...) {
-    if (propria && db.InTransaction())
-      db.Rollback();
+    if (propria && db.InTransaction()) db.Rollback();
     throw;
   }
   return id;
 }
 
-void TF_FramePaletizar::EncerrarPallet(double id_pallet, double codigo_empresa,
-                                       std::string_view porta) {
-  if (!Aberto(Q_Pallet) ||
-      Q_Pallet.FieldByName("ETIQUETAS_PALLET").AsFloat() <= 0) {
-    Erro("Atenção! Não é possível encerrar um pallet que ainda não começou a "
-         "ser produzido!");
+void TF_FramePaletizar::EncerrarPallet(double id_pallet, double codigo_empresa, std::string_view porta) {
+  if (!Aberto(Q_Pallet) || Q_Pallet.FieldByName("ETIQUETAS_PALLET").AsFloat() <= 0) {
+    Erro(
+        "Atenção! Não é possível encerrar um pallet que ainda não começou a "
+        "ser produzido!");
     return;
   }
-  if (ui::MessageDlg("Deseja encerrar o Pallet: " +
-                         Q_Pallet.FieldByName("ID_PALLET").AsString() +
+  if (ui::MessageDlg("Deseja encerrar o Pallet: " + Q_Pallet.FieldByName("ID_PALLET").AsString() +
                          " e emitir a etiqueta do mesmo?",
                      ui::MsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
     return;
-  reception::Consulta q("BEGIN UPDATE MORVO_PCP.PALLET SET SITUACAO = 'C' "
-                        "WHERE ID_PALLET = :ID_PALLET; END;");
+  reception::Consulta q(
+      "BEGIN UPDATE MORVO_PCP.PALLET SET SITUACAO = 'C' "
+      "WHERE ID_PALLET = :ID_PALLET; END;");
   q.ParamByName("ID_PALLET").SetAsFloat(id_pallet);
   q.ExecSQL();
   ImprimeEtiquetaPallet(id_pallet, codigo_empresa, porta);
 }
 
-void TF_FramePaletizar::ImprimeEtiquetaPallet(
-    double id_pallet, double, std::string_view porta_impressora) {
-  const double layout =
-      Aberto(Q_LayoutPallet)
-          ? Q_LayoutPallet.FieldByName("LAYOUT_PALLET_HOMOGENEO").AsFloat()
-          : 0;
+void TF_FramePaletizar::ImprimeEtiquetaPallet(double id_pallet, double, std::string_view porta_impressora) {
+  const double layout = Aberto(Q_LayoutPallet) ? Q_LayoutPallet.FieldByName("LAYOUT_PALLET_HOMOGENEO").AsFloat() : 0;
   Q_Arquivos.Close();
   Q_Arquivos.ParamByName("ID_LAYOUT").SetAsFloat(layout);
   Q_Arquivos.Open();
@@ -344,8 +303,7 @@ bool TF_FramePaletizar::TestaPortaImpressao(std::string_view porta) {
 }
 
 void TF_FramePaletizar::btnEncerrarPalletClick(ui::Component *) {
-  EncerrarPallet(Q_Pallet.FieldByName("ID_PALLET").AsFloat(),
-                 Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(),
+  EncerrarPallet(Q_Pallet.FieldByName("ID_PALLET").AsFloat(), Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(),
                  porta_impressora);
 }
 
@@ -358,10 +316,10 @@ void TF_FramePaletizar::btnEnderecarPalletClick(ui::Component *) {
 void TF_FramePaletizar::btnEtiquetaPalletClick(ui::Component *) {
   if (Aberto(Q_Pallet) && Q_Pallet.FieldByName("SITUACAO").AsString() != "I") {
     ImprimeEtiquetaPallet(Q_Pallet.FieldByName("ID_PALLET").AsFloat(),
-                          Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(),
-                          porta_impressora);
+                          Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(), porta_impressora);
     return;
   }
-  Erro("Atenção! Somente é possível realizar a Impressão de Pallets "
-       "Completos/Encerrados.");
+  Erro(
+      "Atenção! Somente é possível realizar a Impressão de Pallets "
+      "Completos/Encerrados.");
 }
