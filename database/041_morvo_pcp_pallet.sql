@@ -120,7 +120,8 @@ BEGIN
 END $$;
 
 -- Puts the pallet and its cold room (the address's when none is given) on the address. A
--- pallet already there changes nothing; one on another address leaves that one first.
+-- pallet already there changes nothing; one on another address leaves that one first. An
+-- address that already holds what its type allows takes no other pallet.
 CREATE FUNCTION morvo_pcp.pkg_pallet__alocar_pallet(
   p_id_pallet double precision, p_id_endereco_almoxarifado double precision, p_id_camara double precision)
 RETURNS void
@@ -128,13 +129,16 @@ LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 DECLARE
   anterior numeric;
   camara_endereco numeric;
+  tipo varchar(1);
+  posicoes numeric;
+  ocupadas numeric;
 BEGIN
   SELECT id_endereco_almoxarifado INTO anterior
     FROM morvo_pcp.pallet WHERE id_pallet = p_id_pallet::numeric FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Pallet % não encontrado.', p_id_pallet::numeric;
   END IF;
-  SELECT id_camara INTO camara_endereco
+  SELECT id_camara, tipo_endereco, coalesce(numero_posicoes, 1) INTO camara_endereco, tipo, posicoes
     FROM morvo_mat.endereco_almoxarifado
    WHERE id_endereco_almoxarifado = p_id_endereco_almoxarifado::numeric FOR UPDATE;
   IF NOT FOUND THEN
@@ -142,6 +146,12 @@ BEGIN
   END IF;
   IF anterior IS NOT DISTINCT FROM p_id_endereco_almoxarifado::numeric THEN
     RETURN;
+  END IF;
+  SELECT count(*) INTO ocupadas FROM morvo_pcp.pallet
+   WHERE id_endereco_almoxarifado = p_id_endereco_almoxarifado::numeric;
+  IF (tipo = 'U' AND ocupadas >= 1) OR (tipo = 'C' AND ocupadas >= posicoes) THEN
+    RAISE EXCEPTION 'Endereço % sem posição livre para o Pallet %.',
+      p_id_endereco_almoxarifado::numeric, p_id_pallet::numeric;
   END IF;
   UPDATE morvo_pcp.pallet
      SET id_endereco_almoxarifado = p_id_endereco_almoxarifado::numeric,

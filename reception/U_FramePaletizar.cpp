@@ -15,14 +15,14 @@ namespace {
 
 // The list and the search share the limits: origin 'R', the product, and the
 // reception or the return lot when their switch is 1.
-constexpr const char *kLimites =
+constexpr const char* kLimites =
     "   AND P.ORIGEM = 'R' "
     "   AND P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO "
     "   AND (:RECEPCAO = 0 OR P.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO) "
     "   AND (:DEVOLUCAO = 0 OR P.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO) ";
 
-void Coluna(ui::Component *dono, ui::DBTableView *view, const char *campo, const char *titulo, int largura) {
-  auto *c = ui::New<ui::TableViewColumn>(dono, std::string("grbPalletDBTableView1") + campo);
+void Coluna(ui::Component* dono, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
+  auto* c = ui::New<ui::TableViewColumn>(dono, std::string("grbPalletDBTableView1") + campo);
   c->FieldName = campo;
   c->Caption = titulo;
   c->Width = largura;
@@ -30,20 +30,20 @@ void Coluna(ui::Component *dono, ui::DBTableView *view, const char *campo, const
   c->SetView(view);
 }
 
-void NaBase(data::Query &q, const std::string &sql) {
+void NaBase(data::Query& q, const std::string& sql) {
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Add(sql);
 }
 
-data::Database &Sessao() { return core::Databases().Get(core::kDataBase); }
+data::Database& Sessao() { return core::Databases().Get(core::kDataBase); }
 
-void Erro(const std::string &texto) { ui::MessageDlg(texto, ui::MsgDlgType::Error, ui::mbOK); }
+void Erro(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::Error, ui::mbOK); }
 
-bool Aberto(const data::Query &q) { return q.Active() && !q.IsEmpty(); }
+bool Aberto(const data::Query& q) { return q.Active() && !q.IsEmpty(); }
 
 }  // namespace
 
-TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
+TF_FramePaletizar::TF_FramePaletizar(ui::Component* owner)
     : ui::Frame(owner),
       Q_Pallet(core::Databases()),
       Q_BuscaPallet(core::Databases()),
@@ -73,13 +73,13 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
   Panel1 = ui::New<ui::Panel>(this, "Panel1", GroupBox1);
   btnEncerrarPallet = ui::New<ui::Button>(this, "btnEncerrarPallet", Panel1);
   btnEncerrarPallet->Caption = "F3 - Encerrar";
-  btnEncerrarPallet->OnClick = [this](ui::Component *s) { btnEncerrarPalletClick(s); };
+  btnEncerrarPallet->OnClick = [this](ui::Component* s) { btnEncerrarPalletClick(s); };
   btnEnderecarPallet = ui::New<ui::Button>(this, "btnEnderecarPallet", Panel1);
   btnEnderecarPallet->Caption = "F7 - Endereçar";
-  btnEnderecarPallet->OnClick = [this](ui::Component *s) { btnEnderecarPalletClick(s); };
+  btnEnderecarPallet->OnClick = [this](ui::Component* s) { btnEnderecarPalletClick(s); };
   btnEtiquetaPallet = ui::New<ui::Button>(this, "btnEtiquetaPallet", Panel1);
   btnEtiquetaPallet->Caption = "F8 - Etiqueta";
-  btnEtiquetaPallet->OnClick = [this](ui::Component *s) { btnEtiquetaPalletClick(s); };
+  btnEtiquetaPallet->OnClick = [this](ui::Component* s) { btnEtiquetaPalletClick(s); };
 
   NaBase(Q_Pallet,
          "SELECT P.ID_PALLET, PR.QUANTIDADE_CAIXA_PALLET CAPACIDADE, "
@@ -98,7 +98,7 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component *owner)
          "  LEFT JOIN MORVO_MAT.CAMARA C ON C.ID_CAMARA = E.ID_CAMARA "
          " WHERE 1 = 1 " +
              std::string(kLimites) + " ORDER BY ORDEM, P.ID_PALLET DESC");
-  Q_Pallet.AfterScroll = [this](data::DataSet &d) { Q_PalletAfterScroll(d); };
+  Q_Pallet.AfterScroll = [this](data::DataSet& d) { Q_PalletAfterScroll(d); };
 
   NaBase(Q_BuscaPallet,
          "SELECT NVL(MAX(P.ID_PALLET), 0) ID_PALLET "
@@ -145,7 +145,7 @@ TF_FramePaletizar::~TF_FramePaletizar() { Q_Pallet.AfterScroll = nullptr; }
 void TF_FramePaletizar::PrepararFrame(double codigo_empresa, double sequencial_produto, int recepcao, int devolucao,
                                       double vId, std::string_view vOrigem) {
   origem = std::string(vOrigem);
-  for (data::Query *q : {&Q_Parametros, &Q_LayoutPallet}) {
+  for (data::Query* q : {&Q_Parametros, &Q_LayoutPallet}) {
     q->Close();
     q->ParamByName("CODIGO_EMPRESA").SetAsFloat(codigo_empresa);
     q->Open();
@@ -176,7 +176,7 @@ void TF_FramePaletizar::AjustaBotoesLinha() {
   btnEtiquetaPallet->Enabled = linha && !aberto;
 }
 
-void TF_FramePaletizar::Q_PalletAfterScroll(data::DataSet &) { AjustaBotoesLinha(); }
+void TF_FramePaletizar::Q_PalletAfterScroll(data::DataSet&) { AjustaBotoesLinha(); }
 
 double TF_FramePaletizar::RetornaPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
                                         double id_lote_devolucao) {
@@ -227,7 +227,7 @@ double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmo
       .SetAsInteger(Aberto(Q_Parametros) ? Q_Parametros.FieldByName("DESMONTAR_PALLET_LER_ETQ_EXP").AsInteger() : 0);
   for (auto [nome, valor] :
        {std::pair{"ID_RECEPCAO_PRODUTO", id_recepcao_produto}, std::pair{"ID_LOTE_DEVOLUCAO", id_lote_devolucao}}) {
-    data::Param &p = q.ParamByName(nome);
+    data::Param& p = q.ParamByName(nome);
     p.SetDataType(data::FieldType::Float);
     if (valor > 0)
       p.SetAsFloat(valor);
@@ -238,7 +238,7 @@ double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmo
   q.ParamByName("NOME_TERMINAL").SetAsString(NomeTerminal());
   // The caller's recording transaction keeps the pallet with its boxes: only a
   // transaction begun here is committed here.
-  data::Database &db = Sessao();
+  data::Database& db = Sessao();
   const bool propria = !db.InTransaction();
   if (propria) db.StartTransaction();
   try {
@@ -302,18 +302,18 @@ bool TF_FramePaletizar::TestaPortaImpressao(std::string_view porta) {
   return false;
 }
 
-void TF_FramePaletizar::btnEncerrarPalletClick(ui::Component *) {
+void TF_FramePaletizar::btnEncerrarPalletClick(ui::Component*) {
   EncerrarPallet(Q_Pallet.FieldByName("ID_PALLET").AsFloat(), Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(),
                  porta_impressora);
 }
 
-void TF_FramePaletizar::btnEnderecarPalletClick(ui::Component *) {
+void TF_FramePaletizar::btnEnderecarPalletClick(ui::Component*) {
   F_EnderecamentoPallet = ui::Create<TF_EnderecamentoPallet>(this);
   ui::Owned<TF_EnderecamentoPallet> janela(F_EnderecamentoPallet.get());
   janela->ShowModal();
 }
 
-void TF_FramePaletizar::btnEtiquetaPalletClick(ui::Component *) {
+void TF_FramePaletizar::btnEtiquetaPalletClick(ui::Component*) {
   if (Aberto(Q_Pallet) && Q_Pallet.FieldByName("SITUACAO").AsString() != "I") {
     ImprimeEtiquetaPallet(Q_Pallet.FieldByName("ID_PALLET").AsFloat(),
                           Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(), porta_impressora);

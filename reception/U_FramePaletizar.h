@@ -23,7 +23,7 @@
 
 class TF_FramePaletizar : public ui::Frame {
  public:
-  explicit TF_FramePaletizar(ui::Component *owner);
+  explicit TF_FramePaletizar(ui::Component* owner);
   ~TF_FramePaletizar() override;
   std::string_view ClassName() const override { return "TF_FramePaletizar"; }
 
@@ -36,13 +36,13 @@ class TF_FramePaletizar : public ui::Frame {
   std::string porta_impressora;   // printer port of pallet labels, set by the owner
 
   // Components, in creation order.
-  ui::GroupBox *GroupBox1;
-  ui::GridControl *grbPallet;
-  ui::DBTableView *grbPalletDBTableView1;
-  ui::Panel *Panel1;
-  ui::Button *btnEncerrarPallet;
-  ui::Button *btnEnderecarPallet;
-  ui::Button *btnEtiquetaPallet;
+  ui::GroupBox* GroupBox1;
+  ui::GridControl* grbPallet;
+  ui::DBTableView* grbPalletDBTableView1;
+  ui::Panel* Panel1;
+  ui::Button* btnEncerrarPallet;
+  ui::Button* btnEnderecarPallet;
+  ui::Button* btnEtiquetaPallet;
 
   data::Query Q_Pallet;
   data::DataSource DS_Pallet;
@@ -87,10 +87,10 @@ class TF_FramePaletizar : public ui::Frame {
   bool TestaPortaImpressao(std::string_view porta);
 
   // Button and list handlers.
-  void btnEncerrarPalletClick(ui::Component *sender);
-  void btnEnderecarPalletClick(ui::Component *sender);
-  void btnEtiquetaPalletClick(ui::Component *sender);
-  void Q_PalletAfterScroll(data::DataSet &dataset);
+  void btnEncerrarPalletClick(ui::Component* sender);
+  void btnEnderecarPalletClick(ui::Component* sender);
+  void btnEtiquetaPalletClick(ui::Component* sender);
+  void Q_PalletAfterScroll(data::DataSet& dataset);
 
  private:
   void AbrePallets(double sequencial_produto, int recepcao, int devolucao, double vId);

@@ -17,19 +17,19 @@
 
 namespace {
 
-std::string Ler(const std::string &path) {
+std::string Ler(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class TF_JanelaPaletes : public ui::Form {
  public:
-  explicit TF_JanelaPaletes(ui::Component *owner) : ui::Form(owner) {
+  explicit TF_JanelaPaletes(ui::Component* owner) : ui::Form(owner) {
     SetName("F_JanelaPaletes");
     F_FramePaletizar1 = ui::New<TF_FramePaletizar>(this, "F_FramePaletizar1", this);
   }
   std::string_view ClassName() const override { return "TF_JanelaPaletes"; }
-  TF_FramePaletizar *F_FramePaletizar1;
+  TF_FramePaletizar* F_FramePaletizar1;
 };
 
 class FramePaletizar : public reception::testing::RecepcaoTest {
@@ -74,14 +74,14 @@ class FramePaletizar : public reception::testing::RecepcaoTest {
   }
   void Preparar(double produto = 1, double recepcao = 10) { frame->PrepararFrame(1, produto, 1, 0, recepcao, "R"); }
   void Atualizar(double produto = 1, double recepcao = 10) { frame->AtualizaGridPallet(produto, 1, 0, recepcao); }
-  std::string Linha(const char *campo) { return frame->Q_Pallet.FieldByName(campo).AsString(); }
-  data::Database &Sessao() { return core::Databases().Get(core::kDataBase); }
+  std::string Linha(const char* campo) { return frame->Q_Pallet.FieldByName(campo).AsString(); }
+  data::Database& Sessao() { return core::Databases().Get(core::kDataBase); }
 
   std::filesystem::path pasta;
   std::string etiqueta;
   int proxima_caixa = 1;
-  TF_JanelaPaletes *janela = nullptr;
-  TF_FramePaletizar *frame = nullptr;
+  TF_JanelaPaletes* janela = nullptr;
+  TF_FramePaletizar* frame = nullptr;
 };
 
 TEST_F(FramePaletizar, ANewPalletIsOpenNumberedByTheSequenceWithTheStationsName) {
@@ -233,8 +233,8 @@ TEST_F(FramePaletizar, TheLabelIsRefusedOnAnOpenPalletAndPrintedAgainForAClosedO
 
 TEST_F(FramePaletizar, WithoutAPalletLayoutTheInactiveMessageHasAnEmptyNumber) {
   struct Caso {
-    const char *parametros;
-    const char *mensagem;
+    const char* parametros;
+    const char* mensagem;
   } casos[] = {
       {"UPDATE morvo_pcp.parametros SET layout_pallet_homogeneo = NULL",
        "O Layout () encontra-se inativo! Por favor, verifique! "},
@@ -245,7 +245,7 @@ TEST_F(FramePaletizar, WithoutAPalletLayoutTheInactiveMessageHasAnEmptyNumber) {
        "O Layout (7) encontra-se inativo! Por favor, verifique! "},
   };
   const double id = frame->NovoPallet(1, 1, 10, 0, "R");
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.parametros);
     Exec(c.parametros);
     Preparar();
@@ -259,7 +259,7 @@ TEST_F(FramePaletizar, WithoutAPalletLayoutTheInactiveMessageHasAnEmptyNumber) {
 
 TEST_F(FramePaletizar, APalletOpenedInsideTheCallersTransactionGoesWithItsRollback) {
   Preparar();
-  data::Database &db = Sessao();
+  data::Database& db = Sessao();
   db.StartTransaction();
   const double id = frame->RetornaPallet(1, 1, 10, 0);
   EXPECT_TRUE(db.InTransaction());  // not committed by the frame
