@@ -2,10 +2,14 @@
 // closing and labelling pallets.
 #include "reception/U_FramePaletizar.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "platform/data/database.h"
+#include "platform/io/path_map.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "reception/Consulta.h"
@@ -295,11 +299,35 @@ void TF_FramePaletizar::ImprimeEtiquetaPallet(double id_pallet, double, std::str
   TGeraEtiquetaTesteira::CriarEtq(etq, false);
 }
 
-void TF_FramePaletizar::GeraSQLFormatado() {}
+void TF_FramePaletizar::GeraSQLFormatado() {
+  const std::string tipo = rtl::Trim(Q_Campos.FieldByName("TIPO").AsString());
+  if (tipo == "U") return;  // constant fields and value fields of kind "V" only
+  auto inteiro = [this](const char* nome) {
+    data::Field& f = Q_Campos.FieldByName(nome);
+    return f.IsNull() ? 0 : f.AsInteger();
+  };
+  campo = inteiro("ORDEM_REGISTRO");
+  bool unicode = false;
+  const std::string entrada =
+      CampoLayoutSQL(Q_SQL, tipo, Q_Campos.FieldByName("FORMATO").AsString(), inteiro("TAMANHO"),
+                     Q_Campos.FieldByName("CONTEUDO").AsString(), inteiro("ELIMINA_ESPACO_VAZIO") == 1,
+                     static_cast<int>(campo), inteiro("FIXO") == 1, unicode);
+  if (rtl::Trim(entrada).empty()) return;
+  TempSQL += TempSQL.empty() ? "SELECT " + entrada : ", \r" + entrada;
+}
 
 bool TF_FramePaletizar::TestaPortaImpressao(std::string_view porta) {
-  (void)porta;
-  return false;
+  if (rtl::Trim(porta).empty()) return false;
+  std::string caminho;
+  try {
+    caminho = io::MapPath(porta);
+  } catch (const std::exception&) {
+    return false;
+  }
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 void TF_FramePaletizar::btnEncerrarPalletClick(ui::Component*) {

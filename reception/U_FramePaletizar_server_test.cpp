@@ -12,6 +12,8 @@
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "platform/data/database.h"
 #include "platform/io/path_map.h"
+#include "platform/ui/keys.h"
+#include "reception/U_EnderecamentoPallet.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/reception_test_support.h"
 
@@ -268,6 +270,48 @@ TEST_F(FramePaletizar, APalletOpenedInsideTheCallersTransactionGoesWithItsRollba
       "1");
   db.Rollback();
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.pallet"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FramePaletizar, F7OpensTheAddressingWindowOwnedByTheFrameAndFreesIt) {
+  Preparar();
+  driver->OnForm("F_EnderecamentoPallet", [this](ui::Operator& op) {
+    EXPECT_EQ(op.Window().Owner(), frame);
+    EXPECT_EQ(F_EnderecamentoPallet.get(), &op.Window());
+    op.Press(ui::VK_F1);
+  });
+  // A station without parameters is told on the addressing window's banner.
+  driver->OnForm("F_ImpressaoEtiquetasMensagem", [](ui::Operator& op) { op.Click("SpeedButton1"); });
+  frame->btnEnderecarPallet->Click();
+  driver->Finish();
+  EXPECT_FALSE(F_EnderecamentoPallet);
+}
+
+TEST_F(FramePaletizar, APrinterPortIsTestedByOpeningItForReading) {
+  EXPECT_FALSE(frame->TestaPortaImpressao("LPT1"));  // the file is not there yet
+  std::ofstream(etiqueta) << "";
+  EXPECT_TRUE(frame->TestaPortaImpressao("LPT1"));
+  EXPECT_FALSE(frame->TestaPortaImpressao(""));
+  EXPECT_FALSE(frame->TestaPortaImpressao((pasta / "nada" / "x.prn").string()));
+}
+
+TEST_F(FramePaletizar, TheLayoutsFieldsBecomeTheColumnsOfTheFormattedQuery) {
+  Exec(R"(
+    INSERT INTO morvo_ven.layout_exp_registro VALUES (70, 7, 1, 1), (71, 7, 2, 0);
+    INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato,
+        tamanho, conteudo, elimina_espaco_vazio) VALUES
+      (1, 70, 1, 'C', NULL, 6, 'PAL', 0), (2, 71, 1, 'V', NULL, 0, 'DESCRICAO', 1),
+      (3, 71, 2, 'U', NULL, 0, 'DESCRICAO', 0);)");
+  frame->Q_SQL.SQL().Add("SELECT DESCRICAO FROM MORVO_VEN.PRODUTO");
+  frame->Q_SQL.Open();
+  frame->Q_Campos.ParamByName("ID_LAYOUT").SetAsFloat(7);
+  frame->Q_Campos.Open();
+  for (; !frame->Q_Campos.Eof(); frame->Q_Campos.Next()) frame->GeraSQLFormatado();
+  EXPECT_EQ(frame->TempSQL, "SELECT  RPAD('PAL', 6) AS X1, \r TRIM(\"DESCRICAO\") AS X2");
+  EXPECT_EQ(frame->campo, 2);
 }
 
 }  // namespace
