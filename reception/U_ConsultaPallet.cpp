@@ -44,7 +44,9 @@ TF_ConsultaPallet::TF_ConsultaPallet(ui::Component* owner) : TF_Single_Form5(own
       "  FROM MORVO_PCP.PALLET P "
       "  JOIN MORVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
       "  JOIN MORVO_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = P.ID_ENDERECO_ALMOXARIFADO "
-      " WHERE P.SITUACAO IN ('C', 'I') AND NVL(E.ALOCADO, 0) = 1 "
+      // Every pallet on an address is stored there: free-type and collective
+      // addresses with room left are never marked occupied.
+      " WHERE P.SITUACAO IN ('C', 'I') "
       "   AND (:ID_PALLET = 0 OR P.ID_PALLET = :ID_PALLET) "
       "   AND (:CODIGO_PRODUTO = '0' OR PR.CODIGO_PRODUTO = :CODIGO_PRODUTO) "
       " ORDER BY E.DESCRICAO, P.ID_PALLET");

@@ -1,6 +1,6 @@
 // TF_ConsultaPallet ("Consulta Pallet"): on which address a pallet, or the
 // pallets of a product, are stored: complete or incomplete pallets with a
-// product on occupied addresses. The pallet number and the product code
+// product on an address. The pallet number and the product code
 // reach SQL as bound values. User-interface thread only.
 #pragma once
 

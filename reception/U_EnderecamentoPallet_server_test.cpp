@@ -16,6 +16,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
+#include "reception/Consulta.h"
 #include "reception/U_ConsultaPallet.h"
 #include "reception/U_EnderecamentoPallet.h"
 #include "reception/reception_test_support.h"
@@ -488,8 +489,8 @@ TEST_F(ConsultaPallet, ListsTheAddressesOfStoredPallets) {
   Exec(R"(
     UPDATE morvo_pcp.pallet SET id_endereco_almoxarifado = 101, id_camara = 1 WHERE id_pallet = 1;
     UPDATE morvo_pcp.pallet SET id_endereco_almoxarifado = 105, id_camara = 2 WHERE id_pallet = 3;
-    UPDATE morvo_pcp.pallet SET id_endereco_almoxarifado = 103, id_camara = 1 WHERE id_pallet IN (4, 5);
-    UPDATE morvo_mat.endereco_almoxarifado SET alocado = 1 WHERE id_endereco_almoxarifado IN (101, 103, 105);)");
+    UPDATE morvo_pcp.pallet SET id_endereco_almoxarifado = 103, id_camara = 1 WHERE id_pallet IN (2, 4, 5);
+    UPDATE morvo_mat.endereco_almoxarifado SET alocado = 1 WHERE id_endereco_almoxarifado IN (101, 105);)");
   ui::Owned<TF_ConsultaPallet> c(ui::Create<TF_ConsultaPallet>(&core::App()));
   c->Show();
   auto lista = [&] {
@@ -503,8 +504,10 @@ TEST_F(ConsultaPallet, ListsTheAddressesOfStoredPallets) {
     const char* enderecos;
     const char* rotulo;
   } casos[] = {
-      {0, 0, "Rua A-01,Rua B-01", "<Todos>"},  // the mixed and the open pallets are not stored ones
+      // The mixed and the open pallets are not stored ones; a free-type address is never occupied.
+      {0, 0, "Rua A-01,Rua A-03 livre,Rua B-01", "<Todos>"},
       {0, 1020, "Rua B-01", "Picanha"},
+      {0, 1010, "Rua A-01,Rua A-03 livre", "Costela"},
       {1, 0, "Rua A-01", "<Todos>"},
       {1, 1020, "", "Picanha"},
       {0, 9999, "", ""},
@@ -525,6 +528,58 @@ TEST_F(ConsultaPallet, F2OnTheAddressingWindowOpensIt) {
   driver->OnForm("F_ConsultaPallet", [](ui::Operator& op) { op.Press(ui::VK_F2); });
   janela->UserKey(ui::VK_F2);
   driver->Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// The pallet package as the windows call it, on the library's session.
+class PacotePallet : public Enderecamento {
+ protected:
+  void Bloco(const std::string& chamada, std::initializer_list<std::pair<const char*, double>> valores) {
+    reception::Consulta q("BEGIN morvo_pcp.pkg_pallet." + chamada + "; END;");
+    for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetAsFloat(valor);
+    q.ExecSQL();
+  }
+};
+
+TEST_F(PacotePallet, AllocatingMovesAPalletAndKeepsTheOccupationRight) {
+  Bloco("alocar_pallet(:p, :e, :c)", {{"p", 1}, {"e", 101}, {"c", 0}});
+  EXPECT_EQ(Onde(1), "101/1");  // the address's cold room when none is given
+  EXPECT_EQ(Ocupado(101), "1");
+  Bloco("alocar_pallet(:p, :e, :c)", {{"p", 1}, {"e", 101}, {"c", 2}});
+  EXPECT_EQ(Onde(1), "101/1");  // already there: nothing changes
+  Bloco("alocar_pallet(:p, :e, :c)", {{"p", 1}, {"e", 105}, {"c", 2}});
+  EXPECT_EQ(Onde(1), "105/2");
+  EXPECT_EQ(Ocupado(101), "0");
+  EXPECT_EQ(Ocupado(105), "1");
+  EXPECT_THROW(Bloco("alocar_pallet(:p, :e, :c)", {{"p", 2}, {"e", 105}, {"c", 2}}), std::exception);
+  EXPECT_THROW(Bloco("alocar_pallet(:p, :e, :c)", {{"p", 999}, {"e", 103}, {"c", 1}}), std::exception);
+  EXPECT_THROW(Bloco("alocar_pallet(:p, :e, :c)", {{"p", 2}, {"e", 999}, {"c", 1}}), std::exception);
+  Bloco("desalocar_pallet(:p)", {{"p", 1}});
+  EXPECT_EQ(Onde(1), "-/-");
+  EXPECT_EQ(Ocupado(105), "0");
+  Bloco("desalocar_pallet(:p)", {{"p", 1}});  // not on an address: nothing to free
+  EXPECT_THROW(Bloco("desalocar_pallet(:p)", {{"p", 999}}), std::exception);
+}
+
+TEST_F(PacotePallet, ABoxGoesOnAPalletInItsColdRoom) {
+  Bloco("adiciona_caixa_pallet(:p, :c, :l)", {{"p", 3}, {"c", 2}, {"l", 3}});
+  EXPECT_EQ(Scalar("SELECT id_pallet || '/' || id_camara FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 3"),
+            "3/2");
+  {
+    reception::Consulta q("BEGIN morvo_pcp.pkg_pallet.adiciona_caixa_pallet(:p, :c, :l); END;");
+    q.ParamByName("p").SetAsFloat(8);
+    q.ParamByName("c").SetDataType(data::FieldType::Float);
+    q.ParamByName("c").Clear();
+    q.ParamByName("l").SetAsFloat(3);
+    q.ExecSQL();
+  }
+  EXPECT_EQ(Scalar("SELECT id_pallet || '/' || id_camara FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 3"),
+            "8/2");
+  EXPECT_THROW(Bloco("adiciona_caixa_pallet(:p, :c, :l)", {{"p", 999}, {"c", 1}, {"l", 3}}), std::exception);
+  EXPECT_THROW(Bloco("adiciona_caixa_pallet(:p, :c, :l)", {{"p", 1}, {"c", 1}, {"l", 999}}), std::exception);
 }
 
 }  // namespace
