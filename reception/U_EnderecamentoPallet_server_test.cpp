@@ -475,6 +475,37 @@ TEST_F(Enderecamento, TheSerialReaderAllocatesEachPacketAtItsStopString) {
   EXPECT_TRUE(std::filesystem::exists(PastaTemporaria() + "PORT.INI"));
 }
 
+TEST_F(Enderecamento, AnErrorOfAReadConfirmationIsShownWithItsCancellation) {
+  Exec(R"(
+    CREATE FUNCTION morvo_pcp.teste_recusa_pallet() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+      IF NEW.id_pallet = 2 AND NEW.id_endereco_almoxarifado IS NOT NULL THEN
+        RAISE EXCEPTION 'Pallet 2 recusado pelo teste';
+      END IF;
+      RETURN NEW;
+    END $$;
+    CREATE TRIGGER teste_recusa_pallet BEFORE UPDATE ON morvo_pcp.pallet
+      FOR EACH ROW EXECUTE FUNCTION morvo_pcp.teste_recusa_pallet();)");
+  std::vector<std::string> erros;
+  library->App().OnException = [&](ui::Component*, const std::exception& e) { erros.push_back(e.what()); };
+  io::testing::PtyPair pty;
+  pty.MapAs("COM4");
+  Estacao("S", "");
+  Abre();
+  io::EventLoop& loop = library->App().Loop();
+  for (const char* rotulo : {"E103\r\n", "P1\r\n", "P2\r\n"}) pty.Trickle(loop, rotulo, 8);
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_NE(erros[0].find("Pallet 2 recusado pelo teste"), std::string::npos) << erros[0];
+  EXPECT_NE(erros[0].find("\r\rOperação cancelada!"), std::string::npos) << erros[0];
+  EXPECT_EQ(Onde(1), "103/1");  // confirmed on its own read
+  EXPECT_EQ(Onde(2), "-/-");
+  EXPECT_EQ(Grade(), "");
+  // The reading goes on.
+  pty.Trickle(loop, "P8\r\n", 4);
+  EXPECT_EQ(Onde(8), "103/1");
+  EXPECT_EQ(Grade(), "8");
+}
+
 TEST_F(Enderecamento, AReaderThatCannotOpenIsToldOnTheBanner) {
   Estacao("S", "");
   driver->ExpectMessage(ui::MsgDlgType::Warning,
