@@ -119,6 +119,22 @@ BEGIN
    WHERE e.id_endereco_almoxarifado = p_id_endereco_almoxarifado;
 END $$;
 
+-- Locks the pallet's row and gives its address (null when it has none); an unknown pallet
+-- is an error.
+CREATE FUNCTION morvo_pcp.pkg_pallet__trava_pallet(p_id_pallet numeric)
+RETURNS numeric
+LANGUAGE plpgsql SET search_path = pg_catalog AS $$
+DECLARE
+  endereco numeric;
+BEGIN
+  SELECT id_endereco_almoxarifado INTO endereco
+    FROM morvo_pcp.pallet WHERE id_pallet = p_id_pallet FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Pallet % não encontrado.', p_id_pallet;
+  END IF;
+  RETURN endereco;
+END $$;
+
 -- Puts the pallet and its cold room (the address's when none is given) on the address. A
 -- pallet already there changes nothing; one on another address leaves that one first. An
 -- address that already holds what its type allows takes no other pallet.
@@ -133,11 +149,7 @@ DECLARE
   posicoes numeric;
   ocupadas numeric;
 BEGIN
-  SELECT id_endereco_almoxarifado INTO anterior
-    FROM morvo_pcp.pallet WHERE id_pallet = p_id_pallet::numeric FOR UPDATE;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'Pallet % não encontrado.', p_id_pallet::numeric;
-  END IF;
+  anterior := morvo_pcp.pkg_pallet__trava_pallet(p_id_pallet::numeric);
   SELECT id_camara, tipo_endereco, coalesce(numero_posicoes, 1) INTO camara_endereco, tipo, posicoes
     FROM morvo_mat.endereco_almoxarifado
    WHERE id_endereco_almoxarifado = p_id_endereco_almoxarifado::numeric FOR UPDATE;
@@ -170,11 +182,7 @@ LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 DECLARE
   anterior numeric;
 BEGIN
-  SELECT id_endereco_almoxarifado INTO anterior
-    FROM morvo_pcp.pallet WHERE id_pallet = p_id_pallet::numeric FOR UPDATE;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'Pallet % não encontrado.', p_id_pallet::numeric;
-  END IF;
+  anterior := morvo_pcp.pkg_pallet__trava_pallet(p_id_pallet::numeric);
   UPDATE morvo_pcp.pallet
      SET id_endereco_almoxarifado = NULL, id_camara = NULL
    WHERE id_pallet = p_id_pallet::numeric;
@@ -183,16 +191,13 @@ BEGIN
   END IF;
 END $$;
 
--- Puts a box row on a pallet, in the pallet's cold room when it has one.
+-- Puts a box row on a pallet, in the cold room given (the box keeps its own when none is).
 CREATE FUNCTION morvo_pcp.pkg_pallet__adiciona_caixa_pallet(
   p_id_pallet double precision, p_id_camara double precision, p_id_lote_entrada double precision)
 RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
-  PERFORM 1 FROM morvo_pcp.pallet WHERE id_pallet = p_id_pallet::numeric;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'Pallet % não encontrado.', p_id_pallet::numeric;
-  END IF;
+  PERFORM morvo_pcp.pkg_pallet__trava_pallet(p_id_pallet::numeric);
   UPDATE morvo_pcp.lote_entrada
      SET id_pallet = p_id_pallet::numeric,
          id_camara = coalesce(p_id_camara::numeric, id_camara)

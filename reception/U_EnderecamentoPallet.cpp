@@ -280,21 +280,14 @@ void TF_EnderecamentoPallet::FormDestroy(ui::Component* sender) {
 
 // ---- Banner ----
 
-void TF_EnderecamentoPallet::BannerTexto(const std::string& texto, int fonte) {
-  if (!banner_) banner_ = ui::Create<TF_ImpressaoEtiquetasMensagem>(this);
-  banner_->Label1->Caption = texto;
-  banner_->Panel1->Caption = "";
-  if (fonte > 0) banner_->Label1->Font.Size = fonte;
-  banner_->SpeedButton1->Visible = true;
-  banner_->SpeedButton2->Visible = false;
-  banner_->SpeedButton3->Visible = false;
-  banner_->ShowModal();
-}
+void TF_EnderecamentoPallet::BannerTexto(const std::string& texto, int fonte) { MostraBanner(texto, "", fonte); }
 
-void TF_EnderecamentoPallet::BannerLegenda(const std::string& texto, int fonte) {
+void TF_EnderecamentoPallet::BannerLegenda(const std::string& texto, int fonte) { MostraBanner("", texto, fonte); }
+
+void TF_EnderecamentoPallet::MostraBanner(const std::string& rotulo, const std::string& legenda, int fonte) {
   if (!banner_) banner_ = ui::Create<TF_ImpressaoEtiquetasMensagem>(this);
-  banner_->Label1->Caption = "";
-  banner_->Panel1->Caption = texto;
+  banner_->Label1->Caption = rotulo;
+  banner_->Panel1->Caption = legenda;
   if (fonte > 0) banner_->Label1->Font.Size = fonte;
   banner_->SpeedButton1->Visible = true;
   banner_->SpeedButton2->Visible = false;

@@ -125,6 +125,7 @@ class TF_EnderecamentoPallet : public TF_Single_Form5 {
   bool InformaCamara() const;
   bool Entrada() const;
   void AbrirLeitor();
+  void MostraBanner(const std::string& rotulo, const std::string& legenda, int fonte);
 
   TF_ImpressaoEtiquetasMensagem* banner_ = nullptr;
 };

@@ -106,6 +106,20 @@ class Enderecamento : public reception::testing::RecepcaoTest {
         NomeTerminal() + "', 1, '" + tipo + "', 'COM4', '" + fim + "', 9600, 8, 1)");
   }
 
+  // A test trigger: pallet 2 cannot be put on an address.
+  void RecusaPallet2() {
+    Exec(R"(
+      CREATE FUNCTION morvo_pcp.teste_recusa_pallet() RETURNS trigger LANGUAGE plpgsql AS $$
+      BEGIN
+        IF NEW.id_pallet = 2 AND NEW.id_endereco_almoxarifado IS NOT NULL THEN
+          RAISE EXCEPTION 'Pallet 2 recusado pelo teste';
+        END IF;
+        RETURN NEW;
+      END $$;
+      CREATE TRIGGER teste_recusa_pallet BEFORE UPDATE ON morvo_pcp.pallet
+        FOR EACH ROW EXECUTE FUNCTION morvo_pcp.teste_recusa_pallet();)");
+  }
+
   void Abre(int informa_camara = 0) {
     Exec("UPDATE morvo_pcp.parametros SET informa_camara_enderecamento = " + std::to_string(informa_camara));
     janela = ui::Create<TF_EnderecamentoPallet>(&core::App());
@@ -369,16 +383,7 @@ TEST_F(Enderecamento, APalletWithADestinationMarketIsAllocated) {
 }
 
 TEST_F(Enderecamento, AFailingAllocationUndoesTheWholeConfirmation) {
-  Exec(R"(
-    CREATE FUNCTION morvo_pcp.teste_recusa_pallet() RETURNS trigger LANGUAGE plpgsql AS $$
-    BEGIN
-      IF NEW.id_pallet = 2 AND NEW.id_endereco_almoxarifado IS NOT NULL THEN
-        RAISE EXCEPTION 'Pallet 2 recusado pelo teste';
-      END IF;
-      RETURN NEW;
-    END $$;
-    CREATE TRIGGER teste_recusa_pallet BEFORE UPDATE ON morvo_pcp.pallet
-      FOR EACH ROW EXECUTE FUNCTION morvo_pcp.teste_recusa_pallet();)");
+  RecusaPallet2();
   Abre();
   Endereco(503);
   janela->clausula_in = {1, 2};
@@ -421,6 +426,46 @@ TEST_F(Enderecamento, TheColdRoomFirstWhenTheCompanyAsksForIt) {
     driver->Finish();
     EXPECT_EQ(janela->lblCamara->Caption(), "");
   }
+}
+
+TEST_F(Enderecamento, TheLookupsOfferTheCompanysColdRoomsAndFreeAddresses) {
+  Exec("UPDATE morvo_mat.endereco_almoxarifado SET alocado = 1 WHERE id_endereco_almoxarifado = 101");
+  Abre(1);
+  auto codigos = [](ui::Operator& op) {
+    auto& q = F_PesquisaGlobal5->Query;
+    std::string s;
+    for (q.First(); !q.Eof(); q.Next()) s += (s.empty() ? "" : ",") + q.Fields(0).AsString();
+    return s;
+  };
+  std::string camaras, enderecos, enderecos_da_camara;
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    camaras = codigos(op);
+    op.PickRow("DBGrid1", 1);  // by description: the second is "Câmara Fria 2"
+    op.Click("B_OK");
+  });
+  janela->b_Camara->Click();
+  EXPECT_EQ(camaras, "10,20");
+  EXPECT_EQ(janela->nEdtCamara->Value(), 20);
+  EXPECT_EQ(janela->lblCamara->Caption(), "Câmara Fria 2");
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    enderecos_da_camara = codigos(op);
+    op.Click("B_OK");
+  });
+  janela->b_endereco->Click();
+  EXPECT_EQ(enderecos_da_camara, "505");
+  EXPECT_EQ(janela->V_ID_ENDERECO.AsDouble(), 105);
+  EXPECT_EQ(janela->lblEndereco->Caption(), "Rua B-01");
+
+  Exec("UPDATE morvo_pcp.parametros SET informa_camara_enderecamento = 0");
+  janela->Q_Parametros.Close();
+  janela->Q_Parametros.Open();
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    enderecos = codigos(op);
+    op.Click("B_Cancela");
+  });
+  janela->b_endereco->Click();
+  driver->Finish();
+  EXPECT_EQ(enderecos, "502,503,504,506,505");  // the occupied single one is not free
 }
 
 TEST_F(Enderecamento, TheManualInputBoxesProcessTheirLabel) {
@@ -476,16 +521,7 @@ TEST_F(Enderecamento, TheSerialReaderAllocatesEachPacketAtItsStopString) {
 }
 
 TEST_F(Enderecamento, AnErrorOfAReadConfirmationIsShownWithItsCancellation) {
-  Exec(R"(
-    CREATE FUNCTION morvo_pcp.teste_recusa_pallet() RETURNS trigger LANGUAGE plpgsql AS $$
-    BEGIN
-      IF NEW.id_pallet = 2 AND NEW.id_endereco_almoxarifado IS NOT NULL THEN
-        RAISE EXCEPTION 'Pallet 2 recusado pelo teste';
-      END IF;
-      RETURN NEW;
-    END $$;
-    CREATE TRIGGER teste_recusa_pallet BEFORE UPDATE ON morvo_pcp.pallet
-      FOR EACH ROW EXECUTE FUNCTION morvo_pcp.teste_recusa_pallet();)");
+  RecusaPallet2();
   std::vector<std::string> erros;
   library->App().OnException = [&](ui::Component*, const std::exception& e) { erros.push_back(e.what()); };
   io::testing::PtyPair pty;
