@@ -11,6 +11,9 @@
 #include "core/library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_driver.h"
+#include "shipping/U_CEP.h"
+#include "shipping/postal/WS_CEP.h"
+#include "shipping/postal/testing/cep_peer.h"
 #include "shipping/sefaz_test_support.h"
 
 namespace {
@@ -60,6 +63,7 @@ class Sefaz : public core::testing::HostSessionTest {
     if (F_SEFAZ) F_SEFAZ->Free();
     F_SEFAZ = nullptr;
     configuracao.reset();
+    net::Registries().Clear();
     HostSessionTest::TearDown();
   }
   void Gateway(int porta, const std::string& grupo, const std::string& host = "https://127.0.0.1") {
@@ -312,6 +316,47 @@ TEST_F(Sefaz, TheDialogShowsTheRegistryAddressAndAsksAgainOnAnotherAnswer) {
   EXPECT_EQ(F_SEFAZ->ConsultaNovoCNPJ(1, kCnpj), -1);
   driver->Finish();
   EXPECT_EQ(shipping::testing::ParametroDaConsulta(gateway.Pedidos().back().path, "UF"), "AC");
+}
+
+// The registry's address against the postal-code service's, on the real
+// service of the tests.
+TEST_F(Sefaz, TheDialogOffersThePostalServicesAddressWhenItKnowsTheCep) {
+  shipping::testing::CepPeer cep({{"01001000", "3550308", "PRAÇA DA SÉ", "SP", "SÃO PAULO", "SÉ"}});
+  configuracao.reset();
+  configuracao = std::make_unique<ConfiguracaoSefaz>(
+      SettingsFile(), gateway.Servidor().CaFile(), 5000,
+      "[cep]\nHOST=" + cep.Url() + "\nHASH_AUT=h\nINFO=i\nCA_BUNDLE=" + cep.CaFile() + "\nTIMEOUT_MS=5000\n");
+  RegistraWS_CEP();
+  gateway.Responde(kCnpj, RespostaCadastro("111", "Uma", {Cadastro{}}));
+  driver->OnForm("F_SEFAZ", [](ui::Operator& op) {
+    op.Select("cmbUF", 25);
+    op.Click("cxButton1");
+    EXPECT_EQ(op.Find<ui::Label>("LProgresso").Caption(), "Escolha o endereço e clique em \"Confirmar\".");
+    EXPECT_EQ(op.Find<ui::RadioButton>("R_endereco2").Caption(), "PRAÇA DA SÉ SÉ SÃO PAULO-SP");
+    op.Click("R_endereco2");
+    op.Click("b_confirmar");
+  });
+  EXPECT_EQ(F_SEFAZ->ConsultaNovoCNPJ(1, kCnpj), 0);
+  const TXMLCadastro& x = F_SEFAZ->XMLCadastro;
+  EXPECT_EQ(x.Endereco + "|" + x.Numero + "|" + x.Bairro + "|" + x.Cidade + "|" + x.UF, "PRAÇA DA SÉ||SÉ|SÃO PAULO|SP");
+
+  // A CEP the service does not know: the registry's address only.
+  Cadastro outro;
+  outro.CEP = "99999999";
+  Exec("DELETE FROM morvo.cache_cadastro");
+  gateway.Responde(kCnpj, RespostaCadastro("111", "Uma", {outro}));
+  ui::Component::Free(F_SEFAZ.get());
+  F_SEFAZ = ui::Create<TF_SEFAZ>(&library->App());
+  driver->OnForm("F_SEFAZ", [](ui::Operator& op) {
+    op.Select("cmbUF", 25);
+    op.Click("cxButton1");
+    EXPECT_EQ(op.Find<ui::RadioButton>("R_endereco2").Caption(), "CEP não encontrado!");
+    EXPECT_FALSE(op.Find<ui::RadioButton>("R_endereco2").Enabled());
+    op.Click("b_confirmar");
+  });
+  EXPECT_EQ(F_SEFAZ->ConsultaNovoCNPJ(1, kCnpj), 3);
+  EXPECT_EQ(F_SEFAZ->XMLCadastro.Endereco, "RUA DAS FLORES");
+  driver->Finish();
 }
 
 }  // namespace

@@ -102,13 +102,14 @@ class GatewaySefaz {
 // (a settings file in a folder others may write is refused); removed when done.
 class ConfiguracaoSefaz {
  public:
-  ConfiguracaoSefaz(const std::string& base, const std::string& ca, int timeout_ms)
+  // `mais`: further sections, as INI text.
+  ConfiguracaoSefaz(const std::string& base, const std::string& ca, int timeout_ms, const std::string& mais = "")
       : path_(base + ".sefaz_" + std::to_string(getpid())) {
     std::ifstream in(base);
     std::stringstream s;
     s << in.rdbuf();
     std::ofstream(path_, std::ios::trunc) << s.str() << "\n[sefaz]\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=" << timeout_ms
-                                          << "\n";
+                                          << "\n" << mais;
     chmod(path_.c_str(), 0600);
     setenv(core::kSettingsVariable, path_.c_str(), 1);
   }
