@@ -144,7 +144,7 @@ bool TF_ExpedicaoNovoConsultaClienteSefaz::ClienteBloqueado(double codigo_client
 }
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::GravaOcorrencia(double codigo_cliente, const std::string& cgc,
-                                                          const std::string& historico, const std::string& xml) {
+                                                           const std::string& historico, const std::string& xml) {
   const double sequencial = ProximoValorSequencia("MORVO_FIN.SQ_OCORRENCIA_CLIENTE");
   NaBase q;
   q.SQL().Add("INSERT INTO MORVO_FIN.OCORRENCIA_CLIENTE");
@@ -177,7 +177,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::GravaBloqueio(double codigo_cliente) 
 }
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::GravaSituacaoPedido(double sequencial_pedido, int tipo_consulta,
-                                                              const std::string& situacao) {
+                                                               const std::string& situacao) {
   NaBase q;
   q.SQL().Add("UPDATE MORVO_VEN.PEDIDO");
   q.SQL().Add("   SET SITUACAO_SEFAZ_EXPEDICAO = DECODE(:TIPO, 1, :SITUACAO, SITUACAO_SEFAZ_EXPEDICAO),");

@@ -38,10 +38,10 @@ class TF_ExpedicaoNovoConsultaClienteSefaz : public TF_Single_Form5 {
   ui::Gauge* barraProgressoConsulta;
   ui::RichEdit* redtResultado;
 
-  bool bloqueado = false;         // at least one customer is blocked
-  double romaneioConsulta = 0;    // the load list
-  double qtdeNaoConsultado = 0;   // orders the registry could not be asked about
-  std::string sMsg;               // the blocked customers' codes, one per line
+  bool bloqueado = false;        // at least one customer is blocked
+  double romaneioConsulta = 0;   // the load list
+  double qtdeNaoConsultado = 0;  // orders the registry could not be asked about
+  std::string sMsg;              // the blocked customers' codes, one per line
 
   // Runs the check of the load list when it has orders whose category asks
   // for it (the window shown modally); else nobody is blocked. Raises the

@@ -94,10 +94,10 @@ TEST_F(ConsultaClienteSefaz, EveryRoadOfTheCheckWritesItsRowsAndItsLine) {
   const std::string hoje = rtl::FormatDateTime("ddmmyyyy", DataHoraServidor());
   const std::string h = "Consulta Automática Sefaz|";
   EXPECT_EQ(Ocorrencias(), "2001:" + h + kCnpjAtivo + hoje + ".xml|true|Z0|MORVO_TESTE\n" +  //
-                               "2004:" + h + kCnpjInativo + hoje + ".xml|true|Z0|MORVO_TESTE\n" +
-                               "2005:" + h + "55666777000188" + hoje + ".xml|true|Z0|MORVO_TESTE\n" +
-                               "2001:" + h + kCnpjAtivo + hoje + ".xml|true|Z0|MORVO_TESTE\n" +
-                               "2006:" + h + kCnpjRemessa + hoje + ".xml|true|Z0|MORVO_TESTE");
+                               "2004:" + h + kCnpjInativo + hoje + ".xml|true|Z0|MORVO_TESTE\n" + "2005:" + h +
+                               "55666777000188" + hoje + ".xml|true|Z0|MORVO_TESTE\n" + "2001:" + h + kCnpjAtivo +
+                               hoje + ".xml|true|Z0|MORVO_TESTE\n" + "2006:" + h + kCnpjRemessa + hoje +
+                               ".xml|true|Z0|MORVO_TESTE");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_fin.ocorrencia_cliente WHERE codigo_cliente = 2004 "
                    "AND arquivo LIKE '%<xNome>EMPORIO INATIVO LTDA</xNome>%'"),
             "1");

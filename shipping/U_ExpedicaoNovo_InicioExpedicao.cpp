@@ -89,9 +89,10 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
 
   // 1. Released for shipping.
   if (Q_Romaneio.FieldByName("EXPEDIDO").AsInteger() == 0)
-    Para("Este Romaneio não está liberado para começar a Expedir! Efeturar a liberação para Expedição na tela de "
-         "Cadastro Romaneio ou no cadastro de Pedido botão \"Gerar Romaneio\"!",
-         ui::MsgDlgType::Information);
+    Para(
+        "Este Romaneio não está liberado para começar a Expedir! Efeturar a liberação para Expedição na tela de "
+        "Cadastro Romaneio ou no cadastro de Pedido botão \"Gerar Romaneio\"!",
+        ui::MsgDlgType::Information);
 
   // 2. A scale or a weight file at this station.
   PossuiBalancaParametrizada();
@@ -107,9 +108,10 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
     q.ParamByName("CODIGO_EMPRESA").SetAsInteger(combo_empresas->KeyValue().AsInteger());
     q.Open();
     if (q.IsEmpty())
-      Para("Para expedir/estornar o Romaneio selecionado, é necessário cadastrar os parâmetros de produção para "
-           "empresa selecionada!",
-           ui::MsgDlgType::Warning);
+      Para(
+          "Para expedir/estornar o Romaneio selecionado, é necessário cadastrar os parâmetros de produção para "
+          "empresa selecionada!",
+          ui::MsgDlgType::Warning);
     if (q.FieldByName("EXPEDICAO").IsNull())
       Para(std::string(kParametroExpedicao) + "Saída" + kParametroExpedicaoFim, ui::MsgDlgType::Warning);
     if (q.FieldByName("ESTORNO_EXPEDICAO").IsNull())
@@ -117,9 +119,10 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
     if ((q.FieldByName("TP_MOV_EXPEDICAO_AJUSTE_SAIDA").IsNull() ||
          q.FieldByName("TP_MOV_EXPEDICAO_AJUSTE_ENTDA").IsNull()) &&
         Q_Parametros.FieldByName("CONFIRMA_PESO_EXPEDICAO_TENDAL").AsInteger() == 1)
-      Para("Não Existe espécie de Movimentação Cadastrada nos Parâmetros da Produção aba Estoque/Tipos de Movimento/"
-           "Expedição para o controle de Quebra de Peso!",
-           ui::MsgDlgType::Information);
+      Para(
+          "Não Existe espécie de Movimentação Cadastrada nos Parâmetros da Produção aba Estoque/Tipos de Movimento/"
+          "Expedição para o controle de Quebra de Peso!",
+          ui::MsgDlgType::Information);
   }
 
   // 4. The operator's password again.
@@ -129,8 +132,7 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
     Libera<TF_ExpedicaoLogin> libera{F_ExpedicaoLogin};
     F_ExpedicaoLogin->ShowModal();
     if (!F_ExpedicaoLogin || !F_ExpedicaoLogin->Conectou)
-      Para("Para expedir/estornar o Romaneio selecionado, é necessário digitar a senha!",
-           ui::MsgDlgType::Information);
+      Para("Para expedir/estornar o Romaneio selecionado, é necessário digitar a senha!", ui::MsgDlgType::Information);
   }
 
   // 5. The truck weighed, its weighing bound to the load list and within tolerance.
@@ -143,7 +145,8 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
       F_ExpedicaoPlaca->sequencial_romaneio = romaneio;
       const rtl::Variant atual = Q_Romaneio.FieldByName("ID_PESAGEM").Value();
       if (!atual.IsNull())
-        F_ExpedicaoPlaca->MaskEdit1->Text = BuscaValor("MORVO_PEC.PESAGEM", "PLACA", "ID_PESAGEM", "", atual).AsString();
+        F_ExpedicaoPlaca->MaskEdit1->Text =
+            BuscaValor("MORVO_PEC.PESAGEM", "PLACA", "ID_PESAGEM", "", atual).AsString();
       F_ExpedicaoPlaca->ShowModal();
       ok = F_ExpedicaoPlaca && F_ExpedicaoPlaca->pesagem_ok;
       if (ok) {
@@ -163,14 +166,16 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
     Q_ValidaItem.ParamByName("id_pesagem").SetAsFloat(pesagem.AsDouble());
     Q_ValidaItem.Open();
     if (!Q_ValidaItem.IsEmpty()) {
-      if (Q_ValidaItem.FieldByName("PESO_SAIDA").AsFloat() != 0 && Q_ValidaItem.FieldByName("PESO_ENTRADA").AsFloat() == 0)
+      if (Q_ValidaItem.FieldByName("PESO_SAIDA").AsFloat() != 0 &&
+          Q_ValidaItem.FieldByName("PESO_ENTRADA").AsFloat() == 0)
         Para("Atenção! Para expedir é necessário pesar a Entrada do Caminhão!", ui::MsgDlgType::Warning);
       for (Q_ValidaItem.First(); !Q_ValidaItem.Eof(); Q_ValidaItem.Next())
         if (Q_ValidaItem.FieldByName("DIVERGENTE").AsInteger() == 1 &&
             rtl::Trim(Q_ValidaItem.FieldByName("JUSTIFICATIVA").AsString()).empty())
-          Para("Atenção! O Caminhão encontra-se com diferença de peso fora do limite de tolerância e necessita ser "
-               "liberado para prosseguimento da expedição!",
-               ui::MsgDlgType::Warning);
+          Para(
+              "Atenção! O Caminhão encontra-se com diferença de peso fora do limite de tolerância e necessita ser "
+              "liberado para prosseguimento da expedição!",
+              ui::MsgDlgType::Warning);
     }
   }
 

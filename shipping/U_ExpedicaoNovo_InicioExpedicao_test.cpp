@@ -150,15 +150,15 @@ TEST_P(InicioExpedicao, TheFirstFailingCheckDecides) {
 }
 
 const Caso kCasos[] = {
-    {"NotReleasedIsRefusedBeforeTheScaleIsLookedAt", kSemBalanca, 104, nullptr, MsgDlgType::Information,
-     kNaoLiberado, Fim::Recusa},
+    {"NotReleasedIsRefusedBeforeTheScaleIsLookedAt", kSemBalanca, 104, nullptr, MsgDlgType::Information, kNaoLiberado,
+     Fim::Recusa},
     {"NoScaleAndNoWeightFile", kSemBalanca, 101, nullptr, MsgDlgType::Warning, kSemBalancaMsg, Fim::Recusa},
     {"AWeightFileAlonePassesTheScaleCheck",
      "DELETE FROM morvo_pcp.parametro_balanca;"
      "UPDATE morvo.config_morvo SET arquivo_balanca_expedicao = '/tmp/peso.txt', estoque_on_line = 1;",
      101, nullptr, MsgDlgType::Warning, kSemPcp, Fim::Recusa},
-    {"StockOffLineWithVersion1ReadsNoProductionParameters", "", 101,
-     [](InicioExpedicao& t) { t.FechaConsulta(); }, MsgDlgType::Information, "", Fim::Passa,
+    {"StockOffLineWithVersion1ReadsNoProductionParameters", "", 101, [](InicioExpedicao& t) { t.FechaConsulta(); },
+     MsgDlgType::Information, "", Fim::Passa,
      "SELECT situacao_sefaz_expedicao FROM morvo_ven.pedido WHERE sequencial_pedido = 1011", "H"},
     {"StockVersion2NeedsTheProductionParameters", "UPDATE morvo.config_morvo SET versao_controle_estoque = 2;", 101,
      nullptr, MsgDlgType::Warning, kSemPcp, Fim::Recusa},
@@ -176,8 +176,8 @@ const Caso kCasos[] = {
      "INSERT INTO morvo_pcp.parametros (codigo_empresa, expedicao, estorno_expedicao, "
      "tp_mov_expedicao_ajuste_saida, tp_mov_expedicao_ajuste_entda) VALUES (1, 10, 11, NULL, 13);",
      101, nullptr, MsgDlgType::Information, kSemAjuste, Fim::Recusa},
-    {"MissingMovementsWithoutWeightLossControlPass", kParametrosPcp, 101,
-     [](InicioExpedicao& t) { t.FechaConsulta(); }, MsgDlgType::Information, "", Fim::Passa},
+    {"MissingMovementsWithoutWeightLossControlPass", kParametrosPcp, 101, [](InicioExpedicao& t) { t.FechaConsulta(); },
+     MsgDlgType::Information, "", Fim::Passa},
     {"WeightLossControlWithBothMovementsPasses",
      "UPDATE morvo.config_morvo SET estoque_on_line = 1;"
      "UPDATE morvo_ven.parametros SET confirma_peso_expedicao_tendal = 1;"
@@ -269,8 +269,7 @@ const Caso kCasos[] = {
      MsgDlgType::Warning, "", Fim::Passa},
     {"ALoadListWithoutOrdersSkipsTheCustomerCheck", "", 203, nullptr, MsgDlgType::Information, "", Fim::Passa,
      "SELECT count(*) FROM morvo_fin.ocorrencia_cliente", "0"},
-    {"ABlockedCustomerRefusesWithItsCodes", "", 201, [](InicioExpedicao& t) { t.FechaConsulta(); },
-     MsgDlgType::Error,
+    {"ABlockedCustomerRefusesWithItsCodes", "", 201, [](InicioExpedicao& t) { t.FechaConsulta(); }, MsgDlgType::Error,
      "OPERAÇÃO NÃO PERMITIDA! O Romaneio (201) possui Cliente(s) Bloqueado(s). \r2003\r2004", Fim::Recusa},
     {"ARegistryOutageAsksAndNoStops", "", 101,
      [](InicioExpedicao& t) {

@@ -52,7 +52,8 @@ void TF_ExpedicaoPlaca::B_OKClick(ui::Component* sender) {
   q.SQL().Add("   AND P.TARA > 0");
   q.SQL().Add("   AND (NOT EXISTS (SELECT 1 FROM MORVO_VEN.ROMANEIO R WHERE R.ID_PESAGEM = P.ID_PESAGEM)");
   q.SQL().Add("        OR EXISTS (SELECT 1 FROM MORVO_VEN.ROMANEIO R");
-  q.SQL().Add("                    WHERE R.ID_PESAGEM = P.ID_PESAGEM AND R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO))");
+  q.SQL().Add(
+      "                    WHERE R.ID_PESAGEM = P.ID_PESAGEM AND R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO))");
   q.SQL().Add(" ORDER BY P.DATA_CRIACAO, P.ID_PESAGEM DESC");
   q.ParamByName("PLACA").SetAsString(placa);
   q.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(sequencial_romaneio.IsNull() ? 0 : sequencial_romaneio.AsDouble());

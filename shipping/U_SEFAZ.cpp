@@ -198,8 +198,8 @@ TF_SEFAZ::TF_SEFAZ(ui::Component* owner) : ui::Form(owner) {
   cxButton1->Width = 100;
   cxButton1->TabOrder = 2;
   Label3 = rotulo("Label3", "Progresso da Consulta:", 12, 62);
-  LProgresso = rotulo("LProgresso", "Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".", 12,
-                      80);
+  LProgresso =
+      rotulo("LProgresso", "Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".", 12, 80);
   LProgresso->Width = 430;
 
   Panel1 = ui::New<ui::Panel>(this, "Panel1", this);
@@ -438,8 +438,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
   };
 
   if (c.SituacaoRetorno == "111") {
-    const std::string xml = XMLCadastro.XML, status = XMLCadastro.SituacaoRetorno,
-                      motivo = XMLCadastro.MotivoRetorno;
+    const std::string xml = XMLCadastro.XML, status = XMLCadastro.SituacaoRetorno, motivo = XMLCadastro.MotivoRetorno;
     XMLCadastro = c;
     XMLCadastro.XML = xml, XMLCadastro.SituacaoRetorno = status, XMLCadastro.MotivoRetorno = motivo;
     if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = CepComTraco(XMLCadastro.CEP);
@@ -479,9 +478,8 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
           XMLCadastro.Endereco += ", " + DecodificaEntidadesHtml(cpl);
         XMLCadastro.Numero = GetValueTag("nro", elemento);
         XMLCadastro.Bairro = DecodificaEntidadesHtml(GetValueTag("xBairro", elemento));
-        XMLCadastro.Cidade = FindString("<xMun>", elemento)
-                                 ? DecodificaEntidadesHtml(GetValueTag("xMun", elemento))
-                                 : std::string();
+        XMLCadastro.Cidade =
+            FindString("<xMun>", elemento) ? DecodificaEntidadesHtml(GetValueTag("xMun", elemento)) : std::string();
         if ((XMLCadastro.Cidade.empty() || XMLCadastro.Cidade == "-") && FindString("<cMun>", elemento))
           XMLCadastro.Cidade =
               DecodificaEntidadesHtml(CidadeDoMunicipio(GetValueTag("cMun", elemento), XMLCadastro.UF));

@@ -224,8 +224,9 @@ TEST_F(Sefaz, AnAnswerIsReusedForADayAndALongOneIsNotKept) {
 
   // A day old: asked again; rows two days old go when the new one is kept.
   Exec("UPDATE morvo.cache_cadastro SET data = data - 1 - 1.0/24");
-  Exec("INSERT INTO morvo.cache_cadastro (cnpj, uf, xml, data) VALUES ('1', 'MG', '<cStat>111</cStat>', "
-       "date_trunc('day', localtimestamp) - interval '2 days')");
+  Exec(
+      "INSERT INTO morvo.cache_cadastro (cnpj, uf, xml, data) VALUES ('1', 'MG', '<cStat>111</cStat>', "
+      "date_trunc('day', localtimestamp) - interval '2 days')");
   EXPECT_EQ(Consulta(), TF_SEFAZ::kAtivo);
   EXPECT_EQ(gateway.PedidosDe(kCnpj), 3);
   EXPECT_EQ(Scalar("SELECT string_agg(uf, ',' ORDER BY uf) FROM morvo.cache_cadastro"), "RJ,SP");

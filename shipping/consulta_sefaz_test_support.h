@@ -12,10 +12,10 @@
 namespace shipping::testing {
 
 // CNPJs of the customers of load list 201 that the gateway is asked about.
-constexpr const char* kCnpjAtivo = "11222333000144";     // 2001, active
-constexpr const char* kCnpjInativo = "44555666000177";   // 2004, not active
-constexpr const char* kCnpjIsento = "55666777000188";    // 2005, no registration
-constexpr const char* kCnpjRemessa = "66777888000199";   // 2006, the remittance customer
+constexpr const char* kCnpjAtivo = "11222333000144";    // 2001, active
+constexpr const char* kCnpjInativo = "44555666000177";  // 2004, not active
+constexpr const char* kCnpjIsento = "55666777000188";   // 2005, no registration
+constexpr const char* kCnpjRemessa = "66777888000199";  // 2006, the remittance customer
 
 class ExpedicaoComSefaz : public ExpedicaoDemo {
  protected:
@@ -54,10 +54,10 @@ class ExpedicaoComSefaz : public ExpedicaoDemo {
     Cadastro inativo;
     inativo.cSit = "0";
     inativo.xNome = "EMPORIO INATIVO LTDA";
-    gateway.Responde(kCnpjInativo, RespostaCadastro("111", "Consulta cadastro com uma ocorrencia", {inativo},
-                                                    kCnpjInativo));
-    gateway.Responde(kCnpjRemessa, RespostaCadastro("111", "Consulta cadastro com uma ocorrencia", {ativo},
-                                                    kCnpjRemessa));
+    gateway.Responde(kCnpjInativo,
+                     RespostaCadastro("111", "Consulta cadastro com uma ocorrencia", {inativo}, kCnpjInativo));
+    gateway.Responde(kCnpjRemessa,
+                     RespostaCadastro("111", "Consulta cadastro com uma ocorrencia", {ativo}, kCnpjRemessa));
     configuracao = std::make_unique<ConfiguracaoSefaz>(SettingsFile(), gateway.Servidor().CaFile(), 5000);
   }
   void TearDown() override {

@@ -38,16 +38,19 @@ struct Cadastro {
 
 // A consultation answer of the registry: status, reason and registrations.
 inline std::string RespostaCadastro(const std::string& cstat, const std::string& motivo,
-                                    const std::vector<Cadastro>& cadastros, const std::string& cnpj = "11222333000144") {
-  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsCad versao=\"2.00\"><infCons>"
-                  "<verAplic>SP-2.0</verAplic><cStat>" +
-                  cstat + "</cStat><xMotivo>" + motivo + "</xMotivo><UF>SP</UF><CNPJ>" + cnpj +
-                  "</CNPJ><dhCons>2024-03-01T08:00:00-03:00</dhCons><cUF>35</cUF>";
+                                    const std::vector<Cadastro>& cadastros,
+                                    const std::string& cnpj = "11222333000144") {
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsCad versao=\"2.00\"><infCons>"
+      "<verAplic>SP-2.0</verAplic><cStat>" +
+      cstat + "</cStat><xMotivo>" + motivo + "</xMotivo><UF>SP</UF><CNPJ>" + cnpj +
+      "</CNPJ><dhCons>2024-03-01T08:00:00-03:00</dhCons><cUF>35</cUF>";
   for (const Cadastro& c : cadastros) {
     x += "<infCad><IE>" + c.IE + "</IE><CNPJ>" + cnpj + "</CNPJ><UF>" + c.UF + "</UF><cSit>" + c.cSit +
-         "</cSit><indCredNFe>1</indCredNFe><xNome>" + c.xNome + "</xNome><xRegApur>NORMAL - REGIME PERIODICO DE "
-         "APURACAO</xRegApur><CNAE>4711302</CNAE><ender><xLgr>" + c.xLgr + "</xLgr><nro>" + c.nro +
-         "</nro><xBairro>" + c.xBairro + "</xBairro><cMun>" + c.cMun + "</cMun>";
+         "</cSit><indCredNFe>1</indCredNFe><xNome>" + c.xNome +
+         "</xNome><xRegApur>NORMAL - REGIME PERIODICO DE "
+         "APURACAO</xRegApur><CNAE>4711302</CNAE><ender><xLgr>" +
+         c.xLgr + "</xLgr><nro>" + c.nro + "</nro><xBairro>" + c.xBairro + "</xBairro><cMun>" + c.cMun + "</cMun>";
     if (!c.xMun.empty()) x += "<xMun>" + c.xMun + "</xMun>";
     x += "<CEP>" + c.CEP + "</CEP></ender></infCad>";
   }
@@ -108,8 +111,9 @@ class ConfiguracaoSefaz {
     std::ifstream in(base);
     std::stringstream s;
     s << in.rdbuf();
-    std::ofstream(path_, std::ios::trunc) << s.str() << "\n[sefaz]\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=" << timeout_ms
-                                          << "\n" << mais;
+    std::ofstream(path_, std::ios::trunc)
+        << s.str() << "\n[sefaz]\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=" << timeout_ms << "\n"
+        << mais;
     chmod(path_.c_str(), 0600);
     setenv(core::kSettingsVariable, path_.c_str(), 1);
   }

@@ -2,14 +2,14 @@
 // model as operator input, so focus rules, limits, read-only and the data
 // link decide as they do for keys.
 #include <QCalendarWidget>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 #include <string>
 #include <vector>
 
