@@ -303,6 +303,27 @@ std::string TF_SEFAZ::CidadeDoMunicipio(const std::string& cmun, const std::stri
   return q.IsEmpty() ? "" : q.Fields(0).AsString();
 }
 
+void TF_SEFAZ::LeRegistro(std::string_view inf, TXMLCadastro& c) {
+  c.SituacaoCadastro = GetValueTag("cSit", inf);
+  c.Nome = DecodificaEntidadesHtml(GetValueTag("xNome", inf));
+  c.Fantasia = DecodificaEntidadesHtml(GetValueTag("xFant", inf));
+  c.CNPJ = GetValueTag("CNPJ", inf);
+  c.IE = GetValueTag("IE", inf);
+  c.UF = GetValueTag("UF", inf);
+  c.RegimeApuracao = GetValueTag("xRegApur", inf);
+  c.CNAE = GetValueTag("CNAE", inf);
+}
+
+void TF_SEFAZ::LeEndereco(std::string_view inf, std::string_view onde, TXMLCadastro& c) {
+  c.Endereco = DecodificaEntidadesHtml(GetValueTag("xLgr", inf));
+  if (const std::string cpl = GetValueTag("xCpl", inf); !cpl.empty()) c.Endereco += ", " + DecodificaEntidadesHtml(cpl);
+  c.Numero = GetValueTag("nro", inf);
+  c.Bairro = DecodificaEntidadesHtml(GetValueTag("xBairro", inf));
+  c.Cidade = FindString("<xMun>", onde) ? DecodificaEntidadesHtml(GetValueTag("xMun", inf)) : std::string();
+  if ((c.Cidade.empty() || c.Cidade == "-") && FindString("<cMun>", onde))
+    c.Cidade = DecodificaEntidadesHtml(CidadeDoMunicipio(GetValueTag("cMun", inf), c.UF));
+}
+
 bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, TXMLCadastro& c) {
   auto falha = [&c](std::string motivo) {
     c.SituacaoCadastro.clear();
@@ -381,23 +402,9 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, 
     c.SituacaoRetorno = GetValueTag("cStat", xml);
     c.MotivoRetorno = GetValueTag("xMotivo", xml);
     const std::string inf = GetValueTag("infCad", xml);
-    c.SituacaoCadastro = GetValueTag("cSit", inf);
-    c.Nome = DecodificaEntidadesHtml(GetValueTag("xNome", inf));
-    c.Fantasia = DecodificaEntidadesHtml(GetValueTag("xFant", inf));
-    c.CNPJ = GetValueTag("CNPJ", inf);
-    c.IE = GetValueTag("IE", inf);
-    c.Endereco = DecodificaEntidadesHtml(GetValueTag("xLgr", inf));
-    if (const std::string cpl = GetValueTag("xCpl", inf); !cpl.empty())
-      c.Endereco += ", " + DecodificaEntidadesHtml(cpl);
-    c.Numero = GetValueTag("nro", inf);
-    c.Bairro = DecodificaEntidadesHtml(GetValueTag("xBairro", inf));
-    c.UF = GetValueTag("UF", inf);
-    if (FindString("<xMun>", xml)) c.Cidade = DecodificaEntidadesHtml(GetValueTag("xMun", inf));
-    if ((c.Cidade.empty() || c.Cidade == "-") && FindString("<cMun>", xml))
-      c.Cidade = DecodificaEntidadesHtml(CidadeDoMunicipio(GetValueTag("cMun", inf), c.UF));
+    LeRegistro(inf, c);
+    LeEndereco(inf, xml, c);
     c.CEP = SomenteDigitos(GetValueTag("CEP", inf));
-    c.RegimeApuracao = GetValueTag("xRegApur", inf);
-    c.CNAE = GetValueTag("CNAE", inf);
   } catch (const std::exception& e) {
     falha(e.what());
   }
@@ -464,25 +471,9 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
       const std::string_view elemento = resto.substr(a, fim - a);
       resto.remove_prefix(fim);
 
-      XMLCadastro.SituacaoCadastro = GetValueTag("cSit", elemento);
-      XMLCadastro.Nome = DecodificaEntidadesHtml(GetValueTag("xNome", elemento));
-      XMLCadastro.Fantasia = DecodificaEntidadesHtml(GetValueTag("xFant", elemento));
-      XMLCadastro.CNPJ = GetValueTag("CNPJ", elemento);
-      XMLCadastro.IE = GetValueTag("IE", elemento);
-      XMLCadastro.RegimeApuracao = GetValueTag("xRegApur", elemento);
-      XMLCadastro.CNAE = GetValueTag("CNAE", elemento);
-      XMLCadastro.UF = GetValueTag("UF", elemento);
+      LeRegistro(elemento, XMLCadastro);
       if (FindString("<ender>", elemento)) {
-        XMLCadastro.Endereco = DecodificaEntidadesHtml(GetValueTag("xLgr", elemento));
-        if (const std::string cpl = GetValueTag("xCpl", elemento); !cpl.empty())
-          XMLCadastro.Endereco += ", " + DecodificaEntidadesHtml(cpl);
-        XMLCadastro.Numero = GetValueTag("nro", elemento);
-        XMLCadastro.Bairro = DecodificaEntidadesHtml(GetValueTag("xBairro", elemento));
-        XMLCadastro.Cidade =
-            FindString("<xMun>", elemento) ? DecodificaEntidadesHtml(GetValueTag("xMun", elemento)) : std::string();
-        if ((XMLCadastro.Cidade.empty() || XMLCadastro.Cidade == "-") && FindString("<cMun>", elemento))
-          XMLCadastro.Cidade =
-              DecodificaEntidadesHtml(CidadeDoMunicipio(GetValueTag("cMun", elemento), XMLCadastro.UF));
+        LeEndereco(elemento, elemento, XMLCadastro);
         XMLCadastro.CEP = GetValueTag("CEP", elemento);
         if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = CepComTraco(XMLCadastro.CEP);
         rotulos();

@@ -108,6 +108,11 @@ class TF_SEFAZ : public ui::Form {
   // MotivoRetorno. Never raises.
   bool ConsultaCadastro(const std::string& cnpj, const std::string& uf, TXMLCadastro& cadastro);
   void Progresso(std::string_view texto);
+  // The registration's fields of one infCad element (names decoded).
+  void LeRegistro(std::string_view inf, TXMLCadastro& c);
+  // Its address; the city from xMun, or from cMun in the state, when `onde`
+  // holds that element.
+  void LeEndereco(std::string_view inf, std::string_view onde, TXMLCadastro& c);
   // The city of cMun in the state, from MORVO_FIN.CIDADE; empty when none.
   std::string CidadeDoMunicipio(const std::string& cmun, const std::string& uf);
 
