@@ -149,6 +149,17 @@ TEST_P(InicioExpedicao, TheFirstFailingCheckDecides) {
   EXPECT_FALSE(F_ExpedicaoNovoConsultaClienteSefaz);
 }
 
+// The truck weighed (weighing 601 of "ABC 1D23") and the plate typed; the
+// customer check closed when the start gets that far.
+const Roteiro kPesaEPara = [](InicioExpedicao& t) {
+  t.Dados(kPesagem);
+  t.Placa("ABC1D23");
+};
+const Roteiro kPesaEContinua = [](InicioExpedicao& t) {
+  kPesaEPara(t);
+  t.FechaConsulta();
+};
+
 const Caso kCasos[] = {
     {"NotReleasedIsRefusedBeforeTheScaleIsLookedAt", kSemBalanca, 104, nullptr, MsgDlgType::Information, kNaoLiberado,
      Fim::Recusa},
@@ -205,11 +216,7 @@ const Caso kCasos[] = {
      "(597, 1, 'ABC 1D23', localtimestamp - interval '2 days', 9000);"
      "UPDATE morvo_pec.pesagem SET cancelado = 1 WHERE id_pesagem = 597;",
      101,
-     [](InicioExpedicao& t) {
-       t.Dados(kPesagem);
-       t.Placa("ABC1D23");
-       t.FechaConsulta();
-     },
+     kPesaEContinua,
      MsgDlgType::Information, "", Fim::Passa,
      "SELECT id_pesagem FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101", "600"},
     {"OfTwoMadeTogetherTheHigherId",
@@ -218,11 +225,7 @@ const Caso kCasos[] = {
      "(604, 1, 'ABC 1D23', localtimestamp, 9100, 21000), (605, 1, 'ABC 1D23', localtimestamp, 9100, NULL);"
      "UPDATE morvo_ven.romaneio SET id_pesagem = 605 WHERE sequencial_romaneio = 102;",
      101,
-     [](InicioExpedicao& t) {
-       t.Dados(kPesagem);
-       t.Placa("ABC1D23");
-       t.FechaConsulta();
-     },
+     kPesaEContinua,
      MsgDlgType::Information, "", Fim::Passa,
      "SELECT id_pesagem FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101", "603"},
     {"ThePlateOfTheBoundWeighingIsOffered", "", 101,
@@ -238,20 +241,14 @@ const Caso kCasos[] = {
      "INSERT INTO morvo_pec.pesagem_item (id_pesagem_item, id_pesagem, peso_entrada, peso_saida) VALUES "
      "(1, 601, 9000, 9050), (2, 601, NULL, 9500);",
      101,
-     [](InicioExpedicao& t) {
-       t.Dados(kPesagem);
-       t.Placa("ABC1D23");
-     },
+     kPesaEPara,
      MsgDlgType::Warning, kSemEntrada, Fim::Recusa,
      "SELECT id_pesagem FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101", "601"},
     {"ADivergentItemWithABlankJustification",
      "INSERT INTO morvo_pec.pesagem_item (id_pesagem_item, id_pesagem, peso_entrada, peso_saida, justificativa) "
      "VALUES (1, 601, 9000, 8900, '   '), (2, 601, 9000, 9050, NULL);",
      101,
-     [](InicioExpedicao& t) {
-       t.Dados(kPesagem);
-       t.Placa("ABC1D23");
-     },
+     kPesaEPara,
      MsgDlgType::Warning, kDivergente, Fim::Recusa},
     {"JustifiedOrWithinTheFleetTypesLimitsPasses",
      "INSERT INTO morvo_fro.tipo_frota (codigo_tipo, descricao, peso_maximo_frota_balancao, "
@@ -261,11 +258,7 @@ const Caso kCasos[] = {
      "INSERT INTO morvo_pec.pesagem_item (id_pesagem_item, id_pesagem, peso_entrada, peso_saida, justificativa) "
      "VALUES (2, 601, 9000, 8900, 'Chuva'), (3, 601, 9000, 9400, NULL), (1, 601, 0, 9000, NULL);",
      101,
-     [](InicioExpedicao& t) {
-       t.Dados(kPesagem);
-       t.Placa("ABC1D23");
-       t.FechaConsulta();
-     },
+     kPesaEContinua,
      MsgDlgType::Warning, "", Fim::Passa},
     {"ALoadListWithoutOrdersSkipsTheCustomerCheck", "", 203, nullptr, MsgDlgType::Information, "", Fim::Passa,
      "SELECT count(*) FROM morvo_fin.ocorrencia_cliente", "0"},
