@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/U_Morvo.h"
@@ -37,6 +38,9 @@ struct Caso {
   const char* sql_depois = "";  // a value read afterwards...
   const char* depois = "";      // ...and what it must be
 };
+
+// A failing case is named by its name, not its bytes.
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 constexpr const char* kSemBalanca = "DELETE FROM morvo_pcp.parametro_balanca;";
 constexpr const char* kEstoqueOnLine = "UPDATE morvo.config_morvo SET estoque_on_line = 1;";
