@@ -273,6 +273,7 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
   Q_TransacaoWebHooks.SQL().Add("SELECT 1 FROM DUAL");
 
   LigaLiberacaoCarga();
+  LigaInicioExpedicao();
 
   combo_empresas->OnClick = [this](ui::Component* s) { AtualizaRomaneio(s); };
   data_final->OnExit = [this](ui::Component* s) { AtualizaRomaneio(s); };

@@ -117,9 +117,14 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   // The checks of a load-list header before it is posted.
   void Q_RomaneioBeforePost(data::DataSet& dataset);
 
-  // Start of shipping at the station.
+  // Start of shipping at the station: its checks in order, the first that
+  // fails shows its message and ends the command silently.
   void b_contarClick(ui::Component* sender);
-  bool PossuiBalancaParametrizada();
+  // Stops the command with a warning when the station has neither a weight
+  // file nor scale parameters.
+  void PossuiBalancaParametrizada();
+  // An order of the load list is of a category that needs the truck weighed.
+  bool ExigeConferenciaPesagem(double sequencial_romaneio);
 
   // Closing of the load list and its reversal.
   void B_EncerrarRomaneioClick(ui::Component* sender);
@@ -149,6 +154,8 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
 
   // Each command file binds its handlers to its button and menu entry.
   void LigaLiberacaoCarga();
+  // Start of shipping: Q_ValidaItem and the "&Detalhes" command.
+  void LigaInicioExpedicao();
 };
 
 extern ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;

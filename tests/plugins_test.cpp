@@ -25,6 +25,7 @@
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
 #include "platform/db/testing/database_test.h"
+#include "platform/net/testing/https_server.h"
 
 namespace {
 
@@ -225,6 +226,67 @@ TEST_F(EndToEnd, TheLoadListWindowOnTheDemoLoadLists) {
   EXPECT_NE(t.find("message error \"Selecione uma opção (Pendente,Em Processo,Concluído)!\""), std::string::npos)
       << t;
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  ExpectNoLeak();
+}
+
+// The start of shipping in the real library: the customer check asks the
+// invoice gateway (a loopback HTTPS server), the customer is not active, the
+// start is refused with its code.
+TEST_F(EndToEnd, TheStartOfShippingRefusesACustomerTheRegistryHasInactive) {
+  net::testing::HttpsServer gateway([](const net::testing::ServerRequest&) {
+    net::testing::ServerReply r;
+    r.body =
+        "<retConsCad><infCons><cStat>111</cStat><xMotivo>Uma ocorrencia</xMotivo><infCad><IE>1</IE>"
+        "<cSit>0</cSit><xNome>EMPORIO INATIVO</xNome></infCad></infCons></retConsCad>";
+    return r;
+  });
+  Exec(R"(
+    INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES (1, 'Frigorífico Morvo Ltda', '99');
+    INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
+    INSERT INTO morvo.usuario_empresa (usuario, codigo_empresa) VALUES ('MORVO_TESTE', 1);
+    INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa)
+      VALUES (1, 'ESTACAO-TESTE', 1);
+    INSERT INTO morvo_ven.parametros (codigo_empresa) VALUES (1);
+    INSERT INTO morvo_fin.cliente (codigo_cliente, nome_fantasia, cgc, uf, tipo_pessoa)
+      VALUES (3001, 'Empório Inativo', '44555666000177', 'PR', 'J');
+    INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, local_expedicao, expedido)
+      VALUES (301, 1, localtimestamp, 'L', 1);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, sequencial_romaneio,
+                                  codigo_cliente) VALUES (3011, 1, '1', 301, 3001);
+    INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, expedido) VALUES (30111, 3011, 0);)");
+  Exec("INSERT INTO morvo_nfe.parametros VALUES (1, 'https://127.0.0.1', " + std::to_string(gateway.Port()) +
+       ", 'G1', 'edoc', 'segredo')");
+  const std::string settings = dir_ + "/settings.ini";
+  std::ofstream(settings) << ReadFile(db::testing::VarDir() + "/settings.ini") << "\n[sefaz]\nCA_BUNDLE="
+                          << gateway.CaFile() << "\nTIMEOUT_MS=5000\n";
+  chmod(settings.c_str(), 0600);
+  setenv("MORVO_SETTINGS", settings.c_str(), 1);
+  setenv("ClientName", "ESTACAO-TESTE", 1);
+  Script(
+      "form F_ExpedicaoNovo\n"
+      "  pick-row DBGrid1 0\n"
+      "  click b_contar\n"
+      "  message ok error \"OPERAÇÃO NÃO PERMITIDA! O Romaneio (301) possui Cliente(s) Bloqueado(s). \\r3001\"\n"
+      "  close\n"
+      "end\n"
+      "form F_ExpedicaoNovoConsultaClienteSefaz\n"
+      "  click B_Sair\n"
+      "end\n");
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary shipping(BREVANDEL_2_SO);
+    host::HandOver(session, shipping);
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+    shipping.LibExit();
+  }
+  unsetenv("ClientName");
+  const std::string t = ReadFile(Transcript());
+  EXPECT_NE(t.find("show modal F_ExpedicaoNovoConsultaClienteSefaz \"Consulta Cliente Sefaz\""), std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(gateway.Requests().size(), 1u);
+  EXPECT_EQ(Scalar("SELECT situacao_sefaz_expedicao FROM morvo_ven.pedido WHERE sequencial_pedido = 3011"), "B");
+  EXPECT_EQ(Scalar("SELECT tipo FROM morvo_fin.historico_bloqueio_cliente WHERE codigo_cliente = 3001"), "B");
   ExpectNoLeak();
 }
 

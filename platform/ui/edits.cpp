@@ -280,6 +280,35 @@ void Memo::KeyPress(char32_t& key) {
 
 void Memo::DoEnter() { WinControl::DoEnter(); }
 
+// --- RichEdit ---------------------------------------------------------------
+
+RichEdit::RichEdit(Component* owner) : Memo(owner) { ReadOnly.SetSilently(true); }
+
+void RichEdit::AddLine(std::string_view text, ui::Color color) {
+  // The colour goes in first: the text's change notice must find it.
+  colors_.resize(static_cast<size_t>(Lines().Count()), colors::Default);
+  colors_.push_back(color);
+  adding_ = true;
+  try {
+    Lines().Add(std::string(text));
+  } catch (...) {
+    adding_ = false;
+    colors_.resize(static_cast<size_t>(Lines().Count()), colors::Default);
+    throw;
+  }
+  adding_ = false;
+}
+
+ui::Color RichEdit::LineColor(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= colors_.size()) return colors::Default;
+  return colors_[static_cast<size_t>(index)];
+}
+
+void RichEdit::TextChanged() {
+  Memo::TextChanged();
+  if (!adding_) colors_.assign(static_cast<size_t>(Lines().Count()), colors::Default);
+}
+
 // --- NumEdit ----------------------------------------------------------------
 
 NumEdit::NumEdit(Component* owner) : CustomEdit(owner) {}

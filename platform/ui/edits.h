@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
@@ -151,6 +152,34 @@ class Memo : public CustomEdit {
  private:
   StringList lines_;
   bool syncing_ = false;
+};
+
+// A read-only memo of coloured lines: the result tables of long checks,
+// written by code line by line (AddLine) while the check runs. Each line has
+// one colour; a line that came any other way (Lines, Text) has
+// colors::Default, the font's. ScrollBars only says which bars the screen
+// shows.
+enum class ScrollStyle : uint8_t { None, Horizontal, Vertical, Both };
+
+class RichEdit : public Memo {
+ public:
+  explicit RichEdit(Component* owner);
+  std::string_view ClassName() const override { return "RichEdit"; }
+
+  Property<ScrollStyle> ScrollBars{this, "ScrollBars", ScrollStyle::None};
+
+  // Appends `text` as a new last line in `color`.
+  void AddLine(std::string_view text, ui::Color color);
+  // The colour of line `index` (0 from the top); colors::Default for a line
+  // without one or an index out of range.
+  ui::Color LineColor(int index) const;
+
+ protected:
+  void TextChanged() override;
+
+ private:
+  std::vector<ui::Color> colors_;
+  bool adding_ = false;
 };
 
 // Numbers typed with the library's decimal separator ('.' and ',' both read

@@ -203,6 +203,34 @@ TEST_F(EditsTest, MemoLinesAndTextFollowEachOther) {
   EXPECT_EQ(m->Text(), "x\r\nyz\t");
 }
 
+TEST_F(EditsTest, RichEditKeepsEachAddedLinesColourAndTakesNoTyping) {
+  auto* r = Add<RichEdit>("R1");
+  EXPECT_TRUE(r->ReadOnly());
+  r->AddLine("+---+", colors::Black);
+  r->AddLine("| 1 | BLOQUEADO |", colors::Red);
+  r->AddLine("| 2 | HABILITADO |", colors::Green);
+  EXPECT_EQ(r->Text(), "+---+\r\n| 1 | BLOQUEADO |\r\n| 2 | HABILITADO |");
+  EXPECT_EQ(r->LineColor(0), colors::Black);
+  EXPECT_EQ(r->LineColor(1), colors::Red);
+  EXPECT_EQ(r->LineColor(2), colors::Green);
+  EXPECT_EQ(r->LineColor(3), colors::Default);
+  EXPECT_EQ(r->LineColor(-1), colors::Default);
+  form->UserText("x");
+  EXPECT_EQ(r->Lines().Count(), 3);
+  // A line that came otherwise has the font's colour; the others keep theirs.
+  r->Lines().Add("plain");
+  r->AddLine("again", colors::Red);
+  EXPECT_EQ(r->LineColor(3), colors::Default);
+  EXPECT_EQ(r->LineColor(4), colors::Red);
+  // Text set by code drops every colour.
+  r->Text = "a\r\nb";
+  EXPECT_EQ(r->LineColor(0), colors::Default);
+  r->Lines().Clear();
+  r->AddLine("first", colors::Green);
+  EXPECT_EQ(r->Text(), "first");
+  EXPECT_EQ(r->LineColor(0), colors::Green);
+}
+
 TEST_F(EditsTest, NumEditTakesNumbersWithTheDecimalSeparator) {
   auto* n = Add<NumEdit>("N1");
   struct Row {

@@ -4,10 +4,12 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,38 @@ TEST_F(EditMirrorsTest, MaskedEditsShowTheirBlanksAndTakeTypingPositionByPositio
       },
   });
   EXPECT_EQ(carga->ShowModal(), mrCancel);
+}
+
+TEST_F(EditMirrorsTest, ARichEditShowsEachLineInItsColourAsItIsAdded) {
+  auto* r = New<RichEdit>(form, "redtResultado", form);
+  r->ScrollBars = ScrollStyle::Vertical;
+  Place(r, 12, 150, 300, 60);
+  form->Show();
+  driver.ProcessEvents();
+  auto* edit = qobject_cast<QTextEdit*>(WidgetOf(*r));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  auto colour = [&](int block) {
+    const QTextBlock b = edit->document()->findBlockByNumber(block);
+    return b.begin().fragment().charFormat().foreground().color();
+  };
+  r->AddLine("+--+", colors::Black);
+  r->AddLine("| 1 BLOQUEADO |", colors::Red);
+  driver.ProcessEvents();
+  r->AddLine("| 2 HABILITADO |", colors::Green);
+  driver.ProcessEvents();
+  EXPECT_EQ(edit->toPlainText().toStdString(), "+--+\n| 1 BLOQUEADO |\n| 2 HABILITADO |");
+  EXPECT_EQ(colour(0), QColor(0, 0, 0));
+  EXPECT_EQ(colour(1), QColor(255, 0, 0));
+  EXPECT_EQ(colour(2), QColor(0, 128, 0));
+  // Cleared and written again: the screen starts over.
+  r->Lines().Clear();
+  r->AddLine("NADA", colors::Red);
+  driver.ProcessEvents();
+  EXPECT_EQ(edit->toPlainText().toStdString(), "NADA");
+  EXPECT_EQ(colour(0), QColor(255, 0, 0));
+  form->Hide();
 }
 
 TEST_F(EditMirrorsTest, Picture) {

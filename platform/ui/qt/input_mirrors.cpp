@@ -19,14 +19,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
@@ -313,6 +319,61 @@ class MemoMirror : public Mirror {
 
  private:
   QPlainTextEdit* memo_ = nullptr;
+};
+
+// Coloured lines, each in its own colour; a line without one in the
+// widget's text colour. Read-only on screen as in the model.
+class RichEditMirror : public Mirror {
+ public:
+  using Mirror::Mirror;
+  void Create(QWidget* parent) override {
+    edit_ = new QTextEdit(parent);
+    edit_->setReadOnly(true);
+    edit_->setAcceptRichText(false);
+    SetWidget(edit_);
+  }
+  void Update() override {
+    auto* r = dynamic_cast<RichEdit*>(GetControl());
+    if (!r) return;
+    edit_->setLineWrapMode(r->WordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    const ScrollStyle bars = r->ScrollBars;
+    const bool v = bars == ScrollStyle::Vertical || bars == ScrollStyle::Both;
+    const bool h = bars == ScrollStyle::Horizontal || bars == ScrollStyle::Both;
+    edit_->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    edit_->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    UpdateCommon(QPalette::Base, QPalette::Text);
+    edit_->clear();
+    shown_.clear();
+    UpdateState();
+  }
+  void UpdateState() override {
+    auto* r = dynamic_cast<RichEdit*>(GetControl());
+    if (!r) return;
+    std::vector<std::pair<std::string, ui::Color>> lines;
+    for (int i = 0; i < r->Lines().Count(); ++i) lines.emplace_back(r->Lines()[i], r->LineColor(i));
+    if (lines == shown_) return;
+    // Only what was appended is added, so a long table does not redraw at
+    // every line.
+    const bool appended = shown_.size() <= lines.size() && std::equal(shown_.begin(), shown_.end(), lines.begin());
+    if (!appended) edit_->clear();
+    QTextCursor cur(edit_->document());
+    cur.movePosition(QTextCursor::End);
+    const QColor plain = edit_->palette().color(QPalette::Text);
+    for (size_t i = appended ? shown_.size() : 0; i < lines.size(); ++i) {
+      QTextCharFormat f;
+      f.setForeground(ToQColor(lines[i].second, edit_->palette(), QPalette::Text));
+      if (lines[i].second == colors::Default) f.setForeground(plain);
+      if (i > 0) cur.insertBlock();
+      cur.insertText(ToQString(lines[i].first), f);
+    }
+    shown_ = std::move(lines);
+    edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
+  }
+  Size Natural() const override { return Size{185, 89}; }
+
+ private:
+  QTextEdit* edit_ = nullptr;
+  std::vector<std::pair<std::string, ui::Color>> shown_;
 };
 
 class ComboMirror : public Mirror {
@@ -694,6 +755,7 @@ class PageControlMirror : public Mirror {
 }  // namespace
 
 std::unique_ptr<Mirror> MakeInputMirror(Control& c) {
+  if (dynamic_cast<RichEdit*>(&c)) return std::make_unique<RichEditMirror>(c);
   if (dynamic_cast<Memo*>(&c)) return std::make_unique<MemoMirror>(c);
   if (dynamic_cast<SpinEdit*>(&c)) return std::make_unique<SpinEditMirror>(c);
   if (dynamic_cast<DateEdit*>(&c)) return std::make_unique<DateEditMirror>(c);
