@@ -342,7 +342,14 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, 
     return true;
   }
   const std::string host = rtl::Trim(p->host);
-  const std::string base = (rtl::SameText(host.substr(0, 4), "http") ? p->host : "http://" + p->host) + ":" + p->porta;
+  // The gateway's password travels with every request: a host without a scheme is
+  // reached over https, and a plain-http address is never asked.
+  const bool tem_esquema = rtl::SameText(host.substr(0, 4), "http");
+  const std::string base = (tem_esquema ? host : "https://" + host) + ":" + p->porta;
+  if (!rtl::SameText(base.substr(0, 8), "https://")) {
+    falha("O endereço do gateway da NF-e não é HTTPS: a consulta não foi enviada.");
+    return false;
+  }
   bool pedido_falhou = false;
   try {
     std::string xml;

@@ -153,6 +153,21 @@ TEST_F(Sefaz, AGatewayThatCannotBeAskedGivesNotConsultedAndNeverTheExemption) {
   EXPECT_TRUE(rogue.Requests().empty());
 }
 
+TEST_F(Sefaz, TheGatewayIsAskedOverHttpsOnly) {
+  gateway.Responde(kCnpj, RespostaCadastro("259", "Rejeicao: CNPJ da consulta nao cadastrado", {}));
+  SCOPED_TRACE("a host without a scheme is reached over https");
+  Gateway(gateway.Servidor().Port(), "G1", "127.0.0.1");
+  EXPECT_EQ(Consulta(), TF_SEFAZ::kOutraResposta);
+  const size_t pedidos = gateway.Servidor().Requests().size();
+  EXPECT_EQ(pedidos, 1u);
+
+  SCOPED_TRACE("a plain-http address is never asked");
+  Gateway(gateway.Servidor().Port(), "G1", "http://127.0.0.1");
+  EXPECT_EQ(Consulta("55666777000188"), TF_SEFAZ::kNaoConsultado);
+  EXPECT_NE(F_SEFAZ->XMLCadastro.MotivoRetorno.find("HTTPS"), std::string::npos);
+  EXPECT_EQ(gateway.Servidor().Requests().size(), pedidos);
+}
+
 TEST_F(Sefaz, NoGatewaySettingsAndOtherAnswersGiveMinusOne) {
   gateway.Responde(kCnpj, RespostaCadastro("259", "Rejeicao: CNPJ da consulta nao cadastrado", {}));
   EXPECT_EQ(Consulta(), TF_SEFAZ::kOutraResposta);
