@@ -125,7 +125,6 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     const char* pallet;             // situation of pallet 5 afterwards
   };
   const std::string falha_webhook = "Erro ao comunicar com o WebHooks \r";
-  int pid_alvo = 0;
   const std::vector<Caso> casos = {
       {"confirmation declined", [] {},
        [&] { driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrNo); }, "aberta", "0",
@@ -218,20 +217,26 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
-         driver->ExpectMessage(MsgDlgType::Error, "");
+         driver->ExpectMessage(
+             MsgDlgType::Error,
+             falha_webhook + "HTTP request failed: transfer closed with 18 bytes remaining to read");
        },
        "encerrada", "0", "I"},
       {"connection lost during the apply",
        [&] {
+         // The session dies inside the header's UPDATE, after the document went out.
          LigaWebhook();
-         servidor.SetHandler([&](const ServerRequest&) {
-           Exec("SELECT pg_terminate_backend(" + std::to_string(pid_alvo) + ")");
-           return JsonReply(200, kOk);
-         });
+         servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, kOk); });
+         Exec("CREATE FUNCTION morvo_ven.teste_derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$\n"
+              "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;\n"
+              "CREATE TRIGGER teste_derruba_sessao BEFORE UPDATE ON morvo_ven.recepcao_produto\n"
+              "  FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba_sessao();");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
-         driver->ExpectMessage(MsgDlgType::Error, "");
+         driver->ExpectMessage(MsgDlgType::Error,
+                               "server closed the connection unexpectedly\n\tThis probably means the server "
+                               "terminated abnormally\n\tbefore or while processing the request.");
          driver->OnForm("F_Erro", [](Operator& op) { op.CloseWindow(); });
        },
        "aberta", "0", "I"},
@@ -247,7 +252,6 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     RecepcaoComDiferencas();
     Exec("UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'P'");
     c.prepara();
-    pid_alvo = std::stoi(HostScalar("SELECT pg_backend_pid()"));
     c.espera();
     auto* lista = Abre();
     std::string cache;
@@ -270,11 +274,32 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto WHERE justificado = 0"),
               c.historico);
     EXPECT_EQ(Scalar("SELECT coalesce(max(situacao), 'I') FROM morvo_pcp.pallet"), c.pallet);
-    if (pid_alvo && std::string(c.nome) == "connection lost during the apply") {
-      // The host's session is gone: the rest runs on a fresh one.
-      return;
-    }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class EncerramentoTipos : public reception::testing::EncerramentoTest {};
+
+TEST_F(EncerramentoTipos, LeavingARowUnjustifiedEndsTheCloseSilently) {
+  Recepcao(7, "E", "L", "aberta", ", tipo_documento = 'R'");
+  Caixa(71, 7, 1, "C1", 2, 10.5);
+  Anunciada(81, 7, 1, "C9", 10.5);
+  auto* lista = Abre();
+  driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
+  driver->OnForm("F_Recepcao_Produto_Inconsistencias", [](ui::Operator& op) { op.Click("B_Sair"); });
+  driver->OnForm("F_Recepcao_Produto", [&](ui::Operator& op) {
+    op.Click("B_Encerra");
+    EXPECT_EQ(lista->B_Encerra->Caption(), "En&cerrar");
+    op.Click("B_Sair");
+  });
+  lista->ShowModal();
+  driver->Finish();
+  Fecha(lista);
+  EXPECT_EQ(SituacaoNoBanco(7), "aberta");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto WHERE justificado = 0"), "2");
 }
 
 }  // namespace
