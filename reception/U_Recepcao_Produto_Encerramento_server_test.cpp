@@ -303,3 +303,143 @@ TEST_F(EncerramentoTipos, LeavingARowUnjustifiedEndsTheCloseSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::MsgDlgType;
+using ui::Operator;
+
+// Reopening: the closed invoice, a refused document and a lost connection.
+TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+    std::function<void()> espera;
+    const char* cache;  // the list's "Data Encerramento" afterwards
+  };
+  const std::vector<Caso> casos = {
+      {"invoice already closed",
+       [&] {
+         Exec("UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'N';"
+              "INSERT INTO morvo_mat.fornecedor (codigo_fornecedor, id_entidade) VALUES (1, 1001);"
+              "INSERT INTO morvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
+              "codigo_fornecedor, situacao) VALUES (1, 1, 1507, '1', 1, 'F')");
+       },
+       [&] {
+         driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
+         driver->ExpectMessage(MsgDlgType::Warning,
+                               "Não é possível desfazer o Encerramento, pois a Nota de Entrada já esta Fechada!");
+       },
+       "encerrada"},
+      {"webhook refuses the delete",
+       [&] {
+         LigaWebhook();
+         servidor.SetHandler(
+             [](const ServerRequest&) { return JsonReply(200, R"({"status":"Erro","message":"Já faturada"})"); });
+       },
+       [&] {
+         driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
+         driver->ExpectMessage(MsgDlgType::Error, "Erro ao comunicar com o WebHooks \rJá faturada");
+       },
+       "aberta"},
+      {"connection lost during the apply",
+       [&] {
+         Exec("CREATE FUNCTION morvo_ven.teste_derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+              "AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;"
+              "CREATE TRIGGER teste_derruba_sessao BEFORE UPDATE ON morvo_ven.recepcao_produto"
+              "  FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba_sessao();");
+       },
+       [&] {
+         driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
+         driver->OnForm("F_Erro", [](Operator& op) { op.CloseWindow(); });
+       },
+       "encerrada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("DELETE FROM morvo_mat.integracao_log; DELETE FROM morvo_mat.integracao_recurso;"
+         "DELETE FROM morvo_mat.integracao_api;"
+         "DELETE FROM morvo_mat.nota_entrada; DELETE FROM morvo_mat.fornecedor;"
+         "DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.recepcao_produto");
+    Recepcao(7, "E", "L", "encerrada", ", impresso = 1, usuario_encerramento = 'MORVO_TESTE'");
+    Caixa(71, 7, 1, "C1", 2, 10.5);
+    c.prepara();
+    c.espera();
+    auto* lista = Abre();
+    std::string cache;
+    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+      op.Check("cbEncerrados", true);
+      ASSERT_EQ(lista->B_Encerra->Caption(), "Desfaz En&cerrar");
+      op.Click("B_Encerra");
+      cache = lista->MainTable.FieldByName("Data Encerramento").IsNull() ? "aberta" : "encerrada";
+      EXPECT_EQ(lista->B_Encerra->Caption(), "Desfaz En&cerrar");
+      op.CloseWindow();
+    });
+    try {
+      lista->ShowModal();
+    } catch (const std::exception&) {
+    }
+    driver->Finish();
+    Fecha(lista);
+    EXPECT_EQ(cache, c.cache);
+    EXPECT_EQ(Scalar("SELECT to_char(data_encerramento, 'YYYY') IS NOT NULL AND impresso = 1 "
+                     "FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 7"),
+              "t");
+  }
+}
+
+TEST_F(EncerramentoTipos, WithoutTheWebhookResourceNothingIsSentAndTheCloseGoesOn) {
+  Recepcao(7, "E", "L", "aberta");
+  Caixa(71, 7, 1, "C1", 2, 10.5);
+  // The API is there, the receptions' resource is not.
+  LigaWebhook();
+  Exec("DELETE FROM morvo_mat.integracao_recurso");
+  auto* lista = Abre();
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
+  driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+    op.Check("cbEncerrados", true);
+    op.Click("B_Encerra");
+    EXPECT_NE(SituacaoNoBanco(7), "aberta");
+    op.Click("B_Encerra");
+    EXPECT_EQ(SituacaoNoBanco(7), "aberta");
+    op.Click("B_Sair");
+  });
+  lista->ShowModal();
+  driver->Finish();
+  Fecha(lista);
+  EXPECT_TRUE(servidor.Requests().empty());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log"), "0");
+}
+
+// Document type "P": no history and no window; both pallets are closed on Yes.
+TEST_F(EncerramentoTipos, TypePClosesWithoutHistoryAndClosesEveryOpenPalletOnYes) {
+  Recepcao(7, "E", "L", "aberta");  // tipo_documento 'P'
+  Pallet(5, "I");
+  Pallet(6, "I");
+  Pallet(8, "I");  // of another reception
+  Caixa(71, 7, 1, "C1", 2, 10.5, "5");
+  Caixa(72, 7, 2, "C2", 2, 10.5, "5");
+  Caixa(73, 7, 1, "C3", 2, 10.5, "6");
+  Anunciada(81, 7, 1, "C9", 10.5);
+  auto* lista = Abre();
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation,
+                        "Antes de Encerrar a Recepção é necessário Encerrar os seguintes Pallets: 5, 5, 6."
+                        "\r\rDeseja encerrá-los agora ?",
+                        ui::mrYes);
+  driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+    op.Check("cbEncerrados", true);
+    op.Click("B_Encerra");
+    op.Click("B_Sair");
+  });
+  lista->ShowModal();
+  driver->Finish();
+  Fecha(lista);
+  EXPECT_NE(SituacaoNoBanco(7), "aberta");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || situacao, ',' ORDER BY id_pallet) FROM morvo_pcp.pallet"),
+            "5C,6C,8I");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto"), "0");
+}
+
+}  // namespace
