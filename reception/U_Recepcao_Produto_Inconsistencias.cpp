@@ -351,18 +351,15 @@ void TF_Recepcao_Produto_Inconsistencias::B_PesquisaClick(ui::Component*) {
     const CampoPesquisa& c = kCampos[campo];
     const std::string op = kOperadores[operador];
     const std::string valor = rtl::AnsiUpperCase(edtPesquisa->Text());
-    std::string condicao;
-    if (c.numerico && operador > 2) {
-      condicao = std::string(c.coluna) + " " + MontaCondicao(op, ":pParametro");
-      // A text that is not a number ends here with the conversion error.
-      q.ParamByName("pParametro").SetAsFloat(rtl::StrToFloat(rtl::Trim(valor)));
-    } else {
-      condicao = std::string("NVL(") + c.como_texto + ",'')" + MontaCondicao(op, ":pParametro");
-      q.ParamByName("pParametro").SetAsString(valor);
-    }
+    const bool numero = c.numerico && operador > 2;
+    const std::string condicao = numero ? std::string(c.coluna) + " " + MontaCondicao(op, ":pParametro")
+                                        : std::string("NVL(") + c.como_texto + ",'')" + MontaCondicao(op, ":pParametro");
     // The condition restricts the whole list: a WHERE of the outer select.
-    const int ordem = q.SQL().Count() - 1;
-    q.SQL().Insert(ordem, " WHERE " + condicao);
+    q.SQL().Insert(q.SQL().Count() - 1, " WHERE " + condicao);
+    if (numero)  // a text that is not a number ends here with the conversion error
+      q.ParamByName("pParametro").SetAsFloat(rtl::StrToFloat(rtl::Trim(valor)));
+    else
+      q.ParamByName("pParametro").SetAsString(valor);
   }
   q.ParamByName("id_recepcao_produto").SetValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value());
   q.Open();
