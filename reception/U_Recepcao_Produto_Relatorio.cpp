@@ -7,6 +7,7 @@
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "forms/base/C_Relatorio_Default5.h"
+#include "forms/base/U_PesquisaGlobalBase.h"
 #include "forms/base/U_Preview.h"
 #include "platform/rtl/format.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -19,6 +20,7 @@ constexpr double kLargura = 210 - 2 * 6.35;
 
 void PreparaConsulta(data::Query& q, const char* nome) {
   q.SetName(nome);
+  q.SetDatabase(BaseDasPesquisas());
   q.SetDatabaseName(core::kDataBase);
 }
 
