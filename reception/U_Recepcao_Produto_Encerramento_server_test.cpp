@@ -131,13 +131,16 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
        "I"},
       {"pallets not closed",
        [&] {
+         // Pallet 5 holds both products, pallet 6 one.
          Pallet(5, "I");
-         Exec("UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 5");
+         Pallet(6, "I");
+         Exec("UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 5 WHERE id_item_recepcao_produto IN (71, 73);"
+              "UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 6 WHERE id_item_recepcao_produto = 72");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
          driver->ExpectMessage(MsgDlgType::Confirmation,
-                               "Antes de Encerrar a Recepção é necessário Encerrar os seguintes Pallets: 5, 5."
+                               "Antes de Encerrar a Recepção é necessário Encerrar os seguintes Pallets: 5, 5, 6."
                                "\r\rDeseja encerrá-los agora ?",
                                ui::mrNo);
        },
@@ -273,7 +276,7 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     EXPECT_EQ(SituacaoNoBanco(7), "aberta");
     EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto WHERE justificado = 0"),
               c.historico);
-    EXPECT_EQ(Scalar("SELECT coalesce(max(situacao), 'I') FROM morvo_pcp.pallet"), c.pallet);
+    EXPECT_EQ(Scalar("SELECT coalesce(max(situacao), 'I') FROM morvo_pcp.pallet WHERE id_pallet = 5"), c.pallet);
   }
 }
 
