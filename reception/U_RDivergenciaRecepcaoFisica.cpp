@@ -16,8 +16,8 @@ constexpr const char* kTitulo = "Relatório de Divergências da Recepção Físi
 constexpr const char* kFormatoPeso = "#,0.0000;-#,0.0000";
 constexpr double kLargura = 297 - 2 * 10;
 
-report::Label& Rotulo(report::Band& band, std::string texto, double left, double top, double width,
-                      bool negrito = true, report::Align alinha = report::Align::Left) {
+report::Label& Rotulo(report::Band& band, std::string texto, double left, double top, double width, bool negrito = true,
+                      report::Align alinha = report::Align::Left) {
   auto& l = band.Add<report::Label>();
   l.caption = std::move(texto);
   l.left = left;
@@ -158,8 +158,11 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   const struct {
     const char* titulo;
     double left, width;
-  } pares[] = {{"Nota Fiscal", 82, 28}, {"Recepção", 110, 28}, {"NF Compl.", 168, 24},
-               {"NF Dev.", 192, 24},    {"Diferença", 216, 26}};
+  } pares[] = {{"Nota Fiscal", 82, 28},
+               {"Recepção", 110, 28},
+               {"NF Compl.", 168, 24},
+               {"NF Dev.", 192, 24},
+               {"Diferença", 216, 26}};
   for (const auto& p : pares) {
     Rotulo(cab, p.titulo, p.left, 27, p.width, true, report::Align::Center);
     Rotulo(cab, "Pç", p.left, 31, p.width / 3, true, report::Align::Right);

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_view.h"
@@ -134,8 +133,9 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
          // Pallet 5 holds both products, pallet 6 one.
          Pallet(5, "I");
          Pallet(6, "I");
-         Exec("UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 5 WHERE id_item_recepcao_produto IN (71, 73);"
-              "UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 6 WHERE id_item_recepcao_produto = 72");
+         Exec(
+             "UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 5 WHERE id_item_recepcao_produto IN (71, 73);"
+             "UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 6 WHERE id_item_recepcao_produto = 72");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
@@ -155,15 +155,18 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
       {"incomplete labels",
        [&] {
          Pallet(5, "I");
-         Exec("UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 5 WHERE id_item_recepcao_produto = 71;"
-              "UPDATE morvo_ven.item_recepcao_produto SET incompleta = 1 WHERE id_item_recepcao_produto = 73;"
-              "UPDATE morvo_ven.produto SET utiliza_atualizacao_etq_recp = 1 WHERE sequencial_produto = 2;"
-              "UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'R'");
-         Exec("INSERT INTO morvo_ven.historico_recepcao_produto (id_historico_recepcao_produto, "
-              "id_recepcao_produto, id_item_recepcao_produto, justificado) VALUES (900, 7, 72, 1)");
-         Exec("DELETE FROM morvo_ven.consistencia_item_recepcao WHERE numero_caixa = 'C9';"
-              "INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
-              "serie, codigo_empresa_destino, sequencial_produto, numero_caixa) VALUES (84, 1507, '1', 1, 1, 'C2')");
+         Exec(
+             "UPDATE morvo_ven.item_recepcao_produto SET id_pallet = 5 WHERE id_item_recepcao_produto = 71;"
+             "UPDATE morvo_ven.item_recepcao_produto SET incompleta = 1 WHERE id_item_recepcao_produto = 73;"
+             "UPDATE morvo_ven.produto SET utiliza_atualizacao_etq_recp = 1 WHERE sequencial_produto = 2;"
+             "UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'R'");
+         Exec(
+             "INSERT INTO morvo_ven.historico_recepcao_produto (id_historico_recepcao_produto, "
+             "id_recepcao_produto, id_item_recepcao_produto, justificado) VALUES (900, 7, 72, 1)");
+         Exec(
+             "DELETE FROM morvo_ven.consistencia_item_recepcao WHERE numero_caixa = 'C9';"
+             "INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
+             "serie, codigo_empresa_destino, sequencial_produto, numero_caixa) VALUES (84, 1507, '1', 1, 1, 'C2')");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
@@ -178,8 +181,9 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
        "aberta", "0", "C"},
       {"outside integration fails",
        [&] {
-         Exec("INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url) VALUES (2, 'Protheus', "
-              "'https://127.0.0.1:1/protheus')");
+         Exec(
+             "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url) VALUES (2, 'Protheus', "
+             "'https://127.0.0.1:1/protheus')");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
@@ -188,8 +192,7 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
                                "verifique.");
        },
        "aberta", "0", "I"},
-      {"header validation fails",
-       [&] { Exec("UPDATE morvo_ven.entidade SET ativa = 0 WHERE id_entidade = 1001"); },
+      {"header validation fails", [&] { Exec("UPDATE morvo_ven.entidade SET ativa = 0 WHERE id_entidade = 1001"); },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
          driver->ExpectMessage(MsgDlgType::Error,
@@ -220,9 +223,8 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
-         driver->ExpectMessage(
-             MsgDlgType::Error,
-             falha_webhook + "HTTP request failed: transfer closed with 18 bytes remaining to read");
+         driver->ExpectMessage(MsgDlgType::Error,
+                               falha_webhook + "HTTP request failed: transfer closed with 18 bytes remaining to read");
        },
        "encerrada", "0", "I"},
       {"connection lost during the apply",
@@ -230,10 +232,12 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
          // The session dies inside the header's UPDATE, after the document went out.
          LigaWebhook();
          servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, kOk); });
-         Exec("CREATE FUNCTION morvo_ven.teste_derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$\n"
-              "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;\n"
-              "CREATE TRIGGER teste_derruba_sessao BEFORE UPDATE ON morvo_ven.recepcao_produto\n"
-              "  FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba_sessao();");
+         Exec(
+             "CREATE FUNCTION morvo_ven.teste_derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
+             "$$\n"
+             "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;\n"
+             "CREATE TRIGGER teste_derruba_sessao BEFORE UPDATE ON morvo_ven.recepcao_produto\n"
+             "  FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba_sessao();");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
@@ -246,12 +250,13 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Exec("DELETE FROM morvo_mat.integracao_log; DELETE FROM morvo_mat.integracao_recurso;"
-         "DELETE FROM morvo_mat.integracao_api; DELETE FROM morvo_ven.historico_recepcao_produto;"
-         "DELETE FROM morvo_ven.consistencia_item_recepcao; DELETE FROM morvo_ven.item_recepcao_produto;"
-         "DELETE FROM morvo_pcp.pallet; DELETE FROM morvo_ven.recepcao_produto;"
-         "UPDATE morvo_ven.entidade SET ativa = 1 WHERE id_entidade = 1001;"
-         "UPDATE morvo_ven.produto SET utiliza_atualizacao_etq_recp = 0");
+    Exec(
+        "DELETE FROM morvo_mat.integracao_log; DELETE FROM morvo_mat.integracao_recurso;"
+        "DELETE FROM morvo_mat.integracao_api; DELETE FROM morvo_ven.historico_recepcao_produto;"
+        "DELETE FROM morvo_ven.consistencia_item_recepcao; DELETE FROM morvo_ven.item_recepcao_produto;"
+        "DELETE FROM morvo_pcp.pallet; DELETE FROM morvo_ven.recepcao_produto;"
+        "UPDATE morvo_ven.entidade SET ativa = 1 WHERE id_entidade = 1001;"
+        "UPDATE morvo_ven.produto SET utiliza_atualizacao_etq_recp = 0");
     RecepcaoComDiferencas();
     Exec("UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'P'");
     c.prepara();
@@ -274,8 +279,7 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     Fecha(lista);
     EXPECT_EQ(cache, c.cache);
     EXPECT_EQ(SituacaoNoBanco(7), "aberta");
-    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto WHERE justificado = 0"),
-              c.historico);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto WHERE justificado = 0"), c.historico);
     EXPECT_EQ(Scalar("SELECT coalesce(max(situacao), 'I') FROM morvo_pcp.pallet WHERE id_pallet = 5"), c.pallet);
   }
 }
@@ -323,10 +327,11 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
   const std::vector<Caso> casos = {
       {"invoice already closed",
        [&] {
-         Exec("UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'N';"
-              "INSERT INTO morvo_mat.fornecedor (codigo_fornecedor, id_entidade) VALUES (1, 1001);"
-              "INSERT INTO morvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
-              "codigo_fornecedor, situacao) VALUES (1, 1, 1507, '1', 1, 'F')");
+         Exec(
+             "UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'N';"
+             "INSERT INTO morvo_mat.fornecedor (codigo_fornecedor, id_entidade) VALUES (1, 1001);"
+             "INSERT INTO morvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
+             "codigo_fornecedor, situacao) VALUES (1, 1, 1507, '1', 1, 'F')");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
@@ -347,10 +352,11 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
        "aberta"},
       {"connection lost during the apply",
        [&] {
-         Exec("CREATE FUNCTION morvo_ven.teste_derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-              "AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;"
-              "CREATE TRIGGER teste_derruba_sessao BEFORE UPDATE ON morvo_ven.recepcao_produto"
-              "  FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba_sessao();");
+         Exec(
+             "CREATE FUNCTION morvo_ven.teste_derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+             "AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;"
+             "CREATE TRIGGER teste_derruba_sessao BEFORE UPDATE ON morvo_ven.recepcao_produto"
+             "  FOR EACH ROW EXECUTE FUNCTION morvo_ven.teste_derruba_sessao();");
        },
        [&] {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
@@ -360,10 +366,11 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Exec("DELETE FROM morvo_mat.integracao_log; DELETE FROM morvo_mat.integracao_recurso;"
-         "DELETE FROM morvo_mat.integracao_api;"
-         "DELETE FROM morvo_mat.nota_entrada; DELETE FROM morvo_mat.fornecedor;"
-         "DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.recepcao_produto");
+    Exec(
+        "DELETE FROM morvo_mat.integracao_log; DELETE FROM morvo_mat.integracao_recurso;"
+        "DELETE FROM morvo_mat.integracao_api;"
+        "DELETE FROM morvo_mat.nota_entrada; DELETE FROM morvo_mat.fornecedor;"
+        "DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.recepcao_produto");
     Recepcao(7, "E", "L", "encerrada", ", impresso = 1, usuario_encerramento = 'MORVO_TESTE'");
     Caixa(71, 7, 1, "C1", 2, 10.5);
     c.prepara();

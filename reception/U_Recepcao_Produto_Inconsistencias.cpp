@@ -42,7 +42,7 @@ constexpr ui::Color kAzulEscuro = 6956042;
 }  // namespace
 
 TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(ui::Component* owner,
-                                                                       TF_Recepcao_Produto* lista)
+                                                                         TF_Recepcao_Produto* lista)
     : TF_Single_Form5(owner), Q_HistoricoRecepcaoProduto(core::Databases()), lista_(lista) {
   SetName("F_Recepcao_Produto_Inconsistencias");
   Caption = "Inconsistências Recepção Produto";
@@ -352,8 +352,9 @@ void TF_Recepcao_Produto_Inconsistencias::B_PesquisaClick(ui::Component*) {
     const std::string op = kOperadores[operador];
     const std::string valor = rtl::AnsiUpperCase(edtPesquisa->Text());
     const bool numero = c.numerico && operador > 2;
-    const std::string condicao = numero ? std::string(c.coluna) + " " + MontaCondicao(op, ":pParametro")
-                                        : std::string("NVL(") + c.como_texto + ",'')" + MontaCondicao(op, ":pParametro");
+    const std::string condicao = numero
+                                     ? std::string(c.coluna) + " " + MontaCondicao(op, ":pParametro")
+                                     : std::string("NVL(") + c.como_texto + ",'')" + MontaCondicao(op, ":pParametro");
     // The condition restricts the whole list: a WHERE of the outer select.
     q.SQL().Insert(q.SQL().Count() - 1, " WHERE " + condicao);
     if (numero)  // a text that is not a number ends here with the conversion error
@@ -368,8 +369,8 @@ void TF_Recepcao_Produto_Inconsistencias::B_PesquisaClick(ui::Component*) {
 void TF_Recepcao_Produto_Inconsistencias::edtPesquisaExit(ui::Component* sender) { B_PesquisaClick(sender); }
 
 void TF_Recepcao_Produto_Inconsistencias::cxGrid1DBBandedTableView1CustomDrawCell(ui::TableView* view, int record,
-                                                                                 ui::TableViewColumn*,
-                                                                                 ui::CellStyle& style) {
+                                                                                  ui::TableViewColumn*,
+                                                                                  ui::CellStyle& style) {
   if (record == view->FocusedRecordIndex()) {
     style.font_color = ui::colors::White;
     style.brush_color = kAzulEscuro;

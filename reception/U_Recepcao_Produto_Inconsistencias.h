@@ -76,7 +76,7 @@ class TF_Recepcao_Produto_Inconsistencias : public TF_Single_Form5 {
   void B_PesquisaClick(ui::Component* sender);
   void edtPesquisaExit(ui::Component* sender);
   void cxGrid1DBBandedTableView1CustomDrawCell(ui::TableView* view, int record, ui::TableViewColumn* column,
-                                              ui::CellStyle& style);
+                                               ui::CellStyle& style);
 
   // The predicate of a text search on the parameter's bind name.
   static std::string MontaCondicao(const std::string& operador, const std::string& parametro);

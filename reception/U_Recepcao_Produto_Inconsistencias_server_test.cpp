@@ -100,8 +100,9 @@ TEST_F(Inconsistencias, AStockReturnShowsItsBandCaptionsAndWeightDifferences) {
     EXPECT_EQ(situacoes, (std::vector<std::string>{"DIFERENÇA PESO", "FALTOU", "SOBROU"}));
     const int b1 = Linha(j, "B1");
     ASSERT_GE(b1, 0);
-    EXPECT_EQ(j.cxGrid1DBBandedTableView1->Source()->Value(j.cxGrid1DBBandedTableView1->Rows()[b1].record,
-                                                           "PESO_LIDO").AsDouble(),
+    EXPECT_EQ(j.cxGrid1DBBandedTableView1->Source()
+                  ->Value(j.cxGrid1DBBandedTableView1->Rows()[b1].record, "PESO_LIDO")
+                  .AsDouble(),
               10);
     // Inverting twice gives every tick back its first state.
     op.Tick("cxGrid1DBBandedTableView1", b1, 0);
@@ -187,14 +188,14 @@ TEST_F(Inconsistencias, TheSearchComparesTheColumnOfItsEntryWithTheBoundValue) {
       std::vector<std::string> caixas;  // NUMERO_CAIXA_TRANSFERIDO or _LIDO of the rows left
     };
     const std::vector<Caso> casos = {
-        {7, 0, "faltou", {"C7", "C8"}},           // "Contendo" on "Situação", typed in lower case
-        {2, 1, "c", {"C1", "C2"}},                 // "Iniciado" on the received box
-        {5, 2, "8", {"C8"}},                       // "Finalizado" on the announced box
-        {3, 3, "11,25", {"C2"}},                   // "=" on the received weight, as a number
-        {6, 6, "10", {"C7"}},                      // ">" on the announced weight
-        {1, 0, "27/02/2024", {"C1", "C2"}},        // a date as the session shows it
-        {0, 3, "1020", {"C8"}},                    // the product code as a number
-        {7, 0, "x' OR 1=1 --", {}},                // the value stays a value
+        {7, 0, "faltou", {"C7", "C8"}},      // "Contendo" on "Situação", typed in lower case
+        {2, 1, "c", {"C1", "C2"}},           // "Iniciado" on the received box
+        {5, 2, "8", {"C8"}},                 // "Finalizado" on the announced box
+        {3, 3, "11,25", {"C2"}},             // "=" on the received weight, as a number
+        {6, 6, "10", {"C7"}},                // ">" on the announced weight
+        {1, 0, "27/02/2024", {"C1", "C2"}},  // a date as the session shows it
+        {0, 3, "1020", {"C8"}},              // the product code as a number
+        {7, 0, "x' OR 1=1 --", {}},          // the value stays a value
     };
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.texto);

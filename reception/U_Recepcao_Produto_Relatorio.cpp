@@ -224,9 +224,7 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   report::Band& gcab = grupo.Header();
   gcab.name = "ppGroupHeaderBand1";
   gcab.height = 6;
-  gcab.before_print = [this](report::Band&, bool& imprime) {
-    imprime = !Q_RRecepcao.FieldByName("GRUPO").IsNull();
-  };
+  gcab.before_print = [this](report::Band&, bool& imprime) { imprime = !Q_RRecepcao.FieldByName("GRUPO").IsNull(); };
   Rotulo(gcab, "Produto :", 0, 1, 20);
   Texto(gcab, "PRODUTO", &rrecepcao_, 20, 1, 150).font.bold = true;
 

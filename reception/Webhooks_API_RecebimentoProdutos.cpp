@@ -31,7 +31,8 @@ TRecebimentoProdutos::TRecebimentoProdutos() : TRecepcaoDados(core::Databases())
   TRecepcaoDados.SQL().Add("SELECT rp.codigo_empresa, rp.id_recepcao_produto id_recebimento, rp.tipo_recepcao,");
   TRecepcaoDados.SQL().Add("       rp.tipo_documento,");
   TRecepcaoDados.SQL().Add("       NVL(TO_CHAR(rp.numero_nota_entrada), TO_CHAR(rp.numero_romaneio)) documento,");
-  TRecepcaoDados.SQL().Add("       rp.serie, e.cpf_cnpj cnpj, rp.data_recepcao data, rp.id_recepcao_produto id_recepcao");
+  TRecepcaoDados.SQL().Add(
+      "       rp.serie, e.cpf_cnpj cnpj, rp.data_recepcao data, rp.id_recepcao_produto id_recepcao");
   TRecepcaoDados.SQL().Add("  FROM MORVO_VEN.RECEPCAO_PRODUTO rp");
   TRecepcaoDados.SQL().Add("  JOIN MORVO_VEN.ENTIDADE e ON e.id_entidade = rp.id_entidade");
   TRecepcaoDados.SQL().Add(" WHERE rp.id_recepcao_produto = :id_recepcao_produto AND :devolucao = 'N'");
@@ -59,8 +60,8 @@ nlohmann::ordered_json TRecebimentoProdutos::Documento(std::string_view operacao
 }
 
 std::string TRecebimentoProdutos::Post_RecebimentoProdutos(std::string_view AId_Recebimento_Fisico,
-                                                          std::string_view ADevolucao, std::string_view AOperacao,
-                                                          std::string_view AJsonRetorno) {
+                                                           std::string_view ADevolucao, std::string_view AOperacao,
+                                                           std::string_view AJsonRetorno) {
   std::string resultado;
   std::unique_ptr<TConexao> conexao;
   try {
@@ -84,8 +85,8 @@ std::string TRecebimentoProdutos::Post_RecebimentoProdutos(std::string_view AId_
         throw rtl::Exception("Não foi localizado item referente a recepção: " + std::string(AId_Recebimento_Fisico));
       const nlohmann::ordered_json documento = Documento(operacao, AId_Recebimento_Fisico);
       int status = 0;
-      resultado = conexao->RequestJson(kApi, "I", servico, AId_Recebimento_Fisico, documento, status, AOperacao,
-                                       AJsonRetorno);
+      resultado =
+          conexao->RequestJson(kApi, "I", servico, AId_Recebimento_Fisico, documento, status, AOperacao, AJsonRetorno);
     }
   } catch (const std::exception& e) {
     resultado = e.what();

@@ -8,10 +8,9 @@
 // User-interface thread only.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/data/query.h"
 

@@ -3,9 +3,8 @@
 // the inconsistency history the close regenerates.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/library.h"
 #include "platform/data/query.h"
@@ -28,8 +27,9 @@ class Documento : public reception::testing::EncerramentoTest {
 TEST_F(Documento, ReceptionsThatCannotBeSentSayWhyAndSendNothing) {
   LigaWebhook();
   Recepcao(7, "E", "L", "aberta");
-  Exec("INSERT INTO morvo_ven.item_recepcao_material (id_item_recepcao_material, id_recepcao_produto, "
-       "codigo_material, peso, quantidade) VALUES (1, 7, 5, 25, 1)");
+  Exec(
+      "INSERT INTO morvo_ven.item_recepcao_material (id_item_recepcao_material, id_recepcao_produto, "
+      "codigo_material, peso, quantidade) VALUES (1, 7, 5, 25, 1)");
   EXPECT_EQ(Envia("8"), "Recepção não localizada, verifique.");
   EXPECT_EQ(Envia("sete"), "Recepção não localizada, verifique.");
   EXPECT_EQ(Envia("7"), "Não foi localizado item referente a recepção: 7");
@@ -52,8 +52,9 @@ TEST_F(Documento, WithoutInvoiceOrLoadListTheDocumentIsEmptyAndTheIdNeverTravels
   EXPECT_EQ(doc["dados"]["documento"], "");
   EXPECT_EQ(doc["dados"]["serie"], "");
   EXPECT_FALSE(doc["dados"].contains("id_recepcao"));
-  EXPECT_EQ(doc["dados"]["itens"].dump(),
-            R"([{"codigo_produto":"1010","quantidade":2,"peso":10.5},{"codigo_produto":"1020","quantidade":2,"peso":15.5}])");
+  EXPECT_EQ(
+      doc["dados"]["itens"].dump(),
+      R"([{"codigo_produto":"1010","quantidade":2,"peso":10.5},{"codigo_produto":"1020","quantidade":2,"peso":15.5}])");
   // Logged under the real operation, sent by POST.
   EXPECT_EQ(servidor.Requests()[0].method, "POST");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log WHERE chave = '7'"), "1");
@@ -80,15 +81,17 @@ TEST_F(Documento, RegeneratingTheHistoryKeepsTheJustificationOfADifferenceStillT
     q.ExecSQL();
   };
   auto historico = [&] {
-    return Scalar("SELECT string_agg(coalesce(i.numero_caixa, c.numero_caixa) || ':' || h.justificado, ',' "
-                  "ORDER BY coalesce(i.numero_caixa, c.numero_caixa)) FROM morvo_ven.historico_recepcao_produto h "
-                  "LEFT JOIN morvo_ven.item_recepcao_produto i USING (id_item_recepcao_produto) "
-                  "LEFT JOIN morvo_ven.consistencia_item_recepcao c USING (id_consistencia_item_recepcao)");
+    return Scalar(
+        "SELECT string_agg(coalesce(i.numero_caixa, c.numero_caixa) || ':' || h.justificado, ',' "
+        "ORDER BY coalesce(i.numero_caixa, c.numero_caixa)) FROM morvo_ven.historico_recepcao_produto h "
+        "LEFT JOIN morvo_ven.item_recepcao_produto i USING (id_item_recepcao_produto) "
+        "LEFT JOIN morvo_ven.consistencia_item_recepcao c USING (id_consistencia_item_recepcao)");
   };
   gera();
   EXPECT_EQ(historico(), "C1:0,C8:0,C9:0");
-  Exec("UPDATE morvo_ven.historico_recepcao_produto SET justificado = 1, justificativa = 'ok' "
-       "WHERE id_consistencia_item_recepcao = 82");
+  Exec(
+      "UPDATE morvo_ven.historico_recepcao_produto SET justificado = 1, justificativa = 'ok' "
+      "WHERE id_consistencia_item_recepcao = 82");
   // C8 arrives; C5 is read as well.
   Caixa(72, 7, 1, "C8", 1, 10);
   Caixa(73, 7, 1, "C5", 1, 10);

@@ -23,8 +23,8 @@ class EncerramentoTest : public RecepcaoTest {
     pasta_ = std::filesystem::path(::testing::TempDir()) / ("encerramento_" + std::to_string(getpid()));
     std::filesystem::create_directories(pasta_);
     const std::string arquivo = (pasta_ / "settings.ini").string();
-    std::ofstream(arquivo) << "[database]\nROLE_PASSWORD=" << RolePassword() << "\n[webhooks]\nCA_BUNDLE="
-                           << servidor.CaFile() << "\n";
+    std::ofstream(arquivo) << "[database]\nROLE_PASSWORD=" << RolePassword()
+                           << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile() << "\n";
     chmod(arquivo.c_str(), 0600);
     setenv("MORVO_SETTINGS", arquivo.c_str(), 1);
     Exec(R"(
@@ -41,32 +41,34 @@ class EncerramentoTest : public RecepcaoTest {
 
   // The webhook API and its resource for receptions.
   void LigaWebhook() {
-    Exec("INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
-         "'QuorvineWebhooks', '" +
-         servidor.Url("/webhooks") +
-         "', 'morvo', 'segredo');"
-         "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
-         "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', 'recebimento-produtos');");
+    Exec(
+        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
+        "'QuorvineWebhooks', '" +
+        servidor.Url("/webhooks") +
+        "', 'morvo', 'segredo');"
+        "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
+        "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', 'recebimento-produtos');");
   }
 
   // A received box of the reception.
   void Caixa(int id, int recepcao, int produto, const std::string& caixa, double pecas, double peso,
              const std::string& pallet = "NULL") {
-    Exec("INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
-         "sequencial_produto, numero_caixa, quantidade, peso, id_pallet, data_producao) VALUES (" +
-         std::to_string(id) + ", " + std::to_string(recepcao) + ", " + std::to_string(produto) + ", '" + caixa +
-         "', " + std::to_string(pecas) + ", " + std::to_string(peso) + ", " + pallet + ", DATE '2024-02-27')");
+    Exec(
+        "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+        "sequencial_produto, numero_caixa, quantidade, peso, id_pallet, data_producao) VALUES (" +
+        std::to_string(id) + ", " + std::to_string(recepcao) + ", " + std::to_string(produto) + ", '" + caixa + "', " +
+        std::to_string(pecas) + ", " + std::to_string(peso) + ", " + pallet + ", DATE '2024-02-27')");
   }
   // A box the transfer document of reception `recepcao` announced.
   void Anunciada(int id, int recepcao, int produto, const std::string& caixa, double peso) {
-    Exec("INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
-         "serie, codigo_empresa_destino, sequencial_produto, numero_caixa, peso, data_producao) VALUES (" +
-         std::to_string(id) + ", " + std::to_string(1500 + recepcao) + ", '1', 1, " + std::to_string(produto) +
-         ", '" + caixa + "', " + std::to_string(peso) + ", DATE '2024-02-26')");
+    Exec(
+        "INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
+        "serie, codigo_empresa_destino, sequencial_produto, numero_caixa, peso, data_producao) VALUES (" +
+        std::to_string(id) + ", " + std::to_string(1500 + recepcao) + ", '1', 1, " + std::to_string(produto) + ", '" +
+        caixa + "', " + std::to_string(peso) + ", DATE '2024-02-26')");
   }
   void Pallet(int id, const std::string& situacao) {
-    Exec("INSERT INTO morvo_pcp.pallet (id_pallet, situacao) VALUES (" + std::to_string(id) + ", '" + situacao +
-         "')");
+    Exec("INSERT INTO morvo_pcp.pallet (id_pallet, situacao) VALUES (" + std::to_string(id) + ", '" + situacao + "')");
   }
 
   TF_Recepcao_Produto* Abre() {
@@ -79,9 +81,10 @@ class EncerramentoTest : public RecepcaoTest {
     F_Recepcao_Produto = nullptr;
   }
   std::string SituacaoNoBanco(int id) {
-    return Scalar("SELECT coalesce(to_char(data_encerramento, 'YYYY'), 'aberta') FROM morvo_ven.recepcao_produto "
-                  "WHERE id_recepcao_produto = " +
-                  std::to_string(id));
+    return Scalar(
+        "SELECT coalesce(to_char(data_encerramento, 'YYYY'), 'aberta') FROM morvo_ven.recepcao_produto "
+        "WHERE id_recepcao_produto = " +
+        std::to_string(id));
   }
 
   net::testing::HttpsServer servidor;

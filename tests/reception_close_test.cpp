@@ -7,11 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
@@ -30,8 +29,8 @@ class FechamentoPeloHost : public db::testing::DatabaseTest {
     dir_ = ::testing::TempDir() + "fechamento_host_" + std::to_string(getpid());
     std::filesystem::create_directories(dir_);
     const std::string settings = dir_ + "/settings.ini";
-    std::ofstream(settings) << "[database]\nROLE_PASSWORD=" << RolePassword() << "\n[webhooks]\nCA_BUNDLE="
-                            << servidor.CaFile() << "\n";
+    std::ofstream(settings) << "[database]\nROLE_PASSWORD=" << RolePassword()
+                            << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile() << "\n";
     chmod(settings.c_str(), 0600);
     setenv("MORVO_SETTINGS", settings.c_str(), 1);
     setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
@@ -72,12 +71,13 @@ TEST_F(FechamentoPeloHost, JustifyingTheInconsistenciesClosesTheReceptionAndBoth
     INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, serie,
         codigo_empresa_destino, sequencial_produto, numero_caixa) VALUES (81, 1507, '1', 1, 1, 'C1'),
         (82, 1507, '1', 1, 1, 'C9');)");
-  Exec("INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
-       "'QuorvineWebhooks', '" +
-       servidor.Url("/webhooks") +
-       "', 'morvo', 'segredo');"
-       "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
-       "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', 'recebimento');");
+  Exec(
+      "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
+      "'QuorvineWebhooks', '" +
+      servidor.Url("/webhooks") +
+      "', 'morvo', 'segredo');"
+      "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
+      "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', 'recebimento');");
   std::vector<std::string> no_envio;
   servidor.SetHandler([&](const ServerRequest&) {
     no_envio.push_back(Scalar("SELECT (data_encerramento IS NULL)::text FROM morvo_ven.recepcao_produto"));
