@@ -5,6 +5,7 @@
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "forms/base/C_Relatorio_Default5.h"
+#include "reception/Relatorio_Pecas.h"
 #include "reception/U_Recepcao_Produto.h"
 
 ui::Ref<TF_RDivergenciaRecepcaoFisica> F_RDivergenciaRecepcaoFisica;
@@ -16,18 +17,11 @@ constexpr const char* kTitulo = "Relatório de Divergências da Recepção Físi
 constexpr const char* kFormatoPeso = "#,0.0000;-#,0.0000";
 constexpr double kLargura = 297 - 2 * 10;
 
+constexpr reception::EstiloRelatorio kEstilo{4, 7};
+
 report::Label& Rotulo(report::Band& band, std::string texto, double left, double top, double width, bool negrito = true,
                       report::Align alinha = report::Align::Left) {
-  auto& l = band.Add<report::Label>();
-  l.caption = std::move(texto);
-  l.left = left;
-  l.top = top;
-  l.width = width;
-  l.height = 4;
-  l.font.size = 7;
-  l.font.bold = negrito;
-  l.alignment = alinha;
-  return l;
+  return reception::Rotulo(band, kEstilo, std::move(texto), left, top, width, negrito, alinha);
 }
 
 // The columns of a detail line: field, left, width, format; the quantities,
@@ -60,19 +54,8 @@ void Somas(report::Band& band, report::Group* grupo, const char* titulo) {
   Rotulo(band, titulo, 16, 1, 50);
   for (const Coluna& c : kColunas) {
     if (!c.soma) continue;
-    auto& s = band.Add<report::CalcText>();
-    s.name = std::string("Soma") + c.campo;
-    s.field = c.campo;
-    s.kind = report::CalcKind::Sum;
-    s.reset_group = grupo;
-    s.display_format = c.formato;
-    s.left = c.left;
-    s.top = 1;
-    s.width = c.width;
-    s.height = 4;
-    s.font.size = 7;
-    s.font.bold = true;
-    s.alignment = report::Align::Right;
+    reception::Soma(band, kEstilo, c.campo, report::CalcKind::Sum, c.left, 1, c.width, c.formato, grupo).font.bold =
+        true;
   }
 }
 
@@ -184,16 +167,9 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   gcab.height = 10;
   Rotulo(gcab, "Nota Fiscal:", 0, 1, 18);
   auto dado = [](report::Band& b, const char* campo, double left, double width) -> report::DataText& {
-    auto& t = b.Add<report::DataText>();
-    t.name = campo;
-    t.field = campo;
-    t.left = left;
-    t.top = 1;
-    t.width = width;
-    t.height = 4;
-    t.font.size = 7;
-    return t;
+    return reception::Texto(b, kEstilo, campo, nullptr, left, 1, width);
   };
+
   dado(gcab, "NOTA_ENTRADA", 18, 25);
   Rotulo(gcab, "Série:", 45, 1, 10);
   dado(gcab, "SERIE", 55, 15);

@@ -10,6 +10,7 @@
 #include "forms/base/U_PesquisaGlobalBase.h"
 #include "forms/base/U_Preview.h"
 #include "platform/rtl/format.h"
+#include "reception/Relatorio_Pecas.h"
 #include "reception/U_Recepcao_Produto.h"
 
 namespace {
@@ -24,48 +25,21 @@ void PreparaConsulta(data::Query& q, const char* nome) {
   q.SetDatabaseName(core::kDataBase);
 }
 
+constexpr reception::EstiloRelatorio kEstilo{4.5, 8};
+
 report::Label& Rotulo(report::Band& band, std::string texto, double left, double top, double width,
                       bool negrito = true) {
-  auto& l = band.Add<report::Label>();
-  l.caption = std::move(texto);
-  l.left = left;
-  l.top = top;
-  l.width = width;
-  l.height = 4.5;
-  l.font.size = 8;
-  l.font.bold = negrito;
-  return l;
+  return reception::Rotulo(band, kEstilo, std::move(texto), left, top, width, negrito);
 }
 
 report::DataText& Texto(report::Band& band, const char* campo, report::RowSource* fonte, double left, double top,
                         double width, const char* formato = "") {
-  auto& t = band.Add<report::DataText>();
-  t.name = campo;
-  t.field = campo;
-  t.source = fonte;
-  t.display_format = formato;
-  t.left = left;
-  t.top = top;
-  t.width = width;
-  t.height = 4.5;
-  t.font.size = 8;
-  return t;
+  return reception::Texto(band, kEstilo, campo, fonte, left, top, width, formato);
 }
 
 report::CalcText& Soma(report::Band& band, const char* campo, report::CalcKind tipo, double left, double top,
                        double width, const char* formato) {
-  auto& c = band.Add<report::CalcText>();
-  c.name = std::string("Calc") + campo;
-  c.field = campo;
-  c.kind = tipo;
-  c.display_format = formato;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = 4.5;
-  c.font.size = 8;
-  c.alignment = report::Align::Right;
-  return c;
+  return reception::Soma(band, kEstilo, campo, tipo, left, top, width, formato);
 }
 
 }  // namespace
