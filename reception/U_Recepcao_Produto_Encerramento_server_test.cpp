@@ -261,23 +261,7 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     Exec("UPDATE morvo_ven.recepcao_produto SET tipo_documento = 'P'");
     c.prepara();
     c.espera();
-    auto* lista = Abre();
-    std::string cache;
-    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-      op.Check("cbEncerrados", true);
-      op.Click("B_Encerra");
-      cache = lista->MainTable.Active() && !lista->MainTable.FieldByName("Data Encerramento").IsNull() ? "encerrada"
-                                                                                                       : "aberta";
-      if (lista->MainTable.State() != data::DataSetState::Browse) lista->MainTable.Cancel();
-      op.CloseWindow();
-    });
-    try {
-      lista->ShowModal();
-    } catch (const std::exception&) {
-    }
-    driver->Finish();
-    Fecha(lista);
-    EXPECT_EQ(cache, c.cache);
+    EXPECT_EQ(UmClique("En&cerrar"), c.cache);
     EXPECT_EQ(SituacaoNoBanco(7), "aberta");
     EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto WHERE justificado = 0"), c.historico);
     EXPECT_EQ(Scalar("SELECT coalesce(max(situacao), 'I') FROM morvo_pcp.pallet WHERE id_pallet = 5"), c.pallet);
@@ -375,23 +359,7 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
     Caixa(71, 7, 1, "C1", 2, 10.5);
     c.prepara();
     c.espera();
-    auto* lista = Abre();
-    std::string cache;
-    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-      op.Check("cbEncerrados", true);
-      ASSERT_EQ(lista->B_Encerra->Caption(), "Desfaz En&cerrar");
-      op.Click("B_Encerra");
-      cache = lista->MainTable.FieldByName("Data Encerramento").IsNull() ? "aberta" : "encerrada";
-      EXPECT_EQ(lista->B_Encerra->Caption(), "Desfaz En&cerrar");
-      op.CloseWindow();
-    });
-    try {
-      lista->ShowModal();
-    } catch (const std::exception&) {
-    }
-    driver->Finish();
-    Fecha(lista);
-    EXPECT_EQ(cache, c.cache);
+    EXPECT_EQ(UmClique("Desfaz En&cerrar"), c.cache);
     EXPECT_EQ(Scalar("SELECT to_char(data_encerramento, 'YYYY') IS NOT NULL AND impresso = 1 "
                      "FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 7"),
               "t");

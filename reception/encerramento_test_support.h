@@ -80,6 +80,31 @@ class EncerramentoTest : public RecepcaoTest {
     lista->Free();
     F_Recepcao_Produto = nullptr;
   }
+  // One click of B_Encerra in the list of open and closed receptions, whose
+  // caption must read `legenda` before and after; the operator then closes
+  // the window. Returns what the list's cache holds as "Data Encerramento"
+  // right after the click: "aberta" or "encerrada".
+  std::string UmClique(const std::string& legenda) {
+    auto* lista = Abre();
+    std::string cache;
+    driver->OnForm("F_Recepcao_Produto", [&](ui::Operator& op) {
+      op.Check("cbEncerrados", true);
+      EXPECT_EQ(lista->B_Encerra->Caption(), legenda);
+      op.Click("B_Encerra");
+      cache = lista->MainTable.FieldByName("Data Encerramento").IsNull() ? "aberta" : "encerrada";
+      EXPECT_EQ(lista->B_Encerra->Caption(), legenda);
+      if (lista->MainTable.State() != data::DataSetState::Browse) lista->MainTable.Cancel();
+      op.CloseWindow();
+    });
+    try {
+      lista->ShowModal();
+    } catch (const std::exception&) {
+      // A lost session fails the window's own closing steps too.
+    }
+    driver->Finish();
+    Fecha(lista);
+    return cache;
+  }
   std::string SituacaoNoBanco(int id) {
     return Scalar(
         "SELECT coalesce(to_char(data_encerramento, 'YYYY'), 'aberta') FROM morvo_ven.recepcao_produto "
