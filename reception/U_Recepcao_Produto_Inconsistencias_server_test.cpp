@@ -215,6 +215,13 @@ TEST_F(Inconsistencias, TheSearchComparesTheColumnOfItsEntryWithTheBoundValue) {
       EXPECT_EQ(caixas, c.caixas);
       j.cxGrid1DBBandedTableView1->ExpandAll();
     }
+    // A weight that is not a number: the conversion error, the list closed until the next search.
+    driver->OnForm("F_Erro", [](Operator& e) { e.CloseWindow(); });
+    op.Select("cmbCampo", 3);
+    op.Select("cmbOperador", 3);
+    op.Type("edtPesquisa", "dez");
+    op.Click("B_Pesquisa");
+    EXPECT_FALSE(j.Q_HistoricoRecepcaoProduto.Active());
     // An empty search lists every row again.
     op.Type("edtPesquisa", "");
     op.Press(ui::VK_DELETE);
