@@ -48,4 +48,11 @@ report::CalcText& Soma(report::Band& band, const EstiloRelatorio& estilo, const 
   return c;
 }
 
+report::SystemData& DadoDoSistema(report::Band& band, const EstiloRelatorio& estilo, report::SystemDataKind tipo,
+                                  double left, double top, double width) {
+  auto& d = Coloca<report::SystemData>(band, estilo, left, top, width);
+  d.kind = tipo;
+  return d;
+}
+
 }  // namespace reception

@@ -22,4 +22,8 @@ report::DataText& Texto(report::Band& band, const EstiloRelatorio& estilo, const
 report::CalcText& Soma(report::Band& band, const EstiloRelatorio& estilo, const char* campo, report::CalcKind tipo,
                        double left, double top, double width, const char* formato, report::Group* grupo = nullptr);
 
+// What the run itself knows (the date, the page number).
+report::SystemData& DadoDoSistema(report::Band& band, const EstiloRelatorio& estilo, report::SystemDataKind tipo,
+                                  double left, double top, double width);
+
 }  // namespace reception

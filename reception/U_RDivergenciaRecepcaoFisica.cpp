@@ -211,21 +211,9 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   ppLabelUsuario = &Rotulo(rod, "Usuário: ", 80, 1, 60, false);
   ppLabelUsuario->name = "ppLabelUsuario";
   Rotulo(rod, "Emissão", 150, 1, 15, false);
-  auto& emissao = rod.Add<report::SystemData>();
-  emissao.kind = report::SystemDataKind::Date;
-  emissao.left = 165;
-  emissao.top = 1;
-  emissao.width = 25;
-  emissao.height = 4;
-  emissao.font.size = 7;
-  auto& pagina = rod.Add<report::SystemData>();
-  pagina.kind = report::SystemDataKind::PageNumber;
-  pagina.left = kLargura - 15;
-  pagina.top = 1;
-  pagina.width = 15;
-  pagina.height = 4;
-  pagina.font.size = 7;
-  pagina.alignment = report::Align::Right;
+  reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::Date, 165, 1, 25);
+  reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::PageNumber, kLargura - 15, 1, 15).alignment =
+      report::Align::Right;
 }
 
 void TF_RDivergenciaRecepcaoFisica::ppReport1BeforePrint(report::Report&) {

@@ -282,21 +282,9 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   rod.height = 7;
   Rotulo(rod, "Morvo - Sistemas Corporativos", 0, 2, 60, false);
   Rotulo(rod, "Emissão:", 70, 2, 15, false);
-  auto& emissao = rod.Add<report::SystemData>();
-  emissao.kind = report::SystemDataKind::Date;
-  emissao.left = 85;
-  emissao.top = 2;
-  emissao.width = 25;
-  emissao.height = 4.5;
-  emissao.font.size = 8;
+  reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::Date, 85, 2, 25);
   Rotulo(rod, "Pag.:", 112, 2, 10, false);
-  auto& pagina = rod.Add<report::SystemData>();
-  pagina.kind = report::SystemDataKind::PageNumber;
-  pagina.left = 122;
-  pagina.top = 2;
-  pagina.width = 10;
-  pagina.height = 4.5;
-  pagina.font.size = 8;
+  reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::PageNumber, 122, 2, 10);
   Rotulo(rod, "Usuário:", 140, 2, 15, false);
   Texto(rod, "USUARIO", &rrecepcao_, 155, 2, 40);
 }
