@@ -37,7 +37,9 @@ constexpr CampoPesquisa kCampos[] = {
 
 constexpr const char* kOperadores[] = {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"};
 constexpr const char* kOrdem = "ORDER BY PRODUTO_DESC";
-constexpr ui::Color kAzulEscuro = 6956042;
+// 6956042 in the window pack's blue-green-red order.
+constexpr ui::Color kAzulEscuro = 0x0A246A;
+constexpr ui::Color kAzulClaro = 0xA6CAF0;
 
 }  // namespace
 
@@ -101,6 +103,9 @@ TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(ui::Com
   s.Add(") X");
   s.Add(kOrdem);
   DS_HistoricoRecepcaoProduto.SetDataSet(&q);
+  q.AfterOpen = [](data::DataSet& d) {
+    for (const char* peso : {"PESO_TRANSFERIDO", "PESO_LIDO"}) d.FieldByName(peso).SetDisplayFormat("0.000");
+  };
 
   SpeedButton4 = CriaBotao(this, "SpeedButton4", ToolBar1, "&Justificar", "Justificar");
   SpeedButton4->OnClick = [this](ui::Component* c) { SpeedButton4Click(c); };
@@ -369,8 +374,12 @@ void TF_Recepcao_Produto_Inconsistencias::B_PesquisaClick(ui::Component*) {
 void TF_Recepcao_Produto_Inconsistencias::edtPesquisaExit(ui::Component* sender) { B_PesquisaClick(sender); }
 
 void TF_Recepcao_Produto_Inconsistencias::cxGrid1DBBandedTableView1CustomDrawCell(ui::TableView* view, int record,
-                                                                                  ui::TableViewColumn*,
+                                                                                  ui::TableViewColumn* column,
                                                                                   ui::CellStyle& style) {
+  if (column == cxGrid1DBBandedTableView1SITUACAO) {
+    style.font_color = ui::colors::Red;
+    style.brush_color = kAzulClaro;
+  }
   if (record == view->FocusedRecordIndex()) {
     style.font_color = ui::colors::White;
     style.brush_color = kAzulEscuro;

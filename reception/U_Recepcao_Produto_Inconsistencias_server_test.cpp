@@ -122,6 +122,7 @@ TEST_F(Inconsistencias, TwoTickedRowsOfDifferentProductsShareOneJustificationAnd
     ui::DBBandedTableView& v = *j.cxGrid1DBBandedTableView1;
     EXPECT_EQ(v.Bands(1).caption, "Caixas Transferidas");
     EXPECT_EQ(v.Bands(2).caption, "Caixas Lidas");
+    EXPECT_EQ(v.Source()->DisplayText(v.Rows()[Linha(j, "C2")].record, "PESO_TRANSFERIDO"), "11,250");
     EXPECT_FALSE(j.B_Desfazer->Enabled());
     std::vector<std::string> situacoes = Coluna(j, "SITUACAO");
     std::sort(situacoes.begin(), situacoes.end());
@@ -162,10 +163,13 @@ TEST_F(Inconsistencias, TwoTickedRowsOfDifferentProductsShareOneJustificationAnd
       const int registro = v.Rows()[linha].record;
       const bool justificada = std::string(caixa) == "C2" || std::string(caixa) == "C8";
       if (registro == v.FocusedRecordIndex()) {
-        EXPECT_EQ(v.DrawCell(registro, *j.cxGrid1DBBandedTableView1SITUACAO).brush_color, 6956042u);
+        EXPECT_EQ(v.DrawCell(registro, *j.cxGrid1DBBandedTableView1NUMERO_CAIXA_LIDO).font_color, ui::colors::White);
+        EXPECT_EQ(v.DrawCell(registro, *j.cxGrid1DBBandedTableView1NUMERO_CAIXA_LIDO).brush_color, 0x0A246Au);
       } else {
-        EXPECT_EQ(v.DrawCell(registro, *j.cxGrid1DBBandedTableView1SITUACAO).font_color,
+        EXPECT_EQ(v.DrawCell(registro, *j.cxGrid1DBBandedTableView1NUMERO_CAIXA_LIDO).font_color,
                   justificada ? ui::colors::Gray : ui::colors::WindowText);
+        EXPECT_EQ(v.DrawCell(registro, *j.cxGrid1DBBandedTableView1SITUACAO).font_color,
+                  justificada ? ui::colors::Gray : ui::colors::Red);
       }
     }
 
