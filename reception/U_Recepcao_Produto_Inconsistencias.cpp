@@ -124,6 +124,14 @@ TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(ui::Com
   edtPesquisa = ui::New<ui::Edit>(this, "edtPesquisa", pnlPesquisa);
   edtPesquisa->Width = 260;
   edtPesquisa->OnExit = [this](ui::Component* c) { edtPesquisaExit(c); };
+  auto rotulo = [this](const char* nome, const char* titulo, ui::WinControl* controle) {
+    auto* l = ui::New<ui::Label>(this, nome, pnlPesquisa);
+    l->Caption = titulo;
+    l->SetFocusControl(controle);
+  };
+  rotulo("lblCampo", "&Campo", cmbCampo);
+  rotulo("lblOperador", "&Operador", cmbOperador);
+  rotulo("lblPesquisa", "Co&nteúdo", edtPesquisa);
   B_Pesquisa = ui::New<ui::SpeedButton>(this, "B_Pesquisa", pnlPesquisa);
   B_Pesquisa->Caption = "&Pesquisar";
   B_Pesquisa->OnClick = [this](ui::Component* c) { B_PesquisaClick(c); };
