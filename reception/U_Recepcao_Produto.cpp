@@ -292,6 +292,7 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(ui::Component* owner) : TCF_Recepcao_Pr
   cbPeriodo->OnClick = [this](ui::Component* s) { cbPeriodoClick(s); };
   rgTipoRecepcao->OnChange = [this](ui::Component* s) { rgTipoRecepcaoPropertiesChange(s); };
   DBGrid1->OnDblClick = [this](ui::Component* s) { B_AlteraClick(s); };
+  MontaEncerramento();
 
   // The password dialog lives below reception; it reports a successful check
   // into the list window through this hook.

@@ -14,8 +14,10 @@
 #include <string_view>
 
 #include "forms/base/C_EntryGrid5.h"
+#include "forms/base/DataSetReportSource.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/report/report.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -100,6 +102,53 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void consistencia(const std::string& p_serie, const std::string& p_tipo_documento, double p_entidade,
                     double p_codigo_empresa, double p_numero_nota_saida, double p_sequencial_romaneio);
 
+  // ---- Closing, reopening and the reports (U_Recepcao_Produto_Encerramento.cpp,
+  //      U_Recepcao_Produto_Relatorio.cpp) ----
+  // Closes or reopens the current reception, by the button's caption.
+  void B_EncerraClick(ui::Component* sender);
+  // Document types "N" and "R": regenerates the history and tells whether no
+  // unjustified row is left; other types: true.
+  bool VerificaSeExisteJustificativa(double v_id_recepcao);
+  // "ENCERRAR": no unjustified row left (types "N" and "R"); "DESFAZER": true.
+  bool PermiteEncerrar(const std::string& v_operacao, double v_id_recepcao);
+  // A warning and a silent abort when a box of a product that updates its
+  // labels at reception is still incomplete.
+  void VerificaEtiquetasIncompletas(double v_id_recepcao);
+  // Posts the reception's document ("I" close, "D" reopen) when the webhook
+  // resource exists; raises "Erro ao comunicar com o WebHooks" + the
+  // answer when it was not accepted.
+  void EnviaWebhookRecepcao(const std::string& id_recepcao, const std::string& operacao);
+
+  data::Query Q_RRecepcao;
+  data::Query Q_RItemRecepcao;
+  data::Query Q_TotalRecepcao;
+  report::Report ppReport;
+  // The reception report's printables the events fill.
+  report::Label* ppLabelTitulo = nullptr;
+  report::Label* ppLabelPlaca = nullptr;
+  report::DataText* ppDBTextPlaca = nullptr;
+  report::Image* ppImageLogo = nullptr;
+  report::SubReport* ppSubReport1 = nullptr;
+  report::Label* ppLabelTotalCaixas = nullptr;
+  report::Label* ppLabelTotalPecas = nullptr;
+  report::Label* ppLabelTotalPeso = nullptr;
+  report::Label* ppLabelMediaCaixa = nullptr;
+  report::Label* ppLabelUsuario = nullptr;
+
+  // The reception report of the current row in the preview; IMPRESSO := 1
+  // once it printed.
+  void B_ImprimeClick(ui::Component* sender);
+  // The divergence report of the current row in the preview.
+  void B_RelDivergenciasClick(ui::Component* sender);
+  void ppReportBeforePrint(report::Report& sender);
+  void ppReportAfterPrint(report::Report& sender);
+  void ppHeaderBandBeforePrint(report::Band& sender);
+  void ppSummaryBandBeforePrint(report::Band& sender);
+  void ppGroupFooterBandBeforePrint(report::Band& sender);
+  void Q_RRecepcaoBeforeOpen(data::DataSet& dataset);
+  void Q_RItemRecepcaoBeforeOpen(data::DataSet& dataset);
+  void Q_TotalRecepcaoBeforeOpen(data::DataSet& dataset);
+
   TF_Recepcao_Produto_Detalhe* detalhe() const { return detalhe_; }
   // The company chosen in Q_Empresa (Null when none).
   rtl::Variant EmpresaEscolhida() const;
@@ -111,6 +160,19 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void ReabreDaEmpresa(data::Query& q);
 
   TF_Recepcao_Produto_Detalhe* detalhe_ = nullptr;
+
+  // ---- Closing, reopening and the reports ----
+  void MontaEncerramento();
+  void MontaRelatorioRecepcao();
+  void Encerra(double id, const std::string& id_texto);
+  void DesfazEncerramento(double id, const std::string& id_texto);
+  // Applies and commits the header's cached change; on failure discards it.
+  void AplicaCabecalho(bool mostra_erro);
+  void MantemLinhaAtual();
+  // The report in a preview window owned by the list, released afterwards.
+  void Visualiza(report::Report& relatorio);
+  DataSetReportSource rrecepcao_{&Q_RRecepcao};
+  DataSetReportSource ritem_{&Q_RItemRecepcao};
 };
 
 extern ui::Ref<TF_Recepcao_Produto> F_Recepcao_Produto;
