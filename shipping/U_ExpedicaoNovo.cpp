@@ -273,6 +273,8 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
   Q_TransacaoWebHooks.SQL().Add("SELECT 1 FROM DUAL");
 
   LigaLiberacaoCarga();
+  LigaValidaCabecalho();
+  LigaFechamento();
 
   combo_empresas->OnClick = [this](ui::Component* s) { AtualizaRomaneio(s); };
   data_final->OnExit = [this](ui::Component* s) { AtualizaRomaneio(s); };
@@ -297,6 +299,7 @@ TF_ExpedicaoNovo::~TF_ExpedicaoNovo() {
   Q_Romaneio.AfterScroll = nullptr;
   Q_Romaneio.BeforeOpen = nullptr;
   Q_Romaneio.AfterOpen = nullptr;
+  Q_Romaneio.BeforePost = nullptr;
 }
 
 void TF_ExpedicaoNovo::FormShow(ui::Component* sender) {

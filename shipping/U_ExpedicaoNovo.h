@@ -138,6 +138,29 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   void GravaNotificacaoLiberacaoCarga(std::string_view motivo, std::string_view placa, double restante, double tara,
                                       double carregado, double capacidade);
 
+  // Header checks and closing of the load list.
+  // Whether the weighing may be bound to the load list: `erro` empty when it
+  // may, else one or more lines, each ended by "\r\n" but the category's.
+  void ValidaPesagemRomaneio(std::string& erro, double sequencial_romaneio, double id_pesagem);
+  // The carrier exists and its CGC's digits are no company's of the group.
+  bool TransportadoraTerceira(const rtl::Variant& sequencial_transportadora);
+  // The entity (ID_ENTIDADE of `tabela` by `chave`) of someone named on the
+  // header is active; else the error "Atenção! " + quem + " encontra-se
+  // inativada no Sistema. ..." and the silent stop.
+  void VerificaEntidadeAtiva(std::string_view tabela, std::string_view chave, const rtl::Variant& codigo,
+                             std::string_view quem);
+  struct Veiculo {
+    bool encontrado = false;
+    std::string descricao;  // MORVO_FRO.DESCRICAO_EQUIPAMENTO, 30 characters
+    std::string numero_placa;
+    std::string ativo_inativo;
+  };
+  Veiculo LeVeiculo(const rtl::Variant& codigo_veiculo);
+  // The CT-e order may go with the carrier: it exists, that carrier issues
+  // it, it is neither closed nor cancelled and has a balance. Else its
+  // message, the focus on `foco` when it can take it, and the silent stop.
+  void ValidaPedidoCTe(const rtl::Variant& id_cte_pedido, const rtl::Variant& transportadora, ui::WinControl* foco);
+
  private:
   // The master of the current load list (itself without one) and the
   // master's weighing (Null when none).
@@ -149,6 +172,15 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
 
   // Each command file binds its handlers to its button and menu entry.
   void LigaLiberacaoCarga();
+  void LigaValidaCabecalho();
+  void LigaFechamento();
+  // Calls a package routine of the load list or order in an anonymous block.
+  void ExecutaRotina(std::string_view rotina, double chave);
+  // The closing or its reversal to the outside system (operation "I" or "D"
+  // as 0 or 2): the load list's resource, then its reclassification.
+  bool IntegraFechamento(const std::string& romaneio, int operacao);
+  // The reversal's steps after the lookup, for the chosen load list.
+  void EstornaFechamento(double romaneio);
 };
 
 extern ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;
