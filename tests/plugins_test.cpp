@@ -617,4 +617,76 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
   lib.LibExit();
 }
 
+// A load closed and its closing reversed through the host: the approval,
+// the header window, the reversal's lookup and questions all by script.
+TEST_F(EndToEnd, ClosingALoadAndReversingIt) {
+  Exec(R"(
+    INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
+    INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
+    INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
+                                      alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
+  std::ifstream demo(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql");
+  std::stringstream texto;
+  texto << demo.rdbuf();
+  Exec(texto.str());
+  // 102 shipped, with its header's UF and brand; 103 open again, so that
+  // the reversal's lookup offers 102 alone.
+  Exec(R"(
+    INSERT INTO morvo_ven.entidade (id_entidade, nome, ativa) VALUES (950, 'Transportes Rápido Sul Ltda', 1);
+    UPDATE morvo_ven.transportadora SET id_entidade = 950;
+    UPDATE morvo_ven.romaneio SET uf_placa = 'SP', marca_veiculo = 'VOLVO', quantidade_gancho = 0
+     WHERE sequencial_romaneio = 102;
+    UPDATE morvo_ven.romaneio SET numero_lacre = NULL WHERE sequencial_romaneio = 103;
+    UPDATE morvo_ven.pedido SET expedido = 1 WHERE sequencial_pedido = 1021;
+    UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 10211;
+    INSERT INTO morvo_ven.romaneio_log (id_romaneio_log, sequencial_romaneio, data_inicio, usuario_inicio)
+      VALUES (1, 102, current_date, 'MORVO_TESTE');)");
+  const std::string senha = Password(kUser);
+  Script(
+      "form F_ExpedicaoNovo\n"
+      "  check cbConcluido\n"
+      "  pick-row DBGrid1 6\n"
+      "  menu Fechamento1\n"
+      "  note closed\n"
+      "  click B_EstornarFechamento\n"
+      "  message yes confirmation \"Deseja estornar o fechamento do Romaneio Selecionado? \"\n"
+      "  close\n"
+      "end\n"
+      "form F_Login_Aprovacao\n"
+      "  type Senha " + senha + "\n"
+      "  key Enter\n"
+      "end\n"
+      "form F_ExpedicaoNovoRomaneioDetalhe\n"
+      "  type DBEdit6 L-500\n"
+      "  type DBEdit2 1\n"
+      "  click B_Grava\n"
+      "end\n"
+      "form F_Login_Aprovacao\n"
+      "  type Senha " + senha + "\n"
+      "  key Enter\n"
+      "end\n"
+      "form F_PesquisaGlobal2\n"
+      "  click B_OK\n"
+      "end\n");
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary shipping(BREVANDEL_2_SO);
+    host::HandOver(session, shipping);
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+    shipping.LibExit();
+  }
+  const std::string t = ReadFile(Transcript());
+  EXPECT_NE(t.find("show modal F_ExpedicaoNovoRomaneioDetalhe \"Detalhes Romaneio\""), std::string::npos) << t;
+  EXPECT_NE(t.find("show modal F_PesquisaGlobal2"), std::string::npos) << t;
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  // Closed, then reversed: the seal gone, the log holding both ends.
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') || ' ' || tipo_transporte || ' ' || frete "
+                   "FROM morvo_ven.romaneio WHERE sequencial_romaneio = 102"),
+            "- TE E");
+  EXPECT_EQ(Scalar("SELECT usuario_termino || ' ' || usuario_desfazer_termino FROM morvo_ven.romaneio_log"),
+            "MORVO_TESTE MORVO_TESTE");
+  EXPECT_EQ(Scalar("SELECT pedido_similar FROM morvo_ven.item_pedido_lote WHERE id_item_pedido_lote = 1"), "0");
+  ExpectNoLeak();
+}
+
 }  // namespace
