@@ -239,7 +239,9 @@ TEST_F(RomaneioDetalhe, AWeighingWithErrorsShowsThemAndKeepsTheField) {
 
 TEST_F(RomaneioDetalhe, EnterOnTheCertificateAppendsARowAndAnEmptyRowIsNotWritten) {
   Exec("UPDATE morvo_ven.parametros SET utiliza_controle_csn = 1");
-  Abre([](Operator& op) {
+  driver->ExpectMessage(MsgDlgType::Warning, "Não existe nenhum registro para ser excluído!");
+  std::string escritos[3];
+  Abre([&](Operator& op) {
     TF_ExpedicaoNovoRomaneioDetalhe& d = *F_ExpedicaoNovoRomaneioDetalhe;
     EXPECT_TRUE(d.tsCertificado->TabVisible());
     op.Select("PageControl1", 1);
@@ -249,10 +251,21 @@ TEST_F(RomaneioDetalhe, EnterOnTheCertificateAppendsARowAndAnEmptyRowIsNotWritte
     d.Q_Certificado.FieldByName("CERTIFICADO_SANITARIO_NACIONAL").SetAsString("CSN-001");
     op.Press(ui::VK_RETURN);  // posts it, written at once, and appends the next
     EXPECT_EQ(d.Q_Certificado.State(), data::DataSetState::Insert);
+    escritos[0] = Certificados();
+    op.Press(ui::VK_RETURN);  // the empty row is dropped, not posted
+    EXPECT_EQ(d.Q_Certificado.State(), data::DataSetState::Browse);
+    EXPECT_EQ(d.Q_Certificado.RecordCount(), 1);
+    op.Click("btn_excluir");  // deleted at once
+    escritos[1] = Certificados();
+    op.Click("btn_excluir");
+    op.Click("btn_Adiciona");
+    d.Q_Certificado.FieldByName("CERTIFICADO_SANITARIO_NACIONAL").SetAsString("CSN-003");
     op.Type("DBEdit6", "L-9");
-    op.Click("B_Grava");
+    op.Click("B_Grava");  // saves the header and posts the row still inserted
   });
-  EXPECT_EQ(Certificados(), "CSN-001");
+  EXPECT_EQ(escritos[0], "CSN-001");
+  EXPECT_EQ(escritos[1], "");
+  EXPECT_EQ(Certificados(), "CSN-003");
   EXPECT_EQ(Lacre(), "L-9");
   driver->Finish();
 }

@@ -117,7 +117,8 @@ TEST_F(Pesquisa5NoServidor, ParameterValuesStayBoundThroughSearchesAndTitleClick
     op.Type("Word_Search", "pica");
     op.Click("B_Localiza");
     EXPECT_EQ(f->Query.RecordCount(), 2);
-    op.Click("B_OK");
+    op.Type("Word_Search", "picanha");
+    op.Click("B_Localiza");  // one row: closes with it
   });
   const rtl::Variant r = f->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO WHERE CODIGO BETWEEN :DE AND :ATE", 1,
                                  2, 1, pgWordSearch, "", {{"DE", rtl::Variant(2)}, {"ATE", rtl::Variant(4)}});
