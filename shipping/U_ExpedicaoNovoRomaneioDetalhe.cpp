@@ -33,8 +33,7 @@ data::DataSource* Fonte() { return &Lista().DS_Romaneio; }
 
 int Empresa() { return Lista().Q_Empresa.FieldByName("CODIGO_EMPRESA").AsInteger(); }
 
-ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view titulo, int left,
-                  int top) {
+ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view titulo, int left, int top) {
   auto* l = ui::New<ui::Label>(f, nome, pai);
   l->Caption = std::string(titulo);
   l->Left = left;
@@ -253,7 +252,8 @@ TF_ExpedicaoNovoRomaneioDetalhe::TF_ExpedicaoNovoRomaneioDetalhe(ui::Component* 
   u.InsertSQL().Add("  (ID_ROMANEIO_CERTIFICADO, SEQUENCIAL_ROMANEIO, CERTIFICADO_SANITARIO_NACIONAL)");
   u.InsertSQL().Add("VALUES (:ID_ROMANEIO_CERTIFICADO, :SEQUENCIAL_ROMANEIO, :CERTIFICADO_SANITARIO_NACIONAL)");
   u.ModifySQL().Add("UPDATE MORVO_VEN.ROMANEIO_CERTIFICADO SET");
-  u.ModifySQL().Add("  ID_ROMANEIO_CERTIFICADO = :ID_ROMANEIO_CERTIFICADO, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO,");
+  u.ModifySQL().Add(
+      "  ID_ROMANEIO_CERTIFICADO = :ID_ROMANEIO_CERTIFICADO, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO,");
   u.ModifySQL().Add("  CERTIFICADO_SANITARIO_NACIONAL = :CERTIFICADO_SANITARIO_NACIONAL");
   u.ModifySQL().Add(" WHERE ID_ROMANEIO_CERTIFICADO = :OLD_ID_ROMANEIO_CERTIFICADO");
   u.DeleteSQL().Add("DELETE FROM MORVO_VEN.ROMANEIO_CERTIFICADO");
@@ -332,30 +332,57 @@ data::Field& TF_ExpedicaoNovoRomaneioDetalhe::Campo(std::string_view nome) const
 void TF_ExpedicaoNovoRomaneioDetalhe::LigaPesquisas() {
   const std::string entidade = " IN (SELECT V.ID_ENTIDADE FROM MORVO_VEN.V_ENTIDADE V)";
   pesquisas_ = {
-      {b_transportadora, DBEdit2, Janela::Pesquisa1,
+      {b_transportadora,
+       DBEdit2,
+       Janela::Pesquisa1,
        {"SELECT /*PRG #7918*/ T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\"",
         "  FROM MORVO_VEN.TRANSPORTADORA T", " WHERE T.ID_ENTIDADE" + entidade,
         "   AND UPPER(T.RAZAO_SOCIAL) LIKE :WordSearch", " ORDER BY T.RAZAO_SOCIAL"},
-       2, 0, "SEQUENCIAL_TRANSPORTADORA", &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit2Exit},
-      {b_motorista, DBEdit5, Janela::Pesquisa1,
+       2,
+       0,
+       "SEQUENCIAL_TRANSPORTADORA",
+       &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit2Exit},
+      {b_motorista,
+       DBEdit5,
+       Janela::Pesquisa1,
        {"SELECT /*PRG #7918*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"", "  FROM MORVO_RH.FUNCIONARIO F",
         " WHERE F.CODIGO_FUNCAO = (SELECT C.CODIGO_FUNCAO_MOTORISTA FROM MORVO.CONFIG_MORVO C)",
         "   AND F.ID_ENTIDADE" + entidade, "   AND UPPER(F.NOME) LIKE :WordSearch", " ORDER BY F.NOME"},
-       2, 0, "CODIGO_MOTORISTA", &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit5Exit},
-      {b_entregador, DBEditEntregador, Janela::Pesquisa1,
+       2,
+       0,
+       "CODIGO_MOTORISTA",
+       &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit5Exit},
+      {b_entregador,
+       DBEditEntregador,
+       Janela::Pesquisa1,
        {"SELECT /*PRG #7918*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"", "  FROM MORVO_RH.FUNCIONARIO F",
         " WHERE F.ID_ENTIDADE" + entidade, "   AND UPPER(F.NOME) LIKE :WordSearch", " ORDER BY F.NOME"},
-       2, 0, "CODIGO_ENTREGADOR", &TF_ExpedicaoNovoRomaneioDetalhe::DBEditEntregadorExit},
-      {b_entregador2, DBE_Entregador2, Janela::Pesquisa1,
+       2,
+       0,
+       "CODIGO_ENTREGADOR",
+       &TF_ExpedicaoNovoRomaneioDetalhe::DBEditEntregadorExit},
+      {b_entregador2,
+       DBE_Entregador2,
+       Janela::Pesquisa1,
        {"SELECT /*PRG #7918*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"", "  FROM MORVO_RH.FUNCIONARIO F",
         " WHERE F.ID_ENTIDADE" + entidade, "   AND UPPER(F.NOME) LIKE :WordSearch", " ORDER BY F.NOME"},
-       2, 0, "CODIGO_ENTREGADOR2", &TF_ExpedicaoNovoRomaneioDetalhe::DBE_Entregador2Exit},
-      {b_setor_entrega, DBEdit1, Janela::Pesquisa1,
+       2,
+       0,
+       "CODIGO_ENTREGADOR2",
+       &TF_ExpedicaoNovoRomaneioDetalhe::DBE_Entregador2Exit},
+      {b_setor_entrega,
+       DBEdit1,
+       Janela::Pesquisa1,
        {"SELECT /*PRG #7918*/ S.DESCRICAO_SETOR_ENTREGA \"Descrição\", S.CODIGO_SETOR_ENTREGA \"Código\"",
         "  FROM MORVO_VEN.SETOR_ENTREGA S", " WHERE UPPER(S.DESCRICAO_SETOR_ENTREGA) LIKE :WordSearch",
         " ORDER BY S.DESCRICAO_SETOR_ENTREGA"},
-       2, 0, "CODIGO_SETOR_ENTREGA", &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit1Exit},
-      {b_veiculo, edt_veiculo, Janela::Pesquisa5,
+       2,
+       0,
+       "CODIGO_SETOR_ENTREGA",
+       &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit1Exit},
+      {b_veiculo,
+       edt_veiculo,
+       Janela::Pesquisa5,
        {"SELECT DISTINCT /*PRG #7918*/ SUBSTR(MORVO_FRO.DESCRICAO_EQUIPAMENTO(E.CODIGO_EQUIPAMENTO), 1, 30) "
         "\"Descrição\",",
         "       E.CODIGO_EQUIPAMENTO \"Código\", REPLACE(E.NUMERO_PLACA, '-', ' ') \"Placa\", F.NOME \"Motorista\",",
@@ -364,15 +391,25 @@ void TF_ExpedicaoNovoRomaneioDetalhe::LigaPesquisas() {
         "  LEFT OUTER JOIN MORVO_VEN.PARAMETRO_EQUIPAMENTO PE ON PE.CODIGO_EQUIPAMENTO = E.CODIGO_EQUIPAMENTO",
         "  LEFT OUTER JOIN MORVO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = PE.CODIGO_MOTORISTA",
         " WHERE E.ATIVO_INATIVO = 'A'"},
-       2, 1, "CODIGO_VEICULO", &TF_ExpedicaoNovoRomaneioDetalhe::edt_veiculoExit},
-      {btn_pesagem, DBEdit8, Janela::Pesquisa5,
+       2,
+       1,
+       "CODIGO_VEICULO",
+       &TF_ExpedicaoNovoRomaneioDetalhe::edt_veiculoExit},
+      {btn_pesagem,
+       DBEdit8,
+       Janela::Pesquisa5,
        {"SELECT /*PRG #7918*/ P.PLACA \"Placa\", P.UF_PLACA \"UF\", P.ID_PESAGEM \"Pesagem\",",
         "       P.DATA_PESO_TARA \"Data Pesagem Tara\", P.OBSERVACAO \"Observação\"", "  FROM MORVO_PEC.PESAGEM P",
         "  JOIN MORVO_PEC.CATEGORIA_PESAGEM C ON C.ID_CATEGORIA_PESAGEM = P.ID_CATEGORIA_PESAGEM",
         " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NVL(P.CANCELADO, 0) = 0 AND P.TARA > 0",
         "   AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)", " ORDER BY P.ID_PESAGEM DESC"},
-       3, 1, "ID_PESAGEM", &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit8Exit},
-      {btnPesquisaPedidoCTe, edtPedidoCTe, Janela::Pesquisa5,
+       3,
+       1,
+       "ID_PESAGEM",
+       &TF_ExpedicaoNovoRomaneioDetalhe::DBEdit8Exit},
+      {btnPesquisaPedidoCTe,
+       edtPedidoCTe,
+       Janela::Pesquisa5,
        {"SELECT /*PRG #7918*/ C.ID_CTE_PEDIDO \"Pedido\", C.DATA_EMISSAO \"Data Emissao\", E.NOME \"Emitente\",",
         "       MORVO_FIS.PKG_CTE_PEDIDO.SALDO_PEDIDO_CTE(C.ID_CTE_PEDIDO) \"Saldo Pedido\"",
         "  FROM MORVO_FIS.CTE_PEDIDO C", "  LEFT OUTER JOIN MORVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_REMETENTE",
@@ -381,7 +418,10 @@ void TF_ExpedicaoNovoRomaneioDetalhe::LigaPesquisas() {
         "   AND C.ID_EMITENTE = (SELECT T.ID_ENTIDADE FROM MORVO_VEN.TRANSPORTADORA T",
         "                         WHERE T.SEQUENCIAL_TRANSPORTADORA = :SEQUENCIAL_TRANSPORTADORA)",
         " ORDER BY C.ID_CTE_PEDIDO"},
-       1, 2, "ID_CTE_PEDIDO", &TF_ExpedicaoNovoRomaneioDetalhe::edtPedidoCTeExit},
+       1,
+       2,
+       "ID_CTE_PEDIDO",
+       &TF_ExpedicaoNovoRomaneioDetalhe::edtPedidoCTeExit},
   };
   for (const Pesquisa& pesquisa : pesquisas_) {
     const Pesquisa* p = &pesquisa;
@@ -462,15 +502,15 @@ void TF_ExpedicaoNovoRomaneioDetalhe::FormShow(ui::Component* sender) {
   }
 
   const bool lacres_exportacao = container && LeConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860";
-  for (ui::Control* c : std::initializer_list<ui::Control*>{lblLacreInsp, dbEdtLacreInsp, lblLacreNavio,
-                                                            dbEdtLacreNavio})
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{lblLacreInsp, dbEdtLacreInsp, lblLacreNavio, dbEdtLacreNavio})
     c->Visible = lacres_exportacao;
 
   if (EditandoOuInserindo(r)) {
     Campo("FRETE").SetAsString("E");
     Campo("TIPO_TRANSPORTE").SetAsString("TE");
-    const rtl::Variant padrao = BuscaValor("MORVO_VEN.PARAMETROS", "SEQUENCIAL_TRANSPORTADORA", "CODIGO_EMPRESA",
-                                           "", rtl::Variant(empresa));
+    const rtl::Variant padrao =
+        BuscaValor("MORVO_VEN.PARAMETROS", "SEQUENCIAL_TRANSPORTADORA", "CODIGO_EMPRESA", "", rtl::Variant(empresa));
     if (!padrao.IsNullOrEmpty()) {
       Campo("SEQUENCIAL_TRANSPORTADORA").SetValue(padrao);
       DBEdit2Exit(DBEdit2);
@@ -520,7 +560,8 @@ void TF_ExpedicaoNovoRomaneioDetalhe::FormShow(ui::Component* sender) {
   else
     ExibePedidoCTe(false);
 
-  const bool selo = lista.Q_Parametros.Active() && lista.Q_Parametros.FieldByName("UTILIZA_SELO_FISCAL").AsInteger() == 1;
+  const bool selo =
+      lista.Q_Parametros.Active() && lista.Q_Parametros.FieldByName("UTILIZA_SELO_FISCAL").AsInteger() == 1;
   for (ui::Control* c : std::initializer_list<ui::Control*>{lblSeloFiscal, lblSerie, DBEdit_SeloNumero,
                                                             DBEdit_SeloDigito, DBEdit_SeloSerie})
     c->Visible = selo;

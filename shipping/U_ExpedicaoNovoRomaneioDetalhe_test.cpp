@@ -101,12 +101,13 @@ TEST_F(RomaneioDetalhe, ThePlateMasksFollowTheCountryAndTheCustomers) {
   };
   const Caso casos[] = {
       {"a company in Brazil", nullptr, ">LLL-9A99;0;_"},
-      {"a customer from abroad", "INSERT INTO morvo_ven.entidade (id_entidade, nome, tipo_entidade) VALUES "
-                                 "(1001, 'Boa Compra', 'E'); UPDATE morvo_fin.cliente SET id_entidade = 1001 "
-                                 "WHERE codigo_cliente = 1001",
+      {"a customer from abroad",
+       "INSERT INTO morvo_ven.entidade (id_entidade, nome, tipo_entidade) VALUES "
+       "(1001, 'Boa Compra', 'E'); UPDATE morvo_fin.cliente SET id_entidade = 1001 "
+       "WHERE codigo_cliente = 1001",
        ""},
-      {"a company abroad", "UPDATE morvo_ven.entidade SET tipo_entidade = 'J'; UPDATE morvo_fis.empresa SET id_pais = 2",
-       ""},
+      {"a company abroad",
+       "UPDATE morvo_ven.entidade SET tipo_entidade = 'J'; UPDATE morvo_fis.empresa SET id_pais = 2", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -69,8 +69,8 @@ bool TF_ExpedicaoNovo::IntegraFechamento(const std::string& romaneio, int operac
 void TF_ExpedicaoNovo::B_EncerrarRomaneioClick(ui::Component*) {
   if (!B_EncerrarRomaneio->Enabled()) return;
   const std::string usuario = UsuarioAtual();
-  const rtl::Variant direito = BuscaValor("MORVO_RH.FUNCIONARIO", "PERMITE_ENCERRAR_ROMANEIO_EXP", "TRIM(USERNAME)",
-                                          "", rtl::Variant(rtl::Trim(usuario)));
+  const rtl::Variant direito = BuscaValor("MORVO_RH.FUNCIONARIO", "PERMITE_ENCERRAR_ROMANEIO_EXP", "TRIM(USERNAME)", "",
+                                          rtl::Variant(rtl::Trim(usuario)));
   if (direito.IsNull() || direito.AsInteger() != 1) {
     ui::MessageDlg("OPERAÇÃO NÃO PERMITIDA! O usuário (" + usuario +
                        ") não possui permissão para esta operação. Por favor verifique.",
@@ -209,11 +209,10 @@ void TF_ExpedicaoNovo::b_fechamentoClick(ui::Component*) {
 
 void TF_ExpedicaoNovo::B_EstornarFechamentoClick(ui::Component*) {
   const std::string usuario = rtl::Trim(UsuarioAtual());
-  const rtl::Variant direito = BuscaValor("MORVO_RH.FUNCIONARIO", "PERMITE_ESTORNO_FECH_EXPEDICAO", "TRIM(USERNAME)",
-                                          "", rtl::Variant(usuario));
+  const rtl::Variant direito =
+      BuscaValor("MORVO_RH.FUNCIONARIO", "PERMITE_ESTORNO_FECH_EXPEDICAO", "TRIM(USERNAME)", "", rtl::Variant(usuario));
   if (direito.IsNull() || direito.AsInteger() != 1) {
-    ui::MessageDlg("Usuário não possui permissão para estornar o fechamento !", ui::MsgDlgType::Information,
-                   ui::mbOK);
+    ui::MessageDlg("Usuário não possui permissão para estornar o fechamento !", ui::MsgDlgType::Information, ui::mbOK);
     rtl::Abort();
   }
   Q_Funcionario.Close();
@@ -241,9 +240,8 @@ void TF_ExpedicaoNovo::B_EstornarFechamentoClick(ui::Component*) {
       "   AND NOT EXISTS (SELECT 1 FROM MORVO_VEN.PEDIDO P\n"
       "                    WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND P.DATA_FATURAMENTO IS NOT NULL)";
   const rtl::Variant escolhido = F_PesquisaGlobal2->Open(sql, 1, 1, 4, pgWordSearch);
-  if (!escolhido.IsNull() &&
-      ui::MessageDlg("Deseja estornar o fechamento do Romaneio Selecionado? ", ui::MsgDlgType::Confirmation,
-                     ui::mbYes | ui::mbNo) == ui::mrYes)
+  if (!escolhido.IsNull() && ui::MessageDlg("Deseja estornar o fechamento do Romaneio Selecionado? ",
+                                            ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo) == ui::mrYes)
     EstornaFechamento(escolhido.AsDouble());
   RecarregaRomaneio();
 }

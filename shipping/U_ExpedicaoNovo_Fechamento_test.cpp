@@ -148,8 +148,9 @@ TEST_F(Fechamento, AFailingListStopsTheWalkAndTheOnesBeforeStayClosed) {
     f->DBGrid1->UserCellClick(f->DBGrid1->Row(), 0, ui::ssCtrl);
   }
   // 107 disappears under the list: the package refuses it.
-  Exec("UPDATE morvo_ven.pedido SET sequencial_romaneio = 1107 WHERE sequencial_romaneio = 107;"
-       "UPDATE morvo_ven.romaneio SET sequencial_romaneio = 1107 WHERE sequencial_romaneio = 107");
+  Exec(
+      "UPDATE morvo_ven.pedido SET sequencial_romaneio = 1107 WHERE sequencial_romaneio = 107;"
+      "UPDATE morvo_ven.romaneio SET sequencial_romaneio = 1107 WHERE sequencial_romaneio = 107");
   driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma Encerramento do(s) Romaneio(s) selecionado(s)?");
   EXPECT_THROW(f->B_EncerrarRomaneioClick(f->B_EncerrarRomaneio), std::exception);
   EXPECT_EQ(Expedidos(108) + " " + Expedidos(101), "1081:1/1 1011:0/0");
@@ -229,8 +230,9 @@ TEST_F(Fechamento, TheIntegrationTakesTheClosingOrItsRefusalOpensTheListAgain) {
   EXPECT_EQ(Lacre(102), "L-501");
 
   // Refused: the seal goes, without the header checks (which would want a seal).
-  Exec("UPDATE morvo_ven.romaneio SET numero_lacre = NULL WHERE sequencial_romaneio = 102;"
-       "INSERT INTO morvo_mat.teste_recusa VALUES ('102')");
+  Exec(
+      "UPDATE morvo_ven.romaneio SET numero_lacre = NULL WHERE sequencial_romaneio = 102;"
+      "INSERT INTO morvo_mat.teste_recusa VALUES ('102')");
   f->RecarregaRomaneio();
   VaiPara(f, 102);
   Aprova();
@@ -251,8 +253,7 @@ TEST_F(Fechamento, TheReversalTakesEverythingBack) {
   Aprova();
   std::string linhas;
   EscolheNaPesquisa(&linhas);
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ",
-                        ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
   driver->ExpectMessage(MsgDlgType::Confirmation,
                         "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do Romaneio "
                         "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
@@ -333,8 +334,7 @@ TEST_F(Fechamento, AWeighingWithoutGrossWeightAsksNoSecondQuestion) {
   TF_ExpedicaoNovo* f = Janela();
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ",
-                        ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
   f->B_EstornarFechamento->Click();
   EXPECT_EQ(Lacre(103), "-");
   EXPECT_EQ(Pesagem(501), "-/11500.000/true");
@@ -355,14 +355,12 @@ TEST_F(Fechamento, TheReversalsRefusals) {
   // Answered No: nothing.
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ",
-                        ui::mrNo);
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrNo);
   f->B_EstornarFechamento->Click();
   // The weighing question answered No: nothing.
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ",
-                        ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
   driver->ExpectMessage(MsgDlgType::Confirmation,
                         "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do Romaneio "
                         "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
@@ -372,12 +370,12 @@ TEST_F(Fechamento, TheReversalsRefusals) {
   EXPECT_EQ(Pesagem(501), "21300.000/11500.000/true");
 
   // A closed audit.
-  Exec("INSERT INTO morvo_pec.pesagem_auditoria (id_pesagem_auditoria, sequencial_romaneio, situacao) VALUES "
-       "(1, 103, 'F'), (2, 103, 'A')");
+  Exec(
+      "INSERT INTO morvo_pec.pesagem_auditoria (id_pesagem_auditoria, sequencial_romaneio, situacao) VALUES "
+      "(1, 103, 'F'), (2, 103, 'A')");
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ",
-                        ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
   driver->ExpectMessage(MsgDlgType::Error,
                         "OPERAÇÃO NÃO PERMITIDA! O Romaneio possui Auditoria Fechada. Por favor verifique.");
   EXPECT_THROW(f->B_EstornarFechamentoClick(f->B_EstornarFechamento), rtl::EAbort);

@@ -62,8 +62,7 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
 
   if (com_veiculo && (placa.empty() || placa == "-")) Recusa("É necessário digitar a Placa do Veículo !");
   if (campo("NUMERO_LACRE").IsNull()) Recusa("É necessário digitar o Lacre !");
-  if (com_veiculo && campo("SEQUENCIAL_TRANSPORTADORA").IsNull())
-    Recusa("É necessário selecionar a Transportadora !");
+  if (com_veiculo && campo("SEQUENCIAL_TRANSPORTADORA").IsNull()) Recusa("É necessário selecionar a Transportadora !");
   if (com_veiculo && !rtl::Trim(placa).empty() && rtl::Trim(campo("UF_PLACA").AsString()).empty())
     Recusa("Atenção: Para Romaneio que possui Placa Veículo é necessário informar a UF! Por favor, verifique!");
   if (com_veiculo && PlacaVisivel()) {
@@ -71,8 +70,9 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
     if (campo("MARCA_VEICULO").IsNull()) Recusa("É necessário informar a Marca do Veículo!");
   }
 
-  campo("ID_SETOR_ENTREGA").SetValue(BuscaValor("MORVO_VEN.SETOR_ENTREGA", "ID_SETOR_ENTREGA",
-                                                "CODIGO_SETOR_ENTREGA", "", campo("CODIGO_SETOR_ENTREGA").Value()));
+  campo("ID_SETOR_ENTREGA")
+      .SetValue(BuscaValor("MORVO_VEN.SETOR_ENTREGA", "ID_SETOR_ENTREGA", "CODIGO_SETOR_ENTREGA", "",
+                           campo("CODIGO_SETOR_ENTREGA").Value()));
 
   if (!campo("QUANTIDADE_GANCHO").IsNull() && campo("QUANTIDADE_GANCHO").AsFloat() != 0) {
     // The loose items' sum first, then the lots: the first row decides.
@@ -111,8 +111,7 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
              rtl::FloatToStr(std::fabs(carga)) + ")!");
   }
 
-  if (TransportadoraTerceira(campo("SEQUENCIAL_TRANSPORTADORA").Value()) &&
-      PedidoCTeVisivel() &&
+  if (TransportadoraTerceira(campo("SEQUENCIAL_TRANSPORTADORA").Value()) && PedidoCTeVisivel() &&
       campo("ID_CTE_PEDIDO").IsNull())
     Recusa(
         "Atenção! A Transportadora informada está parametrizada para gerar Conhecimento de Transporte.\r\n"
@@ -142,7 +141,8 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
   if (!campo("CODIGO_VEICULO").IsNull()) {
     const Veiculo v = LeVeiculo(campo("CODIGO_VEICULO").Value());
     if (!v.encontrado) Recusa("Atenção! Veículo não localizado. Verifique!", ui::MsgDlgType::Warning);
-    if (v.ativo_inativo != "A") Recusa("Atenção! Veículo encontra-se Inativo no sistema. Verifique!", ui::MsgDlgType::Warning);
+    if (v.ativo_inativo != "A")
+      Recusa("Atenção! Veículo encontra-se Inativo no sistema. Verifique!", ui::MsgDlgType::Warning);
   }
 }
 
@@ -150,8 +150,7 @@ void TF_ExpedicaoNovo::VerificaEntidadeAtiva(std::string_view tabela, std::strin
                                              const rtl::Variant& codigo, std::string_view quem) {
   const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, "", codigo);
   if (EntidadeAtiva(entidade.IsNull() ? 0 : entidade.AsDouble()) == 0)
-    Recusa("Atenção! " + std::string(quem) +
-           " encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
+    Recusa("Atenção! " + std::string(quem) + " encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
 }
 
 TF_ExpedicaoNovo::Veiculo TF_ExpedicaoNovo::LeVeiculo(const rtl::Variant& codigo) {
@@ -185,8 +184,8 @@ void TF_ExpedicaoNovo::ValidaPedidoCTe(const rtl::Variant& id_cte_pedido, const 
   if (q.IsEmpty()) Recusa("Atenção! Pedido CT-e não cadastrado.", ui::MsgDlgType::Information, foco);
   const rtl::Variant emitente = q.FieldByName("SEQUENCIAL_TRANSPORTADORA").Value();
   if (emitente.IsNull() || transportadora.IsNull() || emitente.AsDouble() != transportadora.AsDouble())
-    Recusa("Atenção! O emitente do Pedido CT-e é diferente da transportadora informada.",
-           ui::MsgDlgType::Confirmation, foco);
+    Recusa("Atenção! O emitente do Pedido CT-e é diferente da transportadora informada.", ui::MsgDlgType::Confirmation,
+           foco);
   const std::string situacao = q.FieldByName("SITUACAO").AsString();
   if (situacao == "F") Recusa("Atenção! O Pedido CT-e informado já está Fechado.", ui::MsgDlgType::Confirmation, foco);
   if (situacao == "C") Recusa("Atenção! O Pedido CT-e informado foi Cancelado.", ui::MsgDlgType::Confirmation, foco);
@@ -229,7 +228,9 @@ void TF_ExpedicaoNovo::ValidaPesagemRomaneio(std::string& erro, double sequencia
     o.Add("                      AND (G.SEQUENCIAL_ROMANEIO_MESTRE = :SEQUENCIAL_ROMANEIO");
     o.Add("                           OR G.SEQUENCIAL_ROMANEIO = (SELECT M.SEQUENCIAL_ROMANEIO_MESTRE");
     o.Add("                                                         FROM MORVO_VEN.ROMANEIO M");
-    o.Add("                                                        WHERE M.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)))");
+    o.Add(
+        "                                                        WHERE M.SEQUENCIAL_ROMANEIO = "
+        ":SEQUENCIAL_ROMANEIO)))");
     o.Add(" ORDER BY R.SEQUENCIAL_ROMANEIO");
     outro.ParamByName("ID_PESAGEM").SetAsFloat(id_pesagem);
     outro.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(sequencial_romaneio);
@@ -243,6 +244,7 @@ void TF_ExpedicaoNovo::ValidaPesagemRomaneio(std::string& erro, double sequencia
   if (q.FieldByName("TARA").AsFloat() == 0) erro += "Esta Pesagem não possui a tara informada!\r\n";
   if (q.FieldByName("CONFERE_FATURAMENTO").AsInteger() == 0 &&
       q.FieldByName("DESABILITAR_PESAGEM_BALANCAO").AsInteger() == 0)
-    erro += "A categoria desta Pesagem não está configurada para estar disponível no Fechamento de Expedição! "
-            "Verifique!";
+    erro +=
+        "A categoria desta Pesagem não está configurada para estar disponível no Fechamento de Expedição! "
+        "Verifique!";
 }

@@ -62,7 +62,7 @@ class ValidaCabecalho : public shipping::testing::ExpedicaoDemo {
 
   struct Caso {
     const char* nome;
-    const char* sql;                         // on the server first
+    const char* sql;                             // on the server first
     std::function<void(ValidaCabecalho&)> muda;  // on the edited row
     MsgDlgType tipo;
     const char* mensagem;  // nullptr: the post goes through
@@ -115,16 +115,15 @@ TEST_F(ValidaCabecalho, TheChecksInOrder) {
       {"freight 9 with nothing still needs the seal", nullptr,
        [](ValidaCabecalho& t) {
          t.Campo("CODIGO_MODALIDADE_FRETE").SetAsInteger(9);
-         for (const char* c : {"PLACA_VEICULO", "SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL_TRANSPORTADORA",
-                               "UF_PLACA", "NUMERO_LACRE"})
+         for (const char* c :
+              {"PLACA_VEICULO", "SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL_TRANSPORTADORA", "UF_PLACA", "NUMERO_LACRE"})
            t.Campo(c).Clear();
        },
        MsgDlgType::Error, "É necessário digitar o Lacre !"},
       {"freight 9 with only the seal passes", nullptr,
        [](ValidaCabecalho& t) {
          t.Campo("CODIGO_MODALIDADE_FRETE").SetAsInteger(9);
-         for (const char* c : {"PLACA_VEICULO", "SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL_TRANSPORTADORA",
-                               "UF_PLACA"})
+         for (const char* c : {"PLACA_VEICULO", "SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL_TRANSPORTADORA", "UF_PLACA"})
            t.Campo(c).Clear();
        },
        MsgDlgType::Error, nullptr},
@@ -141,8 +140,8 @@ TEST_F(ValidaCabecalho, TheChecksInOrder) {
        "Atenção: Para Romaneio que possui Placa Veículo é necessário informar a UF! Por favor, verifique!"},
       {"hooks without bone-in meat", nullptr, [](ValidaCabecalho& t) { Ganchos(t, 5); }, MsgDlgType::Error,
        kGanchosSemOsso},
-      {"-5 hooks count as 5 against 4 loose", kSoltos, [](ValidaCabecalho& t) { Ganchos(t, -5); },
-       MsgDlgType::Error, "Operação não permitida! Quantidade de ganchos maior que o carregamento de carne c/ osso (4)!"},
+      {"-5 hooks count as 5 against 4 loose", kSoltos, [](ValidaCabecalho& t) { Ganchos(t, -5); }, MsgDlgType::Error,
+       "Operação não permitida! Quantidade de ganchos maior que o carregamento de carne c/ osso (4)!"},
       {"-4 hooks against 4 loose pass", nullptr, [](ValidaCabecalho& t) { Ganchos(t, -4); }, MsgDlgType::Error,
        nullptr},
       {"with loose items and lots the loose sum decides", kLotes, [](ValidaCabecalho& t) { Ganchos(t, 3); },
@@ -153,8 +152,9 @@ TEST_F(ValidaCabecalho, TheChecksInOrder) {
        [](ValidaCabecalho& t) { Ganchos(t, 3); }, MsgDlgType::Error,
        "Operação não permitida! Quantidade de ganchos maior que o carregamento de carne c/ osso (2)!"},
       {"two hooks for two lots", nullptr, [](ValidaCabecalho& t) { Ganchos(t, 2); }, MsgDlgType::Error, nullptr},
-      {"a CT-e order that does not exist", nullptr, [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(70); },
-       MsgDlgType::Information, "Atenção! Pedido CT-e não cadastrado."},
+      {"a CT-e order that does not exist", nullptr,
+       [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(70); }, MsgDlgType::Information,
+       "Atenção! Pedido CT-e não cadastrado."},
       {"a CT-e order of another carrier", nullptr,
        [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(72); }, MsgDlgType::Confirmation,
        "Atenção! O emitente do Pedido CT-e é diferente da transportadora informada."},
@@ -162,9 +162,8 @@ TEST_F(ValidaCabecalho, TheChecksInOrder) {
        MsgDlgType::Confirmation, "Atenção! O Pedido CT-e informado já está Fechado."},
       {"a cancelled CT-e order", nullptr, [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(74); },
        MsgDlgType::Confirmation, "Atenção! O Pedido CT-e informado foi Cancelado."},
-      {"a CT-e order without balance", nullptr,
-       [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(75); }, MsgDlgType::Information,
-       "Atenção! O Saldo do Pedido CT-e deve ser maior que zero."},
+      {"a CT-e order without balance", nullptr, [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(75); },
+       MsgDlgType::Information, "Atenção! O Saldo do Pedido CT-e deve ser maior que zero."},
       {"an open CT-e order of the carrier", nullptr,
        [](ValidaCabecalho& t) { t.Campo("ID_CTE_PEDIDO").SetAsInteger(71); }, MsgDlgType::Error, nullptr},
       {"a weighing is asked for", "UPDATE morvo_ven.parametros SET solicita_placa_expedicao = 1",
@@ -175,8 +174,9 @@ TEST_F(ValidaCabecalho, TheChecksInOrder) {
        MsgDlgType::Warning, "É necessário informar uma pesagem para este romaneio."},
       {"with one it passes", nullptr, [](ValidaCabecalho& t) { t.Campo("ID_PESAGEM").SetAsInteger(501); },
        MsgDlgType::Error, nullptr},
-      {"an inactive carrier", "UPDATE morvo_ven.parametros SET solicita_placa_expedicao = 0;"
-                              "UPDATE morvo_ven.entidade SET ativa = 0 WHERE id_entidade = 950",
+      {"an inactive carrier",
+       "UPDATE morvo_ven.parametros SET solicita_placa_expedicao = 0;"
+       "UPDATE morvo_ven.entidade SET ativa = 0 WHERE id_entidade = 950",
        [](ValidaCabecalho& t) {
          t.f->Q_Parametros.Close();
          t.f->Q_Parametros.Open();
@@ -286,8 +286,8 @@ TEST_F(ValidaCabecalho, TheWeighingChecks) {
        "A Pesagem informada já está relacionada ao Romaneio: 108. Verifique!\r\n"},
       {"its own list does not count", nullptr, 108, 603, "Esta Pesagem não possui a tara informada!\r\n"},
       {"bound to L's master is accepted", nullptr, 106, 501, ""},
-      {"bound to L's child is accepted", "UPDATE morvo_ven.romaneio SET id_pesagem = 604 WHERE sequencial_romaneio = 106",
-       103, 604,
+      {"bound to L's child is accepted",
+       "UPDATE morvo_ven.romaneio SET id_pesagem = 604 WHERE sequencial_romaneio = 106", 103, 604,
        "A categoria desta Pesagem não está configurada para estar disponível no Fechamento de Expedição! "
        "Verifique!"},
       {"the category is not looked at with the truck scale off",
