@@ -437,12 +437,24 @@ void TF_ExpedicaoNovo::DBGrid1TitleClick(ui::GridColumn& column) { OrdenaGridPel
 
 void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
   clausula_in.clear();
-  const std::vector<data::Bookmark> marcadas = DBGrid1->SelectedBookmarks();
+  PercorreSelecionados(Selecionados(), [this] {
+    if (!clausula_in.empty()) clausula_in += ",";
+    clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
+  });
+}
+
+std::vector<data::Bookmark> TF_ExpedicaoNovo::Selecionados() {
+  std::vector<data::Bookmark> marcadas = DBGrid1->SelectedBookmarks();
   if (marcadas.empty()) {
     ui::MessageDlg("ATENÇÃO: É necessário selecionar o(s) romaneio(s) !", ui::MsgDlgType::Information, ui::mbOK);
     DBGrid1->SetFocus();
     rtl::Abort();
   }
+  return marcadas;
+}
+
+void TF_ExpedicaoNovo::PercorreSelecionados(const std::vector<data::Bookmark>& marcadas,
+                                            const std::function<void()>& cada) {
   auto depois_da_rolagem = std::move(Q_Romaneio.AfterScroll);
   Q_Romaneio.AfterScroll = nullptr;
   Q_Romaneio.DisableControls();
@@ -454,11 +466,8 @@ void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
       f->Q_Romaneio.AfterScroll = std::move(h);
     }
   } restaura{this, depois_da_rolagem};
-  for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next()) {
-    if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) == marcadas.end()) continue;
-    if (!clausula_in.empty()) clausula_in += ",";
-    clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
-  }
+  for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next())
+    if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) != marcadas.end()) cada();
   Q_Romaneio.First();
 }
 

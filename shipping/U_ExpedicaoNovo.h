@@ -16,9 +16,11 @@
 // User-interface thread only; every query runs on "Data_Base".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
@@ -172,6 +174,12 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
 
   // Each command file binds its handlers to its button and menu entry.
   void LigaLiberacaoCarga();
+  // The rows selected in the list; none: the message, focus and the silent stop.
+  std::vector<data::Bookmark> Selecionados();
+  // Calls `cada` on each of `marcadas`, walking the list from the first row
+  // with its after-scroll handler detached and the grid frozen; ends on the
+  // first row, the handler back, also when `cada` fails.
+  void PercorreSelecionados(const std::vector<data::Bookmark>& marcadas, const std::function<void()>& cada);
   void LigaValidaCabecalho();
   void LigaFechamento();
   // Calls a package routine of the load list or order in an anonymous block.

@@ -1,7 +1,6 @@
 // The end of a load list's shipping and its undoing, the closing of the load
 // (approval, header, similar-order links, log, outside integration) and the
 // reversal of that closing.
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,12 +76,7 @@ void TF_ExpedicaoNovo::B_EncerrarRomaneioClick(ui::Component*) {
                    ui::MsgDlgType::Error, ui::mbOK);
     rtl::Abort();
   }
-  const std::vector<data::Bookmark> marcadas = DBGrid1->SelectedBookmarks();
-  if (marcadas.empty()) {
-    ui::MessageDlg("ATENÇÃO: É necessário selecionar o(s) romaneio(s) !", ui::MsgDlgType::Information, ui::mbOK);
-    DBGrid1->SetFocus();
-    rtl::Abort();
-  }
+  const std::vector<data::Bookmark> marcadas = Selecionados();
   std::string rotina;
   if (B_EncerrarRomaneio->Caption() == kEncerrar) {
     if (ui::MessageDlg("Confirma Encerramento do(s) Romaneio(s) selecionado(s)?", ui::MsgDlgType::Confirmation,
@@ -97,25 +91,9 @@ void TF_ExpedicaoNovo::B_EncerrarRomaneioClick(ui::Component*) {
   } else {
     return;
   }
-  {
-    auto depois_da_rolagem = std::move(Q_Romaneio.AfterScroll);
-    Q_Romaneio.AfterScroll = nullptr;
-    Q_Romaneio.DisableControls();
-    struct Restaura {
-      TF_ExpedicaoNovo* f;
-      std::function<void(data::DataSet&)>& h;
-      ~Restaura() {
-        f->Q_Romaneio.EnableControls();
-        f->Q_Romaneio.AfterScroll = std::move(h);
-      }
-    } restaura{this, depois_da_rolagem};
-    // A failing load list stops the walk; those before it stay done.
-    for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next()) {
-      if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) == marcadas.end()) continue;
-      ExecutaRotina(rotina, Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat());
-    }
-    Q_Romaneio.First();
-  }
+  // A failing load list stops the walk; those before it stay done.
+  PercorreSelecionados(marcadas,
+                       [&] { ExecutaRotina(rotina, Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat()); });
   RecarregaRomaneio();
 }
 

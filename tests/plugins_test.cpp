@@ -197,10 +197,7 @@ TEST_F(EndToEnd, TheLoadListWindowOnTheDemoLoadLists) {
   Exec(R"(
     INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
     INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);)");
-  std::ifstream demo(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql");
-  std::stringstream texto;
-  texto << demo.rdbuf();
-  Exec(texto.str());
+  Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
   // Printing with no row selected, then every situation box cleared.
   Script(
       "form F_ExpedicaoNovo\n"
@@ -625,10 +622,7 @@ TEST_F(EndToEnd, ClosingALoadAndReversingIt) {
     INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
     INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
                                       alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
-  std::ifstream demo(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql");
-  std::stringstream texto;
-  texto << demo.rdbuf();
-  Exec(texto.str());
+  Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
   // 102 shipped, with its header's UF and brand; 103 open again, so that
   // the reversal's lookup offers 102 alone.
   Exec(R"(
