@@ -15,9 +15,10 @@ ALTER TABLE morvo_rh.funcionario
 ALTER TABLE morvo_ven.entidade
   ADD COLUMN IF NOT EXISTS tipo_entidade varchar(1);
 
--- The entities the lookups of the header offer.
+-- The entities the lookups of the header offer (the same view wherever it is made).
 CREATE OR REPLACE VIEW morvo_ven.v_entidade AS
-SELECT e.* FROM morvo_ven.entidade e;
+  SELECT e.id_entidade, e.codigo_entidade, e.nome razao_social, e.nome_fantasia, e.cpf_cnpj, e.ativa
+    FROM morvo_ven.entidade e;
 
 CREATE TABLE IF NOT EXISTS morvo_fis.pais (
   id_pais     numeric(6) PRIMARY KEY,
@@ -61,11 +62,16 @@ ALTER TABLE morvo_ven.parametros
   ADD COLUMN IF NOT EXISTS versao_xml_nfe                varchar(10),
   ADD COLUMN IF NOT EXISTS permite_pesagem_mult_romaneio numeric(1) DEFAULT 0;
 
+-- The station's shipping tolerances live here too: the same columns wherever it is made.
 CREATE TABLE IF NOT EXISTS morvo_ven.parametro_exportacao (
-  codigo_empresa                numeric(4) PRIMARY KEY,
-  mascara_certificado_sanitario varchar(60),
-  mascara_numero_container      varchar(60)
+  codigo_empresa               numeric(4) PRIMARY KEY,
+  percent_tolerancia_expedicao numeric(7,3),
+  peso_tolerancia_expedicao    numeric(12,3),
+  tipo_tolerancia_expedicao    varchar(1)
 );
+ALTER TABLE morvo_ven.parametro_exportacao
+  ADD COLUMN IF NOT EXISTS mascara_certificado_sanitario varchar(60),
+  ADD COLUMN IF NOT EXISTS mascara_numero_container      varchar(60);
 
 ALTER TABLE morvo_ven.transportadora
   ADD COLUMN IF NOT EXISTS cgc                           varchar(18),
@@ -125,9 +131,10 @@ $$;
 
 CREATE TABLE IF NOT EXISTS morvo_pec.categoria_pesagem (
   id_categoria_pesagem numeric(10) PRIMARY KEY,
-  descricao            varchar(100),
-  confere_faturamento  numeric(1) DEFAULT 1
+  descricao            varchar(100)
 );
+ALTER TABLE morvo_pec.categoria_pesagem
+  ADD COLUMN IF NOT EXISTS confere_faturamento numeric(1) DEFAULT 1;
 
 ALTER TABLE morvo_pec.pesagem
   ADD COLUMN IF NOT EXISTS id_categoria_pesagem      numeric(10),
