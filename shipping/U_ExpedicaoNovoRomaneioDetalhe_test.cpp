@@ -93,6 +93,40 @@ TEST_F(RomaneioDetalhe, TheCompanysCarrierReplacesTheTypedOneAndTheFreightIsSet)
   driver->Finish();
 }
 
+TEST_F(RomaneioDetalhe, TheLayoutFollowsTheContainerThePlantAndTheRights) {
+  Exec(R"(
+    INSERT INTO morvo_ven.container (sequencial_pedido, numero_container) VALUES (1011, 'MSKU1234567');
+    INSERT INTO morvo_ven.parametro_exportacao (codigo_empresa, mascara_numero_container)
+      VALUES (1, '>LLLL0000000;0;_');
+    UPDATE morvo.config_morvo SET codigo_pais_empresa = 5860;
+    UPDATE morvo_ven.parametros SET utiliza_selo_fiscal = 1, solicita_placa_expedicao = 1 WHERE codigo_empresa = 1;
+    UPDATE morvo_ven.romaneio SET id_pesagem = 502 WHERE sequencial_romaneio = 101;
+    UPDATE morvo_rh.funcionario SET permite_inf_qtde_pallet_roman = 0;)");
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Dados alterados. Deseja gravar o registro?", ui::mrNo);
+  Abre([](Operator& op) {
+    TF_ExpedicaoNovoRomaneioDetalhe& d = *F_ExpedicaoNovoRomaneioDetalhe;
+    EXPECT_TRUE(d.lblContainer->Visible());
+    EXPECT_TRUE(d.DBEdit12->Visible());
+    EXPECT_EQ(d.Panel1->Height(), 346);
+    EXPECT_EQ(Campo("NUMERO_CONTAINER").AsString(), "MSKU1234567");
+    EXPECT_EQ(Campo("NUMERO_CONTAINER").EditMask(), ">LLLL0000000;0;_");
+    EXPECT_TRUE(d.dbEdtLacreNavio->Visible());
+    EXPECT_TRUE(d.dbEdtLacreInsp->Visible());
+    EXPECT_TRUE(d.DBEdit_SeloNumero->Visible());
+    EXPECT_EQ(d.DBEdit11->Top(), 252 - 22);
+    EXPECT_FALSE(d.DBEdit8->Enabled());
+    EXPECT_FALSE(d.btn_pesagem->Enabled());
+    EXPECT_EQ(d.dbEdtPlaca->Color(), ui::colors::Menu);
+    EXPECT_TRUE(d.DBEdit4->Enabled());
+    EXPECT_FALSE(d.DBEdit7->Enabled());
+    EXPECT_EQ(d.DBEdit7->Color(), ui::colors::BtnFace);
+    EXPECT_FALSE(d.tsCertificado->TabVisible());
+    EXPECT_FALSE(d.edtPedidoCTe->Visible());  // the carrier makes no CT-e
+    SaiSemGravar(op);
+  });
+  driver->Finish();
+}
+
 TEST_F(RomaneioDetalhe, ThePlateMasksFollowTheCountryAndTheCustomers) {
   struct Caso {
     const char* nome;
