@@ -614,15 +614,34 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
   lib.LibExit();
 }
 
+// The demo load lists, a user who may reverse a closing, and the load-list
+// window run through the host with the script given before.
+class Fechamento : public EndToEnd {
+ protected:
+  void DemoFechamento() {
+    Exec(R"(
+      INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
+      INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
+      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
+                                        alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
+    Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
+  }
+  std::string ExpedicaoPeloHost() {
+    host::HostSession session(Options());
+    {
+      host::PluginLibrary shipping(BREVANDEL_2_SO);
+      host::HandOver(session, shipping);
+      shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+      shipping.LibExit();
+    }
+    return ReadFile(Transcript());
+  }
+};
+
 // A load closed and its closing reversed through the host: the approval,
 // the header window, the reversal's lookup and questions all by script.
-TEST_F(EndToEnd, ClosingALoadAndReversingIt) {
-  Exec(R"(
-    INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
-    INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
-    INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
-                                      alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
-  Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
+TEST_F(Fechamento, ClosingALoadAndReversingIt) {
+  DemoFechamento();
   // 102 shipped, with its header's UF and brand; 103 open again, so that
   // the reversal's lookup offers 102 alone.
   Exec(R"(
@@ -662,14 +681,7 @@ TEST_F(EndToEnd, ClosingALoadAndReversingIt) {
       "form F_PesquisaGlobal2\n"
       "  click B_OK\n"
       "end\n");
-  host::HostSession session(Options());
-  {
-    host::PluginLibrary shipping(BREVANDEL_2_SO);
-    host::HandOver(session, shipping);
-    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
-    shipping.LibExit();
-  }
-  const std::string t = ReadFile(Transcript());
+  const std::string t = ExpedicaoPeloHost();
   EXPECT_NE(t.find("show modal F_ExpedicaoNovoRomaneioDetalhe \"Detalhes Romaneio\""), std::string::npos) << t;
   EXPECT_NE(t.find("show modal F_PesquisaGlobal2"), std::string::npos) << t;
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
@@ -686,13 +698,8 @@ TEST_F(EndToEnd, ClosingALoadAndReversingIt) {
 // Through the host: an approval cancelled changes nothing, and a reversal
 // whose second order fails shows the error and leaves the seal, the
 // weighing and the links as they were.
-TEST_F(EndToEnd, ACancelledApprovalAndAFailedReversalChangeNothing) {
-  Exec(R"(
-    INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
-    INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
-    INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
-                                      alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
-  Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
+TEST_F(Fechamento, ACancelledApprovalAndAFailedReversalChangeNothing) {
+  DemoFechamento();
   // 102's only open item is cancelled; 103 gets a second order whose lot
   // cannot be changed.
   Exec(R"(
@@ -733,14 +740,7 @@ TEST_F(EndToEnd, ACancelledApprovalAndAFailedReversalChangeNothing) {
       "form F_Erro\n"
       "  close\n"
       "end\n");
-  host::HostSession session(Options());
-  {
-    host::PluginLibrary shipping(BREVANDEL_2_SO);
-    host::HandOver(session, shipping);
-    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
-    shipping.LibExit();
-  }
-  const std::string t = ReadFile(Transcript());
+  const std::string t = ExpedicaoPeloHost();
   EXPECT_EQ(t.find("F_ExpedicaoNovoRomaneioDetalhe"), std::string::npos) << t;
   EXPECT_NE(t.find("show modal F_Erro"), std::string::npos) << t;
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
