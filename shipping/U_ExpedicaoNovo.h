@@ -174,14 +174,16 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
 
   // Each command file binds its handlers to its button and menu entry.
   void LigaLiberacaoCarga();
+
+  // Header checks and closing of the load list.
+  void LigaValidaCabecalho();
+  void LigaFechamento();
   // The rows selected in the list; none: the message, focus and the silent stop.
   std::vector<data::Bookmark> Selecionados();
   // Calls `cada` on each of `marcadas`, walking the list from the first row
   // with its after-scroll handler detached and the grid frozen; ends on the
   // first row, the handler back, also when `cada` fails.
   void PercorreSelecionados(const std::vector<data::Bookmark>& marcadas, const std::function<void()>& cada);
-  void LigaValidaCabecalho();
-  void LigaFechamento();
   // Calls a package routine of the load list or order in an anonymous block.
   void ExecutaRotina(std::string_view rotina, double chave);
   // The closing or its reversal to the outside system (operation "I" or "D"
