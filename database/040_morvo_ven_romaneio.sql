@@ -132,7 +132,7 @@ ALTER TABLE morvo_ven.romaneio
   ADD COLUMN IF NOT EXISTS embarcacao                 varchar(100),
   ADD COLUMN IF NOT EXISTS data_remessa               oracle.date,
   ADD COLUMN IF NOT EXISTS placa_veiculo              varchar(10),
-  ADD COLUMN IF NOT EXISTS tipo_transporte            varchar(1),
+  ADD COLUMN IF NOT EXISTS tipo_transporte            varchar(2),
   ADD COLUMN IF NOT EXISTS codigo_motorista           numeric(10),
   ADD COLUMN IF NOT EXISTS codigo_entregador          numeric(10),
   ADD COLUMN IF NOT EXISTS codigo_entregador2         numeric(10),

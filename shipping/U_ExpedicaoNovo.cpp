@@ -274,6 +274,8 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
 
   LigaLiberacaoCarga();
   LigaInicioExpedicao();
+  LigaValidaCabecalho();
+  LigaFechamento();
 
   combo_empresas->OnClick = [this](ui::Component* s) { AtualizaRomaneio(s); };
   data_final->OnExit = [this](ui::Component* s) { AtualizaRomaneio(s); };
@@ -298,6 +300,7 @@ TF_ExpedicaoNovo::~TF_ExpedicaoNovo() {
   Q_Romaneio.AfterScroll = nullptr;
   Q_Romaneio.BeforeOpen = nullptr;
   Q_Romaneio.AfterOpen = nullptr;
+  Q_Romaneio.BeforePost = nullptr;
 }
 
 void TF_ExpedicaoNovo::FormShow(ui::Component* sender) {
@@ -435,12 +438,24 @@ void TF_ExpedicaoNovo::DBGrid1TitleClick(ui::GridColumn& column) { OrdenaGridPel
 
 void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
   clausula_in.clear();
-  const std::vector<data::Bookmark> marcadas = DBGrid1->SelectedBookmarks();
+  PercorreSelecionados(Selecionados(), [this] {
+    if (!clausula_in.empty()) clausula_in += ",";
+    clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
+  });
+}
+
+std::vector<data::Bookmark> TF_ExpedicaoNovo::Selecionados() {
+  std::vector<data::Bookmark> marcadas = DBGrid1->SelectedBookmarks();
   if (marcadas.empty()) {
     ui::MessageDlg("ATENÇÃO: É necessário selecionar o(s) romaneio(s) !", ui::MsgDlgType::Information, ui::mbOK);
     DBGrid1->SetFocus();
     rtl::Abort();
   }
+  return marcadas;
+}
+
+void TF_ExpedicaoNovo::PercorreSelecionados(const std::vector<data::Bookmark>& marcadas,
+                                            const std::function<void()>& cada) {
   auto depois_da_rolagem = std::move(Q_Romaneio.AfterScroll);
   Q_Romaneio.AfterScroll = nullptr;
   Q_Romaneio.DisableControls();
@@ -452,11 +467,8 @@ void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
       f->Q_Romaneio.AfterScroll = std::move(h);
     }
   } restaura{this, depois_da_rolagem};
-  for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next()) {
-    if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) == marcadas.end()) continue;
-    if (!clausula_in.empty()) clausula_in += ",";
-    clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
-  }
+  for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next())
+    if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) != marcadas.end()) cada();
   Q_Romaneio.First();
 }
 

@@ -16,9 +16,11 @@
 // User-interface thread only; every query runs on "Data_Base".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
@@ -143,6 +145,29 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   void GravaNotificacaoLiberacaoCarga(std::string_view motivo, std::string_view placa, double restante, double tara,
                                       double carregado, double capacidade);
 
+  // Header checks and closing of the load list.
+  // Whether the weighing may be bound to the load list: `erro` empty when it
+  // may, else one or more lines, each ended by "\r\n" but the category's.
+  void ValidaPesagemRomaneio(std::string& erro, double sequencial_romaneio, double id_pesagem);
+  // The carrier exists and its CGC's digits are no company's of the group.
+  bool TransportadoraTerceira(const rtl::Variant& sequencial_transportadora);
+  // The entity (ID_ENTIDADE of `tabela` by `chave`) of someone named on the
+  // header is active; else the error "Atenção! " + quem + " encontra-se
+  // inativada no Sistema. ..." and the silent stop.
+  void VerificaEntidadeAtiva(std::string_view tabela, std::string_view chave, const rtl::Variant& codigo,
+                             std::string_view quem);
+  struct Veiculo {
+    bool encontrado = false;
+    std::string descricao;  // MORVO_FRO.DESCRICAO_EQUIPAMENTO, 30 characters
+    std::string numero_placa;
+    std::string ativo_inativo;
+  };
+  Veiculo LeVeiculo(const rtl::Variant& codigo_veiculo);
+  // The CT-e order may go with the carrier: it exists, that carrier issues
+  // it, it is neither closed nor cancelled and has a balance. Else its
+  // message, the focus on `foco` when it can take it, and the silent stop.
+  void ValidaPedidoCTe(const rtl::Variant& id_cte_pedido, const rtl::Variant& transportadora, ui::WinControl* foco);
+
  private:
   // The master of the current load list (itself without one) and the
   // master's weighing (Null when none).
@@ -156,6 +181,23 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   void LigaLiberacaoCarga();
   // Start of shipping: Q_ValidaItem and the "&Detalhes" command.
   void LigaInicioExpedicao();
+
+  // Header checks and closing of the load list.
+  void LigaValidaCabecalho();
+  void LigaFechamento();
+  // The rows selected in the list; none: the message, focus and the silent stop.
+  std::vector<data::Bookmark> Selecionados();
+  // Calls `cada` on each of `marcadas`, walking the list from the first row
+  // with its after-scroll handler detached and the grid frozen; ends on the
+  // first row, the handler back, also when `cada` fails.
+  void PercorreSelecionados(const std::vector<data::Bookmark>& marcadas, const std::function<void()>& cada);
+  // Calls a package routine of the load list or order in an anonymous block.
+  void ExecutaRotina(std::string_view rotina, double chave);
+  // The closing or its reversal to the outside system (operation "I" or "D"
+  // as 0 or 2): the load list's resource, then its reclassification.
+  bool IntegraFechamento(const std::string& romaneio, int operacao);
+  // The reversal's steps after the lookup, for the chosen load list.
+  void EstornaFechamento(double romaneio);
 };
 
 extern ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;

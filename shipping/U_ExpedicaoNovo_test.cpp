@@ -211,6 +211,7 @@ TEST_F(ExpedicaoNovo, HeaderWritesAndTheSealGoesBackOnDelete) {
   f->cbConcluido->Checked = true;
   VaiPara(f, 101);
   f->Q_Romaneio.Edit();
+  f->Q_Romaneio.FieldByName("CODIGO_MODALIDADE_FRETE").SetAsInteger(9);  // no carrier: the checks pass
   f->Q_Romaneio.FieldByName("NUMERO_LACRE").SetAsString("LC-9");
   f->Q_Romaneio.FieldByName("HORARIO_LACRE").SetAsDateTime(rtl::EncodeDateTime(2024, 3, 1, 10, 30, 0));
   f->Q_Romaneio.FieldByName("QUANTIDADE_PALLET").SetAsInteger(3);

@@ -198,10 +198,7 @@ TEST_F(EndToEnd, TheLoadListWindowOnTheDemoLoadLists) {
   Exec(R"(
     INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
     INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);)");
-  std::ifstream demo(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql");
-  std::stringstream texto;
-  texto << demo.rdbuf();
-  Exec(texto.str());
+  Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
   // Printing with no row selected, then every situation box cleared.
   Script(
       "form F_ExpedicaoNovo\n"
@@ -677,6 +674,145 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
   host::HostSession session(Options());
   host::HandOver(session, lib);
   lib.LibExit();
+}
+
+// The demo load lists, a user who may reverse a closing, and the load-list
+// window run through the host with the script given before.
+class Fechamento : public EndToEnd {
+ protected:
+  void DemoFechamento() {
+    Exec(R"(
+      INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frigorífico Morvo Ltda');
+      INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
+      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
+                                        alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
+    Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
+  }
+  std::string ExpedicaoPeloHost() {
+    host::HostSession session(Options());
+    {
+      host::PluginLibrary shipping(BREVANDEL_2_SO);
+      host::HandOver(session, shipping);
+      shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+      shipping.LibExit();
+    }
+    return ReadFile(Transcript());
+  }
+};
+
+// A load closed and its closing reversed through the host: the approval,
+// the header window, the reversal's lookup and questions all by script.
+TEST_F(Fechamento, ClosingALoadAndReversingIt) {
+  DemoFechamento();
+  // 102 shipped, with its header's UF and brand; 103 open again, so that
+  // the reversal's lookup offers 102 alone.
+  Exec(R"(
+    INSERT INTO morvo_ven.entidade (id_entidade, nome, ativa) VALUES (950, 'Transportes Rápido Sul Ltda', 1);
+    UPDATE morvo_ven.transportadora SET id_entidade = 950;
+    UPDATE morvo_ven.romaneio SET uf_placa = 'SP', marca_veiculo = 'VOLVO', quantidade_gancho = 0
+     WHERE sequencial_romaneio = 102;
+    UPDATE morvo_ven.romaneio SET numero_lacre = NULL WHERE sequencial_romaneio = 103;
+    UPDATE morvo_ven.pedido SET expedido = 1 WHERE sequencial_pedido = 1021;
+    UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 10211;
+    INSERT INTO morvo_ven.romaneio_log (id_romaneio_log, sequencial_romaneio, data_inicio, usuario_inicio)
+      VALUES (1, 102, current_date, 'MORVO_TESTE');)");
+  const std::string senha = Password(kUser);
+  Script(
+      "form F_ExpedicaoNovo\n"
+      "  check cbConcluido\n"
+      "  pick-row DBGrid1 6\n"
+      "  menu Fechamento1\n"
+      "  note closed\n"
+      "  click B_EstornarFechamento\n"
+      "  message yes confirmation \"Deseja estornar o fechamento do Romaneio Selecionado? \"\n"
+      "  close\n"
+      "end\n"
+      "form F_Login_Aprovacao\n"
+      "  type Senha " + senha + "\n"
+      "  key Enter\n"
+      "end\n"
+      "form F_ExpedicaoNovoRomaneioDetalhe\n"
+      "  type DBEdit6 L-500\n"
+      "  type DBEdit2 1\n"
+      "  click B_Grava\n"
+      "end\n"
+      "form F_Login_Aprovacao\n"
+      "  type Senha " + senha + "\n"
+      "  key Enter\n"
+      "end\n"
+      "form F_PesquisaGlobal2\n"
+      "  click B_OK\n"
+      "end\n");
+  const std::string t = ExpedicaoPeloHost();
+  EXPECT_NE(t.find("show modal F_ExpedicaoNovoRomaneioDetalhe \"Detalhes Romaneio\""), std::string::npos) << t;
+  EXPECT_NE(t.find("show modal F_PesquisaGlobal2"), std::string::npos) << t;
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  // Closed, then reversed: the seal gone, the log holding both ends.
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') || ' ' || tipo_transporte || ' ' || frete "
+                   "FROM morvo_ven.romaneio WHERE sequencial_romaneio = 102"),
+            "- TE E");
+  EXPECT_EQ(Scalar("SELECT usuario_termino || ' ' || usuario_desfazer_termino FROM morvo_ven.romaneio_log"),
+            "MORVO_TESTE MORVO_TESTE");
+  EXPECT_EQ(Scalar("SELECT pedido_similar FROM morvo_ven.item_pedido_lote WHERE id_item_pedido_lote = 1"), "0");
+  ExpectNoLeak();
+}
+
+// Through the host: an approval cancelled changes nothing, and a reversal
+// whose second order fails shows the error and leaves the seal, the
+// weighing and the links as they were.
+TEST_F(Fechamento, ACancelledApprovalAndAFailedReversalChangeNothing) {
+  DemoFechamento();
+  // 102's only open item is cancelled; 103 gets a second order whose lot
+  // cannot be changed.
+  Exec(R"(
+    UPDATE morvo_ven.item_pedido SET rotulo = 'CANCELADO' WHERE sequencial_item_pedido = 10211;
+    UPDATE morvo_ven.item_pedido_lote SET pedido_similar = 1 WHERE id_item_pedido_lote IN (2, 3);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, sequencial_romaneio,
+                                  codigo_cliente, situacao, expedido) VALUES (1033, 1, '000461', 103, 1002, 'A', 1);
+    INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade,
+                                       quantidade_expedido, expedido) VALUES (10331, 1033, '101', 1, 1, 1);
+    INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, quantidade)
+      VALUES (5, 10331, 900005, 1);
+    CREATE FUNCTION morvo_ven.teste_lote_preso() RETURNS trigger LANGUAGE plpgsql AS $$
+      BEGIN RAISE EXCEPTION 'ORA-20030: Lote preso'; END $$;
+    CREATE TRIGGER teste_lote_preso BEFORE UPDATE ON morvo_ven.item_pedido_lote
+      FOR EACH ROW WHEN (OLD.id_item_pedido_lote = 5) EXECUTE FUNCTION morvo_ven.teste_lote_preso();)");
+  Script(
+      "form F_ExpedicaoNovo\n"
+      "  check cbConcluido\n"
+      "  pick-row DBGrid1 5\n"
+      "  menu Fechamento1\n"
+      "  click B_EstornarFechamento\n"
+      "  message yes confirmation \"Deseja estornar o fechamento do Romaneio Selecionado? \"\n"
+      "  message yes confirmation\n"
+      "  close\n"
+      "end\n"
+      "form F_Login_Aprovacao\n"
+      "  key Esc\n"
+      "end\n"
+      "form F_Login_Aprovacao\n"
+      "  type Senha " +
+      Password(kUser) +
+      "\n"
+      "  key Enter\n"
+      "end\n"
+      "form F_PesquisaGlobal2\n"
+      "  click B_OK\n"
+      "end\n"
+      "form F_Erro\n"
+      "  close\n"
+      "end\n");
+  const std::string t = ExpedicaoPeloHost();
+  EXPECT_EQ(t.find("F_ExpedicaoNovoRomaneioDetalhe"), std::string::npos) << t;
+  EXPECT_NE(t.find("show modal F_Erro"), std::string::npos) << t;
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 102"), "-");
+  EXPECT_EQ(Scalar("SELECT numero_lacre FROM morvo_ven.romaneio WHERE sequencial_romaneio = 103"), "LC-2231");
+  EXPECT_EQ(Scalar("SELECT peso_bruto FROM morvo_pec.pesagem WHERE id_pesagem = 501"), "21300.000");
+  EXPECT_EQ(Scalar("SELECT string_agg(pedido_similar::text, ' ' ORDER BY id_item_pedido_lote) "
+                   "FROM morvo_ven.item_pedido_lote"),
+            "0 1 1 0 0");
+  ExpectNoLeak();
 }
 
 }  // namespace

@@ -33,11 +33,17 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
 
 rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
                                       int DefaultOperator, pgStyle Style, const std::string& OrderField) {
+  return Open(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField, {});
+}
+
+rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
+                                      int DefaultOperator, pgStyle Style, const std::string& OrderField,
+                                      const ValoresParametros& Valores) {
   Query.SetDatabase(BaseDasPesquisas());
   std::vector<std::string> linhas = {"SELECT * FROM (", SQL, ")", std::string(kClausulaWhere),
                                      std::string(kClausulaOrderBy)};
   if (!OrderField.empty()) linhas.push_back("ORDER BY " + CampoEntreAspas(rtl::Trim(OrderField)));
-  return Executa(linhas, ResultField, DefaultField, DefaultOperator, Style);
+  return Executa(linhas, ResultField, DefaultField, DefaultOperator, Style, Valores);
 }
 
 void TF_PesquisaGlobal5::MostraPesquisa(bool mostra) {

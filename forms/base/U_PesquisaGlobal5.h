@@ -29,6 +29,10 @@ class TF_PesquisaGlobal5 : public TPesquisaGlobalBase {
   // SQL goes on to the caller before the window shows.
   rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                     const std::string& OrderField);
+  // The same with values for parameters the SQL names (kept through the
+  // searches and title clicks).
+  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                    const std::string& OrderField, const ValoresParametros& Valores);
 
   virtual void Word_SearchChange(ui::Component* sender);
   virtual void Word_SearchKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);

@@ -105,6 +105,27 @@ TEST_F(Pesquisa5NoServidor, LetterCaseModes) {
   driver->Finish();
 }
 
+TEST_F(Pesquisa5NoServidor, ParameterValuesStayBoundThroughSearchesAndTitleClicks) {
+  driver->OnForm("F_PesquisaGlobal5", [&](ui::Operator& op) {
+    EXPECT_EQ(f->Query.RecordCount(), 3);  // 2, 3 and 4
+    op.Select("ComboBox2", 2);             // Contendo
+    op.Type("Word_Search", "a");
+    op.Click("B_Localiza");
+    EXPECT_EQ(f->Query.RecordCount(), 3);
+    op.ClickTitle("DBGrid1", 1);
+    EXPECT_EQ(f->Query.RecordCount(), 3);
+    op.Type("Word_Search", "pica");
+    op.Click("B_Localiza");
+    EXPECT_EQ(f->Query.RecordCount(), 2);
+    op.Type("Word_Search", "picanha");
+    op.Click("B_Localiza");  // one row: closes with it
+  });
+  const rtl::Variant r = f->Open("SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO WHERE CODIGO BETWEEN :DE AND :ATE", 1,
+                                 2, 1, pgWordSearch, "", {{"DE", rtl::Variant(2)}, {"ATE", rtl::Variant(4)}});
+  EXPECT_EQ(r.AsInteger(), 2);
+  driver->Finish();
+}
+
 TEST_F(Pesquisa5NoServidor, CancelAndOkOnEmptyReturnNull) {
   driver->OnForm("F_PesquisaGlobal5", [](ui::Operator& op) { op.Press(ui::VK_ESCAPE); });
   EXPECT_TRUE(Abre().IsNull());

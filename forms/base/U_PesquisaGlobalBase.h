@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/data/database.h"
@@ -23,6 +25,9 @@
 #include "platform/ui/std_controls.h"
 
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
+// Values for parameters of a lookup's SQL, by name, bound before it opens.
+using ValoresParametros = std::vector<std::pair<std::string, rtl::Variant>>;
 
 inline constexpr std::string_view kParametroPesquisa = "PESQUISA_VALOR";
 
@@ -116,7 +121,7 @@ class TPesquisaGlobalBase : public ui::Form {
   // Open's shared steps: text, rows, the search panel, the modal run and
   // the result. `linhas_texto` is the full SQL text.
   rtl::Variant Executa(const std::vector<std::string>& linhas_texto, int ResultField, int DefaultField,
-                       int DefaultOperator, pgStyle Style);
+                       int DefaultOperator, pgStyle Style, const ValoresParametros& valores = {});
   // Shows or hides what belongs to the word search.
   virtual void MostraPesquisa(bool mostra);
   PainelPesquisa Painel() const;
