@@ -28,9 +28,9 @@ class RecepcaoTest : public core::testing::HostSessionTest {
       INSERT INTO morvo_ven.parametros (codigo_empresa) VALUES (1), (2);
       INSERT INTO morvo_pcp.parametros (codigo_empresa, tara_gancheira) VALUES (1, 2.5), (2, 0);
       INSERT INTO morvo_mat.nota_entrada_parametros VALUES (1, '000000', 'O');
-      INSERT INTO morvo_mat.almoxarifado VALUES (1, 'Câmara');
+      INSERT INTO morvo_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'Câmara', 1);
       INSERT INTO morvo_ven.produto VALUES (1, 1010, 'Costela'), (2, 1020, 'Picanha');
-      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username) VALUES (1, 'Teste', 'MORVO_TESTE');)");
+      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, peso_manual) VALUES (1, 'Teste', 'MORVO_TESTE', 1);)");
     WriteRows(ConnectionRows("1"));
     Sync();
     HostExec("COMMIT");
@@ -48,7 +48,7 @@ class RecepcaoTest : public core::testing::HostSessionTest {
         "data_recepcao, tipo_recepcao, forma_entrada, numero_nota_entrada, tipo_documento, codigo_almoxarifado, "
         "data_encerramento, data_fim_processo, impresso, origem, hora_inicio) VALUES (" +
         std::to_string(id) + ", 1, 1001, '1', current_date::timestamp, '" + tipo + "', '" + forma + "', " +
-        std::to_string(1500 + id) + ", 'P', 1, " + encerramento + ", " + fim + ", " + impresso +
+        std::to_string(1500 + id) + ", 'N', 1, " + encerramento + ", " + fim + ", " + impresso +
         ", 'M', localtimestamp(0))");
     if (!extra.empty())
       Exec("UPDATE morvo_ven.recepcao_produto SET id_recepcao_produto = id_recepcao_produto" + extra +
