@@ -53,6 +53,14 @@ void TF_Recepcao_Produto_Detalhe::CriaDispositivos() {
   ComDataPacketBalanca = ui::New<ui::DataPacket>(this, "ComDataPacketBalanca");
   ComDataPacketBalanca->SetComPort(ComPortBalanca);
   ssClientBalanca = ui::New<ui::ClientSocket>(this, "ssClientBalanca");
+  // The status switch follows the scale's connection.
+  ssClientBalanca->OnConnect = [this](ui::Component*, ui::ClientSocket&) { AtualizaStatusBalanca(); };
+  ssClientBalanca->OnDisconnect = [this](ui::Component*, ui::ClientSocket&) { AtualizaStatusBalanca(); };
+  // A scale server that refuses or drops leaves the scale off, with no message.
+  ssClientBalanca->OnError = [this](ui::Component*, ui::ClientSocket&, ui::SocketErrorEvent, int& codigo) {
+    codigo = 0;
+    AtualizaStatusBalanca();
+  };
   ssClient = ui::New<ui::ClientSocket>(this, "ssClient");
   // Once connected, the antenna is told who the station is.
   ssClient->OnWrite = [](ui::Component*, ui::ClientSocket& s) { EnviarIdentificacaoRFID(&s); };
