@@ -56,7 +56,6 @@ ALTER TABLE morvo_ven.pedido
   ADD COLUMN IF NOT EXISTS data_emissao     oracle.date,
   ADD COLUMN IF NOT EXISTS data_faturamento oracle.date;
 
-ALTER TABLE morvo_ven.item_pedido_lote ADD COLUMN IF NOT EXISTS numero_caixa varchar(60);
 
 ALTER TABLE morvo_pec.destino_abate
   ADD COLUMN IF NOT EXISTS sigla        varchar(10),
@@ -152,7 +151,7 @@ BEGIN
     (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, numero_caixa, codigo_almoxarifado,
      quantidade, peso, forma_entrada, usuario, data_producao, id_destino_recepcao_produto, numero_nota_entrada)
   SELECT nextval('morvo_ven.sq_item_recepcao_produto'), r.id_recepcao_produto, l.sequencial_produto,
-         ipl.numero_caixa, r.codigo_almoxarifado, COALESCE(l.quantidade, 1), l.peso, r.forma_entrada,
+         ipl.numero_caixa::text, r.codigo_almoxarifado, COALESCE(l.quantidade, 1), l.peso, r.forma_entrada,
          session_user, l.data_producao, r.id_destino_recepcao_produto, r.numero_nota_entrada
     FROM morvo_ven.item_pedido_lote ipl
     JOIN morvo_ven.item_pedido ip ON ip.sequencial_item_pedido = ipl.sequencial_item_pedido
@@ -161,7 +160,7 @@ BEGIN
      AND ipl.numero_caixa IS NOT NULL
      AND NOT EXISTS (SELECT 1 FROM morvo_ven.item_recepcao_produto i
                        JOIN morvo_ven.recepcao_produto rp ON rp.id_recepcao_produto = i.id_recepcao_produto
-                      WHERE i.numero_caixa = ipl.numero_caixa
+                      WHERE i.numero_caixa = ipl.numero_caixa::text
                         AND rp.sequencial_pedido_export_local = r.sequencial_pedido_export_local);
   PERFORM set_config('morvo.recepcao_triangular', '0', true);
 END $$;
@@ -175,7 +174,7 @@ BEGIN
      AND r.id_recepcao_produto = i.id_recepcao_produto
      AND ip.sequencial_item_pedido = ipl.sequencial_item_pedido
      AND ip.sequencial_pedido = r.sequencial_pedido_export_local
-     AND ipl.numero_caixa = i.numero_caixa;
+     AND ipl.numero_caixa::text = i.numero_caixa;
 END $$;
 
 -- A box read in a storage return that the warehouse's consistency rows do not hold yet

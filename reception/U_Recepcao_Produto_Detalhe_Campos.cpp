@@ -132,7 +132,7 @@ void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(ui::Component*) {
   reception::Consulta q(
       "SELECT /*PRG #315*/ A.NOME FROM MORVO_MAT.V_ALMOXARIFADO A "
       "WHERE A.CODIGO_ALMOXARIFADO = :CODIGO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  q.ParamByName("CODIGO").SetValue(t.FieldByName("Código Almoxarifado").Value());
+  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"), t.FieldByName("Código Almoxarifado").Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
   q.Open();
   if (q.IsEmpty()) {
@@ -180,8 +180,8 @@ void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(ui::Component*) {
                         "AND NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) = "
                         "DECODE(N.CODIGO_FORNECEDOR, NULL, CL.CODIGO_CLIENTE, F.CODIGO_FORNECEDOR) "
                         "ORDER BY N.SITUACAO");
-  q.ParamByName("CODIGO_ENTIDADE").SetValue(t.FieldByName("Código Entidade").Value());
-  q.ParamByName("NOTA_ENTRADA").SetValue(t.FieldByName("Número Nota Entrada").Value());
+  q.ParamByName("CODIGO_ENTIDADE").AssignFieldValue(t.FieldByName("Código Entidade"), t.FieldByName("Código Entidade").Value());
+  q.ParamByName("NOTA_ENTRADA").AssignFieldValue(t.FieldByName("Número Nota Entrada"), t.FieldByName("Número Nota Entrada").Value());
   q.Open();
   if (q.IsEmpty() || !Editando()) return;
   if (q.Fields(0).AsString() == "F" && q.Fields(1).AsString() == "O" && q.Fields(2).AsInteger() == 1) {
@@ -208,7 +208,7 @@ void TF_Recepcao_Produto_Detalhe::dbDestinoExit(ui::Component*) {
                                       "D.DESCRICAO FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D "
                                       "WHERE D.CODIGO_DESTINO = :CODIGO AND D.ATIVO = 1 AND D.ID_CAMARA IS ") +
                           (permite_enderecar_camara == 1 ? "NOT NULL" : "NULL"));
-    q.ParamByName("CODIGO").SetValue(codigo.Value());
+    q.ParamByName("CODIGO").AssignFieldValue(codigo, codigo.Value());
     q.Open();
     if (q.IsEmpty()) {
       ui::MessageDlg("Destino Inválido !", ui::MsgDlgType::Error, ui::mbOK);
@@ -241,7 +241,7 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(ui::Component*) {
   reception::Consulta q(
       "SELECT /*PRG #315*/ P.CODIGO_PECUARISTA, E.NOME, P.ID_PECUARISTA, E.ID_ENTIDADE FROM MORVO_VEN.ENTIDADE E "
       "JOIN MORVO_PEC.PECUARISTA P ON P.ID_ENTIDADE = E.ID_ENTIDADE WHERE P.CODIGO_PECUARISTA = :CODIGO");
-  q.ParamByName("CODIGO").SetValue(t.FieldByName("CODIGO_PECUARISTA").Value());
+  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("CODIGO_PECUARISTA"), t.FieldByName("CODIGO_PECUARISTA").Value());
   q.Open();
   if (q.IsEmpty()) return;
   if (Editando()) {
@@ -266,7 +266,7 @@ void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(ui::Component*) {
   reception::Consulta q(
       "SELECT /*PRG #315*/ D.DESCRICAO FROM MORVO_PEC.DESTINO_ABATE D "
       "WHERE D.ID_DESTINO_ABATE = :ID AND NVL(D.ATIVO, 1) = 1");
-  q.ParamByName("ID").SetValue(id.Value());
+  q.ParamByName("ID").AssignFieldValue(id, id.Value());
   q.Open();
   if (q.IsEmpty()) {
     ui::MessageDlg("Habilitação não cadastrada ou inativa!", ui::MsgDlgType::Error, ui::mbOK);

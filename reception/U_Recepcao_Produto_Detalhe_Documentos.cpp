@@ -105,7 +105,7 @@ void TF_Recepcao_Produto_Detalhe::ValidaNumeroNotaTransferencia() {
   reception::Consulta q(
       "SELECT /*PRG #315*/ I.NUMERO_NOTA_ENTRADA FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
       "WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND I.NUMERO_NOTA_ENTRADA IS NOT NULL");
-  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value());
+  q.ParamByName("ID_RECEPCAO_PRODUTO").AssignFieldValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO"), lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value());
   q.Open();
   if (q.IsEmpty() || q.Fields(0).AsString() == Cabecalho("Número Nota Entrada")) return;
   ui::MessageDlg("Atenção! Itens foram recepcionados com o número de documento " + q.Fields(0).AsString() +
@@ -160,7 +160,7 @@ void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
     return;
   }
   Q_Armazem.Close();
-  Q_Armazem.ParamByName("CODIGO_ENTIDADE").SetValue(lista_->MainTable.FieldByName("Código Entidade").Value());
+  Q_Armazem.ParamByName("CODIGO_ENTIDADE").AssignFieldValue(lista_->MainTable.FieldByName("Código Entidade"), lista_->MainTable.FieldByName("Código Entidade").Value());
   Q_Armazem.Open();
   if (!Q_Armazem.IsEmpty()) {
     const bool por_arquivo = Q_Armazem.FieldByName("FORMA_INTEGRACAO").AsString() == "A";
@@ -199,8 +199,8 @@ void TF_Recepcao_Produto_Detalhe::AtualizaBotaoRecepcionaExp() {
       "JOIN MORVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO "
       "WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND NOT EXISTS (SELECT 1 FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO IR "
       "JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO "
-      "WHERE IR.NUMERO_CAIXA = L.NUMERO_CAIXA AND R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL = :PEDIDO)");
-  q.ParamByName("PEDIDO").SetValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
+      "WHERE IR.NUMERO_CAIXA = TO_CHAR(L.NUMERO_CAIXA) AND R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL = :PEDIDO)");
+  q.ParamByName("PEDIDO").AssignFieldValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"), lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
   q.Open();
   const bool pendentes = q.Fields(0).AsInteger() > 0;
   const bool com_itens = Q_Item_Recepcao_Produto.Active() && !Q_Item_Recepcao_Produto.IsEmpty();
@@ -221,7 +221,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(ui::Component*) {
     reception::Consulta q(
         "SELECT /*PRG #315*/ 1 FROM MORVO_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :CODIGO "
         "AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    q.ParamByName("CODIGO").SetValue(t.FieldByName("Código Almoxarifado").Value());
+    q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"), t.FieldByName("Código Almoxarifado").Value());
     q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
     q.Open();
     if (q.IsEmpty()) {
@@ -235,7 +235,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(ui::Component*) {
                                       "FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D "
                                       "WHERE D.CODIGO_DESTINO = :CODIGO AND D.ID_CAMARA IS ") +
                           (permite_enderecar_camara == 1 ? "NOT NULL" : "NULL"));
-    q.ParamByName("CODIGO").SetValue(t.FieldByName("CODIGO_DESTINO").Value());
+    q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("CODIGO_DESTINO"), t.FieldByName("CODIGO_DESTINO").Value());
     q.Open();
     if (q.IsEmpty()) {
       ui::MessageBox("\"Destino recepção\" não encontrado!", kAdvertencia, ui::MB_ICONWARNING);
@@ -281,7 +281,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(ui::Component*) {
 void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(ui::Component*) {
   if (Cabecalho("ID_ORDEM_VENDA").empty()) return;
   reception::Consulta q("SELECT /*PRG #315*/ 1 FROM MORVO_VEN.ORDEM_VENDA O WHERE O.ID_ORDEM_VENDA = :ID");
-  q.ParamByName("ID").SetValue(lista_->MainTable.FieldByName("ID_ORDEM_VENDA").Value());
+  q.ParamByName("ID").AssignFieldValue(lista_->MainTable.FieldByName("ID_ORDEM_VENDA"), lista_->MainTable.FieldByName("ID_ORDEM_VENDA").Value());
   q.Open();
   if (q.IsEmpty()) ui::MessageBox("Ordem Venda de Exportação não encontrada!", kAdvertencia, ui::MB_ICONWARNING);
 }
@@ -303,7 +303,7 @@ void TF_Recepcao_Produto_Detalhe::dbPedLocalExit(ui::Component*) {
   const std::string texto = dbPedLocal->Text();
   reception::Consulta q(
       "SELECT /*PRG #315*/ P.NUMERO_PEDIDO FROM MORVO_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL");
-  q.ParamByName("SEQUENCIAL").SetValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
+  q.ParamByName("SEQUENCIAL").AssignFieldValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"), lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
   q.Open();
   if (q.IsEmpty() && !texto.empty())
     ui::MessageBox("Pedido Exportação Local não encontrado!", kAdvertencia, ui::MB_ICONWARNING);
@@ -368,7 +368,7 @@ void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(ui::Component*) {
                                     "LEFT JOIN MORVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
                                     "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA") +
                         kAbertoExpedicao);
-  q.ParamByName("SEQUENCIAL").SetValue(t.FieldByName("SEQUENCIAL_PEDIDO_VENDA").Value());
+  q.ParamByName("SEQUENCIAL").AssignFieldValue(t.FieldByName("SEQUENCIAL_PEDIDO_VENDA"), t.FieldByName("SEQUENCIAL_PEDIDO_VENDA").Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
   q.Open();
   if (!q.IsEmpty()) {
@@ -414,7 +414,7 @@ void TF_Recepcao_Produto_Detalhe::edtPesagemExit(ui::Component*) {
                                     "FROM MORVO_PEC.PESAGEM P WHERE P.ID_PESAGEM = :ID "
                                     "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA "
                                     "AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)"));
-  q.ParamByName("ID").SetValue(id.Value());
+  q.ParamByName("ID").AssignFieldValue(id, id.Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
   q.Open();
   if (q.IsEmpty()) {
