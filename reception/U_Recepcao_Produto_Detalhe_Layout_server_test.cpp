@@ -235,3 +235,64 @@ TEST_F(LayoutDetalhe, ATransferWithItemsLocksItsDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Manual entry: the password once per list, the employee's right, a
+// cancelled dialog silent; a refusal goes back to "Leitor".
+TEST_F(LayoutDetalhe, ManualEntryAsksThePasswordOnceAndNeedsTheRight) {
+  struct Caso {
+    const char* nome;
+    int peso_manual;
+    bool cancela;
+    int forma_final;
+  };
+  for (const Caso& c : {Caso{"autorizado", 1, false, 2}, Caso{"sem direito", 0, false, 0},
+                        Caso{"cancelado", 1, true, 0}}) {
+    SCOPED_TRACE(c.nome);
+    Exec("DELETE FROM morvo_ven.recepcao_produto");
+    Recepcao(5, "E", "L", "aberta");
+    Exec("UPDATE morvo_rh.funcionario SET peso_manual = " + std::to_string(c.peso_manual));
+    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
+    F_Recepcao_Produto = lista;
+    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+      op.Click("B_Altera");
+      op.Click("B_Sair");
+    });
+    driver->OnForm("F_Login", [&](Operator& op) {
+      EXPECT_FALSE(F_Login->Edit1->Enabled());
+      if (c.cancela) {
+        op.Press(ui::VK_ESCAPE);
+        return;
+      }
+      op.Type("Edit2", Password(kUser));
+      op.Press(ui::VK_RETURN);
+    });
+    if (c.peso_manual == 0 && !c.cancela)
+      driver->ExpectMessage(ui::MsgDlgType::Error, "Usuário sem permissão para esta Operação! ");
+    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
+      TF_Recepcao_Produto_Detalhe& d = *lista->detalhe();
+      op.Select("rgFormaEntrada", 2);
+      EXPECT_EQ(d.rgFormaEntrada->ItemIndex(), c.forma_final);
+      EXPECT_EQ(d.vLoginManual, c.forma_final == 2);
+      if (c.forma_final == 2) {
+        EXPECT_TRUE(d.GroupBoxPesagem->Visible());
+        EXPECT_FALSE(d.edPeso->ReadOnly());
+        // Back on the reader and manual again: the list's check holds.
+        op.Select("rgFormaEntrada", 0);
+        EXPECT_FALSE(d.vLoginManual);
+        op.Select("rgFormaEntrada", 2);
+        EXPECT_TRUE(d.vLoginManual);
+      }
+      lista->MainTable.Cancel();
+      lista->MainTable.CancelUpdates();
+      op.Click("B_Sair");
+    });
+    lista->ShowModal();
+    driver->Finish();
+    lista->Free();
+    F_Recepcao_Produto = nullptr;
+  }
+}
+
+}  // namespace
