@@ -16,6 +16,9 @@ ALTER TABLE morvo_rh.funcionario
 ALTER TABLE morvo_ven.recepcao_produto
   ADD COLUMN IF NOT EXISTS id_ordem_transferencia numeric(12);
 
+-- The slaughter day of a tracked piece received.
+ALTER TABLE morvo_pcp.recepcao_item_rastreado ADD COLUMN IF NOT EXISTS data_abate oracle.date;
+
 -- Entities and their roles (1 supplier, 3 customer ...).
 CREATE TABLE morvo_ven.tipo_entidade (
   codigo_tipo_entidade numeric(4) PRIMARY KEY,
