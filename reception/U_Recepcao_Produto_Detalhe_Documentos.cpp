@@ -205,7 +205,13 @@ void TF_Recepcao_Produto_Detalhe::AtualizaBotaoRecepcionaExp() {
   const bool pendentes = q.Fields(0).AsInteger() > 0;
   const bool com_itens = Q_Item_Recepcao_Produto.Active() && !Q_Item_Recepcao_Produto.IsEmpty();
   if (pendentes) {
-    if (!com_itens) return;
+    // Nothing received yet: after an undo the button receives again rather
+    // than keep offering the undo.
+    if (!com_itens) {
+      btnRecepcionaExp->Caption = kRecepcionar;
+      btnRecepcionaExp->Hint = kDicaRecepcionar;
+      return;
+    }
     btnRecepcionaExp->Caption = kDesfazer;
     btnRecepcionaExp->Hint = kDicaDesfazer;
     btnRecepcionaExp->Enabled = false;
