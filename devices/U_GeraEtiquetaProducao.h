@@ -236,3 +236,11 @@ int TrabalhosEtiquetaEmAndamento();
 void AguardarTrabalhosEtiqueta(int restantes = 0);
 // Asks every running job to stop before its next label.
 void PararTrabalhosEtiqueta();
+
+// One field of an older label layout as a column of the label query over
+// `dados` (constant text, or a column of `dados` formatted by its type; kinds
+// "V" and "U"), named X<registro>; empty when the field gives nothing. A
+// value field naming no column of `dados` raises an error. `unicode` tells a
+// kind "U" field.
+std::string CampoLayoutSQL(data::Query& dados, const std::string& tipo, const std::string& formato, int tamanho,
+                           const std::string& conteudo, bool elimina, int registro, bool fixo, bool& unicode);

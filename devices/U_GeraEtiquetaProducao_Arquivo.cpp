@@ -58,9 +58,9 @@ bool Numerico(data::FieldType t) {
 
 }  // namespace
 
-void TGeraEtiquetaTesteira::MontarCampoLayout(std::string& select, data::Query& dados, const std::string& tipo,
-                                              const std::string& formato, int tamanho, const std::string& conteudo,
-                                              bool elimina, int registro, bool fixo) {
+std::string CampoLayoutSQL(data::Query& dados, const std::string& tipo, const std::string& formato, int tamanho,
+                           const std::string& conteudo, bool elimina, int registro, bool fixo, bool& unicode) {
+  unicode = false;
   const std::string reg = std::to_string(registro);
   const std::string tam = std::to_string(tamanho);
   std::string entrada;
@@ -80,7 +80,7 @@ void TGeraEtiquetaTesteira::MontarCampoLayout(std::string& select, data::Query& 
     const std::string fmt = Literal(formato);
     const std::string nls = ", 'NLS_NUMERIC_CHARACTERS='',.''')";
     const std::string sfx = tipo == "U" ? "UNICODE" : "";
-    if (tipo == "U") Impressaodll = true;
+    unicode = tipo == "U";
     const data::FieldType t = campo->DataType();
     const bool data_hora = t == data::FieldType::Date || t == data::FieldType::Time || t == data::FieldType::DateTime;
     const bool texto = t == data::FieldType::String || t == data::FieldType::Memo || t == data::FieldType::FixedChar ||
@@ -112,6 +112,15 @@ void TGeraEtiquetaTesteira::MontarCampoLayout(std::string& select, data::Query& 
         entrada = " " + col + " AS X" + reg + sfx;
     }
   }
+  return entrada;
+}
+
+void TGeraEtiquetaTesteira::MontarCampoLayout(std::string& select, data::Query& dados, const std::string& tipo,
+                                              const std::string& formato, int tamanho, const std::string& conteudo,
+                                              bool elimina, int registro, bool fixo) {
+  bool unicode = false;
+  const std::string entrada = CampoLayoutSQL(dados, tipo, formato, tamanho, conteudo, elimina, registro, fixo, unicode);
+  if (unicode) Impressaodll = true;
   if (rtl::Trim(entrada).empty()) return;
   select += select.empty() ? "SELECT " + entrada : ", \r" + entrada;
 }
