@@ -146,6 +146,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaDispositivos();
   CriaPainelPesagem();
   CriaDocumentos();
+  CriaPaletizar();
   LigaCampos();
 
   // The user's row; the name is compared whole, so a "_" in it matches

@@ -32,6 +32,7 @@
 
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
+class TF_FramePaletizar;
 
 class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
  public:
@@ -292,6 +293,14 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void rgTipoDocumentoClick(ui::Component* sender);
   void rgFormaEntradaChange(ui::Component* sender);
 
+  // ---- The palletizing frame's place (U_Recepcao_Produto_Detalhe_Paletizar.cpp) ----
+  ui::Panel* pnlPaletizar;
+  TF_FramePaletizar* F_FramePaletizar1;
+  // The frame set up for the reception and the product of the grid's row.
+  void PreparaFramePaletizar();
+  // F3, F8 and F7 reach the frame's buttons while its panel shows.
+  void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+
   // ---- Header field checks and lookups (U_Recepcao_Produto_Detalhe_Campos.cpp) ----
   void DBEdit1Exit(ui::Component* sender);
   void dbAlmoxarifadoExit(ui::Component* sender);
@@ -352,6 +361,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void CriaDispositivos();
   void CriaPainelPesagem();
   void CriaDocumentos();
+  void CriaPaletizar();
   void LigaCampos();
   // The header row being edited or inserted.
   bool Editando() const;

@@ -214,6 +214,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   }
   edtSif->Text = std::to_string(sif);
 
+  cbPaletizar->Checked = false;
+  PreparaFramePaletizar();
   btnRecepcionaExp->Enabled = true;
   AtualizaBotaoRecepcionaExp();
 

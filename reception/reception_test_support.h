@@ -3,6 +3,9 @@
 // configuration row.
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 
 #include "core/core_test_support.h"
@@ -13,6 +16,13 @@ class RecepcaoTest : public core::testing::HostSessionTest {
  protected:
   void SetUp() override {
     HostSessionTest::SetUp();
+    // The windows keep files in the current folder (the printer port): each
+    // test has a folder of its own.
+    char pasta[] = "/tmp/morvo-recepcao-XXXXXX";
+    ASSERT_NE(mkdtemp(pasta), nullptr);
+    pasta_ = pasta;
+    anterior_ = std::filesystem::current_path();
+    std::filesystem::current_path(pasta_);
     Exec(R"(
       INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES
         (1, 'Frigorífico Morvo Ltda', '12.345.678/0001-90'), (2, 'Morvo Sul S.A.', '98.765.432/0001-10'),
@@ -36,6 +46,13 @@ class RecepcaoTest : public core::testing::HostSessionTest {
     HostExec("COMMIT");
   }
 
+  void TearDown() override {
+    std::filesystem::current_path(anterior_);
+    std::error_code e;
+    std::filesystem::remove_all(pasta_, e);
+    HostSessionTest::TearDown();
+  }
+
   // A reception row; `extra` is a list of ", column = value" for an UPDATE.
   void Recepcao(int id, const std::string& tipo, const std::string& forma, const std::string& situacao,
                 const std::string& extra = "") {
@@ -54,6 +71,10 @@ class RecepcaoTest : public core::testing::HostSessionTest {
       Exec("UPDATE morvo_ven.recepcao_produto SET id_recepcao_produto = id_recepcao_produto" + extra +
            " WHERE id_recepcao_produto = " + std::to_string(id));
   }
+
+ private:
+  std::string pasta_;
+  std::filesystem::path anterior_;
 };
 
 }  // namespace reception::testing
