@@ -82,11 +82,20 @@ void TF_Recepcao_Produto_Detalhe::LigaCampos() {
     bool sempre;
   };
   const Tecla teclas[] = {
-      {DBEdit1, B_Entidade, true},          {DBEdit6, B_OrdemCompra, false},  {DBEdit8, B_OrdemCompra, false},
-      {DBEdit3, btnNota, false},            {dbAlmoxarifado, B_Almoxarifado, false}, {DBEdit5, SpeedButton1, true},
-      {DBEdit7, SpeedButton1, true},        {dbRomaneio, btnRomaneio, false}, {dbDestino, b_Destino, false},
-      {dbPecuarista, btnPecuarista, true},  {dbProcedencia, btnProcedencia, false}, {edtPesagem, btnPesagem, true},
-      {dbOvExportacao, btnOvExportacao, false}, {dbPedLocal, btnPedLocal, false},
+      {DBEdit1, B_Entidade, true},
+      {DBEdit6, B_OrdemCompra, false},
+      {DBEdit8, B_OrdemCompra, false},
+      {DBEdit3, btnNota, false},
+      {dbAlmoxarifado, B_Almoxarifado, false},
+      {DBEdit5, SpeedButton1, true},
+      {DBEdit7, SpeedButton1, true},
+      {dbRomaneio, btnRomaneio, false},
+      {dbDestino, b_Destino, false},
+      {dbPecuarista, btnPecuarista, true},
+      {dbProcedencia, btnProcedencia, false},
+      {edtPesagem, btnPesagem, true},
+      {dbOvExportacao, btnOvExportacao, false},
+      {dbPedLocal, btnPedLocal, false},
       {edtPedidoVenda, btnPedidoVenda, false},
   };
   for (const Tecla& t : teclas) {
@@ -132,7 +141,8 @@ void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(ui::Component*) {
   reception::Consulta q(
       "SELECT /*PRG #315*/ A.NOME FROM MORVO_MAT.V_ALMOXARIFADO A "
       "WHERE A.CODIGO_ALMOXARIFADO = :CODIGO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"), t.FieldByName("Código Almoxarifado").Value());
+  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"),
+                                           t.FieldByName("Código Almoxarifado").Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
   q.Open();
   if (q.IsEmpty()) {
@@ -180,8 +190,10 @@ void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(ui::Component*) {
                         "AND NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) = "
                         "DECODE(N.CODIGO_FORNECEDOR, NULL, CL.CODIGO_CLIENTE, F.CODIGO_FORNECEDOR) "
                         "ORDER BY N.SITUACAO");
-  q.ParamByName("CODIGO_ENTIDADE").AssignFieldValue(t.FieldByName("Código Entidade"), t.FieldByName("Código Entidade").Value());
-  q.ParamByName("NOTA_ENTRADA").AssignFieldValue(t.FieldByName("Número Nota Entrada"), t.FieldByName("Número Nota Entrada").Value());
+  q.ParamByName("CODIGO_ENTIDADE")
+      .AssignFieldValue(t.FieldByName("Código Entidade"), t.FieldByName("Código Entidade").Value());
+  q.ParamByName("NOTA_ENTRADA")
+      .AssignFieldValue(t.FieldByName("Número Nota Entrada"), t.FieldByName("Número Nota Entrada").Value());
   q.Open();
   if (q.IsEmpty() || !Editando()) return;
   if (q.Fields(0).AsString() == "F" && q.Fields(1).AsString() == "O" && q.Fields(2).AsInteger() == 1) {
@@ -241,7 +253,8 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(ui::Component*) {
   reception::Consulta q(
       "SELECT /*PRG #315*/ P.CODIGO_PECUARISTA, E.NOME, P.ID_PECUARISTA, E.ID_ENTIDADE FROM MORVO_VEN.ENTIDADE E "
       "JOIN MORVO_PEC.PECUARISTA P ON P.ID_ENTIDADE = E.ID_ENTIDADE WHERE P.CODIGO_PECUARISTA = :CODIGO");
-  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("CODIGO_PECUARISTA"), t.FieldByName("CODIGO_PECUARISTA").Value());
+  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("CODIGO_PECUARISTA"),
+                                           t.FieldByName("CODIGO_PECUARISTA").Value());
   q.Open();
   if (q.IsEmpty()) return;
   if (Editando()) {
@@ -328,8 +341,7 @@ void TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick(ui::Component*) {
       "AND O.CODIGO_FORNECEDOR IN (SELECT C.NUMERO FROM MORVO.CLAUSULA_IN C WHERE C.CHAVE = 0)",
       5, 1, 1, pgWordSearch, "");
   if (endereco.IsNull()) return;
-  reception::Consulta q(
-      "SELECT /*PRG #315*/ O.ANO, O.NUMERO FROM MORVO_MAT.ORDEM_COMPRA O WHERE O.ROWID = :ENDERECO");
+  reception::Consulta q("SELECT /*PRG #315*/ O.ANO, O.NUMERO FROM MORVO_MAT.ORDEM_COMPRA O WHERE O.ROWID = :ENDERECO");
   q.ParamByName("ENDERECO").SetValue(endereco);
   q.Open();
   if (q.IsEmpty()) return;
@@ -343,8 +355,9 @@ void TF_Recepcao_Produto_Detalhe::btnNotaClick(ui::Component*) {
   if (Cabecalho("Código Entidade").empty()) return;
   ListaEntidade(Cabecalho("Código Entidade"));
   const std::string sql =
-      std::string("SELECT /*PRG #315*/ N.NOTA_ENTRADA \"Nota\", N.SERIE \"Série\", N.DATA_ENTRADA \"Data Entrada\", "
-                  "N.VALOR \"Valor\" ") +
+      std::string(
+          "SELECT /*PRG #315*/ N.NOTA_ENTRADA \"Nota\", N.SERIE \"Série\", N.DATA_ENTRADA \"Data Entrada\", "
+          "N.VALOR \"Valor\" ") +
       kNotasEntidade +
       "(SELECT MIN(C.NUMERO) FROM MORVO.CLAUSULA_IN C WHERE C.CHAVE = 0) "
       "LEFT JOIN MORVO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE "

@@ -109,8 +109,8 @@ TEST_F(CamposDetalhe, EachFieldIsCheckedAsItIsLeft) {
       {"DBEdit5", "2", "", T::Error,
        "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ", true,
        "RAZAO_SOCIAL_TRANSPORTADORA", "Transportes Antigos"},
-      {"DBEdit3", "900", "", T::Warning, "Documento Inválido! Nota Entrada informada já está Fechada! Verifique!",
-       true, "Número Nota Entrada", ""},
+      {"DBEdit3", "900", "", T::Warning, "Documento Inválido! Nota Entrada informada já está Fechada! Verifique!", true,
+       "Número Nota Entrada", ""},
       {"DBEdit3", "901", "", T::Information, "", false, "Série", "8"},
       {"DBEdit3", "902", "", T::Information, "", false, "Série", "1"},  // another supplier's invoice
       {"dbDestino", "30", "", T::Information, "", false, "DESCRICAO_DESTINO_RECEPCAO", "Desossa"},

@@ -204,8 +204,8 @@ void TF_Recepcao_Produto_Detalhe::AtivaBalanca(bool ativar) {
 }
 
 void TF_Recepcao_Produto_Detalhe::AtualizaStatusBalanca() {
-  const bool ativa = ComPortBalanca->Connected() ||
-                     (parametroPeriferico.balancaComunicacao == "I" && ssClientBalanca->Active());
+  const bool ativa =
+      ComPortBalanca->Connected() || (parametroPeriferico.balancaComunicacao == "I" && ssClientBalanca->Active());
   const char* texto = ativa ? "Balança Ativada." : "Balança Desativada.";
   if (pnlProduto->Visible())
     LedProduto->Hint = texto;

@@ -52,8 +52,9 @@ class DispositivosDetalhe : public reception::testing::RecepcaoTest {
   // loopback port), its serial reader on COM4 and, when `antena` is not 0,
   // the antenna on that port.
   void Estacao(const std::string& comunicacao, int porta_ip, int antena, const std::string& impressora = "NULL") {
-    Exec("DELETE FROM morvo_pcp.parametro_balanca_item; DELETE FROM morvo_pcp.parametro_balanca;"
-         "DELETE FROM morvo_pcp.antena_rfid;");
+    Exec(
+        "DELETE FROM morvo_pcp.parametro_balanca_item; DELETE FROM morvo_pcp.parametro_balanca;"
+        "DELETE FROM morvo_pcp.antena_rfid;");
     if (antena != 0)
       Exec(
           "INSERT INTO morvo_pcp.antena_rfid (id_antena_rfid, tipo_comunicacao, modelo_leitor, codigo_antena, "
@@ -111,30 +112,32 @@ TEST_F(DispositivosDetalhe, OpeningBringsUpScaleReaderAndAntennaAndClosingPutsTh
   io::testing::LoopbackServer antena(core::App().Loop());
   Estacao("S", 1, antena.Port());
   driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Dados alterados. Deseja gravar o registro?", ui::mrNo);
-  Abre([&](Operator& op, TF_Recepcao_Produto_Detalhe& d) {
-    EXPECT_TRUE(d.ComPortBalanca->Connected());
-    EXPECT_TRUE(d.ComPortLeitor->Connected());
-    EXPECT_EQ(d.ComDataPacket1->StopString(), "\r\n");
-    EXPECT_EQ(d.ComDataPacketBalanca->StartString(), "\x02");
-    EXPECT_EQ(d.ComDataPacketBalanca->StopString(), "\x03");
-    EXPECT_EQ(d.lblBalancaSelecionada->Caption(), "Mesa");
-    EXPECT_TRUE(d.terminal_utiliza_rfid);
-    ASSERT_TRUE(antena.WaitForConnection());
-    const std::string identificacao = "127.0.0.1:" + std::to_string(antena.Port());
-    ASSERT_TRUE(antena.WaitForBytes(identificacao.size()));
-    EXPECT_EQ(antena.Take(), identificacao);
-    // On the scale the reader rests; entering the weight starts a weighing
-    // on the open port.
-    op.Select("rgFormaEntrada", 1);
-    EXPECT_FALSE(d.ComPortLeitor->Connected());
-    op.Focus("edPeso");
-    EXPECT_EQ(d.LedProduto->Hint(), "Balança Ativada.");
-    EXPECT_EQ(d.cbPortaImpressora->Text(), "TSPRN");
-    d.cbPortaImpressora->ItemIndex = 6;
-  }, [&](TF_Recepcao_Produto_Detalhe& d) {
-    EXPECT_FALSE(d.ComPortBalanca->Connected());
-    EXPECT_FALSE(d.ComPortLeitor->Connected());
-  });
+  Abre(
+      [&](Operator& op, TF_Recepcao_Produto_Detalhe& d) {
+        EXPECT_TRUE(d.ComPortBalanca->Connected());
+        EXPECT_TRUE(d.ComPortLeitor->Connected());
+        EXPECT_EQ(d.ComDataPacket1->StopString(), "\r\n");
+        EXPECT_EQ(d.ComDataPacketBalanca->StartString(), "\x02");
+        EXPECT_EQ(d.ComDataPacketBalanca->StopString(), "\x03");
+        EXPECT_EQ(d.lblBalancaSelecionada->Caption(), "Mesa");
+        EXPECT_TRUE(d.terminal_utiliza_rfid);
+        ASSERT_TRUE(antena.WaitForConnection());
+        const std::string identificacao = "127.0.0.1:" + std::to_string(antena.Port());
+        ASSERT_TRUE(antena.WaitForBytes(identificacao.size()));
+        EXPECT_EQ(antena.Take(), identificacao);
+        // On the scale the reader rests; entering the weight starts a weighing
+        // on the open port.
+        op.Select("rgFormaEntrada", 1);
+        EXPECT_FALSE(d.ComPortLeitor->Connected());
+        op.Focus("edPeso");
+        EXPECT_EQ(d.LedProduto->Hint(), "Balança Ativada.");
+        EXPECT_EQ(d.cbPortaImpressora->Text(), "TSPRN");
+        d.cbPortaImpressora->ItemIndex = 6;
+      },
+      [&](TF_Recepcao_Produto_Detalhe& d) {
+        EXPECT_FALSE(d.ComPortBalanca->Connected());
+        EXPECT_FALSE(d.ComPortLeitor->Connected());
+      });
   EXPECT_TRUE(antena.WaitForClientClose());
   EXPECT_EQ(PortaGuardada(), "COM2");
 

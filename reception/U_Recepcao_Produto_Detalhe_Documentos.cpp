@@ -105,7 +105,9 @@ void TF_Recepcao_Produto_Detalhe::ValidaNumeroNotaTransferencia() {
   reception::Consulta q(
       "SELECT /*PRG #315*/ I.NUMERO_NOTA_ENTRADA FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
       "WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND I.NUMERO_NOTA_ENTRADA IS NOT NULL");
-  q.ParamByName("ID_RECEPCAO_PRODUTO").AssignFieldValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO"), lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value());
+  q.ParamByName("ID_RECEPCAO_PRODUTO")
+      .AssignFieldValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO"),
+                        lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value());
   q.Open();
   if (q.IsEmpty() || q.Fields(0).AsString() == Cabecalho("Número Nota Entrada")) return;
   ui::MessageDlg("Atenção! Itens foram recepcionados com o número de documento " + q.Fields(0).AsString() +
@@ -160,7 +162,9 @@ void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
     return;
   }
   Q_Armazem.Close();
-  Q_Armazem.ParamByName("CODIGO_ENTIDADE").AssignFieldValue(lista_->MainTable.FieldByName("Código Entidade"), lista_->MainTable.FieldByName("Código Entidade").Value());
+  Q_Armazem.ParamByName("CODIGO_ENTIDADE")
+      .AssignFieldValue(lista_->MainTable.FieldByName("Código Entidade"),
+                        lista_->MainTable.FieldByName("Código Entidade").Value());
   Q_Armazem.Open();
   if (!Q_Armazem.IsEmpty()) {
     const bool por_arquivo = Q_Armazem.FieldByName("FORMA_INTEGRACAO").AsString() == "A";
@@ -200,7 +204,8 @@ void TF_Recepcao_Produto_Detalhe::AtualizaBotaoRecepcionaExp() {
       "WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND NOT EXISTS (SELECT 1 FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO IR "
       "JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO "
       "WHERE IR.NUMERO_CAIXA = TO_CHAR(L.NUMERO_CAIXA) AND R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL = :PEDIDO)");
-  q.ParamByName("PEDIDO").AssignFieldValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"), lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
+  q.ParamByName("PEDIDO").AssignFieldValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"),
+                                           lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
   q.Open();
   const bool pendentes = q.Fields(0).AsInteger() > 0;
   const bool com_itens = Q_Item_Recepcao_Produto.Active() && !Q_Item_Recepcao_Produto.IsEmpty();
@@ -227,7 +232,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(ui::Component*) {
     reception::Consulta q(
         "SELECT /*PRG #315*/ 1 FROM MORVO_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :CODIGO "
         "AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"), t.FieldByName("Código Almoxarifado").Value());
+    q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"),
+                                             t.FieldByName("Código Almoxarifado").Value());
     q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
     q.Open();
     if (q.IsEmpty()) {
@@ -287,7 +293,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(ui::Component*) {
 void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(ui::Component*) {
   if (Cabecalho("ID_ORDEM_VENDA").empty()) return;
   reception::Consulta q("SELECT /*PRG #315*/ 1 FROM MORVO_VEN.ORDEM_VENDA O WHERE O.ID_ORDEM_VENDA = :ID");
-  q.ParamByName("ID").AssignFieldValue(lista_->MainTable.FieldByName("ID_ORDEM_VENDA"), lista_->MainTable.FieldByName("ID_ORDEM_VENDA").Value());
+  q.ParamByName("ID").AssignFieldValue(lista_->MainTable.FieldByName("ID_ORDEM_VENDA"),
+                                       lista_->MainTable.FieldByName("ID_ORDEM_VENDA").Value());
   q.Open();
   if (q.IsEmpty()) ui::MessageBox("Ordem Venda de Exportação não encontrada!", kAdvertencia, ui::MB_ICONWARNING);
 }
@@ -309,7 +316,9 @@ void TF_Recepcao_Produto_Detalhe::dbPedLocalExit(ui::Component*) {
   const std::string texto = dbPedLocal->Text();
   reception::Consulta q(
       "SELECT /*PRG #315*/ P.NUMERO_PEDIDO FROM MORVO_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL");
-  q.ParamByName("SEQUENCIAL").AssignFieldValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"), lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
+  q.ParamByName("SEQUENCIAL")
+      .AssignFieldValue(lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"),
+                        lista_->MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").Value());
   q.Open();
   if (q.IsEmpty() && !texto.empty())
     ui::MessageBox("Pedido Exportação Local não encontrado!", kAdvertencia, ui::MB_ICONWARNING);
@@ -350,8 +359,8 @@ void TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick(ui::Component*) {
 
 void TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick(ui::Component*) {
   if (edtPedidoVenda->CanFocus()) edtPedidoVenda->SetFocus();
-  const rtl::Variant numero = F_PesquisaGlobal5->Open(PedidosEmpresa(lista_->EmpresaEscolhida(), kAbertoExpedicao),
-                                                      1, 1, 1, pgWordSearch, "");
+  const rtl::Variant numero =
+      F_PesquisaGlobal5->Open(PedidosEmpresa(lista_->EmpresaEscolhida(), kAbertoExpedicao), 1, 1, 1, pgWordSearch, "");
   if (!numero.IsNull()) {
     reception::Consulta q(
         "SELECT /*PRG #315*/ P.SEQUENCIAL_PEDIDO FROM MORVO_VEN.PEDIDO P "
@@ -374,7 +383,8 @@ void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(ui::Component*) {
                                     "LEFT JOIN MORVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
                                     "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA") +
                         kAbertoExpedicao);
-  q.ParamByName("SEQUENCIAL").AssignFieldValue(t.FieldByName("SEQUENCIAL_PEDIDO_VENDA"), t.FieldByName("SEQUENCIAL_PEDIDO_VENDA").Value());
+  q.ParamByName("SEQUENCIAL")
+      .AssignFieldValue(t.FieldByName("SEQUENCIAL_PEDIDO_VENDA"), t.FieldByName("SEQUENCIAL_PEDIDO_VENDA").Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
   q.Open();
   if (!q.IsEmpty()) {
@@ -416,16 +426,16 @@ void TF_Recepcao_Produto_Detalhe::edtPesagemExit(ui::Component*) {
     limpa("PLACA_VEICULO");
     return;
   }
-  reception::Consulta q(std::string("SELECT /*PRG #315*/ P.PLACA, P.ID_PESAGEM, NVL(P.CANCELADO, 0) "
-                                    "FROM MORVO_PEC.PESAGEM P WHERE P.ID_PESAGEM = :ID "
-                                    "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                                    "AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)"));
+  reception::Consulta q(
+      std::string("SELECT /*PRG #315*/ P.PLACA, P.ID_PESAGEM, NVL(P.CANCELADO, 0) "
+                  "FROM MORVO_PEC.PESAGEM P WHERE P.ID_PESAGEM = :ID "
+                  "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                  "AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)"));
   q.ParamByName("ID").AssignFieldValue(id, id.Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
   q.Open();
   if (q.IsEmpty()) {
-    ui::MessageDlg("ATENÇÃO! Pesagem Balanção não localizada. Por favor verifique.", ui::MsgDlgType::Error,
-                   ui::mbOK);
+    ui::MessageDlg("ATENÇÃO! Pesagem Balanção não localizada. Por favor verifique.", ui::MsgDlgType::Error, ui::mbOK);
     limpa("PLACA_VEICULO");
     return;
   }

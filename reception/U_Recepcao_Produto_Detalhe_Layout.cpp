@@ -22,8 +22,8 @@ enum class Almoxarifado { Regra, Desabilitado };
 
 struct LayoutTipo {
   char tipo;
-  bool pedido;         // the order-number group is visible
-  int ordem_compra;    // 0 hidden, 1 visible, 2 visible and disabled
+  bool pedido;       // the order-number group is visible
+  int ordem_compra;  // 0 hidden, 1 visible, 2 visible and disabled
   Almoxarifado almoxarifado;
   Documento documento;
 };
@@ -80,8 +80,7 @@ void TF_Recepcao_Produto_Detalhe::DefineCabecalho(std::string_view coluna, const
 }
 
 void TF_Recepcao_Produto_Detalhe::DefineFormaEntrada(int indice) {
-  if (Editando())
-    lista_->MainTable.FieldByName("Forma Entrada").SetText(rgFormaEntrada->ButtonValue(indice));
+  if (Editando()) lista_->MainTable.FieldByName("Forma Entrada").SetText(rgFormaEntrada->ButtonValue(indice));
   rgFormaEntrada->ItemIndex = indice;
 }
 
@@ -119,8 +118,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaTipoRecepcao() {
   }
 
   // 3. The header fields a type may lock again below.
-  for (ui::WinControl* c : std::initializer_list<ui::WinControl*>{DBEdit1, DBEdit4, DBEdit6, DBEdit8, DBEdit5,
-                                                                   DBEdit10, DBMemo1})
+  for (ui::WinControl* c :
+       std::initializer_list<ui::WinControl*>{DBEdit1, DBEdit4, DBEdit6, DBEdit8, DBEdit5, DBEdit10, DBMemo1})
     c->Enabled = true;
   for (ui::Control* c : std::initializer_list<ui::Control*>{B_Entidade, B_OrdemCompra, SpeedButton1, btnRomaneio})
     c->Enabled = true;
@@ -133,8 +132,7 @@ void TF_Recepcao_Produto_Detalhe::AplicaTipoRecepcao() {
   auto regra_placa = [this] {
     const bool ticket = DBEdit10->Enabled() && ParametroLista("SOLICITA_PLACA_RECEPCAO") == 1;
     if (DBEdit10->Enabled()) SomenteLeitura(DBEdit10, ticket);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{lblPesagem, edtPesagem, btnPesagem})
-      c->Visible = ticket;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{lblPesagem, edtPesagem, btnPesagem}) c->Visible = ticket;
   };
   regra_placa();
 
@@ -146,8 +144,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaTipoRecepcao() {
       return;
     }
     if (Editando()) {
-      lista_->MainTable.FieldByName("Código Almoxarifado").SetValue(
-          lista_->Q_Parametros.FieldByName("ALMOXARIFADO_PADRAO_RECEPCAO").Value());
+      lista_->MainTable.FieldByName("Código Almoxarifado")
+          .SetValue(lista_->Q_Parametros.FieldByName("ALMOXARIFADO_PADRAO_RECEPCAO").Value());
       dbAlmoxarifadoExit(dbAlmoxarifado);
     }
     SomenteLeitura(dbAlmoxarifado, true);
@@ -285,15 +283,31 @@ void TF_Recepcao_Produto_Detalhe::AplicaTipoRecepcao() {
     AplicaFormaEntrada();
     Panel1->Enabled = true;
     b_Detalhe->Enabled = true;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             AdrockDBDateTimeEdit1, DBEdit1, DBEdit6, DBEdit8, B_OrdemCompra, B_Entidade, B_Almoxarifado, b_Destino,
-             SpeedButton1, rgFormaEntrada, dbAlmoxarifado, dbDestino, DBEdit5, DBEdit10, dbRomaneio, btnRomaneio,
-             DBMemo1, DBEdit3, btnNota, DBEdit4})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{AdrockDBDateTimeEdit1,
+                                                              DBEdit1,
+                                                              DBEdit6,
+                                                              DBEdit8,
+                                                              B_OrdemCompra,
+                                                              B_Entidade,
+                                                              B_Almoxarifado,
+                                                              b_Destino,
+                                                              SpeedButton1,
+                                                              rgFormaEntrada,
+                                                              dbAlmoxarifado,
+                                                              dbDestino,
+                                                              DBEdit5,
+                                                              DBEdit10,
+                                                              dbRomaneio,
+                                                              btnRomaneio,
+                                                              DBMemo1,
+                                                              DBEdit3,
+                                                              btnNota,
+                                                              DBEdit4})
       c->Enabled = false;
     regra_placa();
-    for (ui::Control* c : std::initializer_list<ui::Control*>{pnlOvExportacao, pnlPedExportacao, pnlRomaneio, Label2,
-                                                              DBEdit2, B_Pedido, Label25, Label26, pnlTopoProdutos,
-                                                              pnlMaterial})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{pnlOvExportacao, pnlPedExportacao, pnlRomaneio, Label2, DBEdit2, B_Pedido,
+                                             Label25, Label26, pnlTopoProdutos, pnlMaterial})
       c->Visible = false;
     produtos();
     cbGancheira->Enabled = true;

@@ -47,13 +47,13 @@ std::string Propriedade(const ui::Control& c, const std::string& p) {
 
 struct Caso {
   const char* nome;
-  int filtro;              // the list's type filter: 0 E, 2 X, 3 C, 4 R, 5 A
-  const char* tipo;        // the reception's type ("" for the filter's own)
-  bool novo;               // a new reception, else reception 5
-  const char* forma;       // entry form of reception 5
-  const char* documento;   // its document type
-  const char* ajustes;     // SQL run first (parameters, configuration)
-  const char* esperado;    // "control.Property=value;..."; "@column=value" reads the header; "#state"
+  int filtro;             // the list's type filter: 0 E, 2 X, 3 C, 4 R, 5 A
+  const char* tipo;       // the reception's type ("" for the filter's own)
+  bool novo;              // a new reception, else reception 5
+  const char* forma;      // entry form of reception 5
+  const char* documento;  // its document type
+  const char* ajustes;    // SQL run first (parameters, configuration)
+  const char* esperado;   // "control.Property=value;..."; "@column=value" reads the header; "#state"
 };
 
 const char* const kTipos = "EXXCRA";
@@ -98,9 +98,8 @@ class LayoutDetalhe : public reception::testing::RecepcaoTest {
         utiliza_numero_lote_recepcao = 0, solicita_pecuarista_recepcao = 0, utiliza_transf_prod_rastreado = 0;)");
     const std::string tipo_filtro(1, kTipos[c.filtro]);
     if (!c.novo && Scalar("SELECT count(*) FROM morvo_ven.recepcao_produto") == "0")
-      Recepcao(5, *c.tipo ? c.tipo : tipo_filtro, c.forma, std::string(c.nome).find("encerrada") != std::string::npos
-                                                                ? "encerrada"
-                                                                : "aberta",
+      Recepcao(5, *c.tipo ? c.tipo : tipo_filtro, c.forma,
+               std::string(c.nome).find("encerrada") != std::string::npos ? "encerrada" : "aberta",
                std::string(", tipo_documento = '") + c.documento + "'");
     if (*c.ajustes) Exec(c.ajustes);
     auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
@@ -222,11 +221,17 @@ TEST_F(LayoutDetalhe, ATransferWithItemsLocksItsDocument) {
   };
   Exec("INSERT INTO morvo_ven.produto VALUES (3, 1030, 'Alcatra') ON CONFLICT DO NOTHING");
   for (const Trava& t : {Trava{"L", "DBEdit3.ReadOnly=0;btnNota.Enabled=1;rgTipoDocumento.Enabled=0"},
-                         Trava{"P", "DBEdit3.ReadOnly=1;DBEdit3.Color=face;btnNota.Enabled=0;"
-                                    "rgTipoDocumento.Enabled=0"}}) {
+                         Trava{"P",
+                               "DBEdit3.ReadOnly=1;DBEdit3.Color=face;btnNota.Enabled=0;"
+                               "rgTipoDocumento.Enabled=0"}}) {
     SCOPED_TRACE(t.forma);
     Exec("DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.recepcao_produto");
-    const Caso c{"transferência com itens", 0, "", false, t.forma, "N",
+    const Caso c{"transferência com itens",
+                 0,
+                 "",
+                 false,
+                 t.forma,
+                 "N",
                  "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
                  "sequencial_produto, quantidade, peso) VALUES (1, 5, 1, 1, 10)",
                  t.esperado};
@@ -247,8 +252,8 @@ TEST_F(LayoutDetalhe, ManualEntryAsksThePasswordOnceAndNeedsTheRight) {
     bool cancela;
     int forma_final;
   };
-  for (const Caso& c : {Caso{"autorizado", 1, false, 2}, Caso{"sem direito", 0, false, 0},
-                        Caso{"cancelado", 1, true, 0}}) {
+  for (const Caso& c :
+       {Caso{"autorizado", 1, false, 2}, Caso{"sem direito", 0, false, 0}, Caso{"cancelado", 1, true, 0}}) {
     SCOPED_TRACE(c.nome);
     Exec("DELETE FROM morvo_ven.recepcao_produto");
     Recepcao(5, "E", "L", "aberta");

@@ -126,9 +126,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaPainelPesagem() {
         edtTara->Visible = false;
         edtTara->Text = "";
       }
-      const bool com_caixa = (tipo == "A" || tipo == "C" || tipo == "E" || tipo == "X")
-                                 ? rgTipoDocumento->ItemIndex() == 0
-                                 : tipo == "D";
+      const bool com_caixa =
+          (tipo == "A" || tipo == "C" || tipo == "E" || tipo == "X") ? rgTipoDocumento->ItemIndex() == 0 : tipo == "D";
       numero_caixa(com_caixa);
       if (!com_caixa) produto_na_coluna(kColuna1);
       if (prix) {
@@ -160,9 +159,9 @@ void TF_Recepcao_Produto_Detalhe::AplicaPainelPesagem() {
 
   if (tipo == "R") {
     numero_caixa(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{lblDescricaoGrupo, lblDescricaoFamilia, lblDataAbate,
-                                                              cxDataAbate, lblDataValidade, cxDataValidade,
-                                                              lblNumeroLote, EdtNumeroLote})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{lblDescricaoGrupo, lblDescricaoFamilia, lblDataAbate, cxDataAbate,
+                                             lblDataValidade, cxDataValidade, lblNumeroLote, EdtNumeroLote})
       c->Visible = false;
     cxDataAbate->SetValue(rtl::Variant::Null());
     cxDataValidade->SetValue(rtl::Variant::Null());

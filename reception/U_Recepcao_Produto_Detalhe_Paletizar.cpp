@@ -27,8 +27,8 @@ void TF_Recepcao_Produto_Detalhe::PreparaFramePaletizar() {
   const data::Query& t = lista_->MainTable;
   const double id = t.Active() && !t.IsEmpty() ? t.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat() : 0;
   const rtl::Variant empresa = lista_->EmpresaEscolhida();
-  F_FramePaletizar1->PrepararFrame(empresa.IsNull() ? 0 : empresa.AsDouble(), ProdutoAtual(Q_Item_Recepcao_Produto),
-                                   1, 0, id, "R");
+  F_FramePaletizar1->PrepararFrame(empresa.IsNull() ? 0 : empresa.AsDouble(), ProdutoAtual(Q_Item_Recepcao_Produto), 1,
+                                   0, id, "R");
 }
 
 void TF_Recepcao_Produto_Detalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState) {

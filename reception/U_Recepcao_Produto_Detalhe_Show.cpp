@@ -74,7 +74,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
 
   inicializando = true;
   for (ui::CustomEdit* e : std::initializer_list<ui::CustomEdit*>{edProduto, edtNumeroCaixa, edtTara, edPeso, edPecas,
-                                                                   edMaterial, edPesoMaterial})
+                                                                  edMaterial, edPesoMaterial})
     e->Text = "";
   for (ui::Label* l : {lblDescricaoGrupo, lblDescricaoFamilia, L_Material, L_Produto}) l->Caption = "";
   ativo = true;
@@ -112,9 +112,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   AbreBalanca();
   ConfiguraLeitor();
 
-  terminal_utiliza_rfid =
-      ConectarAntenaRFID(nomeTerminal, ssClient, "0", empresa.IsNull() ? 0 : empresa.AsDouble(), LeitorRFID,
-                         ModeloLeitorRFID);
+  terminal_utiliza_rfid = ConectarAntenaRFID(nomeTerminal, ssClient, "0", empresa.IsNull() ? 0 : empresa.AsDouble(),
+                                             LeitorRFID, ModeloLeitorRFID);
 
   try {
     PlayerOK->Enabled = std::filesystem::exists(io::MapPath(PlayerOK->FileName()));
@@ -165,8 +164,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   HabilitaAlmoxarifadoDestino();
   inicializando = false;
 
-  const bool automatica = !Q_Funcionario.IsEmpty() &&
-                          Q_Funcionario.FieldByName("PERMITIR_PESAGEM_RECEPCAO_AUT").AsInteger() == 1;
+  const bool automatica =
+      !Q_Funcionario.IsEmpty() && Q_Funcionario.FieldByName("PERMITIR_PESAGEM_RECEPCAO_AUT").AsInteger() == 1;
   cbPesoAutomatico->Visible = automatica;
   cbPesoAutomatico->Checked = automatica;
 

@@ -25,7 +25,8 @@ class TGeradorEtiquetas {
 class TF_Recepcao_Produto_Quantidade_Etiqueta : public TFilter5 {
  public:
   // `empresa` is the list's company, for its maximum of multiple labels.
-  TF_Recepcao_Produto_Quantidade_Etiqueta(ui::Component* owner, TGeradorEtiquetas* gerador, const rtl::Variant& empresa);
+  TF_Recepcao_Produto_Quantidade_Etiqueta(ui::Component* owner, TGeradorEtiquetas* gerador,
+                                          const rtl::Variant& empresa);
   std::string_view ClassName() const override { return "TF_Recepcao_Produto_Quantidade_Etiqueta"; }
 
   ui::SpeedButton* SpeedButton3;  // "&Detalhe"

@@ -12,8 +12,7 @@
 
 ui::Ref<TF_Recepcao_Produto_Sequencia> F_Recepcao_Produto_Sequencia;
 
-TF_Recepcao_Produto_Sequencia::TF_Recepcao_Produto_Sequencia(ui::Component* owner,
-                                                             TF_Recepcao_Produto_Detalhe* detalhe)
+TF_Recepcao_Produto_Sequencia::TF_Recepcao_Produto_Sequencia(ui::Component* owner, TF_Recepcao_Produto_Detalhe* detalhe)
     : ui::Form(owner), detalhe_(detalhe) {
   SetName("F_Recepcao_Produto_Sequencia");
   Caption = "Rastreabilidade";
