@@ -373,6 +373,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void DefineFormaEntrada(int indice);
   // The list's MORVO_VEN.PARAMETROS value (0 when missing).
   int ParametroLista(std::string_view coluna) const;
+  // The name of the header's warehouse among the list company's active
+  // ones; Null when it is not one of them.
+  rtl::Variant NomeAlmoxarifado();
+  // The key of the list company's order with that number; Null when none.
+  rtl::Variant SequencialPedido(const rtl::Variant& numero);
 };
 
 extern ui::Ref<TF_Recepcao_Produto_Detalhe> F_Recepcao_Produto_Detalhe;

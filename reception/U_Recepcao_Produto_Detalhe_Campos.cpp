@@ -138,20 +138,25 @@ void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(ui::Component*) {
     t.FieldByName("Descrição Almoxarifado").Clear();
     return;
   }
-  reception::Consulta q(
-      "SELECT /*PRG #315*/ A.NOME FROM MORVO_MAT.V_ALMOXARIFADO A "
-      "WHERE A.CODIGO_ALMOXARIFADO = :CODIGO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"),
-                                           t.FieldByName("Código Almoxarifado").Value());
-  q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
-  q.Open();
-  if (q.IsEmpty()) {
+  const rtl::Variant nome = NomeAlmoxarifado();
+  if (nome.IsNull()) {
     ui::MessageDlg("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ", ui::MsgDlgType::Error, ui::mbOK);
     t.FieldByName("Código Almoxarifado").Clear();
     t.FieldByName("Descrição Almoxarifado").Clear();
     rtl::Abort();
   }
-  t.FieldByName("Descrição Almoxarifado").SetValue(q.Fields(0).Value());
+  t.FieldByName("Descrição Almoxarifado").SetValue(nome);
+}
+
+rtl::Variant TF_Recepcao_Produto_Detalhe::NomeAlmoxarifado() {
+  const data::Field& codigo = lista_->MainTable.FieldByName("Código Almoxarifado");
+  reception::Consulta q(
+      "SELECT /*PRG #315*/ A.NOME FROM MORVO_MAT.V_ALMOXARIFADO A "
+      "WHERE A.CODIGO_ALMOXARIFADO = :CODIGO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q.ParamByName("CODIGO").AssignFieldValue(codigo, codigo.Value());
+  q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
+  q.Open();
+  return q.IsEmpty() ? rtl::Variant::Null() : q.Fields(0).Value();
 }
 
 void TF_Recepcao_Produto_Detalhe::DBEdit5Exit(ui::Component*) {

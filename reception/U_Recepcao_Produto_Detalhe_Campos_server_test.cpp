@@ -47,35 +47,10 @@ class CamposDetalhe : public reception::testing::RecepcaoTest {
       INSERT INTO morvo_ven.categoria_recepcao_produto VALUES (1, 10, 'Dianteiro', 0), (2, 20, 'Traseiro', 1);)");
     Exec("UPDATE morvo_ven.parametros SET utiliza_transf_prod_rastreado = 1");
     Recepcao(5, "E", "L", "aberta");
-    DefineRegistroPesquisas(&core::Databases());
-    F_PesquisaGlobal5 = ui::Create<TF_PesquisaGlobal5>(&core::App());
-  }
-  void TearDown() override {
-    F_PesquisaGlobal5->Free();
-    F_PesquisaGlobal5 = nullptr;
-    DefineRegistroPesquisas(nullptr);
-    RecepcaoTest::TearDown();
+    AbrePesquisa();
   }
 
-  // Opens reception 5 and runs `no_detalhe` in the detail window.
-  void Abre(const std::function<void(Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe&)>& no_detalhe) {
-    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
-    F_Recepcao_Produto = lista;
-    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-      op.Click("B_Altera");
-      op.Click("B_Sair");
-    });
-    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
-      no_detalhe(op, *lista, *lista->detalhe());
-      lista->MainTable.Cancel();
-      lista->MainTable.CancelUpdates();
-      op.Click("B_Sair");
-    });
-    lista->ShowModal();
-    driver->Finish();
-    lista->Free();
-    F_Recepcao_Produto = nullptr;
-  }
+  void Abre(const NoDetalheScript& no_detalhe) { NoDetalhe(0, false, no_detalhe); }
 };
 
 std::string Coluna(TF_Recepcao_Produto& l, const char* c) {

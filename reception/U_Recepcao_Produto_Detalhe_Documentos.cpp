@@ -228,19 +228,10 @@ void TF_Recepcao_Produto_Detalhe::AtualizaBotaoRecepcionaExp() {
 
 void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(ui::Component*) {
   data::Query& t = lista_->MainTable;
-  {
-    reception::Consulta q(
-        "SELECT /*PRG #315*/ 1 FROM MORVO_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :CODIGO "
-        "AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    q.ParamByName("CODIGO").AssignFieldValue(t.FieldByName("Código Almoxarifado"),
-                                             t.FieldByName("Código Almoxarifado").Value());
-    q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
-    q.Open();
-    if (q.IsEmpty()) {
-      ui::MessageBox("Almoxarifado não encontrado ou inativo!", kAdvertencia, ui::MB_ICONWARNING);
-      if (dbAlmoxarifado->CanFocus()) dbAlmoxarifado->SetFocus();
-      rtl::Abort();
-    }
+  if (NomeAlmoxarifado().IsNull()) {
+    ui::MessageBox("Almoxarifado não encontrado ou inativo!", kAdvertencia, ui::MB_ICONWARNING);
+    if (dbAlmoxarifado->CanFocus()) dbAlmoxarifado->SetFocus();
+    rtl::Abort();
   }
   {
     reception::Consulta q(std::string("SELECT /*PRG #315*/ D.ID_DESTINO_RECEPCAO_PRODUTO "
@@ -328,21 +319,24 @@ void TF_Recepcao_Produto_Detalhe::btnPedLocalClick(ui::Component*) {
   if (dbPedLocal->CanFocus()) dbPedLocal->SetFocus();
   const rtl::Variant numero =
       F_PesquisaGlobal5->Open(PedidosEmpresa(lista_->EmpresaEscolhida(), ""), 1, 1, 1, pgWordSearch, "");
-  if (!numero.IsNull()) {
-    reception::Consulta q(
-        "SELECT /*PRG #315*/ P.SEQUENCIAL_PEDIDO FROM MORVO_VEN.PEDIDO P "
-        "WHERE P.NUMERO_PEDIDO = :NUMERO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    q.ParamByName("NUMERO").SetValue(numero.AsString());
-    q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
-    q.Open();
-    if (!q.IsEmpty()) {
-      data::Query& t = lista_->MainTable;
-      if (!Editando()) t.Edit();
-      t.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").SetValue(q.Fields(0).Value());
-      t.FieldByName("Número Pedido").SetValue(numero);
-    }
+  const rtl::Variant sequencial = numero.IsNull() ? rtl::Variant::Null() : SequencialPedido(numero);
+  if (!sequencial.IsNull()) {
+    data::Query& t = lista_->MainTable;
+    if (!Editando()) t.Edit();
+    t.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").SetValue(sequencial);
+    t.FieldByName("Número Pedido").SetValue(numero);
   }
   dbPedLocalExit(dbPedLocal);
+}
+
+rtl::Variant TF_Recepcao_Produto_Detalhe::SequencialPedido(const rtl::Variant& numero) {
+  reception::Consulta q(
+      "SELECT /*PRG #315*/ P.SEQUENCIAL_PEDIDO FROM MORVO_VEN.PEDIDO P "
+      "WHERE P.NUMERO_PEDIDO = :NUMERO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q.ParamByName("NUMERO").SetValue(numero.AsString());
+  q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
+  q.Open();
+  return q.IsEmpty() ? rtl::Variant::Null() : q.Fields(0).Value();
 }
 
 // ---- Storage return shipped against a sales order ----
@@ -362,15 +356,9 @@ void TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick(ui::Component*) {
   const rtl::Variant numero =
       F_PesquisaGlobal5->Open(PedidosEmpresa(lista_->EmpresaEscolhida(), kAbertoExpedicao), 1, 1, 1, pgWordSearch, "");
   if (!numero.IsNull()) {
-    reception::Consulta q(
-        "SELECT /*PRG #315*/ P.SEQUENCIAL_PEDIDO FROM MORVO_VEN.PEDIDO P "
-        "WHERE P.NUMERO_PEDIDO = :NUMERO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    q.ParamByName("NUMERO").SetValue(numero.AsString());
-    q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
-    q.Open();
     data::Query& t = lista_->MainTable;
     if (!Editando()) t.Edit();
-    t.FieldByName("SEQUENCIAL_PEDIDO_VENDA").SetValue(q.IsEmpty() ? rtl::Variant::Null() : q.Fields(0).Value());
+    t.FieldByName("SEQUENCIAL_PEDIDO_VENDA").SetValue(SequencialPedido(numero));
     t.FieldByName("Número Pedido").SetValue(numero);
   }
   edtPedidoVendaExit(edtPedidoVenda);

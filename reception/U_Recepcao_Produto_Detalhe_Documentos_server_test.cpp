@@ -18,38 +18,9 @@ class DocumentosDetalhe : public reception::testing::RecepcaoTest {
  protected:
   void SetUp() override {
     RecepcaoTest::SetUp();
-    DefineRegistroPesquisas(&core::Databases());
-    F_PesquisaGlobal5 = ui::Create<TF_PesquisaGlobal5>(&core::App());
+    AbrePesquisa();
   }
-  void TearDown() override {
-    F_PesquisaGlobal5->Free();
-    F_PesquisaGlobal5 = nullptr;
-    DefineRegistroPesquisas(nullptr);
-    RecepcaoTest::TearDown();
-  }
-
-  // Opens reception 5 from the list's type filter `filtro` and runs
-  // `no_detalhe`; the header's changes are dropped on leaving.
-  void Abre(int filtro,
-            const std::function<void(Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe&)>& no_detalhe) {
-    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
-    F_Recepcao_Produto = lista;
-    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-      op.Select("rgTipoRecepcao", filtro);
-      op.Click("B_Altera");
-      op.Click("B_Sair");
-    });
-    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
-      no_detalhe(op, *lista, *lista->detalhe());
-      if (lista->MainTable.State() != data::DataSetState::Browse) lista->MainTable.Cancel();
-      lista->MainTable.CancelUpdates();
-      op.Click("B_Sair");
-    });
-    lista->ShowModal();
-    driver->Finish();
-    lista->Free();
-    F_Recepcao_Produto = nullptr;
-  }
+  void Abre(int filtro, const NoDetalheScript& no_detalhe) { NoDetalhe(filtro, false, no_detalhe); }
 };
 
 TEST_F(DocumentosDetalhe, AReceptionOfATransferOrderIsOnlyViewed) {

@@ -102,39 +102,29 @@ class LayoutDetalhe : public reception::testing::RecepcaoTest {
                std::string(c.nome).find("encerrada") != std::string::npos ? "encerrada" : "aberta",
                std::string(", tipo_documento = '") + c.documento + "'");
     if (*c.ajustes) Exec(c.ajustes);
-    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
-    F_Recepcao_Produto = lista;
-    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-      op.Select("rgTipoRecepcao", c.filtro);
-      if (std::string(c.nome).find("encerrada") != std::string::npos) op.Check("cbEncerrados", true);
-      op.Click(c.novo ? "B_Novo" : "B_Altera");
-      op.Click("B_Sair");
-    });
+    const bool encerrada = std::string(c.nome).find("encerrada") != std::string::npos;
     const std::string forma = c.forma;
-    if (!c.novo && forma != "L" && forma != "B" && std::string(c.nome).find("encerrada") == std::string::npos)
+    if (!c.novo && forma != "L" && forma != "B" && !encerrada)
       driver->OnForm("F_Login", [&](Operator& op) {
         op.Type("Edit2", Password(kUser));
         op.Press(ui::VK_RETURN);
       });
-    if (std::string(c.nome).find("encerrada") != std::string::npos)
+    if (encerrada)
       driver->ExpectMessage(ui::MsgDlgType::Information,
                             "Recepção Encerrada !!!\rSerá possível somente visualizar os dados.");
-    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
-      TF_Recepcao_Produto_Detalhe& d = *lista->detalhe();
-      if (c.novo && *c.tipo) {
-        // Types the list has no filter for are set on the new header.
-        lista->MainTable.FieldByName("Tipo Recepção").SetText(c.tipo);
-        d.AplicaTipoRecepcao();
-      }
-      Verifica(*lista, d, c.esperado);
-      lista->MainTable.Cancel();
-      lista->MainTable.CancelUpdates();
-      op.Click("B_Sair");
-    });
-    lista->ShowModal();
-    driver->Finish();
-    lista->Free();
-    F_Recepcao_Produto = nullptr;
+    NoDetalhe(
+        c.filtro, c.novo,
+        [&](Operator&, TF_Recepcao_Produto& lista, TF_Recepcao_Produto_Detalhe& d) {
+          if (c.novo && *c.tipo) {
+            // Types the list has no filter for are set on the new header.
+            lista.MainTable.FieldByName("Tipo Recepção").SetText(c.tipo);
+            d.AplicaTipoRecepcao();
+          }
+          Verifica(lista, d, c.esperado);
+        },
+        [&](Operator& op) {
+          if (encerrada) op.Check("cbEncerrados", true);
+        });
   }
 };
 
@@ -258,12 +248,6 @@ TEST_F(LayoutDetalhe, ManualEntryAsksThePasswordOnceAndNeedsTheRight) {
     Exec("DELETE FROM morvo_ven.recepcao_produto");
     Recepcao(5, "E", "L", "aberta");
     Exec("UPDATE morvo_rh.funcionario SET peso_manual = " + std::to_string(c.peso_manual));
-    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
-    F_Recepcao_Produto = lista;
-    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-      op.Click("B_Altera");
-      op.Click("B_Sair");
-    });
     driver->OnForm("F_Login", [&](Operator& op) {
       EXPECT_FALSE(F_Login->Edit1->Enabled());
       if (c.cancela) {
@@ -275,8 +259,7 @@ TEST_F(LayoutDetalhe, ManualEntryAsksThePasswordOnceAndNeedsTheRight) {
     });
     if (c.peso_manual == 0 && !c.cancela)
       driver->ExpectMessage(ui::MsgDlgType::Error, "Usuário sem permissão para esta Operação! ");
-    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
-      TF_Recepcao_Produto_Detalhe& d = *lista->detalhe();
+    NoDetalhe(0, false, [&](Operator& op, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
       op.Select("rgFormaEntrada", 2);
       EXPECT_EQ(d.rgFormaEntrada->ItemIndex(), c.forma_final);
       EXPECT_EQ(d.vLoginManual, c.forma_final == 2);
@@ -289,14 +272,7 @@ TEST_F(LayoutDetalhe, ManualEntryAsksThePasswordOnceAndNeedsTheRight) {
         op.Select("rgFormaEntrada", 2);
         EXPECT_TRUE(d.vLoginManual);
       }
-      lista->MainTable.Cancel();
-      lista->MainTable.CancelUpdates();
-      op.Click("B_Sair");
     });
-    lista->ShowModal();
-    driver->Finish();
-    lista->Free();
-    F_Recepcao_Produto = nullptr;
   }
 }
 

@@ -21,14 +21,7 @@ TEST_F(PaletizarDetalhe, TheFrameIsPreparedAndItsKeysReachItsEnabledButtons) {
   Exec(
       "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
       "sequencial_produto, quantidade, peso) VALUES (1, 5, 2, 1, 10)");
-  auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
-  F_Recepcao_Produto = lista;
-  driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
-    op.Click("B_Altera");
-    op.Click("B_Sair");
-  });
-  driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
-    TF_Recepcao_Produto_Detalhe& d = *lista->detalhe();
+  NoDetalhe(0, false, [&](Operator& op, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
     TF_FramePaletizar& f = *d.F_FramePaletizar1;
     EXPECT_EQ(f.origem, "R");
     ASSERT_TRUE(f.Q_Pallet.Active());
@@ -60,12 +53,7 @@ TEST_F(PaletizarDetalhe, TheFrameIsPreparedAndItsKeysReachItsEnabledButtons) {
     f.btnEnderecarPallet->Enabled = true;
     op.Press(ui::VK_F7);
     EXPECT_EQ(cliques, "etiqueta encerra endereca ");
-    op.Click("B_Sair");
   });
-  lista->ShowModal();
-  driver->Finish();
-  lista->Free();
-  F_Recepcao_Produto = nullptr;
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/core_test_support.h"
+#include "forms/base/U_PesquisaGlobal5.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace reception::testing {
 
@@ -47,6 +51,11 @@ class RecepcaoTest : public core::testing::HostSessionTest {
   }
 
   void TearDown() override {
+    if (pesquisa_) {
+      F_PesquisaGlobal5->Free();
+      F_PesquisaGlobal5 = nullptr;
+      DefineRegistroPesquisas(nullptr);
+    }
     std::filesystem::current_path(anterior_);
     std::error_code e;
     std::filesystem::remove_all(pasta_, e);
@@ -72,7 +81,42 @@ class RecepcaoTest : public core::testing::HostSessionTest {
            " WHERE id_recepcao_produto = " + std::to_string(id));
   }
 
+  // The shared lookup window, which the plug-in makes when it loads.
+  void AbrePesquisa() {
+    DefineRegistroPesquisas(&core::Databases());
+    F_PesquisaGlobal5 = ui::Create<TF_PesquisaGlobal5>(&core::App());
+    pesquisa_ = true;
+  }
+
+  using NoDetalheScript = std::function<void(ui::Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe&)>;
+  // A new list on the type filter `filtro` opens reception 5 (B_Altera), or a
+  // new one (B_Novo), after `na_lista`; `no_detalhe` runs in the detail
+  // window, which is then left with the header's changes dropped. The
+  // dialogs the opening shows are the caller's to expect.
+  void NoDetalhe(int filtro, bool novo, const NoDetalheScript& no_detalhe,
+                 const std::function<void(ui::Operator&)>& na_lista = nullptr) {
+    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
+    F_Recepcao_Produto = lista;
+    driver->OnForm("F_Recepcao_Produto", [&](ui::Operator& op) {
+      op.Select("rgTipoRecepcao", filtro);
+      if (na_lista) na_lista(op);
+      op.Click(novo ? "B_Novo" : "B_Altera");
+      op.Click("B_Sair");
+    });
+    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](ui::Operator& op) {
+      no_detalhe(op, *lista, *lista->detalhe());
+      if (lista->MainTable.State() != data::DataSetState::Browse) lista->MainTable.Cancel();
+      lista->MainTable.CancelUpdates();
+      op.Click("B_Sair");
+    });
+    lista->ShowModal();
+    driver->Finish();
+    lista->Free();
+    F_Recepcao_Produto = nullptr;
+  }
+
  private:
+  bool pesquisa_ = false;
   std::string pasta_;
   std::filesystem::path anterior_;
 };
