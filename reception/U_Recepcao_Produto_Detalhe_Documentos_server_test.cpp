@@ -206,3 +206,51 @@ TEST_F(DocumentosDetalhe, AStorageReturnNeedsTheEntitysWarehouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A storage return shipped against a sales order: only the company's orders
+// open for shipping are offered and accepted.
+TEST_F(DocumentosDetalhe, TheSalesOrderOfAStorageReturnMustBeOpenForShipping) {
+  Exec(R"(
+    INSERT INTO morvo_ven.armazem_exportacao VALUES (1, 1001, 'W', NULL);
+    INSERT INTO morvo_fin.cliente (codigo_cliente, id_entidade, razao_social) VALUES (1001, 1001, 'Boa Compra Ltda');
+    INSERT INTO morvo_fin.representante (codigo_representante, nome) VALUES (9, 'Agente Nove');
+    INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, local_expedicao) VALUES
+      (700, 1, 'A'), (701, 1, 'L');
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,
+                                  codigo_representante, sequencial_romaneio, situacao, expedido, data_emissao) VALUES
+      (1, '6001', 1, 1001, 9, 700, 'A', 0, DATE '2024-02-01'), (2, '6002', 1, 1001, 9, 700, NULL, 0, NULL),
+      (3, '6003', 1, 1001, 9, 701, 'A', 0, NULL), (4, '6004', 1, 1001, 9, 700, 'A', 1, NULL),
+      (5, '6005', 2, 1001, 9, 700, 'A', 0, NULL);)");
+  Recepcao(5, "A", "L", "aberta");
+  int linhas = -1;
+  std::string agente;
+  driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+    linhas = F_PesquisaGlobal5->Query.RecordCount();
+    agente = F_PesquisaGlobal5->Query.FieldByName("Razão Social Agente").AsString();
+    op.Click("B_OK");
+  });
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "Pedido Venda não encontrado!");
+  NoDetalhe(5, false, [&](Operator& op, TF_Recepcao_Produto& l, TF_Recepcao_Produto_Detalhe& d) {
+    EXPECT_TRUE(d.pnlPedidoLocalVenda->Visible());
+    EXPECT_FALSE(d.btnPedidoVenda->Enabled());
+    op.Check("ckbPedidoVenda", true);
+    EXPECT_TRUE(d.btnPedidoVenda->Enabled());
+    op.Focus("edtPedidoVenda");
+    op.Press(ui::VK_F3);
+    EXPECT_EQ(l.MainTable.FieldByName("SEQUENCIAL_PEDIDO_VENDA").AsInteger(), 1);
+    EXPECT_EQ(l.MainTable.FieldByName("DESCRICAO_PEDIDO_VENDA").AsString(), "Boa Compra Ltda");
+    op.Type("edtPedidoVenda", "2");  // no situation: read as "E", not open
+    op.Focus("DBMemo1");
+    EXPECT_EQ(l.MainTable.FieldByName("SEQUENCIAL_PEDIDO_VENDA").AsInteger(), 2);
+    // Unchecked, the order goes.
+    op.Check("ckbPedidoVenda", false);
+    EXPECT_TRUE(l.MainTable.FieldByName("SEQUENCIAL_PEDIDO_VENDA").IsNull());
+    EXPECT_TRUE(d.edtPedidoVenda->ReadOnly());
+  });
+  EXPECT_EQ(linhas, 1);
+  EXPECT_EQ(agente, "Agente Nove");
+}
+
+}  // namespace
