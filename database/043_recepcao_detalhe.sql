@@ -30,7 +30,7 @@ CREATE TABLE morvo_ven.relacionamento_entidade (
   PRIMARY KEY (id_entidade, codigo_tipo_entidade)
 );
 ALTER TABLE morvo_ven.entidade ADD COLUMN IF NOT EXISTS nome_fantasia varchar(60);
-CREATE VIEW morvo_ven.v_entidade AS
+CREATE OR REPLACE VIEW morvo_ven.v_entidade AS
   SELECT e.id_entidade, e.codigo_entidade, e.nome razao_social, e.nome_fantasia, e.cpf_cnpj, e.ativa
     FROM morvo_ven.entidade e;
 
@@ -67,15 +67,16 @@ ALTER TABLE morvo_pec.destino_abate
   ADD COLUMN IF NOT EXISTS tipo_destino varchar(1);
 
 -- Export sales contracts.
-CREATE TABLE morvo_ven.ordem_venda (
-  id_ordem_venda                numeric(12) PRIMARY KEY,
-  numero_referencia_frigorifico varchar(30),
-  numero_referencia_cliente     varchar(30),
-  descricao                     varchar(200),
-  id_destino_abate              numeric(10) REFERENCES morvo_pec.destino_abate
+CREATE TABLE IF NOT EXISTS morvo_ven.ordem_venda (
+  id_ordem_venda numeric(12) PRIMARY KEY
 );
+ALTER TABLE morvo_ven.ordem_venda
+  ADD COLUMN IF NOT EXISTS numero_referencia_frigorifico varchar(30),
+  ADD COLUMN IF NOT EXISTS numero_referencia_cliente     varchar(30),
+  ADD COLUMN IF NOT EXISTS descricao                     varchar(200),
+  ADD COLUMN IF NOT EXISTS id_destino_abate              numeric(10);
 
-CREATE TABLE morvo_pec.categoria_pesagem (
+CREATE TABLE IF NOT EXISTS morvo_pec.categoria_pesagem (
   id_categoria_pesagem numeric(10) PRIMARY KEY,
   descricao            varchar(100)
 );
