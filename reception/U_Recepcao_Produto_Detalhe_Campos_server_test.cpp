@@ -176,3 +176,23 @@ TEST_F(CamposDetalhe, EachLookupOffersItsRowsAndFillsTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A storage-return list offers only the entities that have a storage warehouse.
+TEST_F(CamposDetalhe, AStorageReturnOffersEntitiesWithAWarehouse) {
+  Exec("INSERT INTO morvo_ven.armazem_exportacao VALUES (1, 1001, 'W', NULL)");
+  Recepcao(6, "A", "L", "aberta");
+  int linhas = -1;
+  driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+    linhas = F_PesquisaGlobal5->Query.RecordCount();
+    op.Press(ui::VK_ESCAPE);
+  });
+  NoDetalhe(5, false, [&](Operator& op, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe&) {
+    op.Focus("DBEdit1");
+    op.Press(ui::VK_F3);
+  });
+  EXPECT_EQ(linhas, 1);
+}
+
+}  // namespace

@@ -254,3 +254,56 @@ TEST_F(DocumentosDetalhe, TheSalesOrderOfAStorageReturnMustBeOpenForShipping) {
 }
 
 }  // namespace
+
+namespace {
+
+// The export documents of a triangular transfer: the sales contract and the
+// local export order, looked up and checked as they are left.
+TEST_F(DocumentosDetalhe, ExportContractAndLocalOrderAreLookedUpAndChecked) {
+  Exec(R"(
+    INSERT INTO morvo_pec.destino_abate (id_destino_abate, sigla, descricao) VALUES (1, 'CN', 'China');
+    INSERT INTO morvo_ven.ordem_venda (id_ordem_venda, numero_referencia_frigorifico, descricao, id_destino_abate)
+      VALUES (30, 'F-30', 'Contrato 30', 1);
+    INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa) VALUES (700, 1);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, sequencial_romaneio) VALUES
+      (10, 'EXP10', 1, 700), (11, 'EXP11', 2, 700), (12, 'EXP12', 1, NULL);)");
+  Recepcao(5, "X", "L", "aberta", ", tipo_documento = 'O'");
+  std::vector<int> linhas;
+  std::string destino;
+  driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+    linhas.push_back(F_PesquisaGlobal5->Query.RecordCount());
+    destino = F_PesquisaGlobal5->Query.FieldByName("Sigla Destino").AsString();
+    op.Click("B_OK");
+  });
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "Ordem Venda de Exportação não encontrada!");
+  NoDetalhe(2, false, [&](Operator& op, TF_Recepcao_Produto& l, TF_Recepcao_Produto_Detalhe& d) {
+    EXPECT_TRUE(d.pnlOvExportacao->Visible());
+    op.Focus("dbOvExportacao");
+    op.Press(ui::VK_F3);
+    EXPECT_EQ(l.MainTable.FieldByName("ID_ORDEM_VENDA").AsInteger(), 30);
+    op.Type("dbOvExportacao", "31");
+    op.Focus("DBMemo1");
+    EXPECT_EQ(l.MainTable.FieldByName("ID_ORDEM_VENDA").AsInteger(), 31);  // the value stays
+    // Once the header exists, its export order is not changed here.
+    EXPECT_FALSE(d.dbPedLocal->Enabled());
+  });
+  driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+    linhas.push_back(F_PesquisaGlobal5->Query.RecordCount());
+    op.Click("B_OK");
+  });
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "Pedido Exportação Local não encontrado!");
+  NoDetalhe(2, true, [&](Operator& op, TF_Recepcao_Produto& l, TF_Recepcao_Produto_Detalhe& d) {
+    EXPECT_TRUE(d.pnlPedLocalExportacao->Visible());
+    op.Focus("dbPedLocal");
+    op.Press(ui::VK_F3);
+    EXPECT_EQ(l.MainTable.FieldByName("SEQUENCIAL_PEDIDO_EXPORT_LOCAL").AsInteger(), 10);
+    EXPECT_EQ(l.MainTable.FieldByName("Número Pedido").AsString(), "EXP10");
+    op.Type("dbPedLocal", "99");
+    op.Focus("DBMemo1");
+  });
+  // Only the company's orders on a load list.
+  EXPECT_EQ(linhas, (std::vector<int>{1, 1}));
+  EXPECT_EQ(destino, "CN");
+}
+
+}  // namespace
