@@ -191,10 +191,12 @@ TEST_F(DispositivosDetalhe, AnIpScaleReconnectsWhenItsAddressChangesAndARefusalI
 TEST_F(DispositivosDetalhe, AScalePortThatCannotBeOpenedIsNamed) {
   Estacao("S", 1, 0);
   Exec("UPDATE morvo_ven.recepcao_produto SET forma_entrada = 'B'");
-  // Another program holds the scale's port.
-  balanca.Close();
+  // The station names a port this machine does not have.
+  Exec(
+      "UPDATE morvo_pcp.parametro_balanca SET porta = 'COM7'; UPDATE morvo_pcp.parametro_balanca_item SET porta = "
+      "'COM7'");
   driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível.");
+                        "Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível.");
   std::string erro;
   driver->OnForm("F_Erro", [&](Operator& op) {
     erro = op.Find<ui::Memo>("Memo1").Text();
@@ -205,7 +207,7 @@ TEST_F(DispositivosDetalhe, AScalePortThatCannotBeOpenedIsNamed) {
     op.Focus("edPeso");
     op.Focus("DBEdit10");
   });
-  EXPECT_NE(erro.find("Não foi possível abrir a porta de comunicação: COM3"), std::string::npos) << erro;
+  EXPECT_NE(erro.find("Não foi possível abrir a porta de comunicação: COM7"), std::string::npos) << erro;
 }
 
 }  // namespace
