@@ -33,6 +33,9 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
       Q_Parametros(core::Databases()),
       Q_Item_Recepcao_Produto(core::Databases()),
       Q_Item_Recepcao_Material(core::Databases()),
+      qryParametroBalancaLeitor(core::Databases()),
+      qryBalanca(core::Databases()),
+      Q_Armazem(core::Databases()),
       lista_(lista) {
   SetName("F_Recepcao_Produto_Detalhe");
   Caption = "Detalhe Recepção Produto";
@@ -64,6 +67,9 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   rgTipoDocumento = Campo<ui::DBRadioGroup>(this, "rgTipoDocumento", pnlTipoDocumento, h, "TIPO_DOCUMENTO");
   for (const char* t : {"Romaneio", "Nota", "Pedido"}) rgTipoDocumento->Items().Add(t);
   for (const char* v : {"R", "N", "P"}) rgTipoDocumento->Values().Add(v);
+  rgTipoDocumento->OnClick = [this](ui::Component* s) {
+    if (ativo) rgTipoDocumentoClick(s);
+  };
   Label3 = ui::New<ui::Label>(this, "Label3", Panel1);
   Label3->Caption = "Documento";
   pnlNota = ui::New<ui::Panel>(this, "pnlNota", Panel1);
@@ -85,6 +91,9 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   dbPedLocal = Campo<ui::DBEdit>(this, "dbPedLocal", pnlPedLocalExportacao, h, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL");
   btnPedLocal = ui::New<ui::SpeedButton>(this, "btnPedLocal", pnlPedLocalExportacao);
   rgFormaEntrada = Campo<ui::DBRadioGroup>(this, "rgFormaEntrada", Panel1, h, "Forma Entrada");
+  rgFormaEntrada->OnChange = [this](ui::Component* s) {
+    if (ativo) rgFormaEntradaChange(s);
+  };
   for (const char* t : {"Leitor", "Balança", "Manual", "Peso Padrão", "Arquivo"}) rgFormaEntrada->Items().Add(t);
   for (const char* v : {"L", "B", "M", "P", "A"}) rgFormaEntrada->Values().Add(v);
   dbAlmoxarifado = Campo<ui::DBEdit>(this, "dbAlmoxarifado", Panel1, h, "Código Almoxarifado");
@@ -134,6 +143,11 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
 
   b_Detalhe = CriaBotao(this, "b_Detalhe", ToolBar1, "&Detalhes", "");
   btnEstornar = CriaBotao(this, "btnEstornar", ToolBar1, "&Estornar", "");
+  CriaDispositivos();
+  CriaPainelPesagem();
+  CriaDocumentos();
+  CriaPaletizar();
+  LigaCampos();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.
@@ -159,6 +173,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
 }
 
 TF_Recepcao_Produto_Detalhe::~TF_Recepcao_Produto_Detalhe() {
+  FormDestroy();
   DS_Item_Recepcao_Produto.SetDataSet(nullptr);
   DS_Item_Recepcao_Material.SetDataSet(nullptr);
 }

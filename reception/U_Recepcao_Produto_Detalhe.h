@@ -21,12 +21,18 @@
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/client_socket.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/media_player.h"
+#include "platform/ui/serial_port.h"
 #include "platform/ui/std_controls.h"
 
 class TF_Recepcao_Produto;
+class TF_Recepcao_Produto_Sequencia;
+class TF_FramePaletizar;
 
 class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
  public:
@@ -191,13 +197,193 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void FormCreate(ui::Component* sender) override;
   void FormShow(ui::Component* sender) override;
   void FormClose(ui::Component* sender, ui::CloseAction& action) override;
+  void FormDestroy();
+  // The label-printer port kept between openings.
+  ui::Panel* pnlPortaImpressora;
+  ui::Edit* edtIdioma;
+  ui::ComboBox* cbPortaImpressora;
+  ui::Panel* pnlLayoutIndustrializado;
+  ui::CheckBox* cbPesoAutomatico;
+  ui::CheckBox* cbGancheira;
+  ui::SpinEdit* SpinGancheira;
+  ui::CheckBox* cbImprimeEtq;
+  ui::CheckBox* cbPaletizar;
+  ui::Label* lblBalancaSelecionada;
+  data::Query qryParametroBalancaLeitor;
+  data::Query qryBalanca;
+
+  // ---- Station devices (U_Recepcao_Produto_Detalhe_Dispositivos.cpp) ----
+  ui::SerialPort* ComPortLeitor;
+  ui::DataPacket* ComDataPacket1;
+  ui::SerialPort* ComPortBalanca;
+  ui::DataPacket* ComDataPacketBalanca;
+  ui::ClientSocket* ssClientBalanca;
+  ui::ClientSocket* ssClient;
+  ui::MediaPlayer* PlayerOK;
+  ui::SpeedButton* SpeedButton2;  // "&Balança"
+  ui::SpeedButton* SpeedButton3;  // "S&canner"
+  // Opens the scale (serial, or starts a weighing on the IP scale) and the
+  // reader as the station's parameters say.
+  void AbreBalanca();
+  void ConfiguraLeitor();
+  // Closes the scale's serial port or its socket.
+  void FechaBalanca(ui::Component* porta);
+  void IniciaPesagem();
+  void ConfiguraBalancaGenerica();
+  void FocaLeitorTeclado();
+  // Brings the scale up for a weighing; a serial port that cannot be opened
+  // raises "Não foi possível abrir a porta de comunicação: " + its name.
+  void AtivaBalanca(bool ativar);
+  void AtualizaStatusBalanca();
+  // The serial reader discards null characters while a read is handled.
+  void PausaLeitor();
+  void RetomaLeitor();
+  void SpeedButton2Click(ui::Component* sender);
+  void SpeedButton3Click(ui::Component* sender);
+
+  // ---- Weighing area controls and their layout
+  //      (U_Recepcao_Produto_Detalhe_PainelPesagem.cpp) ----
+  ui::Panel* pnlTopoCodBar;
+  ui::Edit* edtCodBar;
+  ui::Panel* pnlCategoriaRecepcao;
+  ui::DBEdit* DBEditCategoria;
+  ui::SpeedButton* SpeedButton4;
+  ui::Panel* pnlProduto;
+  ui::Label* lblNumeroCaixa;
+  ui::Edit* edtNumeroCaixa;
+  ui::SpeedButton* btnNumeroCaixa;
+  ui::Label* lblProduto;
+  ui::NumEdit* edProduto;
+  ui::SpeedButton* B_Produto;
+  ui::Label* L_Produto;
+  ui::Label* lblTara;
+  ui::NumEdit* edtTara;
+  ui::NumEdit* edPeso;
+  ui::Label* lblPecas;
+  ui::NumEdit* edPecas;
+  ui::Label* lblDataAbate;
+  ui::DateEdit* cxDataAbate;
+  ui::Label* lblDataValidade;
+  ui::DateEdit* cxDataValidade;
+  ui::Label* lblNumeroLote;
+  ui::Edit* EdtNumeroLote;
+  ui::Label* Label25;  // "Grupo"
+  ui::Label* Label26;  // "Família"
+  ui::Label* lblDescricaoGrupo;
+  ui::Label* lblDescricaoFamilia;
+  ui::Label* lblPeso;
+  ui::Panel* LedProduto;
+  ui::SpeedButton* B_Pesagem;
+  ui::Panel* pnlMaterial;
+  ui::NumEdit* edMaterial;
+  ui::Label* L_Material;
+  ui::NumEdit* edPesoMaterial;
+  ui::Panel* LedMaterial;
+  ui::SpeedButton* b_PesagemMaterial;
+  void AplicaPainelPesagem();
+  void AplicaNumeroCaixaObrigatorio();
+
+  // ---- Layout by type, entry form and document
+  //      (U_Recepcao_Produto_Detalhe_Layout.cpp) ----
+  void AplicaTipoRecepcao();
+  void AplicaFormaEntrada();
+  void AplicaTipoDocumento();
+  void HabilitaAlmoxarifadoDestino();
+  void TravaDocumentoTransferencia();
+  void rgTipoDocumentoClick(ui::Component* sender);
+  void rgFormaEntradaChange(ui::Component* sender);
+
+  // ---- The palletizing frame's place (U_Recepcao_Produto_Detalhe_Paletizar.cpp) ----
+  ui::Panel* pnlPaletizar;
+  TF_FramePaletizar* F_FramePaletizar1;
+  // The frame set up for the reception and the product of the grid's row.
+  void PreparaFramePaletizar();
+  // F3, F8 and F7 reach the frame's buttons while its panel shows.
+  void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+
+  // ---- Header field checks and lookups (U_Recepcao_Produto_Detalhe_Campos.cpp) ----
+  void DBEdit1Exit(ui::Component* sender);
+  void dbAlmoxarifadoExit(ui::Component* sender);
+  void DBEdit5Exit(ui::Component* sender);
+  void DBEdit3Exit(ui::Component* sender);
+  void dbRomaneioExit(ui::Component* sender);
+  void dbDestinoExit(ui::Component* sender);
+  void dbPecuaristaExit(ui::Component* sender);
+  void dbProcedenciaExit(ui::Component* sender);
+  void B_EntidadeClick(ui::Component* sender);
+  void B_PedidoClick(ui::Component* sender);
+  void B_OrdemCompraClick(ui::Component* sender);
+  void btnNotaClick(ui::Component* sender);
+  void B_AlmoxarifadoClick(ui::Component* sender);
+  void SpeedButton1Click(ui::Component* sender);
+  void b_DestinoClick(ui::Component* sender);
+  void btnRoaneioClick(ui::Component* sender);
+  void btnPecuaristaClick(ui::Component* sender);
+  void btnProcedenciaClick(ui::Component* sender);
+  void SpeedButton4Click(ui::Component* sender);
+
+  // ---- Documents and special receptions (U_Recepcao_Produto_Detalhe_Documentos.cpp) ----
+  ui::Panel* pnlTopoProdutos;
+  ui::SpeedButton* btnRecepcionaExp;
+  ui::Panel* pnlImportacaoProdutosArmazenagem;
+  ui::SpeedButton* btnRecepcaoProdutoArmazenagem;
+  ui::Label* lbInformation;
+  ui::Gauge* ggProgresso;
+  ui::Panel* pnlPedidoLocalVenda;
+  ui::DBEdit* edtPedidoVenda;
+  ui::SpeedButton* btnPedidoVenda;
+  ui::DBText* DBText2;
+  ui::CheckBox* ckbPedidoVenda;
+  ui::OpenDialog* OpenDialog1;
+  data::Query Q_Armazem;
+  void VerificarOrdemTransferencia(double id_recepcao_produto);
+  void BloqueiaRecepcaoOrdemTransferencia();
+  void ValidaNumeroNotaTransferencia();
+  void VerificaCaixaRastreada(const std::string& numero_caixa);
+  void localizaArmazenagem(bool abortar_processo);
+  void GerarConsistenciaArmazenagem(const std::string& numero_caixa, double id_recepcao_produto);
+  void AtualizaBotaoRecepcionaExp();
+  void btnRecepcionaExpClick(ui::Component* sender);
+  void dbOvExportacaoExit(ui::Component* sender);
+  void btnOvExportacaoClick(ui::Component* sender);
+  void dbPedLocalExit(ui::Component* sender);
+  void btnPedLocalClick(ui::Component* sender);
+  void btnPedidoVendaClick(ui::Component* sender);
+  void edtPedidoVendaExit(ui::Component* sender);
+  void ckbPedidoVendaClick(ui::Component* sender);
+  void btnPesagemClick(ui::Component* sender);
+  void edtPesagemExit(ui::Component* sender);
 
  private:
   TF_Recepcao_Produto* lista_;
   data::Query& Consulta(data::Query& q, std::string_view sql);
+  // Each concern makes its own components, called by the constructor.
+  void CriaDispositivos();
+  void CriaPainelPesagem();
+  void CriaDocumentos();
+  void CriaPaletizar();
+  void LigaCampos();
+  // The header row being edited or inserted.
+  bool Editando() const;
+  // The header's value of a column as text ("" for null).
+  std::string Cabecalho(std::string_view coluna) const;
+  // Writes a header column when the row is being edited or inserted.
+  void DefineCabecalho(std::string_view coluna, const rtl::Variant& valor);
+  // The entry form's item index, written to the header when it is edited.
+  void DefineFormaEntrada(int indice);
+  // The list's MORVO_VEN.PARAMETROS value (0 when missing).
+  int ParametroLista(std::string_view coluna) const;
+  // The name of the header's warehouse among the list company's active
+  // ones; Null when it is not one of them.
+  rtl::Variant NomeAlmoxarifado();
+  // The key of the list company's order with that number; Null when none.
+  rtl::Variant SequencialPedido(const rtl::Variant& numero);
 };
 
 extern ui::Ref<TF_Recepcao_Produto_Detalhe> F_Recepcao_Produto_Detalhe;
 // The company prefix of new box numbers ("000" formatted, or empty), set at
 // every show.
 extern std::string PrefixoEmpresaCaixa;
+// The station's RFID antenna, filled at every show.
+extern TReaderRFID LeitorRFID;
+extern int ModeloLeitorRFID;

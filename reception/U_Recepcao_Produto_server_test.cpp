@@ -126,6 +126,8 @@ TEST_F(ListaRecepcao, CompaniesFiltersAndPeriod) {
 }
 
 TEST_F(ListaRecepcao, AReceptionIsEnteredChangedAndDeleted) {
+  // A new transfer is received against a load list.
+  Exec("INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa) VALUES (700, 1)");
   auto* lista = Abre();
   driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
     op.Click("B_Novo");
@@ -133,7 +135,7 @@ TEST_F(ListaRecepcao, AReceptionIsEnteredChangedAndDeleted) {
     EXPECT_EQ(Scalar("SELECT tipo_recepcao || forma_entrada || origem || impresso || tipo_documento || "
                      "usuario_inicio || codigo_empresa || (data_recepcao = current_date)::text || "
                      "(hora_inicio IS NOT NULL)::text FROM morvo_ven.recepcao_produto"),
-              "ELM0PMORVO_TESTE1truetrue");
+              "ELM0RMORVO_TESTE1truetrue");
     ASSERT_EQ(lista->MainTable.RecordCount(), 1);
     op.Click("B_Altera");
     EXPECT_EQ(Scalar("SELECT placa_veiculo FROM morvo_ven.recepcao_produto"), "ABC1D23");
@@ -145,6 +147,7 @@ TEST_F(ListaRecepcao, AReceptionIsEnteredChangedAndDeleted) {
   driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
     EXPECT_TRUE(lista->detalhe()->AdrockDBDateTimeEdit1->Enabled());
     op.Type("DBEdit1", "1001");
+    op.Type("dbRomaneio", "700");
     op.Type("dbAlmoxarifado", "1");
     op.Click("B_Grava");  // saving closes the editor
   });
@@ -278,6 +281,7 @@ class ListaRecepcaoAlmoxarifado : public reception::testing::RecepcaoTest {};
 // Saved from the detail window without a warehouse: the large message, the
 // focus on the warehouse field, the header still in insert.
 TEST_F(ListaRecepcaoAlmoxarifado, TheDetailWindowAsksForTheWarehouseInTheLargeMessage) {
+  Exec("INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa) VALUES (700, 1)");
   auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
   F_Recepcao_Produto = lista;
   driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
@@ -286,6 +290,7 @@ TEST_F(ListaRecepcaoAlmoxarifado, TheDetailWindowAsksForTheWarehouseInTheLargeMe
   });
   driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
     op.Type("DBEdit1", "1001");
+    op.Type("dbRomaneio", "700");
     op.Click("B_Grava");
     EXPECT_EQ(lista->MainTable.State(), data::DataSetState::Insert);
     EXPECT_EQ(lista->detalhe()->ActiveControl(), lista->detalhe()->dbAlmoxarifado);

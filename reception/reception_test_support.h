@@ -3,9 +3,16 @@
 // configuration row.
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/core_test_support.h"
+#include "forms/base/U_PesquisaGlobal5.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace reception::testing {
 
@@ -13,6 +20,13 @@ class RecepcaoTest : public core::testing::HostSessionTest {
  protected:
   void SetUp() override {
     HostSessionTest::SetUp();
+    // The windows keep files in the current folder (the printer port): each
+    // test has a folder of its own.
+    char pasta[] = "/tmp/morvo-recepcao-XXXXXX";
+    ASSERT_NE(mkdtemp(pasta), nullptr);
+    pasta_ = pasta;
+    anterior_ = std::filesystem::current_path();
+    std::filesystem::current_path(pasta_);
     Exec(R"(
       INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES
         (1, 'Frigorífico Morvo Ltda', '12.345.678/0001-90'), (2, 'Morvo Sul S.A.', '98.765.432/0001-10'),
@@ -28,12 +42,24 @@ class RecepcaoTest : public core::testing::HostSessionTest {
       INSERT INTO morvo_ven.parametros (codigo_empresa) VALUES (1), (2);
       INSERT INTO morvo_pcp.parametros (codigo_empresa, tara_gancheira) VALUES (1, 2.5), (2, 0);
       INSERT INTO morvo_mat.nota_entrada_parametros VALUES (1, '000000', 'O');
-      INSERT INTO morvo_mat.almoxarifado VALUES (1, 'Câmara');
+      INSERT INTO morvo_mat.almoxarifado (codigo_almoxarifado, descricao, codigo_empresa) VALUES (1, 'Câmara', 1);
       INSERT INTO morvo_ven.produto VALUES (1, 1010, 'Costela'), (2, 1020, 'Picanha');
-      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username) VALUES (1, 'Teste', 'MORVO_TESTE');)");
+      INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, peso_manual) VALUES (1, 'Teste', 'MORVO_TESTE', 1);)");
     WriteRows(ConnectionRows("1"));
     Sync();
     HostExec("COMMIT");
+  }
+
+  void TearDown() override {
+    if (pesquisa_) {
+      F_PesquisaGlobal5->Free();
+      F_PesquisaGlobal5 = nullptr;
+      DefineRegistroPesquisas(nullptr);
+    }
+    std::filesystem::current_path(anterior_);
+    std::error_code e;
+    std::filesystem::remove_all(pasta_, e);
+    HostSessionTest::TearDown();
   }
 
   // A reception row; `extra` is a list of ", column = value" for an UPDATE.
@@ -48,12 +74,51 @@ class RecepcaoTest : public core::testing::HostSessionTest {
         "data_recepcao, tipo_recepcao, forma_entrada, numero_nota_entrada, tipo_documento, codigo_almoxarifado, "
         "data_encerramento, data_fim_processo, impresso, origem, hora_inicio) VALUES (" +
         std::to_string(id) + ", 1, 1001, '1', current_date::timestamp, '" + tipo + "', '" + forma + "', " +
-        std::to_string(1500 + id) + ", 'P', 1, " + encerramento + ", " + fim + ", " + impresso +
+        std::to_string(1500 + id) + ", 'N', 1, " + encerramento + ", " + fim + ", " + impresso +
         ", 'M', localtimestamp(0))");
     if (!extra.empty())
       Exec("UPDATE morvo_ven.recepcao_produto SET id_recepcao_produto = id_recepcao_produto" + extra +
            " WHERE id_recepcao_produto = " + std::to_string(id));
   }
+
+  // The shared lookup window, which the plug-in makes when it loads.
+  void AbrePesquisa() {
+    DefineRegistroPesquisas(&core::Databases());
+    F_PesquisaGlobal5 = ui::Create<TF_PesquisaGlobal5>(&core::App());
+    pesquisa_ = true;
+  }
+
+  using NoDetalheScript = std::function<void(ui::Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe&)>;
+  // A new list on the type filter `filtro` opens reception 5 (B_Altera), or a
+  // new one (B_Novo), after `na_lista`; `no_detalhe` runs in the detail
+  // window, which is then left with the header's changes dropped. The
+  // dialogs the opening shows are the caller's to expect.
+  void NoDetalhe(int filtro, bool novo, const NoDetalheScript& no_detalhe,
+                 const std::function<void(ui::Operator&)>& na_lista = nullptr) {
+    auto* lista = ui::Create<TF_Recepcao_Produto>(&core::App());
+    F_Recepcao_Produto = lista;
+    driver->OnForm("F_Recepcao_Produto", [&](ui::Operator& op) {
+      op.Select("rgTipoRecepcao", filtro);
+      if (na_lista) na_lista(op);
+      op.Click(novo ? "B_Novo" : "B_Altera");
+      op.Click("B_Sair");
+    });
+    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](ui::Operator& op) {
+      no_detalhe(op, *lista, *lista->detalhe());
+      if (lista->MainTable.State() != data::DataSetState::Browse) lista->MainTable.Cancel();
+      lista->MainTable.CancelUpdates();
+      op.Click("B_Sair");
+    });
+    lista->ShowModal();
+    driver->Finish();
+    lista->Free();
+    F_Recepcao_Produto = nullptr;
+  }
+
+ private:
+  bool pesquisa_ = false;
+  std::string pasta_;
+  std::filesystem::path anterior_;
 };
 
 }  // namespace reception::testing
