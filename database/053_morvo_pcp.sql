@@ -94,8 +94,10 @@ CREATE TABLE morvo_pcp.tipo_movimento (
   tipo_movimento_relacionado numeric(4)
 );
 
--- Boxes of the first-in, first-out campaign of a product in a company's stores:
--- key list 97. Campaign 0 only clears the list.
+-- Boxes of the first-in, first-out campaigns of a product in a company's stores:
+-- key list 97 holds the boxes of the campaign asked for, or, for campaign 0, the
+-- boxes of every campaign in force today, which plain first-in, first-out leaves
+-- to their campaigns.
 CREATE TABLE morvo_pcp.campanha_fifo (
   id_campanha_fifo numeric(10) PRIMARY KEY,
   codigo_empresa   numeric(4),
@@ -115,16 +117,15 @@ RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
   DELETE FROM morvo.clausula_in WHERE chave = 97;
-  IF coalesce(p_id_campanha_fifo, 0) <= 0 THEN
-    RETURN;
-  END IF;
   INSERT INTO morvo.clausula_in (chave, numero)
-  SELECT 97, l.id_lote_entrada
+  SELECT DISTINCT 97, l.id_lote_entrada
     FROM morvo_pcp.campanha_fifo_lote c
     JOIN morvo_pcp.campanha_fifo f ON f.id_campanha_fifo = c.id_campanha_fifo
     JOIN morvo_pcp.lote_entrada l ON l.id_lote_entrada = c.id_lote_entrada
     JOIN morvo_ven.produto p ON p.sequencial_produto = l.sequencial_produto
-   WHERE c.id_campanha_fifo = p_id_campanha_fifo::numeric
-     AND f.codigo_empresa = p_codigo_empresa::numeric
-     AND p.codigo_produto = p_codigo_produto;
+   WHERE f.codigo_empresa = p_codigo_empresa::numeric
+     AND p.codigo_produto = p_codigo_produto
+     AND CASE WHEN coalesce(p_id_campanha_fifo, 0) > 0 THEN c.id_campanha_fifo = p_id_campanha_fifo::numeric
+              ELSE (f.data_inicio IS NULL OR f.data_inicio::date <= current_date)
+                   AND (f.data_fim IS NULL OR f.data_fim::date >= current_date) END;
 END $$;

@@ -1,0 +1,61 @@
+SELECT /*PRG #7843*/ Y.*,
+       GREATEST(Y.QUANTIDADE_PEDIDO - Y.QUANTIDADE_EXPEDIDO, 0) QUANTIDADE_RESTANTE,
+       CASE WHEN Y.QUANTIDADE_PEDIDO - Y.QUANTIDADE_EXPEDIDO <= 0 THEN 1 ELSE 0 END EXPEDIDO,
+       CASE WHEN Y.QTDE_PECAS_CAPOTE >= 1 AND Y.ROMANEIO_COMPOSICAO = 0 THEN 1 ELSE 0 END CAPOTE
+  FROM (SELECT X.CODIGO_PRODUTO, X.DESCRICAO_PRODUTO, X.SEQUENCIAL_PRODUTO, X.ROMANEIO_COMPOSICAO,
+               X.PERCENTUAL_PESO, X.QTDE_PECAS_CAPOTE, X.QUANTIDADE_PEDIDO,
+               CASE WHEN X.QTDE_PECAS_CAPOTE >= 1 AND X.ROMANEIO_COMPOSICAO = 0
+                    THEN X.QUANTIDADE_LOTES / X.QTDE_PECAS_CAPOTE ELSE X.QUANTIDADE_LOTES END QUANTIDADE_EXPEDIDO,
+               X.TOTAL_PESO
+          FROM (SELECT PA.CODIGO_PRODUTO,
+                       PA.DESCRICAO DESCRICAO_PRODUTO,
+                       PA.SEQUENCIAL_PRODUTO,
+                       NVL(PA.ROMANEIO_COMPOSICAO, 0) ROMANEIO_COMPOSICAO,
+                       CP.PERCENTUAL_PESO,
+                       NVL((SELECT SUM(C2.QUANTIDADE)
+                              FROM MORVO_VEN.COMPOSICAO C2
+                              JOIN MORVO_MAT.ALMOXARIFADO A2 ON A2.CODIGO_ALMOXARIFADO = C2.CODIGO_ALMOXARIFADO
+                             WHERE C2.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                               AND A2.CODIGO_EMPRESA = :CODIGO_EMPRESA), 0) QTDE_PECAS_CAPOTE,
+                       CASE WHEN PI.TIPO_PECA = 5 THEN NVL(IP.QUANTIDADE, 0)
+                            WHEN IP.TIPO_UNIDADE_MEDIDA = 'U'
+                            THEN CP.QUANTIDADE * LEAST(NVL(IP.QUANTIDADE, 0), NVL(IP.QUANTIDADE_ORIGINAL, 0))
+                            ELSE TRUNC(CP.QUANTIDADE * LEAST(NVL(IP.QUANTIDADE, 0), NVL(IP.QUANTIDADE_ORIGINAL, 0))
+                                       / NULLIF(PI.PESO_LIQUIDO, 0)) END QUANTIDADE_PEDIDO,
+                       NVL((SELECT SUM(L.QUANTIDADE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE L
+                             WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO
+                               AND (L.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM MORVO_VEN.GRUPO_PRODUTO G
+                                                                 WHERE G.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO)
+                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT C3.SEQUENCIAL_PRODUTO_COMPOSICAO
+                                                                  FROM MORVO_VEN.COMPOSICAO C3
+                                                                  JOIN MORVO_MAT.ALMOXARIFADO A3
+                                                                    ON A3.CODIGO_ALMOXARIFADO = C3.CODIGO_ALMOXARIFADO
+                                                                 WHERE C3.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                                                                   AND A3.CODIGO_EMPRESA = :CODIGO_EMPRESA))), 0)
+                         QUANTIDADE_LOTES,
+                       NVL((SELECT SUM(L.PESO) FROM MORVO_VEN.ITEM_PEDIDO_LOTE L
+                             WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO
+                               AND (L.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM MORVO_VEN.GRUPO_PRODUTO G
+                                                                 WHERE G.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO)
+                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT C3.SEQUENCIAL_PRODUTO_COMPOSICAO
+                                                                  FROM MORVO_VEN.COMPOSICAO C3
+                                                                  JOIN MORVO_MAT.ALMOXARIFADO A3
+                                                                    ON A3.CODIGO_ALMOXARIFADO = C3.CODIGO_ALMOXARIFADO
+                                                                 WHERE C3.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                                                                   AND A3.CODIGO_EMPRESA = :CODIGO_EMPRESA))), 0)
+                         TOTAL_PESO
+                  FROM MORVO_VEN.ITEM_PEDIDO IP
+                  JOIN MORVO_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO
+                  JOIN (SELECT C.SEQUENCIAL_PRODUTO, C.SEQUENCIAL_PRODUTO_COMPOSICAO,
+                               MAX(C.QUANTIDADE) QUANTIDADE, MAX(C.PERCENTUAL_PESO) PERCENTUAL_PESO
+                          FROM MORVO_VEN.COMPOSICAO C
+                          JOIN MORVO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO
+                         WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA
+                         GROUP BY C.SEQUENCIAL_PRODUTO, C.SEQUENCIAL_PRODUTO_COMPOSICAO) CP
+                    ON CP.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO
+                  JOIN MORVO_VEN.PRODUTO PA ON PA.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO_COMPOSICAO
+                 WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+                   AND IP.MODO_EMBARQUE = 'L') X) Y
+ ORDER BY EXPEDIDO, DESCRICAO_PRODUTO
