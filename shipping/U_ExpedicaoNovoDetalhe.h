@@ -81,13 +81,13 @@ struct TProdutoGancheira {
 // stages and its nested booking routines.
 struct LeituraCaixa {
   std::string numero_caixa;
-  std::string produto_lido;     // product of the box
-  std::string produto_gravar;   // product actually booked; empty leaves the row's unset
-  double item_pedido = 0;       // SEQUENCIAL_ITEM_PEDIDO the box is booked on
+  std::string produto_lido;    // product of the box
+  std::string produto_gravar;  // product actually booked; empty leaves the row's unset
+  double item_pedido = 0;      // SEQUENCIAL_ITEM_PEDIDO the box is booked on
   rtl::DateTime data_producao{};
   rtl::DateTime data_validade{};
   std::string numero_lote;
-  double almoxarifado = 0;      // store of the box's stock lot, 0 when none
+  double almoxarifado = 0;  // store of the box's stock lot, 0 when none
   bool prateleira_verificada = false;
   bool produto_substituido = false;
   bool gravou_composicao = false;
@@ -99,10 +99,10 @@ struct Recusa {
   // The operator message, with the font size chosen for it (the caller's
   // call of the message unit); nothing is shown when empty.
   std::function<void()> mensagem;
-  bool desliga_arquivo = true;   // the weight-file switch off and disabled (when a weight file is named)
-  bool desfaz = true;            // the recording rolled back
-  bool limpa_etiqueta = true;    // the label text cleared
-  bool aborta = true;            // the silent abort ends the handler
+  bool desliga_arquivo = true;  // the weight-file switch off and disabled (when a weight file is named)
+  bool desfaz = true;           // the recording rolled back
+  bool limpa_etiqueta = true;   // the label text cleared
+  bool aborta = true;           // the silent abort ends the handler
 };
 
 // Row colours of the three lists, as pure rules. `marcada` is a selected
@@ -166,9 +166,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::MenuItem* EtiquetaCliente1;
   // Load-list heading.
   ui::Panel* Panel1;
-  ui::DBText* DBText1;   // load list
-  ui::DBText* DBText2;   // sales region
-  ui::DBText* DBText13;  // plate
+  ui::DBText* DBText1;      // load list
+  ui::DBText* DBText2;      // sales region
+  ui::DBText* DBText13;     // plate
   ui::GroupBox* GroupBox1;  // "Pedido": the item totals
   ui::DBText* DBText3;      // QUANTIDADE_GERAL_UNIDADE
   ui::DBText* DBText4;      // QUANTIDADE_GERAL_PESO
@@ -196,21 +196,26 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::DBGrid* DBGrid3;
   // Weighing panel.
   ui::Panel* Panel2;
-  ui::Label* lblLote;
+  ui::Label* Label13;     // "Lote"
   ui::NumEdit* NumEdit1;  // lot
   ui::SpeedButton* SpeedButton2;
-  ui::Label* lblTara;
-  ui::NumEdit* NumEdit2;  // tare
-  ui::Label* lblFatorTara;
+  ui::Label* Label16;          // "Tara"
+  ui::NumEdit* NumEdit2;       // tare
+  ui::Label* lblFatorPesagem;  // "Fator Tara"
+  ui::Label* lblFatorX;
   ui::NumEdit* nedtFatorPesagem;
   ui::CheckBox* chktarafixa;
-  ui::Label* lblProduto;
+  ui::Label* Label14;     // "Produto"
   ui::NumEdit* NumEdit3;  // product
   ui::SpeedButton* SpeedButton3;
   ui::Label* Label18;     // the product's description
-  ui::Label* lblPecas;
+  ui::Label* Label17;     // "Peças"
   ui::NumEdit* NumEdit4;  // pieces
-  ui::DateEdit* AdrockDateTimeEdit1;  // production date
+  ui::Label* Label15;     // production date
+  ui::DateEdit* AdrockDateTimeEdit1;
+  ui::Label* Label19;  // "Peso Bruto"
+  ui::Label* Label20;  // "Tara"
+  ui::Label* Label21;  // "Líquido"
   ui::Label* Label22;  // gross
   ui::Label* Label23;  // tare
   ui::Label* Label24;  // net
@@ -219,6 +224,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::SpeedButton* B_Desativa;
   ui::Switch* b_Liga;  // the weight-file switch
   ui::Label* LblPesoConfirmado;
+  ui::Label* label_pesagem_desativada;
+  ui::Image* Image1;  // the switch-off button's pictures: off
+  ui::Image* Image2;  // and on
   ui::Label* lblF2;
   ui::Label* lblF8;
   ui::Label* lblF9;
@@ -249,6 +257,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::Gauge* GaugeImportacao;
   ui::Panel* pnlContador;
   ui::SpeedButton* btnContador;
+  ui::Label* txtContador;  // boxes counted, six digits
   ui::Panel* panel_liberarfaturamento;
   ui::SpeedButton* b_liberar_faturamento;
   ui::Panel* pnlArquivoArmazem;
@@ -430,13 +439,11 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   int ligou = 0, contadorLomdra = 0, contadorLider = 0, contadorToledo = 0, contadorDigitron = 0;
   int ordem_carregamento_romaneio = 0;
   bool gravou = false;
-  bool Nova_Pesagem = false, etiqueta_lida = false, imprimiuEtiqueta = false, ArquivoImportacao = false,
-       vErro = false;
+  bool Nova_Pesagem = false, etiqueta_lida = false, imprimiuEtiqueta = false, ArquivoImportacao = false, vErro = false;
   double nPeso1 = 0, nPeso2 = 0, nPeso3 = 0, nPeso4 = 0, nPeso5 = 0;
   double peso_bruto_estabilizado = 0, peso_liquido_estabilizado = 0, peso_anterior = 0, peso = 0, vPesoBrutoLE = 0;
   double peso_minimo = 0, peso_maximo = 0;
-  double p_pesoCarretilha = 0, p_pesoGancheira = 0, valorTara = 0, taraCaixa = 0, taraEmbalagem = 0,
-         tara_produto = 0;
+  double p_pesoCarretilha = 0, p_pesoGancheira = 0, valorTara = 0, taraCaixa = 0, taraEmbalagem = 0, tara_produto = 0;
   double id_registro_abate = 0, tipo_movimento_entrada = 0, tipo_movimento_saida = 0, id_carcaca_pesagem = 0;
   double V_ID_LOTE_ENTRADA_COMPOSTO = 0, V_PESO_COMPOSICAO = 0, V_ID_PARAMETRO_LOTE_COMPOSICAO = 0,
          V_QUANTIDADE_COMPOSICAO = 0, V_CODIGO_ALMOXARIFADO_COMPOSICAO = 0;
@@ -444,8 +451,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   bool pesagemAtiva = false;
   bool gerou_quarteio = false, v_expediu_quarteio = false;
   int id_endereco_almox = 0, codigo_almox = 0, tipo_peca = 0, banda = 0;
-  std::string numero_caixa_rastreabilidade, vEmpresaEtiqueta, historico_estoque, v_mensagens_motivos,
-      v_tipo_recepcao, v_sexo_produto;
+  std::string numero_caixa_rastreabilidade, vEmpresaEtiqueta, historico_estoque, v_mensagens_motivos, v_tipo_recepcao,
+      v_sexo_produto;
   rtl::DateTime v_dataAbateEtiqueta{};
   bool gravarDataabateLoteEntrada = false;
   bool pesandoGancheira = false;
@@ -644,8 +651,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // Nested in the validation: they read and write `leitura`.
   bool validaComposicaoProduto(std::string_view codigo_filho, bool grava);
   void validaPedidoCliente(bool aceita, bool encerra);
-  bool ValidaCampanhaFifo(std::string_view numero_caixa, double produto, double item, double pedido,
-                          double empresa);
+  bool ValidaCampanhaFifo(std::string_view numero_caixa, double produto, double item, double pedido, double empresa);
   bool AlmoxarifadoTerceiro(double codigo_almoxarifado);
 
   // ---- Barcode layouts and label parsing (U_ExpedicaoNovoDetalhe_CodigoBarras.cpp) ----

@@ -13,8 +13,8 @@ void CriaLista(data::MemDataSet& d) {
   for (const char* nome : {"ID_ESPECIE", "ID_TIPIFICACAO", "ID_QUALIDADE"}) d.AddField(nome, data::FieldType::Float);
   d.AddField("CODBAR_ETIQUETA", data::FieldType::String, 21);
   for (const char* nome : {"BANDA", "TIPO_PECA"}) d.AddField(nome, data::FieldType::Integer);
-  for (const char* nome : {"ID_CARCACA_PESAGEM", "ID_ENDERECO_ALMOXARIFADO", "TIPO_MOVIMENTO_ENTRADA",
-                           "TIPO_MOVIMENTO_SAIDA"})
+  for (const char* nome :
+       {"ID_CARCACA_PESAGEM", "ID_ENDERECO_ALMOXARIFADO", "TIPO_MOVIMENTO_ENTRADA", "TIPO_MOVIMENTO_SAIDA"})
     d.AddField(nome, data::FieldType::Float);
   d.AddField("NUMERO_RASTREABILIDADE", data::FieldType::String, 21);
   d.AddField("id_item_recepcao_produto", data::FieldType::Integer);
@@ -22,8 +22,7 @@ void CriaLista(data::MemDataSet& d) {
   d.CreateDataSet();
 }
 
-ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view texto, int left,
-                  int top) {
+ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view texto, int left, int top) {
   auto* l = ui::New<ui::Label>(f, nome, pai);
   l->Caption = std::string(texto);
   l->Left = left;
@@ -33,8 +32,7 @@ ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::
 
 }  // namespace
 
-TF_ExpedicaoNovoDetalheLeituraEtiqueta::TF_ExpedicaoNovoDetalheLeituraEtiqueta(ui::Component* owner)
-    : ui::Form(owner) {
+TF_ExpedicaoNovoDetalheLeituraEtiqueta::TF_ExpedicaoNovoDetalheLeituraEtiqueta(ui::Component* owner) : ui::Form(owner) {
   SetName("F_ExpedicaoNovoDetalheLeituraEtiqueta");
   Caption = "Etiquetas Lidas";
   BorderIcons = 0;

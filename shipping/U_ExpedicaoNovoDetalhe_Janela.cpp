@@ -22,8 +22,7 @@ void CriaPalletTendal(data::MemDataSet& d) {
   for (const char* nome : {"BANDA", "TIPO_PECA", "ID_CARCACA_PESAGEM", "ID_ENDERECO_ALMOXARIFADO"})
     d.AddField(nome, data::FieldType::Float);
   d.AddField("CODIGO_PRODUTO", data::FieldType::String, 20);
-  for (const char* nome : {"TIPO_MOVIMENTO_ENTRADA", "TIPO_MOVIMENTO_SAIDA"})
-    d.AddField(nome, data::FieldType::Float);
+  for (const char* nome : {"TIPO_MOVIMENTO_ENTRADA", "TIPO_MOVIMENTO_SAIDA"}) d.AddField(nome, data::FieldType::Float);
   d.AddField("NUMERO_RASTREABILIDADE", data::FieldType::String, 30);
   for (const char* nome : {"PESO_LOTE_ENTRADA", "PESO_TOTAL"}) d.AddField(nome, data::FieldType::Float);
   d.CreateDataSet();
@@ -215,7 +214,8 @@ int TF_ExpedicaoNovoDetalhe::PermissaoExpedicaoManual() {
   Q_Funcionario.Close();
   Q_Funcionario.ParamByName("USUARIO").SetAsString(UsuarioAtual());
   Q_Funcionario.Open();
-  const int direito = Q_Funcionario.IsEmpty() ? -1 : (Q_Funcionario.FieldByName("PERMITE_EXPEDICAO_MANUAL").AsInteger() == 1);
+  const int direito =
+      Q_Funcionario.IsEmpty() ? -1 : (Q_Funcionario.FieldByName("PERMITE_EXPEDICAO_MANUAL").AsInteger() == 1);
   Q_Funcionario.Close();
   return direito;
 }

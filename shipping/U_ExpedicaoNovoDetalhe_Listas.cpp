@@ -124,8 +124,8 @@ void TF_ExpedicaoNovoDetalhe::AbrePedidos() {
     SubstituiNoSQL(Q_Pedidos, "/*FILTRO*/", "PE.ORDEM_CARREGAMENTO");
   else if (ordem_carregamento_romaneio == 1)
     SubstituiNoSQL(Q_Pedidos, "/*FILTRO*/", "PE.ORDEM_CARREGAMENTO DESC");
-  Q_Pedidos.ParamByName("SEQUENCIAL_ROMANEIO").SetValue(
-      F_ExpedicaoNovo->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value());
+  Q_Pedidos.ParamByName("SEQUENCIAL_ROMANEIO")
+      .SetValue(F_ExpedicaoNovo->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value());
   Q_Pedidos.Open();
 }
 
@@ -140,10 +140,11 @@ void TF_ExpedicaoNovoDetalhe::Q_PedidosAfterScroll(data::DataSet& pedidos) {
     AbreItensPedido();
   } else if (CategoriaGeraConsistencia(Numero(pedidos.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO"))) &&
              !ExisteEmpresaCNPJ(pedidos.FieldByName("CGC").AsString())) {
-    ui::MessageDlg("A categoria do pedido está marcada para gerar as consistências de entrada e não existe empresa "
-                   "\r\ncadastrada para o cliente do pedido. \r\nO pedido " +
-                       pedidos.FieldByName("NUMERO_PEDIDO").AsString() + " não será expedido.",
-                   ui::MsgDlgType::Error, ui::mbOK);
+    ui::MessageDlg(
+        "A categoria do pedido está marcada para gerar as consistências de entrada e não existe empresa "
+        "\r\ncadastrada para o cliente do pedido. \r\nO pedido " +
+            pedidos.FieldByName("NUMERO_PEDIDO").AsString() + " não será expedido.",
+        ui::MsgDlgType::Error, ui::mbOK);
     Q_Itens.Close();
     rbEmbarqueLeitor->Enabled = false;
     rbEmbarqueBalanca->Enabled = false;
@@ -164,7 +165,7 @@ void TF_ExpedicaoNovoDetalhe::Q_PedidosAfterScroll(data::DataSet& pedidos) {
 
   if (pedidos.FieldByName("SITUACAO").AsString() != "A") {
     for (ui::Control* c : std::initializer_list<ui::Control*>{AdrockGroupBox1, cbLeituraDePallets, B_Confirma,
-                                                               EditCodBarra, B_Encerra, B_Manual})
+                                                              EditCodBarra, B_Encerra, B_Manual})
       c->Enabled = false;
   } else {
     AdrockGroupBox1->Enabled = true;
@@ -399,11 +400,12 @@ void TF_ExpedicaoNovoDetalhe::AtualizaPedidoExpedido(double sequencial_pedido) {
 void TF_ExpedicaoNovoDetalhe::LocalizaComposicaoCaixa(std::string_view numero_caixa) {
   if (!Q_Itens.Active() || Q_Itens.IsEmpty()) return;
   Q_ComposicaoCaixa.Close();
-  Q_ComposicaoCaixa.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(
-      Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
+  Q_ComposicaoCaixa.ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+      .SetValue(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
   Q_ComposicaoCaixa.ParamByName("NUMERO_CAIXA").SetAsString(std::string(numero_caixa));
   Q_ComposicaoCaixa.Open();
-  const std::string parte = Q_ComposicaoCaixa.IsEmpty() ? "" : Q_ComposicaoCaixa.FieldByName("CODIGO_PRODUTO").AsString();
+  const std::string parte =
+      Q_ComposicaoCaixa.IsEmpty() ? "" : Q_ComposicaoCaixa.FieldByName("CODIGO_PRODUTO").AsString();
   Q_ComposicaoCaixa.Close();
   if (!parte.empty() && Q_Composicao.Active() && !Q_Composicao.IsEmpty())
     Q_Composicao.Locate("CODIGO_PRODUTO", rtl::Variant(parte));
@@ -437,7 +439,8 @@ bool TF_ExpedicaoNovoDetalhe::CategoriaGeraConsistencia(double categoria) {
   Q_CategoriaPedido.Close();
   Q_CategoriaPedido.ParamByName("ID_CATEGORIA_PEDIDO").SetAsFloat(categoria);
   Q_CategoriaPedido.Open();
-  const bool gera = !Q_CategoriaPedido.IsEmpty() && Q_CategoriaPedido.FieldByName("GERA_CONSISTENCIA_ENTRADA").AsInteger() != 0;
+  const bool gera =
+      !Q_CategoriaPedido.IsEmpty() && Q_CategoriaPedido.FieldByName("GERA_CONSISTENCIA_ENTRADA").AsInteger() != 0;
   Q_CategoriaPedido.Close();
   return gera;
 }

@@ -128,8 +128,8 @@ TEST_F(EstacaoNaPlanta, OrdersFollowTheLoadingOrderAndLeaveOutReDeliveriesAndCan
     const char* local;
     const char* esperado;
   };
-  for (const Caso& c : {Caso{0, "L", "7002 7001 7003 7006"}, Caso{1, "L", "7006 7003 7001 7002"},
-                        Caso{0, "M", "7002 7001 7003"}}) {
+  for (const Caso& c :
+       {Caso{0, "L", "7002 7001 7003 7006"}, Caso{1, "L", "7006 7003 7001 7002"}, Caso{0, "M", "7002 7001 7003"}}) {
     SCOPED_TRACE(std::to_string(c.ordem) + " " + c.local);
     Exec(std::string("UPDATE morvo_ven.romaneio SET local_expedicao = '") + c.local +
          "' WHERE sequencial_romaneio = 700");
@@ -141,8 +141,9 @@ TEST_F(EstacaoNaPlanta, OrdersFollowTheLoadingOrderAndLeaveOutReDeliveriesAndCan
 
 TEST_F(EstacaoNaPlanta, AnOrderCarriesItsCountsItsReturnNoteAndTheThirdPartyStore) {
   Lote(70011, 1, 101, 1, 20.5);
-  Exec("INSERT INTO morvo_ven.item_pedido_log (id_item_pedido_log, sequencial_item_pedido, liberacao) "
-       "VALUES (1, 70011, 1), (2, 70011, 0)");
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido_log (id_item_pedido_log, sequencial_item_pedido, liberacao) "
+      "VALUES (1, 70011, 1), (2, 70011, 0)");
   TF_ExpedicaoNovoDetalhe* f = Pedidos(0);
   ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
   EXPECT_EQ(Valor(f->Q_Pedidos, "TEM_ITEM_LOTE"), "1");
@@ -160,8 +161,9 @@ TEST_F(EstacaoNaPlanta, AnOrderCarriesItsCountsItsReturnNoteAndTheThirdPartyStor
 
 TEST_F(EstacaoNaPlanta, ItemColumnsBandUnitAndStandardWeightItemsAtZeroAndFloorWhatRemains) {
   Exec("UPDATE morvo_ven.item_pedido SET quantidade_peso = 130 WHERE sequencial_item_pedido = 70011");
-  Exec("UPDATE morvo_ven.item_pedido SET quantidade_expedido = 4, tipo_unidade_medida = 'P', quantidade_peso = 40 "
-       "WHERE sequencial_item_pedido = 70012");
+  Exec(
+      "UPDATE morvo_ven.item_pedido SET quantidade_expedido = 4, tipo_unidade_medida = 'P', quantidade_peso = 40 "
+      "WHERE sequencial_item_pedido = 70012");
   Exec("UPDATE morvo_ven.item_pedido SET quantidade_expedido = 2 WHERE sequencial_item_pedido = 70013");
   TF_ExpedicaoNovoDetalhe* f = Pedidos(0);
   ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
@@ -319,7 +321,8 @@ class Fifo : public EstacaoNaPlanta {
     q.ParamByName("data_criterio").Clear();
     q.ParamByName("id_campanha_fifo").SetAsInteger(campanha);
     q.Open();
-    return q.IsEmpty() ? "no row" : Scalar("SELECT current_date::pg_catalog.date - " + Dia(q.FieldByName("MENOR_DATA_PRODUCAO")));
+    return q.IsEmpty() ? "no row"
+                       : Scalar("SELECT current_date::pg_catalog.date - " + Dia(q.FieldByName("MENOR_DATA_PRODUCAO")));
   }
   std::string MenorValidade(int devolucao = 0) {
     data::Query& q = Estacao()->Q_MenorDataValidade;
@@ -328,7 +331,9 @@ class Fifo : public EstacaoNaPlanta {
     q.ParamByName("codigo_empresa").SetAsInteger(1);
     q.ParamByName("incluir_devolucao_peps").SetAsInteger(devolucao);
     q.Open();
-    return q.IsEmpty() ? "no row" : Scalar("SELECT " + Dia(q.FieldByName("MENOR_DATA_VALIDADE")) + " - current_date::pg_catalog.date");
+    return q.IsEmpty()
+               ? "no row"
+               : Scalar("SELECT " + Dia(q.FieldByName("MENOR_DATA_VALIDADE")) + " - current_date::pg_catalog.date");
   }
   static std::string Dia(const data::Field& f) {
     return "'" + rtl::FormatDateTime("yyyy-mm-dd", f.AsDateTime()) + "'::pg_catalog.date";
@@ -446,7 +451,7 @@ TEST_F(EstacaoNaPlanta, AnOrderNotOpenLeavesReadingAndClosingDisabledAndBillingF
   f->panel_liberarfaturamento->Visible = true;
   ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7003)));
   for (ui::Control* c : std::initializer_list<ui::Control*>{f->AdrockGroupBox1, f->cbLeituraDePallets, f->B_Confirma,
-                                                             f->EditCodBarra, f->B_Encerra, f->B_Manual})
+                                                            f->EditCodBarra, f->B_Encerra, f->B_Manual})
     EXPECT_FALSE(c->Enabled) << c->Name();
   ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7002)));
   EXPECT_TRUE(f->AdrockGroupBox1->Enabled);
@@ -604,9 +609,10 @@ TEST_F(EstacaoNaPlanta, TheLayoutQueryStaysOpenWithTheValuesItWasGiven) {
 }
 
 TEST_F(EstacaoNaPlanta, ScalesAreListedDefaultFirstWithTheirPortsNumberedInByteOrder) {
-  Exec("INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, "
-       "descricao_balanca, padrao, porta) VALUES (3, 1, 1, 'Balança do tendal', 0, 'COM10'), "
-       "(4, 1, 1, 'Balança da doca 2', 0, 'COM3')");
+  Exec(
+      "INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca, "
+      "descricao_balanca, padrao, porta) VALUES (3, 1, 1, 'Balança do tendal', 0, 'COM10'), "
+      "(4, 1, 1, 'Balança da doca 2', 0, 'COM3')");
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   f->AbreBalancas();
   data::Query& q = f->qryBalanca;
@@ -616,8 +622,9 @@ TEST_F(EstacaoNaPlanta, ScalesAreListedDefaultFirstWithTheirPortsNumberedInByteO
 }
 
 TEST_F(EstacaoNaPlanta, TheUsersTendalLinesAreTheActiveOnesAndTheFirstIsChosen) {
-  Exec("INSERT INTO morvo_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, "
-       "tipo_processo, ativo) VALUES (4, 'Alfa tendal', 1, '004', 'T', 1), (5, 'Tendal de outro', 1, '005', 'T', 1)");
+  Exec(
+      "INSERT INTO morvo_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica, "
+      "tipo_processo, ativo) VALUES (4, 'Alfa tendal', 1, '004', 'T', 1), (5, 'Tendal de outro', 1, '005', 'T', 1)");
   Exec("INSERT INTO morvo_pcp.usuario_linha_producao VALUES ('MORVO_TESTE', 4), ('MORVO_TESTE2', 5)");
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   f->AbreLinhasProducao();

@@ -219,10 +219,9 @@ TEST_F(Pesquisa5NoServidor, Lookup2BindsTheValuesItIsGivenAndKeepsThemWhileSearc
   });
   const std::string sql =
       "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO WHERE CODIGO BETWEEN :MINIMO AND :MAXIMO OR NOME = :NOME";
-  EXPECT_EQ(l2->Open(sql, {{"MINIMO", rtl::Variant(2)}, {"MAXIMO", rtl::Variant(3)}, {"NOME", rtl::Variant("x' OR '1'='1")}},
-                     1, 2, 1, pgWordSearch)
-                .AsInteger(),
-            2);
+  const ValoresPesquisa valores = {
+      {"MINIMO", rtl::Variant(2)}, {"MAXIMO", rtl::Variant(3)}, {"NOME", rtl::Variant("x' OR '1'='1")}};
+  EXPECT_EQ(l2->Open(sql, valores, 1, 2, 1, pgWordSearch).AsInteger(), 2);
   // A name the text does not hold is refused before anything is shown.
   EXPECT_THROW(l2->Open(sql, {{"OUTRO", rtl::Variant(1)}}, 1, 2, 1, pgWordSearch), std::exception);
   l2->Free();

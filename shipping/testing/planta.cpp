@@ -110,32 +110,35 @@ TF_ExpedicaoNovoDetalhe* PlantaExpedicao::Estacao() {
 }
 
 void PlantaExpedicao::Insere(const NovoPedido& p) {
-  Exec("INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "
-       "sequencial_romaneio, codigo_representante, id_categoria_pedido, situacao, situacao_sefaz_expedicao, "
-       "situacao_sefaz_remessa, expedido, reentrega, ordem_carregamento, local_expedicao) VALUES (" +
-       std::to_string(p.sequencial) + ", 'P-" + std::to_string(p.sequencial) + "', 1, " + std::to_string(p.cliente) +
-       ", " + std::to_string(p.romaneio) + ", 1, " + std::to_string(p.categoria) + ", " + Texto(p.situacao) + ", " +
-       Texto(p.sefaz_expedicao) + ", " + Texto(p.sefaz_remessa) + ", 0, " + std::to_string(p.reentrega) + ", " +
-       std::to_string(p.ordem) + ", " + Texto(p.local_expedicao) + ")");
+  Exec(
+      "INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "
+      "sequencial_romaneio, codigo_representante, id_categoria_pedido, situacao, situacao_sefaz_expedicao, "
+      "situacao_sefaz_remessa, expedido, reentrega, ordem_carregamento, local_expedicao) VALUES (" +
+      std::to_string(p.sequencial) + ", 'P-" + std::to_string(p.sequencial) + "', 1, " + std::to_string(p.cliente) +
+      ", " + std::to_string(p.romaneio) + ", 1, " + std::to_string(p.categoria) + ", " + Texto(p.situacao) + ", " +
+      Texto(p.sefaz_expedicao) + ", " + Texto(p.sefaz_remessa) + ", 0, " + std::to_string(p.reentrega) + ", " +
+      std::to_string(p.ordem) + ", " + Texto(p.local_expedicao) + ")");
 }
 
 void PlantaExpedicao::Insere(const NovoItem& i) {
   const double original = i.quantidade_original < 0 ? i.quantidade : i.quantidade_original;
-  Exec("INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, "
-       "codigo_produto, tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte, quantidade_expedido, "
-       "quantidade_peso, expedido, modo_embarque) VALUES (" +
-       std::to_string(i.sequencial) + ", " + std::to_string(i.pedido) + ", " + std::to_string(i.produto) + ", '" +
-       std::to_string(i.produto) + "', " + Texto(i.unidade) + ", " + N(i.quantidade) + ", " + N(original) + ", 0, " +
-       N(i.expedido) + ", " + N(i.peso) + ", " + std::to_string(i.item_expedido) + ", 'L')");
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, "
+      "codigo_produto, tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte, quantidade_expedido, "
+      "quantidade_peso, expedido, modo_embarque) VALUES (" +
+      std::to_string(i.sequencial) + ", " + std::to_string(i.pedido) + ", " + std::to_string(i.produto) + ", '" +
+      std::to_string(i.produto) + "', " + Texto(i.unidade) + ", " + N(i.quantidade) + ", " + N(original) + ", 0, " +
+      N(i.expedido) + ", " + N(i.peso) + ", " + std::to_string(i.item_expedido) + ", 'L')");
 }
 
 void PlantaExpedicao::Insere(const NovoProduto& p) {
-  Exec("INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha_produto, peso_liquido, "
-       "peso_bruto, permite_peso_padrao, romaneio_composicao, tipo_peca) VALUES (" +
-       std::to_string(p.sequencial) + ", '" + std::to_string(p.sequencial) + "', " + Texto(p.descricao) + ", " +
-       std::to_string(p.linha) + ", " + N(p.peso_liquido) + ", " + N(p.peso_bruto) + ", " +
-       std::to_string(p.permite_peso_padrao) + ", " + std::to_string(p.romaneio_composicao) + ", " +
-       std::to_string(p.tipo_peca) + ")");
+  Exec(
+      "INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha_produto, peso_liquido, "
+      "peso_bruto, permite_peso_padrao, romaneio_composicao, tipo_peca) VALUES (" +
+      std::to_string(p.sequencial) + ", '" + std::to_string(p.sequencial) + "', " + Texto(p.descricao) + ", " +
+      std::to_string(p.linha) + ", " + N(p.peso_liquido) + ", " + N(p.peso_bruto) + ", " +
+      std::to_string(p.permite_peso_padrao) + ", " + std::to_string(p.romaneio_composicao) + ", " +
+      std::to_string(p.tipo_peca) + ")");
 }
 
 void PlantaExpedicao::Insere(const NovaCaixa& c) {
@@ -144,19 +147,21 @@ void PlantaExpedicao::Insere(const NovaCaixa& c) {
     numero = std::to_string(c.id);
     numero.insert(0, 11 - std::min<size_t>(11, numero.size()), '0');
   }
-  Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
-       "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado, id_item_lote_devolucao) "
-       "VALUES (" +
-       std::to_string(c.id) + ", 1, " + Texto(numero) + ", " + std::to_string(c.produto) + ", " + N(c.peso) + ", 1, " +
-       std::to_string(c.almoxarifado) + ", " + Dias(c.dias_producao) + ", " + Dias(c.dias_validade) + ", " +
-       std::to_string(c.expedido) + ", " + std::to_string(c.cancelado) + ", " + (c.devolucao ? "1" : "NULL") + ")");
+  Exec(
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+      "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado, id_item_lote_devolucao) "
+      "VALUES (" +
+      std::to_string(c.id) + ", 1, " + Texto(numero) + ", " + std::to_string(c.produto) + ", " + N(c.peso) + ", 1, " +
+      std::to_string(c.almoxarifado) + ", " + Dias(c.dias_producao) + ", " + Dias(c.dias_validade) + ", " +
+      std::to_string(c.expedido) + ", " + std::to_string(c.cancelado) + ", " + (c.devolucao ? "1" : "NULL") + ")");
 }
 
 void PlantaExpedicao::Composicao(int produto, int parte, double quantidade, int almoxarifado) {
-  Exec("INSERT INTO morvo_ven.composicao (id_composicao, sequencial_produto, sequencial_produto_composicao, "
-       "codigo_almoxarifado, quantidade) VALUES (" +
-       std::to_string(1000 + proximo_++) + ", " + std::to_string(produto) + ", " + std::to_string(parte) + ", " +
-       std::to_string(almoxarifado) + ", " + N(quantidade) + ")");
+  Exec(
+      "INSERT INTO morvo_ven.composicao (id_composicao, sequencial_produto, sequencial_produto_composicao, "
+      "codigo_almoxarifado, quantidade) VALUES (" +
+      std::to_string(1000 + proximo_++) + ", " + std::to_string(produto) + ", " + std::to_string(parte) + ", " +
+      std::to_string(almoxarifado) + ", " + N(quantidade) + ")");
 }
 
 void PlantaExpedicao::Substituto(int produto, int substituido) {
@@ -165,17 +170,19 @@ void PlantaExpedicao::Substituto(int produto, int substituido) {
 }
 
 void PlantaExpedicao::Bloqueio(int caixa, int bloqueado, int minutos) {
-  Exec("INSERT INTO morvo_pcp.hist_bloqueio_lote_entrada (id_hist_bloqueio_lote_entrada, id_lote_entrada, "
-       "data_operacao, bloqueado) VALUES (" +
-       std::to_string(1000 + proximo_++) + ", " + std::to_string(caixa) + ", now()::timestamp(0) + interval '" +
-       std::to_string(minutos) + " minutes', " + std::to_string(bloqueado) + ")");
+  Exec(
+      "INSERT INTO morvo_pcp.hist_bloqueio_lote_entrada (id_hist_bloqueio_lote_entrada, id_lote_entrada, "
+      "data_operacao, bloqueado) VALUES (" +
+      std::to_string(1000 + proximo_++) + ", " + std::to_string(caixa) + ", now()::timestamp(0) + interval '" +
+      std::to_string(minutos) + " minutes', " + std::to_string(bloqueado) + ")");
 }
 
 void PlantaExpedicao::Lote(int item, int caixa, int produto, double quantidade, double peso) {
-  Exec("INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada, "
-       "sequencial_produto, quantidade, peso, codigo_almoxarifado) VALUES (" +
-       std::to_string(1000 + proximo_++) + ", " + std::to_string(item) + ", " + std::to_string(caixa) + ", " +
-       std::to_string(produto) + ", " + N(quantidade) + ", " + N(peso) + ", 10)");
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada, "
+      "sequencial_produto, quantidade, peso, codigo_almoxarifado) VALUES (" +
+      std::to_string(1000 + proximo_++) + ", " + std::to_string(item) + ", " + std::to_string(caixa) + ", " +
+      std::to_string(produto) + ", " + N(quantidade) + ", " + N(peso) + ", 10)");
 }
 
 }  // namespace shipping::testing

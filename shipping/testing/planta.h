@@ -33,7 +33,7 @@ struct NovoPedido {
 struct NovoItem {
   int sequencial = 0;
   int pedido = 7001;
-  int produto = 101;  // its code is the same number
+  int produto = 101;          // its code is the same number
   std::string unidade = "P";  // "U" by unit, else by weight
   double quantidade = 10;
   double quantidade_original = -1;  // -1: the quantity
