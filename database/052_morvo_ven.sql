@@ -75,10 +75,11 @@ CREATE TABLE morvo_ven.grupo_produto (
 );
 CREATE INDEX grupo_produto_produto ON morvo_ven.grupo_produto (sequencial_produto);
 
-CREATE TABLE morvo_ven.ordem_venda (
-  id_ordem_venda numeric(12) PRIMARY KEY,
-  descricao      varchar(100)
+-- Sales orders of export (the reception's detail window makes them too).
+CREATE TABLE IF NOT EXISTS morvo_ven.ordem_venda (
+  id_ordem_venda numeric(12) PRIMARY KEY
 );
+ALTER TABLE morvo_ven.ordem_venda ADD COLUMN IF NOT EXISTS descricao varchar(200);
 
 ALTER TABLE morvo_ven.item_pedido
   ADD COLUMN IF NOT EXISTS sequencial_produto    numeric(10),
@@ -144,12 +145,13 @@ ALTER TABLE morvo_ven.layout_exp
   ADD COLUMN IF NOT EXISTS novo_layout numeric(1) DEFAULT 0;
 
 -- Export tolerance of an order item's closing.
-CREATE TABLE morvo_ven.parametro_exportacao (
-  codigo_empresa               numeric(4) PRIMARY KEY,
-  percent_tolerancia_expedicao numeric(7,3),
-  peso_tolerancia_expedicao    numeric(12,3),
-  tipo_tolerancia_expedicao    varchar(1)
+CREATE TABLE IF NOT EXISTS morvo_ven.parametro_exportacao (
+  codigo_empresa numeric(4) PRIMARY KEY
 );
+ALTER TABLE morvo_ven.parametro_exportacao
+  ADD COLUMN IF NOT EXISTS percent_tolerancia_expedicao numeric(7,3),
+  ADD COLUMN IF NOT EXISTS peso_tolerancia_expedicao    numeric(12,3),
+  ADD COLUMN IF NOT EXISTS tipo_tolerancia_expedicao    varchar(1);
 
 -- Tendal products of a company whose weight needs no confirmation.
 CREATE TABLE morvo_ven.parametro_expedicao_tendal (

@@ -764,3 +764,42 @@ TEST_F(EstacaoNaPlanta, EveryStationQueryPreparesOnTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EstacaoNaPlanta, MovingInTheListsPutsTheProductIntoTheWeighingPanel) {
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  std::vector<std::string> saidas;
+  f->NumEdit3->OnExit = [&](ui::Component*) { saidas.push_back(f->NumEdit3->Text()); };
+  f->rbEmbarqueBalanca->Checked = true;
+  f->AbrePedidos();
+  ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+  saidas.clear();
+  ASSERT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011)));
+  EXPECT_EQ(f->Label18->Caption(), "Picanha resfriada");
+  EXPECT_EQ(f->NumEdit3->Value(), 101);
+  ASSERT_FALSE(saidas.empty()) << "the product field's exit ran";
+  EXPECT_EQ(saidas.back(), f->NumEdit3->Text());
+
+  // A composed item shows its composition line; a read of a part selects it
+  // and leaves the panel to the read.
+  f->CodigoComposicao = "112";
+  ASSERT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70013)));
+  EXPECT_EQ(Valor(f->Q_Composicao, "CODIGO_PRODUTO"), "112");
+  EXPECT_EQ(f->Label18->Caption(), "Fraldinha em kit");
+  EXPECT_EQ(f->NumEdit3->Value(), 112);
+  // A line already shipped sends the list back to its first line.
+  Lote(70013, 5, 113, 10, 15);
+  f->Q_Itens.First();
+  ASSERT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70013)));
+  EXPECT_EQ(Valor(f->Q_Composicao, "CODIGO_PRODUTO"), "111");
+
+  // In reader mode with stock control 1 the panel is left alone.
+  f->CodigoComposicao.clear();
+  f->rbEmbarqueLeitor->Checked = true;
+  f->Label18->Caption = "";
+  f->MostraProdutoItem();
+  EXPECT_EQ(f->Label18->Caption(), "");
+}
+
+}  // namespace
