@@ -22,30 +22,8 @@ SELECT /*PRG #7843*/ Y.*,
                             THEN CP.QUANTIDADE * LEAST(NVL(IP.QUANTIDADE, 0), NVL(IP.QUANTIDADE_ORIGINAL, 0))
                             ELSE TRUNC(CP.QUANTIDADE * LEAST(NVL(IP.QUANTIDADE, 0), NVL(IP.QUANTIDADE_ORIGINAL, 0))
                                        / NULLIF(PI.PESO_LIQUIDO, 0)) END QUANTIDADE_PEDIDO,
-                       NVL((SELECT SUM(L.QUANTIDADE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE L
-                             WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO
-                               AND (L.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
-                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM MORVO_VEN.GRUPO_PRODUTO G
-                                                                 WHERE G.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO)
-                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT C3.SEQUENCIAL_PRODUTO_COMPOSICAO
-                                                                  FROM MORVO_VEN.COMPOSICAO C3
-                                                                  JOIN MORVO_MAT.ALMOXARIFADO A3
-                                                                    ON A3.CODIGO_ALMOXARIFADO = C3.CODIGO_ALMOXARIFADO
-                                                                 WHERE C3.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
-                                                                   AND A3.CODIGO_EMPRESA = :CODIGO_EMPRESA))), 0)
-                         QUANTIDADE_LOTES,
-                       NVL((SELECT SUM(L.PESO) FROM MORVO_VEN.ITEM_PEDIDO_LOTE L
-                             WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO
-                               AND (L.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
-                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM MORVO_VEN.GRUPO_PRODUTO G
-                                                                 WHERE G.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO)
-                                    OR L.SEQUENCIAL_PRODUTO IN (SELECT C3.SEQUENCIAL_PRODUTO_COMPOSICAO
-                                                                  FROM MORVO_VEN.COMPOSICAO C3
-                                                                  JOIN MORVO_MAT.ALMOXARIFADO A3
-                                                                    ON A3.CODIGO_ALMOXARIFADO = C3.CODIGO_ALMOXARIFADO
-                                                                 WHERE C3.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
-                                                                   AND A3.CODIGO_EMPRESA = :CODIGO_EMPRESA))), 0)
-                         TOTAL_PESO
+                       NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE_LOTES,
+                       NVL(SUM(L.PESO), 0) TOTAL_PESO
                   FROM MORVO_VEN.ITEM_PEDIDO IP
                   JOIN MORVO_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO
                   JOIN (SELECT C.SEQUENCIAL_PRODUTO, C.SEQUENCIAL_PRODUTO_COMPOSICAO,
@@ -56,6 +34,21 @@ SELECT /*PRG #7843*/ Y.*,
                          GROUP BY C.SEQUENCIAL_PRODUTO, C.SEQUENCIAL_PRODUTO_COMPOSICAO) CP
                     ON CP.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO
                   JOIN MORVO_VEN.PRODUTO PA ON PA.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO_COMPOSICAO
+                  -- Booked for the part, for a product it substitutes or for one of its own parts.
+                  LEFT JOIN MORVO_VEN.ITEM_PEDIDO_LOTE L
+                    ON L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO
+                   AND (L.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                        OR L.SEQUENCIAL_PRODUTO IN (SELECT G.PRODUTO_SUBSTITUIDO FROM MORVO_VEN.GRUPO_PRODUTO G
+                                                     WHERE G.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO)
+                        OR L.SEQUENCIAL_PRODUTO IN (SELECT C3.SEQUENCIAL_PRODUTO_COMPOSICAO
+                                                      FROM MORVO_VEN.COMPOSICAO C3
+                                                      JOIN MORVO_MAT.ALMOXARIFADO A3
+                                                        ON A3.CODIGO_ALMOXARIFADO = C3.CODIGO_ALMOXARIFADO
+                                                     WHERE C3.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO
+                                                       AND A3.CODIGO_EMPRESA = :CODIGO_EMPRESA))
                  WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
-                   AND IP.MODO_EMBARQUE = 'L') X) Y
+                   AND IP.MODO_EMBARQUE = 'L'
+                 GROUP BY PA.CODIGO_PRODUTO, PA.DESCRICAO, PA.SEQUENCIAL_PRODUTO, PA.ROMANEIO_COMPOSICAO,
+                          CP.PERCENTUAL_PESO, CP.QUANTIDADE, PI.TIPO_PECA, PI.PESO_LIQUIDO, IP.QUANTIDADE,
+                          IP.QUANTIDADE_ORIGINAL, IP.TIPO_UNIDADE_MEDIDA) X) Y
  ORDER BY EXPEDIDO, DESCRICAO_PRODUTO

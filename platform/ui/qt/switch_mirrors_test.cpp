@@ -13,15 +13,8 @@
 namespace ui::qt {
 namespace {
 
+using testing::PixelsOf;
 using testing::QtUiTest;
-
-int PixelsOf(QWidget* w, QColor colour) {
-  const QImage shot = w->grab().toImage();
-  int n = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == colour;
-  return n;
-}
 
 class SwitchMirrorsTest : public QtUiTest {
  protected:
