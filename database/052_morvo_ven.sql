@@ -162,11 +162,21 @@ CREATE TABLE morvo_ven.parametro_expedicao_tendal (
 
 -- Quartering at shipping keeps its work rows here until it deletes them: each
 -- session sees and writes only its own, across its commits.
+-- The key of the calling session, made at its first use: its process and the
+-- time of that use, so that a later session on the same process is another.
+-- It is a setting of the session, undone with the transaction that made it
+-- (and with it the rows written under it).
 CREATE OR REPLACE FUNCTION morvo.id_sessao() RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
-  SELECT pg_backend_pid()::text || '@' || extract(epoch FROM a.backend_start)::text
-    FROM pg_stat_activity a WHERE a.pid = pg_backend_pid()
-$$;
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog AS $$
+DECLARE
+  v text := current_setting('morvo.id_sessao', true);
+BEGIN
+  IF v IS NULL OR v = '' THEN
+    v := pg_backend_pid()::text || '@' || extract(epoch FROM clock_timestamp())::text;
+    PERFORM set_config('morvo.id_sessao', v, false);
+  END IF;
+  RETURN v;
+END $$;
 GRANT EXECUTE ON FUNCTION morvo.id_sessao() TO PUBLIC;
 CREATE TABLE morvo_ven.item_pedido_lote_quarteio_tmp (
   sessao                 text DEFAULT morvo.id_sessao() NOT NULL,

@@ -803,3 +803,80 @@ TEST_F(EstacaoNaPlanta, MovingInTheListsPutsTheProductIntoTheWeighingPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EstacaoNaPlanta, QuarteringWorkRowsAreTheSessionsOwnAndOutliveItsCommits) {
+  auto um = Connect();
+  auto outro = Connect();
+  auto conta = [](db::Session& s) {
+    return s.Execute("SELECT COUNT(*) N FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP").rows.at(0).at(0).AsInteger();
+  };
+  um->StartTransaction();
+  um->Execute(
+      "INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP (SEQUENCIAL_ITEM_PEDIDO, NUMERO_CAIXA) "
+      "VALUES (70011, '00000000001')");
+  um->Commit();
+  outro->Execute(
+      "INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP (SEQUENCIAL_ITEM_PEDIDO, NUMERO_CAIXA) "
+      "VALUES (70012, '00000000002')");
+  EXPECT_EQ(conta(*um), 1);
+  EXPECT_EQ(conta(*outro), 1);
+  EXPECT_EQ(outro->Execute("DELETE FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP WHERE SEQUENCIAL_ITEM_PEDIDO = 70011")
+                .rows.size(),
+            0u);
+  EXPECT_EQ(conta(*um), 1) << "another session cannot delete them";
+  // Nor write rows that pass for someone else's.
+  EXPECT_ANY_THROW(outro->Execute("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP (SESSAO) VALUES ('1@1')"));
+  um->Execute("DELETE FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP");
+  EXPECT_EQ(conta(*um), 0);
+  EXPECT_EQ(conta(*outro), 1);
+}
+
+TEST_F(EstacaoNaPlanta, TheParameterRowsOfTheCompanyAreReadWithWhatTheyJoin) {
+  Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout) VALUES (40, 'Cliente', 1, 1)");
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 40");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->AbreParametros();
+  EXPECT_EQ(Valor(f->Q_Parametro_Venda, "LAYOUT_ATIVO"), "1");
+  EXPECT_EQ(Valor(f->Q_Parametro_Venda, "DESCRICAO"), "Devoluções");
+  EXPECT_EQ(Valor(f->Q_Parametro_Venda, "DEVOLUCAO"), "1");
+  EXPECT_EQ(Valor(f->Q_Parametros, "ESPECIE_MOV_ENTRADA"), "PRD");
+  EXPECT_EQ(Valor(f->Q_Parametros, "HORA_TRANSACAO").size(), 5u);
+  EXPECT_EQ(Valor(f->Q_Parametros, "UTILIZA_QUARTEIO_EXPEDICAO"), "0") << "no scale list open";
+  EXPECT_EQ(Valor(f->Q_ParametroExportacao, "TIPO_TOLERANCIA_EXPEDICAO"), "P");
+  f->AbreBalancas();
+  Exec(
+      "INSERT INTO morvo_pcp.tipo_movimento (tipo_movimento, especie_movimento, tipo_movimento_relacionado) "
+      "VALUES (11, 'QUA', NULL), (10, 'SAI', 11)");
+  Exec("UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = 10");
+  f->AbreParametros();
+  EXPECT_EQ(Valor(f->Q_Parametros, "UTILIZA_QUARTEIO_EXPEDICAO"), "1");
+  EXPECT_EQ(Valor(f->Q_Parametros, "ESPECIE_MOV_ENTRADA"), "QUA");
+}
+
+TEST_F(EstacaoNaPlanta, TheStockBoxIsTheNewestUnshippedOneOfTheCompanyWithItsOrigins) {
+  Insere(NovaCaixa{.id = 20, .numero = "00000000001", .produto = 103, .dias_producao = -2});
+  Insere(NovaCaixa{.id = 21, .numero = "00000000001", .produto = 103, .expedido = 1});
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  data::Query& l = f->Q_LoteEntrada;
+  l.ParamByName("numero_caixa").SetAsString("00000000001");
+  l.ParamByName("codigo_empresa").SetAsInteger(1);
+  l.Open();
+  EXPECT_EQ(Lista(l, "ID_LOTE_ENTRADA"), "20 1");
+  l.First();
+  EXPECT_EQ(Valor(l, "ORIGEM_OP"), "T") << "a product classified CCO";
+  EXPECT_EQ(Valor(l, "ORIGEM_ETIQUETA"), "X");
+  EXPECT_EQ(Valor(l, "PRODUTO_SEM_ETIQUETA"), "0");
+  // The production-date field shows the box's date while it is disabled.
+  EXPECT_EQ(rtl::DateToStr(f->AdrockDateTimeEdit1->Date()), rtl::DateToStr(rtl::Date() - 2));
+
+  data::Query& d = f->Q_DetalhesProduto;
+  d.ParamByName("codigo_produto").SetAsString("101");
+  d.Open();
+  EXPECT_EQ(d.FieldByName("LIMITE_PESO").AsFloat(), 1.5 * 15 / 100) << "15 percent when none is set";
+  EXPECT_EQ(d.FieldByName("TARA").AsFloat(), 1.0) << "the packings of one box";
+  EXPECT_EQ(Valor(d, "ORIGEM"), "P");
+}
+
+}  // namespace
