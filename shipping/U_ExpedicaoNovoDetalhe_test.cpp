@@ -880,3 +880,40 @@ TEST_F(EstacaoNaPlanta, TheStockBoxIsTheNewestUnshippedOneOfTheCompanyWithItsOri
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EstacaoNaPlanta, ATendalProductNeedsItsWeightConfirmedOnlyWhereTheRulesMeet) {
+  struct Caso {
+    const char* nome;
+    int confirma;
+    const char* produto;
+    bool listado;
+    bool balanca;
+    double esperado;
+  };
+  const Caso casos[] = {
+      {"a tendal product to confirm", 1, "103", false, true, 1}, {"the parameter off", 0, "103", false, true, 0},
+      {"not classified CCO", 1, "101", false, true, 0},          {"listed for the company", 1, "103", true, true, 0},
+      {"no scale at the station", 1, "103", false, false, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("UPDATE morvo_ven.parametros SET confirma_peso_expedicao_tendal = " + std::to_string(c.confirma));
+    Exec("DELETE FROM morvo_ven.parametro_expedicao_tendal");
+    if (c.listado) Exec("INSERT INTO morvo_ven.parametro_expedicao_tendal VALUES (1, '103')");
+    if (!c.balanca) Exec("DELETE FROM morvo_pcp.parametro_balanca_item");
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
+    F_ExpedicaoNovo->Q_Parametros.Close();
+    F_ExpedicaoNovo->Q_Parametros.Open();
+    f->AbreBalancas();
+    // Opening the product's details decides it.
+    f->Q_DetalhesProduto.Close();
+    f->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString(c.produto);
+    f->Q_DetalhesProduto.Open();
+    EXPECT_EQ(f->v_confirma_peso_expedicao, c.esperado);
+    NovaEstacao();
+  }
+}
+
+}  // namespace
