@@ -13,6 +13,7 @@
 #include "core/library.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql_block.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
@@ -914,6 +915,36 @@ TEST_F(EstacaoNaPlanta, ATendalProductNeedsItsWeightConfirmedOnlyWhereTheRulesMe
     EXPECT_EQ(f->v_confirma_peso_expedicao, c.esperado);
     NovaEstacao();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EstacaoNaPlanta, ClosingTheStationClosesItsScaleAndSerialReaderPortsAndIsAlwaysAllowed) {
+  io::testing::PtyPair balanca, leitor;
+  balanca.MapAs("COM7");
+  leitor.MapAs("COM8");
+  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+  f->ComPortBalanca->Port = "COM7";
+  f->ComPortBalanca->Open();
+  f->ComPortLeitor->Port = "COM8";
+  f->ComPortLeitor->Open();
+  bool pode = false;
+  f->FormCloseQuery(f, pode);
+  EXPECT_TRUE(pode);
+  EXPECT_FALSE(f->ComPortBalanca->Connected());
+  EXPECT_TRUE(f->ComPortLeitor->Connected()) << "the reader closes with the window";
+  ui::CloseAction acao = ui::CloseAction::Hide;
+  f->FormClose(f, acao);
+  EXPECT_FALSE(f->ComPortLeitor->Connected());
+  // A port that is already closed is no reason to stay open.
+  pode = false;
+  f->FormCloseQuery(f, pode);
+  EXPECT_TRUE(pode);
 }
 
 }  // namespace
