@@ -67,9 +67,6 @@ ALTER TABLE morvo_pec.destino_abate
   ADD COLUMN IF NOT EXISTS tipo_destino varchar(1);
 
 -- Export sales contracts.
-CREATE TABLE IF NOT EXISTS morvo_ven.ordem_venda (
-  id_ordem_venda numeric(12) PRIMARY KEY
-);
 ALTER TABLE morvo_ven.ordem_venda
   ADD COLUMN IF NOT EXISTS numero_referencia_frigorifico varchar(30),
   ADD COLUMN IF NOT EXISTS numero_referencia_cliente     varchar(30),

@@ -15,11 +15,6 @@ ALTER TABLE morvo_rh.funcionario
 ALTER TABLE morvo_ven.entidade
   ADD COLUMN IF NOT EXISTS tipo_entidade varchar(1);
 
--- The entities the lookups of the header offer (the same view wherever it is made).
-CREATE OR REPLACE VIEW morvo_ven.v_entidade AS
-  SELECT e.id_entidade, e.codigo_entidade, e.nome razao_social, e.nome_fantasia, e.cpf_cnpj, e.ativa
-    FROM morvo_ven.entidade e;
-
 CREATE TABLE IF NOT EXISTS morvo_fis.pais (
   id_pais     numeric(6) PRIMARY KEY,
   codigo_pais numeric(5),
@@ -129,10 +124,6 @@ LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
    WHERE e.codigo_equipamento = p_codigo_equipamento
 $$;
 
-CREATE TABLE IF NOT EXISTS morvo_pec.categoria_pesagem (
-  id_categoria_pesagem numeric(10) PRIMARY KEY,
-  descricao            varchar(100)
-);
 ALTER TABLE morvo_pec.categoria_pesagem
   ADD COLUMN IF NOT EXISTS confere_faturamento numeric(1) DEFAULT 1;
 

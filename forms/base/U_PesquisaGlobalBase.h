@@ -119,7 +119,8 @@ class TPesquisaGlobalBase : public ui::Form {
   virtual void DepoisDaPesquisa() {}
 
   // Open's shared steps: text, rows, the search panel, the modal run and
-  // the result. `linhas_texto` is the full SQL text.
+  // the result. `linhas_texto` is the full SQL text; `valores` go to its
+  // parameters of those names before the rows are read.
   rtl::Variant Executa(const std::vector<std::string>& linhas_texto, int ResultField, int DefaultField,
                        int DefaultOperator, pgStyle Style, const ValoresParametros& valores = {});
   // Shows or hides what belongs to the word search.
