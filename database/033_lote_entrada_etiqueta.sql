@@ -116,7 +116,7 @@ CREATE TABLE morvo_pcp.parametro_lote (
 ALTER TABLE morvo_ven.produto
   ADD COLUMN IF NOT EXISTS id_grupo            numeric(10),
   ADD COLUMN IF NOT EXISTS codigo_almoxarifado numeric(6),
-  ADD COLUMN IF NOT EXISTS tipo_peca           varchar(10),
+  ADD COLUMN IF NOT EXISTS tipo_peca           numeric(2),
   ADD COLUMN IF NOT EXISTS codigo_material     numeric(10);
 CREATE TABLE morvo_ven.produto_pcp (
   sequencial_produto numeric(10) NOT NULL,
@@ -213,5 +213,5 @@ CREATE TABLE morvo_pcp.parametros_produto_retorno (
   id_parametros_produto_retorno numeric(10) PRIMARY KEY,
   id_parametros                 numeric(10),
   sequencial_produto            numeric(10),
-  tipo_peca_retorno             varchar(10)
+  tipo_peca_retorno             numeric(2)
 );

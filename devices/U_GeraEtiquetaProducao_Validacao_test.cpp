@@ -297,8 +297,8 @@ TEST_F(EtiquetaValidacao, AReturnLabelChecksTheOpenBalanceAlways) {
   // Order 1's production run on line 6 deboned 5 kg of the return piece type.
   HostExec(R"(
     INSERT INTO morvo_pcp.parametros (codigo_empresa, id_parametros) VALUES (1, 1);
-    INSERT INTO morvo_pcp.parametros_produto_retorno VALUES (1, 1, 30, 'RET');
-    INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, tipo_peca) VALUES (41, 'OSSO', 'RET');
+    INSERT INTO morvo_pcp.parametros_produto_retorno VALUES (1, 1, 30, 7);
+    INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, tipo_peca) VALUES (41, 'OSSO', 7);
     INSERT INTO morvo_pcp.ordem_producao VALUES (2, 1, 6);
     INSERT INTO morvo_pec.pesagem_desossa VALUES (9, 2, 41, 6.5);
     INSERT INTO morvo_pec.entrada_desossa_retorno VALUES (1, 2, 1.5);

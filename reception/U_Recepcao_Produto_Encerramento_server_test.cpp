@@ -367,7 +367,7 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
 }
 
 TEST_F(EncerramentoTipos, WithoutTheWebhookResourceNothingIsSentAndTheCloseGoesOn) {
-  Recepcao(7, "E", "L", "aberta");
+  Recepcao(7, "E", "L", "aberta", ", tipo_documento = 'P'");
   Caixa(71, 7, 1, "C1", 2, 10.5);
   // The API is there, the receptions' resource is not.
   LigaWebhook();
@@ -392,7 +392,7 @@ TEST_F(EncerramentoTipos, WithoutTheWebhookResourceNothingIsSentAndTheCloseGoesO
 
 // Document type "P": no history and no window; both pallets are closed on Yes.
 TEST_F(EncerramentoTipos, TypePClosesWithoutHistoryAndClosesEveryOpenPalletOnYes) {
-  Recepcao(7, "E", "L", "aberta");  // tipo_documento 'P'
+  Recepcao(7, "E", "L", "aberta", ", tipo_documento = 'P'");
   Pallet(5, "I");
   Pallet(6, "I");
   Pallet(8, "I");  // of another reception
