@@ -353,6 +353,8 @@ TEST_F(Enderecamento, LabelsThatAreNoPalletOrPalletsThatCannotGo) {
     const char* banner;
   } casos[] = {
       {"X12", "Etiqueta fora do Padrão de Pallet!\rA 1° posição deve ser \"P\" e foi lido \"X\"|"},
+      // The whole first character, never the first of its bytes.
+      {"Ñ12", "Etiqueta fora do Padrão de Pallet!\rA 1° posição deve ser \"P\" e foi lido \"Ñ\"|"},
       {"P12A", "Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"12A\" deve ser numérico!|"},
       {"P-1", "Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"-1\" deve ser numérico!|"},
       {"P", "Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"\" deve ser numérico!|"},
