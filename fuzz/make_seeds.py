@@ -166,3 +166,20 @@ put("fuzz_cadastro", "referencias", cadastro(0, "", "", "<cStat>111</cStat><infC
 for nome, rotulo in [("camara", "C12\r\n"), ("endereco", " E503 "), ("pallet", "P000123"), ("pallet_longo", "P12345678901234567890"),
                      ("nao_numerico", "P12A"), ("fora_do_padrao", "X12"), ("minuscula", "p1")]:
     put("fuzz_enderecamento", nome, rotulo)
+
+# Label job data. Layout field: 0, mode (1 blanks out, 2 fixed, 4 a known
+# column), kind (V U C "" v), size, record, column choice, format length +
+# format, content. Unicode field: 1, then the hexadecimal text.
+def campo(modo, tipo, tam, reg, col, fmt, conteudo=""):
+    f = fmt.encode()
+    return bytes([0, modo, tipo, tam, reg, col, len(f)]) + f + conteudo.encode()
+
+put("fuzz_etiqueta", "constante_fixa", campo(2, 2, 20, 1, 0, "", "PRODUTO D'ÁGUA"))
+put("fuzz_etiqueta", "constante_sem_espacos", campo(1, 3, 0, 2, 0, "", "  SIF 1234  "))
+put("fuzz_etiqueta", "peso", campo(4 | 2, 0, 10, 3, 0, "9990D000"))
+put("fuzz_etiqueta", "validade", campo(4, 0, 10, 4, 2, "DD/MM/YYYY"))
+put("fuzz_etiqueta", "descricao_unicode", campo(4 | 1, 1, 40, 5, 3, ""))
+put("fuzz_etiqueta", "coluna_com_aspas", campo(4, 0, 8, 6, 4, ""))
+put("fuzz_etiqueta", "coluna_que_falta", campo(0, 0, 8, 7, 0, "", "NAO_EXISTE"))
+put("fuzz_etiqueta", "unicode", b"\x01" + b"41004200e9003dd800de")
+put("fuzz_etiqueta", "unicode_par_partido", b"\x01" + b"3dd8410000dc")
