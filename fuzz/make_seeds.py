@@ -127,3 +127,59 @@ for i, s in enumerate([
     "SELECT DECODE(A, 1, 'um', 'outro') || TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL",
 ]):
     put("fuzz_oracle", "sql%d" % i, s)
+
+# Registry answers: mode (1: the city lookup fails), city length + city,
+# customer registration length + registration, then the gateway's body.
+def cadastro_xml(cstat, motivo, cadastros):
+    x = ('<?xml version="1.0" encoding="UTF-8"?><retConsCad versao="2.00"><infCons>'
+         "<verAplic>SP-2.0</verAplic><cStat>" + cstat + "</cStat><xMotivo>" + motivo +
+         "</xMotivo><UF>SP</UF><CNPJ>11222333000144</CNPJ><cUF>35</cUF>")
+    for ie, csit, nome, lgr, bairro, cmun, xmun, cep in cadastros:
+        x += ("<infCad><IE>" + ie + "</IE><CNPJ>11222333000144</CNPJ><UF>SP</UF><cSit>" + csit +
+              "</cSit><xNome>" + nome + "</xNome><xRegApur>NORMAL</xRegApur><CNAE>4711302</CNAE><ender><xLgr>" +
+              lgr + "</xLgr><nro>100</nro><xBairro>" + bairro + "</xBairro><cMun>" + cmun + "</cMun>")
+        if xmun:
+            x += "<xMun>" + xmun + "</xMun>"
+        x += "<CEP>" + cep + "</CEP></ender></infCad>"
+    return x + "</infCons></retConsCad>"
+
+
+def cadastro(modo, cidade, ie, corpo):
+    c, i = cidade.encode(), ie.encode()
+    return bytes([modo, len(c)]) + c + bytes([len(i)]) + i + (corpo if isinstance(corpo, bytes) else corpo.encode())
+
+ativo = ("110042490114", "1", "SUPERMERCADOS BOA COMPRA LTDA", "RUA D&apos;&Aacute;GUA", "CENTRO", "3550308",
+         "SAO PAULO", "01001000")
+inativo = ("220000000001", "0", "FILIAL ANTIGA", "RUA A", "S&Atilde;O JO&#xC3;O", "3550308", "-", "01002000")
+put("fuzz_cadastro", "uma", cadastro(0, "SÃO PAULO", "", cadastro_xml("111", "Uma ocorrencia", [ativo])))
+put("fuzz_cadastro", "varias", cadastro(0, "S&Atilde;O PAULO", "0220000000001",
+                                        cadastro_xml("112", "Mais de uma", [inativo, ativo])))
+put("fuzz_cadastro", "varias_sem_cidade", cadastro(1, "", "", cadastro_xml("112", "Mais de uma", [inativo])))
+put("fuzz_cadastro", "nenhuma", cadastro(0, "", "", cadastro_xml("259", "Rejeicao: CNPJ nao cadastrado", [])))
+put("fuzz_cadastro", "excecao", cadastro(0, "", "", "EspdManNFeException|Falha na consulta; tente novamente|exception;"))
+put("fuzz_cadastro", "pagina_antiga", cadastro(0, "", "", cadastro_xml("111", "Uma", [ativo]).encode("utf-8")
+                                                .replace(b"SAO", b"S\xc3O")))
+put("fuzz_cadastro", "referencias", cadastro(0, "", "", "<cStat>111</cStat><infCad><xNome>A &amp; B &#201;&#x1F600;"
+                                             "&eacute; &bogus; &#0; &#xD800;</xNome><cSit>1</cSit></infCad>"))
+
+# Addressing labels, as read (the reader's CR LF included).
+for nome, rotulo in [("camara", "C12\r\n"), ("endereco", " E503 "), ("pallet", "P000123"), ("pallet_longo", "P12345678901234567890"),
+                     ("nao_numerico", "P12A"), ("fora_do_padrao", "X12"), ("minuscula", "p1")]:
+    put("fuzz_enderecamento", nome, rotulo)
+
+# Label job data. Layout field: 0, mode (1 blanks out, 2 fixed, 4 a known
+# column), kind (V U C "" v), size, record, column choice, format length +
+# format, content. Unicode field: 1, then the hexadecimal text.
+def campo(modo, tipo, tam, reg, col, fmt, conteudo=""):
+    f = fmt.encode()
+    return bytes([0, modo, tipo, tam, reg, col, len(f)]) + f + conteudo.encode()
+
+put("fuzz_etiqueta", "constante_fixa", campo(2, 2, 20, 1, 0, "", "PRODUTO D'ÁGUA"))
+put("fuzz_etiqueta", "constante_sem_espacos", campo(1, 3, 0, 2, 0, "", "  SIF 1234  "))
+put("fuzz_etiqueta", "peso", campo(4 | 2, 0, 10, 3, 0, "9990D000"))
+put("fuzz_etiqueta", "validade", campo(4, 0, 10, 4, 2, "DD/MM/YYYY"))
+put("fuzz_etiqueta", "descricao_unicode", campo(4 | 1, 1, 40, 5, 3, ""))
+put("fuzz_etiqueta", "coluna_com_aspas", campo(4, 0, 8, 6, 4, ""))
+put("fuzz_etiqueta", "coluna_que_falta", campo(0, 0, 8, 7, 0, "", "NAO_EXISTE"))
+put("fuzz_etiqueta", "unicode", b"\x01" + b"41004200e9003dd800de")
+put("fuzz_etiqueta", "unicode_par_partido", b"\x01" + b"3dd8410000dc")

@@ -83,6 +83,9 @@ std::string SemLetra(const std::string& rotulo, char letra) {
   return rtl::Trim(s);
 }
 
+// The number of up to 15 digits, else -1.
+double NumeroDaEtiqueta(const std::string& s) { return SoDigitos(s) && s.size() <= 15 ? rtl::StrToFloat(s) : -1; }
+
 void Foca(ui::WinControl* c) {
   if (c->CanFocus() && c->Showing()) c->SetFocus();
 }
@@ -90,6 +93,30 @@ void Foca(ui::WinControl* c) {
 data::Database& Sessao() { return core::Databases().Get(core::kDataBase); }
 
 }  // namespace
+
+TLeituraEnderecamento LeEtiquetaEnderecamento(std::string_view texto) {
+  using Tipo = TLeituraEnderecamento::Tipo;
+  TLeituraEnderecamento l;
+  l.texto = rtl::Trim(texto);
+  if (l.texto.empty()) return l;
+  switch (l.texto[0]) {
+    case 'C':
+    case 'E':
+      l.tipo = l.texto[0] == 'C' ? Tipo::Camara : Tipo::Endereco;
+      l.id = NumeroDaEtiqueta(SemLetra(l.texto, l.texto[0]));
+      break;
+    case 'P':
+      l.lido = rtl::Trim(std::string_view(l.texto).substr(1));
+      l.tipo = SoDigitos(l.lido) ? Tipo::Pallet : Tipo::NaoNumerico;
+      if (l.tipo == Tipo::Pallet) l.id = NumeroDaEtiqueta(l.lido);
+      break;
+    default:
+      // A whole character, never half of one.
+      l.tipo = Tipo::ForaDoPadrao;
+      l.lido = rtl::Copy(l.texto, 1, 1);
+  }
+  return l;
+}
 
 TF_EnderecamentoPallet::TF_EnderecamentoPallet(ui::Component* owner)
     : TF_Single_Form5(owner),
@@ -594,16 +621,16 @@ void TF_EnderecamentoPallet::ProcessarEntrada(const std::string& texto) {
     std::string& s;
     ~Limpa() { s.clear(); }
   } limpa{DadosEntrada};
-  DadosEntrada = rtl::Trim(texto);
-  if (DadosEntrada.empty()) return;
-  const char inicio = DadosEntrada[0];
-  if (Entrada() && inicio == 'C') {
+  using Tipo = TLeituraEnderecamento::Tipo;
+  const TLeituraEnderecamento etiqueta = LeEtiquetaEnderecamento(texto);
+  DadosEntrada = etiqueta.texto;
+  if (etiqueta.tipo == Tipo::Vazia) return;
+  if (Entrada() && etiqueta.tipo == Tipo::Camara) {
     if (!(Q_Parametros.Active() && !Q_Parametros.IsEmpty() &&
           Q_Parametros.FieldByName("INFORMA_CAMARA_ENDERECAMENTO").AsInteger() == 1 && pnlCamara->Visible()))
       return;
-    const std::string id = SemLetra(DadosEntrada, 'C');
     Consulta c("SELECT CODIGO_CAMARA FROM MORVO_MAT.CAMARA WHERE ID_CAMARA = :ID_CAMARA");
-    c.ParamByName("ID_CAMARA").SetAsFloat(SoDigitos(id) && id.size() <= 15 ? rtl::StrToFloat(id) : -1);
+    c.ParamByName("ID_CAMARA").SetAsFloat(etiqueta.id);
     c.Open();
     v_old_camara = nEdtCamara->Value();
     if (c.IsEmpty() || c.FieldByName("CODIGO_CAMARA").IsNull()) {
@@ -616,10 +643,9 @@ void TF_EnderecamentoPallet::ProcessarEntrada(const std::string& texto) {
     Foca(EdtCodBar);
     return;
   }
-  if (Entrada() && inicio == 'E') {
-    const std::string id = SemLetra(DadosEntrada, 'E');
+  if (Entrada() && etiqueta.tipo == Tipo::Endereco) {
     Consulta e("SELECT BUSCA FROM MORVO_MAT.ENDERECO_ALMOXARIFADO WHERE ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO");
-    e.ParamByName("ID_ENDERECO").SetAsFloat(SoDigitos(id) && id.size() <= 15 ? rtl::StrToFloat(id) : -1);
+    e.ParamByName("ID_ENDERECO").SetAsFloat(etiqueta.id);
     e.Open();
     v_old_endereco = nEdtEndereco->Value();
     if (e.IsEmpty()) {
@@ -631,7 +657,7 @@ void TF_EnderecamentoPallet::ProcessarEntrada(const std::string& texto) {
     Foca(EdtCodBar);
     return;
   }
-  if (!Entrada() && (inicio == 'E' || inicio == 'C')) return;
+  if (!Entrada() && (etiqueta.tipo == Tipo::Camara || etiqueta.tipo == Tipo::Endereco)) return;
   IniciarProcessamentoLeitor();
   // An address typed but refused is no address.
   const bool endereco = nEdtEndereco->Value() != 0 && !V_ID_ENDERECO.IsNullOrEmpty() && V_ID_ENDERECO.AsDouble() != 0;
@@ -669,17 +695,19 @@ bool MercadoConfere(double destino_pallet, double destino_endereco) {
 void TF_EnderecamentoPallet::ProcessarLeituraPallet() {
   V_ID_DESTINO_ABATE_ENDERECO = 0;
   EdtCodBar->Text = DadosEntrada;
-  const std::string primeiro = DadosEntrada.substr(0, 1);
-  if (primeiro != "P") {
-    BannerTexto("Etiqueta fora do Padrão de Pallet!\rA 1° posição deve ser \"P\" e foi lido \"" + primeiro + "\"");
+  using Tipo = TLeituraEnderecamento::Tipo;
+  const TLeituraEnderecamento etiqueta = LeEtiquetaEnderecamento(DadosEntrada);
+  if (etiqueta.tipo != Tipo::Pallet && etiqueta.tipo != Tipo::NaoNumerico) {
+    BannerTexto("Etiqueta fora do Padrão de Pallet!\rA 1° posição deve ser \"P\" e foi lido \"" +
+                rtl::Copy(etiqueta.texto, 1, 1) + "\"");
     return;
   }
-  const std::string n = rtl::Trim(DadosEntrada.substr(1));
-  if (!SoDigitos(n)) {
+  const std::string& n = etiqueta.lido;
+  if (etiqueta.tipo == Tipo::NaoNumerico) {
     BannerTexto("Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"" + n + "\" deve ser numérico!");
     return;
   }
-  const double pallet = n.size() <= 15 ? rtl::StrToFloat(n) : -1;
+  const double pallet = etiqueta.id;
   Q_BuscaPallet.Close();
   Q_BuscaPallet.ParamByName("ID_PALLET").SetAsFloat(pallet);
   try {

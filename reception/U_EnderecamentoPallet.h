@@ -131,3 +131,25 @@ class TF_EnderecamentoPallet : public TF_Single_Form5 {
 };
 
 extern ui::Ref<TF_EnderecamentoPallet> F_EnderecamentoPallet;
+
+// A label of the window as it is told apart: "C<id>" a cold room, "E<id>"
+// an address, "P<number>" a pallet; blanks around it do not count.
+struct TLeituraEnderecamento {
+  enum class Tipo {
+    Vazia,         // blanks only
+    Camara,        // "C...", the id of the letters' rest
+    Endereco,      // "E...", likewise
+    Pallet,        // "P" and digits
+    NaoNumerico,   // "P" and anything but digits
+    ForaDoPadrao,  // any other first character
+  };
+  Tipo tipo = Tipo::Vazia;
+  std::string texto;  // the label without the blanks around it
+  // The number the label names: a whole number of up to 15 digits, else -1
+  // (no row has it).
+  double id = -1;
+  // For the messages: the pallet's number as read (Pallet, NaoNumerico) or
+  // the first character (ForaDoPadrao).
+  std::string lido;
+};
+TLeituraEnderecamento LeEtiquetaEnderecamento(std::string_view texto);

@@ -14,6 +14,7 @@
 #include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
 #include "reception/Consulta.h"
@@ -162,6 +163,43 @@ class Enderecamento : public reception::testing::RecepcaoTest {
   TF_EnderecamentoPallet* janela = nullptr;
   std::vector<std::string> banners;
 };
+
+TEST(EtiquetaEnderecamento, EachLabelIsToldApartWithItsNumber) {
+  using Tipo = TLeituraEnderecamento::Tipo;
+  struct Caso {
+    const char* rotulo;
+    Tipo tipo;
+    double id;
+    const char* lido;
+  } casos[] = {
+      {"", Tipo::Vazia, -1, ""},
+      {" \r\n", Tipo::Vazia, -1, ""},
+      {"C12", Tipo::Camara, 12, ""},
+      {" C 12\r\n", Tipo::Camara, 12, ""},
+      {"C12C3", Tipo::Camara, -1, ""},  // the letter goes wherever it stands
+      {"C", Tipo::Camara, -1, ""},
+      {"E503", Tipo::Endereco, 503, ""},
+      {"E1234567890123456", Tipo::Endereco, -1, ""},
+      {"P000123", Tipo::Pallet, 123, "000123"},
+      {"P 12 ", Tipo::Pallet, 12, "12"},
+      {"P123456789012345", Tipo::Pallet, 123456789012345, "123456789012345"},
+      {"P1234567890123456", Tipo::Pallet, -1, "1234567890123456"},
+      {"P12A", Tipo::NaoNumerico, -1, "12A"},
+      {"P-1", Tipo::NaoNumerico, -1, "-1"},
+      {"P", Tipo::NaoNumerico, -1, ""},
+      {"X12", Tipo::ForaDoPadrao, -1, "X"},
+      {"p1", Tipo::ForaDoPadrao, -1, "p"},
+      {"Ñ12", Tipo::ForaDoPadrao, -1, "Ñ"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.rotulo);
+    const TLeituraEnderecamento l = LeEtiquetaEnderecamento(c.rotulo);
+    EXPECT_EQ(l.tipo, c.tipo);
+    EXPECT_EQ(l.id, c.id);
+    EXPECT_EQ(l.lido, c.lido);
+    EXPECT_EQ(l.texto, rtl::Trim(c.rotulo));
+  }
+}
 
 TEST_F(Enderecamento, TheWindowOpensOnEntryWithTheKeyboardReader) {
   Abre();
@@ -353,6 +391,8 @@ TEST_F(Enderecamento, LabelsThatAreNoPalletOrPalletsThatCannotGo) {
     const char* banner;
   } casos[] = {
       {"X12", "Etiqueta fora do Padrão de Pallet!\rA 1° posição deve ser \"P\" e foi lido \"X\"|"},
+      // The whole first character, never the first of its bytes.
+      {"Ñ12", "Etiqueta fora do Padrão de Pallet!\rA 1° posição deve ser \"P\" e foi lido \"Ñ\"|"},
       {"P12A", "Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"12A\" deve ser numérico!|"},
       {"P-1", "Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"-1\" deve ser numérico!|"},
       {"P", "Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"\" deve ser numérico!|"},

@@ -292,15 +292,27 @@ void TF_SEFAZ::Progresso(std::string_view texto) {
   ui::Application::Current().ProcessMessages();
 }
 
-std::string TF_SEFAZ::CidadeDoMunicipio(const std::string& cmun, const std::string& uf) {
-  // Both values came over the network: bound, never written into the text.
-  NaBase q;
-  q.SQL().Add("SELECT DESCRICAO FROM MORVO_FIN.CIDADE");
-  q.SQL().Add(" WHERE CODIGO_MUNICIPIO_IBGE = MORVO.SO_NUMERO(:CMUN) AND UF = :UF");
-  q.ParamByName("CMUN").SetAsString(cmun);
-  q.ParamByName("UF").SetAsString(uf);
-  q.Open();
-  return q.IsEmpty() ? "" : q.Fields(0).AsString();
+TF_SEFAZ::TBaseCadastro TF_SEFAZ::BaseDaSessao(const std::string& cnpj) {
+  TBaseCadastro base;
+  base.Cidade = [](const std::string& cmun, const std::string& uf) {
+    // Both values came over the network: bound, never written into the text.
+    NaBase q;
+    q.SQL().Add("SELECT DESCRICAO FROM MORVO_FIN.CIDADE");
+    q.SQL().Add(" WHERE CODIGO_MUNICIPIO_IBGE = MORVO.SO_NUMERO(:CMUN) AND UF = :UF");
+    q.ParamByName("CMUN").SetAsString(cmun);
+    q.ParamByName("UF").SetAsString(uf);
+    q.Open();
+    return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+  };
+  base.InscricaoCliente = [cnpj] {
+    NaBase q;
+    q.SQL().Add("SELECT MORVO.SO_NUMERO(C.INSCRICAO_ESTADUAL) IE FROM MORVO_FIN.CLIENTE C");
+    q.SQL().Add(" WHERE MORVO.SO_NUMERO(C.CGC) = MORVO.SO_NUMERO(:CNPJ)");
+    q.ParamByName("CNPJ").SetAsString(cnpj);
+    q.Open();
+    return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+  };
+  return base;
 }
 
 void TF_SEFAZ::LeRegistro(std::string_view inf, TXMLCadastro& c) {
@@ -314,14 +326,84 @@ void TF_SEFAZ::LeRegistro(std::string_view inf, TXMLCadastro& c) {
   c.CNAE = GetValueTag("CNAE", inf);
 }
 
-void TF_SEFAZ::LeEndereco(std::string_view inf, std::string_view onde, TXMLCadastro& c) {
+void TF_SEFAZ::LeEndereco(std::string_view inf, std::string_view onde, TXMLCadastro& c, const TBaseCadastro& base) {
   c.Endereco = DecodificaEntidadesHtml(GetValueTag("xLgr", inf));
   if (const std::string cpl = GetValueTag("xCpl", inf); !cpl.empty()) c.Endereco += ", " + DecodificaEntidadesHtml(cpl);
   c.Numero = GetValueTag("nro", inf);
   c.Bairro = DecodificaEntidadesHtml(GetValueTag("xBairro", inf));
   c.Cidade = FindString("<xMun>", onde) ? DecodificaEntidadesHtml(GetValueTag("xMun", inf)) : std::string();
   if ((c.Cidade.empty() || c.Cidade == "-") && FindString("<cMun>", onde))
-    c.Cidade = DecodificaEntidadesHtml(CidadeDoMunicipio(GetValueTag("cMun", inf), c.UF));
+    c.Cidade = DecodificaEntidadesHtml(base.Cidade(GetValueTag("cMun", inf), c.UF));
+}
+
+TXMLCadastro TF_SEFAZ::LeRespostaCadastro(const std::string& xml, const TBaseCadastro& base) {
+  TXMLCadastro c;
+  c.XML = xml;
+  auto falha = [&c](std::string motivo) {
+    c.SituacaoCadastro.clear();
+    c.SituacaoRetorno.clear();
+    c.MotivoRetorno = std::move(motivo);
+  };
+  if (FindString("EXCEPTION", xml) || FindString("EspdManNFeException", xml)) {
+    std::string motivo = SemTexto(xml, "EspdManNFeException");
+    motivo = SemTexto(motivo, "EXCEPTION");
+    motivo = SemTexto(motivo, "|");
+    falha(SemTexto(motivo, ";"));
+    return c;
+  }
+  try {
+    c.SituacaoRetorno = GetValueTag("cStat", xml);
+    c.MotivoRetorno = GetValueTag("xMotivo", xml);
+    const std::string inf = GetValueTag("infCad", xml);
+    LeRegistro(inf, c);
+    LeEndereco(inf, xml, c, base);
+    c.CEP = SomenteDigitos(GetValueTag("CEP", inf));
+  } catch (const std::exception& e) {
+    falha(e.what());
+  }
+  return c;
+}
+
+TF_SEFAZ::TRespostaCadastro TF_SEFAZ::AvaliaCadastro(const TXMLCadastro& lido, const TBaseCadastro& base) {
+  TRespostaCadastro r;
+  TXMLCadastro& x = r.Cadastro;
+  x.XML = lido.XML;
+  x.SituacaoRetorno = lido.SituacaoRetorno;
+  x.MotivoRetorno = lido.MotivoRetorno;
+
+  if (lido.SituacaoRetorno == "111") {
+    x = lido;
+    if (!x.CEP.empty()) x.CEP = CepComTraco(x.CEP);
+    r.Mostrado = x;
+    r.Resultado = x.SituacaoCadastro == "1" ? kAtivo : kInativo;
+    return r;
+  }
+
+  if (lido.SituacaoRetorno == "112") {
+    const std::string ie_cliente = NumeroInscricao(base.InscricaoCliente());
+    r.Resultado = kAtivo;
+    std::string_view resto = x.XML;
+    const std::string_view abre = "<infCad>", fecha = "</infCad>";
+    for (size_t a = resto.find(abre); a != std::string_view::npos; a = resto.find(abre)) {
+      const size_t f = resto.find(fecha, a);
+      const size_t fim = f == std::string_view::npos ? resto.size() : f + fecha.size();
+      const std::string_view elemento = resto.substr(a, fim - a);
+      resto.remove_prefix(fim);
+
+      LeRegistro(elemento, x);
+      if (FindString("<ender>", elemento)) {
+        LeEndereco(elemento, elemento, x, base);
+        // Digits only, as of a single registration: the dash goes in by position.
+        x.CEP = SomenteDigitos(GetValueTag("CEP", elemento));
+        if (!x.CEP.empty()) x.CEP = CepComTraco(x.CEP);
+        r.Mostrado = x;
+      }
+      r.Resultado = x.SituacaoCadastro == "1" ? kAtivo : kInativo;
+      const bool do_cliente = !ie_cliente.empty() && NumeroInscricao(x.IE) == ie_cliente;
+      if (r.Resultado == kAtivo || do_cliente) break;
+    }
+  }
+  return r;
 }
 
 bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, TXMLCadastro& c) {
@@ -398,20 +480,7 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, 
       }
     }
 
-    c.XML = xml;
-    if (FindString("EXCEPTION", xml) || FindString("EspdManNFeException", xml)) {
-      std::string motivo = SemTexto(xml, "EspdManNFeException");
-      motivo = SemTexto(motivo, "EXCEPTION");
-      motivo = SemTexto(motivo, "|");
-      falha(SemTexto(motivo, ";"));
-      return true;
-    }
-    c.SituacaoRetorno = GetValueTag("cStat", xml);
-    c.MotivoRetorno = GetValueTag("xMotivo", xml);
-    const std::string inf = GetValueTag("infCad", xml);
-    LeRegistro(inf, c);
-    LeEndereco(inf, xml, c);
-    c.CEP = SomenteDigitos(GetValueTag("CEP", inf));
+    c = LeRespostaCadastro(xml, BaseDaSessao(cnpj));
   } catch (const std::exception& e) {
     falha(e.what());
   }
@@ -444,54 +513,15 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
   // A gateway that cannot be reached must not pass every customer as exempt.
   if (!respondeu) return kNaoConsultado;
 
-  auto rotulos = [this] {
-    L_nome->Caption = XMLCadastro.Nome;
-    R_endereco1->Caption = XMLCadastro.Endereco + " " + XMLCadastro.Numero + " " + XMLCadastro.Bairro + " " +
-                           XMLCadastro.Cidade + "-" + XMLCadastro.UF;
-    L_cep->Caption = XMLCadastro.CEP;
-  };
-
-  if (c.SituacaoRetorno == "111") {
-    const std::string xml = XMLCadastro.XML, status = XMLCadastro.SituacaoRetorno, motivo = XMLCadastro.MotivoRetorno;
-    XMLCadastro = c;
-    XMLCadastro.XML = xml, XMLCadastro.SituacaoRetorno = status, XMLCadastro.MotivoRetorno = motivo;
-    if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = CepComTraco(XMLCadastro.CEP);
-    rotulos();
-    return XMLCadastro.SituacaoCadastro == "1" ? kAtivo : kInativo;
+  const TRespostaCadastro r = AvaliaCadastro(c, BaseDaSessao(CNPJ));
+  XMLCadastro = r.Cadastro;
+  if (r.Mostrado) {
+    const TXMLCadastro& m = *r.Mostrado;
+    L_nome->Caption = m.Nome;
+    R_endereco1->Caption = m.Endereco + " " + m.Numero + " " + m.Bairro + " " + m.Cidade + "-" + m.UF;
+    L_cep->Caption = m.CEP;
   }
-
-  if (c.SituacaoRetorno == "112") {
-    NaBase q;
-    q.SQL().Add("SELECT MORVO.SO_NUMERO(C.INSCRICAO_ESTADUAL) IE FROM MORVO_FIN.CLIENTE C");
-    q.SQL().Add(" WHERE MORVO.SO_NUMERO(C.CGC) = MORVO.SO_NUMERO(:CNPJ)");
-    q.ParamByName("CNPJ").SetAsString(CNPJ);
-    q.Open();
-    const std::string ie_cliente = q.IsEmpty() ? "" : NumeroInscricao(q.Fields(0).AsString());
-    q.Close();
-
-    int resultado = kAtivo;
-    std::string_view resto = XMLCadastro.XML;
-    const std::string_view abre = "<infCad>", fecha = "</infCad>";
-    for (size_t a = resto.find(abre); a != std::string_view::npos; a = resto.find(abre)) {
-      const size_t f = resto.find(fecha, a);
-      const size_t fim = f == std::string_view::npos ? resto.size() : f + fecha.size();
-      const std::string_view elemento = resto.substr(a, fim - a);
-      resto.remove_prefix(fim);
-
-      LeRegistro(elemento, XMLCadastro);
-      if (FindString("<ender>", elemento)) {
-        LeEndereco(elemento, elemento, XMLCadastro);
-        XMLCadastro.CEP = GetValueTag("CEP", elemento);
-        if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = CepComTraco(XMLCadastro.CEP);
-        rotulos();
-      }
-      resultado = XMLCadastro.SituacaoCadastro == "1" ? kAtivo : kInativo;
-      const bool do_cliente = !ie_cliente.empty() && NumeroInscricao(XMLCadastro.IE) == ie_cliente;
-      if (resultado == kAtivo || do_cliente) break;
-    }
-    return resultado;
-  }
-  return kOutraResposta;
+  return r.Resultado;
 }
 
 int TF_SEFAZ::ConsultaNovoCNPJ(double CodigoEmpresa, const std::string& CNPJ) {

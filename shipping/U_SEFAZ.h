@@ -19,6 +19,8 @@
 // User-interface thread; every query runs on "Data_Base".
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,6 +92,30 @@ class TF_SEFAZ : public ui::Form {
   void Inicializa(double CodigoEmpresa);
   std::string NomeDocumento() const;  // "CNPJ", "IE" or "CPF"
 
+  // The database lookups that reading an answer needs.
+  struct TBaseCadastro {
+    // The city of a municipality code in a state; empty when none.
+    std::function<std::string(const std::string& cmun, const std::string& uf)> Cidade;
+    // The customer's own state registration as written, empty when none;
+    // asked only of an answer with several registrations (112).
+    std::function<std::string()> InscricaoCliente;
+  };
+  // What an answer comes to.
+  struct TRespostaCadastro {
+    int Resultado = kOutraResposta;  // kAtivo, kInativo or kOutraResposta
+    TXMLCadastro Cadastro;           // the registration chosen, with the answer's status
+    // The registration the window's labels show; none when none had an address.
+    std::optional<TXMLCadastro> Mostrado;
+  };
+  // The gateway's answer (UTF-8): its status, its reason and its first
+  // registration, names decoded. An exception text of the gateway gives an
+  // empty status and that text as the reason; so does a failed lookup.
+  static TXMLCadastro LeRespostaCadastro(const std::string& xml, const TBaseCadastro& base);
+  // 111: the one registration decides; 112: the first active one or the
+  // customer's own, else the last, and none at all is active; any other
+  // status is kOutraResposta. Errors of the lookups of 112 propagate.
+  static TRespostaCadastro AvaliaCadastro(const TXMLCadastro& lido, const TBaseCadastro& base);
+
   // The text between the first "<tag>" and the first "</tag>" when both
   // occur; else empty.
   static std::string GetValueTag(std::string_view sTag, std::string_view sXML);
@@ -109,12 +135,13 @@ class TF_SEFAZ : public ui::Form {
   bool ConsultaCadastro(const std::string& cnpj, const std::string& uf, TXMLCadastro& cadastro);
   void Progresso(std::string_view texto);
   // The registration's fields of one infCad element (names decoded).
-  void LeRegistro(std::string_view inf, TXMLCadastro& c);
+  static void LeRegistro(std::string_view inf, TXMLCadastro& c);
   // Its address; the city from xMun, or from cMun in the state, when `onde`
   // holds that element.
-  void LeEndereco(std::string_view inf, std::string_view onde, TXMLCadastro& c);
-  // The city of cMun in the state, from MORVO_FIN.CIDADE; empty when none.
-  std::string CidadeDoMunicipio(const std::string& cmun, const std::string& uf);
+  static void LeEndereco(std::string_view inf, std::string_view onde, TXMLCadastro& c, const TBaseCadastro& base);
+  // The lookups on the session: the city of cMun in the state from
+  // MORVO_FIN.CIDADE, the registration of the customer of `cnpj`.
+  static TBaseCadastro BaseDaSessao(const std::string& cnpj);
 
   double _CodigoEmpresa = 0;
   TTipoDocumentoConsulta _TipoDocumento = tdCNPJ;

@@ -10,6 +10,7 @@
 #include "core/core_test_support.h"
 #include "core/library.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_CEP.h"
 #include "shipping/postal/WS_CEP.h"
@@ -300,6 +301,37 @@ TEST(SefazTextos, GetValueTagFindStringAndTheTextRoutines) {
   EXPECT_FALSE(TF_SEFAZ::FindString("EXCEPTION", "x Exception y"));
   EXPECT_EQ(CodificaParametroUrl("a b&c=d/é~-._"), "a%20b%26c%3Dd%2F%C3%A9~-._");
   EXPECT_EQ(DecodificaEntidadesHtml("&lt;&gt;&quot;&amp;amp;&ccedil;&yuml;&#65;&#x42;&"), "<>\"&amp;çÿAB&");
+}
+
+// The answer read without the database: the lookups are given.
+TEST(SefazResposta, TheCepOfARegistrationIsItsDigitsWhateverTheAnswerHolds) {
+  TF_SEFAZ::TBaseCadastro base;
+  base.Cidade = [](const std::string&, const std::string&) { return std::string("SÃO PAULO"); };
+  base.InscricaoCliente = [] { return std::string(); };
+  struct Caso {
+    const char* status;
+    const char* cep;
+    const char* esperado;
+  };
+  const Caso casos[] = {{"111", "01001000", "01001-000"},
+                        {"112", "01001000", "01001-000"},
+                        {"111", "01001-000", "01001-000"},
+                        {"112", "01001-000", "01001-000"},
+                        // Two bytes of one character where the dash goes.
+                        {"111", "0100±000", "01000-00"},
+                        {"112", "0100±000", "01000-00"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.status) + " " + c.cep);
+    Cadastro cadastro;
+    cadastro.CEP = c.cep;
+    const TXMLCadastro lido = TF_SEFAZ::LeRespostaCadastro(RespostaCadastro(c.status, "M", {cadastro}), base);
+    const TF_SEFAZ::TRespostaCadastro r = TF_SEFAZ::AvaliaCadastro(lido, base);
+    EXPECT_EQ(r.Resultado, TF_SEFAZ::kAtivo);
+    EXPECT_EQ(r.Cadastro.CEP, c.esperado);
+    ASSERT_TRUE(r.Mostrado);
+    EXPECT_EQ(r.Mostrado->CEP, c.esperado);
+    EXPECT_TRUE(rtl::IsValidUtf8(r.Cadastro.CEP));
+  }
 }
 
 // The dialog road: the state chosen, the query, the address confirmed.
