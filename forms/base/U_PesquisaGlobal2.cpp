@@ -27,9 +27,14 @@ TF_PesquisaGlobal2::~TF_PesquisaGlobal2() {
 
 rtl::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField,
                                       int DefaultOperator, pgStyle Style) {
+  return Open(SQL, {}, ResultField, DefaultField, DefaultOperator, Style);
+}
+
+rtl::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, const ValoresPesquisa& Valores, int ResultField,
+                                      int DefaultField, int DefaultOperator, pgStyle Style) {
   Query.SetDatabase(BaseDasPesquisas());
   return Executa({"SELECT * FROM (", SQL, ")", std::string(kClausulaWhere), std::string(kClausulaOrderBy)},
-                 ResultField, DefaultField, DefaultOperator, Style);
+                 ResultField, DefaultField, DefaultOperator, Style, Valores);
 }
 
 void TF_PesquisaGlobal2::MostraPesquisa(bool mostra) {

@@ -22,6 +22,11 @@ class TF_PesquisaGlobal2 : public TPesquisaGlobalBase {
 
   // As lookup 5's Open, without OrderField.
   rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+  // The same over a text with named parameters, each bound to its value (a
+  // name the text does not hold is an error, and nothing is shown). The
+  // values stay bound while the operator searches.
+  rtl::Variant Open(const std::string& SQL, const ValoresPesquisa& Valores, int ResultField, int DefaultField,
+                    int DefaultOperator, pgStyle Style);
 
   void FormShow(ui::Component* sender) override;
 

@@ -206,6 +206,32 @@ TEST_F(Pesquisa5NoServidor, Lookup2NumbersItsOperatorsOtherwiseAndNeverClosesByI
 
 namespace {
 
+TEST_F(Pesquisa5NoServidor, Lookup2BindsTheValuesItIsGivenAndKeepsThemWhileSearching) {
+  auto* l2 = ui::Create<TF_PesquisaGlobal2>(&core::App());
+  driver->OnForm("F_PesquisaGlobal2", [&](ui::Operator& op) {
+    EXPECT_EQ(l2->Query.RecordCount(), 2) << "only the rows the bound values let through";
+    op.Type("Word_Search", "ANHA");
+    op.Click("B_Pesquisa");
+    EXPECT_EQ(l2->Query.RecordCount(), 1);
+    EXPECT_EQ(l2->Query.ParamByName("MINIMO").AsInteger(), 2);
+    op.Focus("DBGrid1");
+    op.Press(ui::VK_RETURN);
+  });
+  const std::string sql =
+      "SELECT CODIGO, NOME FROM MORVO.TESTE_PRODUTO WHERE CODIGO BETWEEN :MINIMO AND :MAXIMO OR NOME = :NOME";
+  const ValoresPesquisa valores = {
+      {"MINIMO", rtl::Variant(2)}, {"MAXIMO", rtl::Variant(3)}, {"NOME", rtl::Variant("x' OR '1'='1")}};
+  EXPECT_EQ(l2->Open(sql, valores, 1, 2, 1, pgWordSearch).AsInteger(), 2);
+  // A name the text does not hold is refused before anything is shown.
+  EXPECT_THROW(l2->Open(sql, {{"OUTRO", rtl::Variant(1)}}, 1, 2, 1, pgWordSearch), std::exception);
+  l2->Free();
+  driver->Finish();
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(Pesquisa5NoServidor, Lookup1FillsItsParameterAndKeepsTheChosenRow) {
   auto* l1 = ui::Create<TF_PesquisaGlobal>(&core::App());
   l1->Query.SQL().Assign(std::vector<std::string>{

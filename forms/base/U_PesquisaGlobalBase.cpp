@@ -137,10 +137,12 @@ void TPesquisaGlobalBase::MostraPesquisa(bool mostra) {
 }
 
 rtl::Variant TPesquisaGlobalBase::Executa(const std::vector<std::string>& linhas_texto, int ResultField,
-                                          int DefaultField, int DefaultOperator, pgStyle Style) {
+                                          int DefaultField, int DefaultOperator, pgStyle Style,
+                                          const ValoresPesquisa& valores) {
   data::Query& q = Consulta();
   q.Close();
   q.SQL().Assign(linhas_texto);
+  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
   Reabre();
   if (Style == pgWordSearch) {
     MostraPesquisa(true);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/data/database.h"
@@ -67,6 +69,9 @@ std::optional<Comparacao> CondicaoPesquisa(const PainelPesquisa& painel);
 void DefineRegistroPesquisas(data::DatabaseRegistry* registro);
 data::Database* BaseDasPesquisas();
 
+// Values for named parameters (":NAME") of a lookup's text, bound as such.
+using ValoresPesquisa = std::vector<std::pair<std::string, rtl::Variant>>;
+
 class TPesquisaGlobalBase : public ui::Form {
  public:
   std::string_view ClassName() const override { return "TPesquisaGlobalBase"; }
@@ -114,9 +119,10 @@ class TPesquisaGlobalBase : public ui::Form {
   virtual void DepoisDaPesquisa() {}
 
   // Open's shared steps: text, rows, the search panel, the modal run and
-  // the result. `linhas_texto` is the full SQL text.
+  // the result. `linhas_texto` is the full SQL text; `valores` go to its
+  // parameters of those names before the rows are read.
   rtl::Variant Executa(const std::vector<std::string>& linhas_texto, int ResultField, int DefaultField,
-                       int DefaultOperator, pgStyle Style);
+                       int DefaultOperator, pgStyle Style, const ValoresPesquisa& valores = {});
   // Shows or hides what belongs to the word search.
   virtual void MostraPesquisa(bool mostra);
   PainelPesquisa Painel() const;

@@ -15,6 +15,7 @@ namespace ui::qt {
 namespace {
 
 using testing::QtUiTest;
+using testing::PixelsOf;
 
 // A PNG file of w x h pixels in one colour.
 std::string Png(int w, int h, QColor colour) {
@@ -25,15 +26,6 @@ std::string Png(int w, int h, QColor colour) {
   buffer.open(QIODevice::WriteOnly);
   EXPECT_TRUE(image.save(&buffer, "PNG"));
   return bytes.toStdString();
-}
-
-// How many pixels of the widget's picture on screen are `colour`.
-int PixelsOf(QWidget* w, QColor colour) {
-  const QImage shot = w->grab().toImage();
-  int n = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == colour;
-  return n;
 }
 
 class BasicMirrorsTest : public QtUiTest {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,15 @@
 #include "platform/ui/qt/qt_driver.h"
 
 namespace ui::qt::testing {
+
+// How many pixels of the widget's picture on screen are `colour`.
+inline int PixelsOf(QWidget* w, QColor colour) {
+  const QImage shot = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == colour;
+  return n;
+}
 
 // Where the tests write their pictures: the test's build folder, which ctest
 // names (MORVO_QT_SHOT_DIR); a path that reaches no compiler keeps one build
