@@ -12,26 +12,29 @@ CREATE INDEX IF NOT EXISTS lote_entrada_numero_caixa ON morvo_pcp.lote_entrada (
 CREATE INDEX IF NOT EXISTS lote_entrada_produto ON morvo_pcp.lote_entrada (sequencial_produto, codigo_almoxarifado);
 
 -- Lot parameters: left-over lots and whether they may be shipped.
-CREATE TABLE morvo_pcp.parametro_lote (
-  id_parametro_lote     numeric(10) PRIMARY KEY,
-  descricao             varchar(100),
-  sobra_producao        numeric(1) DEFAULT 0,
-  permiti_expedir_sobra numeric(1) DEFAULT 0
+CREATE TABLE IF NOT EXISTS morvo_pcp.parametro_lote (
+  id_parametro_lote     numeric(10) PRIMARY KEY
 );
+ALTER TABLE morvo_pcp.parametro_lote
+  ADD COLUMN IF NOT EXISTS descricao             varchar(100),
+  ADD COLUMN IF NOT EXISTS sobra_producao        numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS permiti_expedir_sobra numeric(1) DEFAULT 0;
 
 -- Production orders (tables) and their items: origin ("T" tendal), contract
 -- and sales order.
-CREATE TABLE morvo_pcp.tabela_pcp (
-  id_tabela_pcp  numeric(12) PRIMARY KEY,
-  origem         varchar(1),
-  id_contrato    numeric(12),
-  id_ordem_venda numeric(12)
+CREATE TABLE IF NOT EXISTS morvo_pcp.tabela_pcp (
+  id_tabela_pcp  numeric(12) PRIMARY KEY
 );
-CREATE TABLE morvo_pcp.item_tabela_pcp (
+ALTER TABLE morvo_pcp.tabela_pcp
+  ADD COLUMN IF NOT EXISTS origem         varchar(1),
+  ADD COLUMN IF NOT EXISTS id_contrato    numeric(12),
+  ADD COLUMN IF NOT EXISTS id_ordem_venda numeric(12);
+CREATE TABLE IF NOT EXISTS morvo_pcp.item_tabela_pcp (
   id_item_tabela_pcp numeric(12) PRIMARY KEY,
-  id_tabela_pcp      numeric(12) NOT NULL REFERENCES morvo_pcp.tabela_pcp,
-  id_ordem_venda     numeric(12)
+  id_tabela_pcp      numeric(12) NOT NULL REFERENCES morvo_pcp.tabela_pcp
 );
+ALTER TABLE morvo_pcp.item_tabela_pcp
+  ADD COLUMN IF NOT EXISTS id_ordem_venda numeric(12);
 
 -- Blocks and releases of a box; the row with the latest DATA_OPERACAO decides.
 CREATE SEQUENCE morvo_pcp.sq_hist_bloqueio_lote_entrada;
@@ -48,13 +51,14 @@ CREATE INDEX hist_bloqueio_lote_entrada_lote
 
 -- Pallets of boxes.
 CREATE SEQUENCE IF NOT EXISTS morvo_pcp.sq_pallet;
-CREATE TABLE morvo_pcp.pallet (
-  id_pallet      numeric(12) PRIMARY KEY,
-  codigo_empresa numeric(4),
-  numero_pallet  varchar(30),
-  peso           numeric(12,3),
-  expedido       numeric(1) DEFAULT 0
+CREATE TABLE IF NOT EXISTS morvo_pcp.pallet (
+  id_pallet      numeric(12) PRIMARY KEY
 );
+ALTER TABLE morvo_pcp.pallet
+  ADD COLUMN IF NOT EXISTS codigo_empresa numeric(4),
+  ADD COLUMN IF NOT EXISTS numero_pallet  varchar(30),
+  ADD COLUMN IF NOT EXISTS peso           numeric(12,3),
+  ADD COLUMN IF NOT EXISTS expedido       numeric(1) DEFAULT 0;
 
 -- Production lines: activity and stores; the users who may work on each.
 ALTER TABLE morvo_pcp.linha_producao
