@@ -441,23 +441,26 @@ void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
     DBGrid1->SetFocus();
     rtl::Abort();
   }
-  auto depois_da_rolagem = std::move(Q_Romaneio.AfterScroll);
-  Q_Romaneio.AfterScroll = nullptr;
-  Q_Romaneio.DisableControls();
-  struct Restaura {
-    TF_ExpedicaoNovo* f;
-    std::function<void(data::DataSet&)>& h;
-    ~Restaura() {
-      f->Q_Romaneio.EnableControls();
-      f->Q_Romaneio.AfterScroll = std::move(h);
+  {
+    auto depois_da_rolagem = std::move(Q_Romaneio.AfterScroll);
+    Q_Romaneio.AfterScroll = nullptr;
+    Q_Romaneio.DisableControls();
+    struct Restaura {
+      TF_ExpedicaoNovo* f;
+      std::function<void(data::DataSet&)>& h;
+      ~Restaura() {
+        f->Q_Romaneio.EnableControls();
+        f->Q_Romaneio.AfterScroll = std::move(h);
+      }
+    } restaura{this, depois_da_rolagem};
+    for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next()) {
+      if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) == marcadas.end()) continue;
+      if (!clausula_in.empty()) clausula_in += ",";
+      clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
     }
-  } restaura{this, depois_da_rolagem};
-  for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next()) {
-    if (std::find(marcadas.begin(), marcadas.end(), Q_Romaneio.GetBookmark()) == marcadas.end()) continue;
-    if (!clausula_in.empty()) clausula_in += ",";
-    clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
+    Q_Romaneio.First();
   }
-  Q_Romaneio.First();
+  AbreRelatorioExpedicao();
 }
 
 void TF_ExpedicaoNovo::RecarregaRomaneio() {

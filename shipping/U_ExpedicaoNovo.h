@@ -156,6 +156,10 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   void LigaLiberacaoCarga();
   // Start of shipping: Q_ValidaItem and the "&Detalhes" command.
   void LigaInicioExpedicao();
+
+  // ---- The shipping report (U_ExpedicaoNovo_Relatorio.cpp) ----
+  // The report window over `clausula_in`, shown modally and released.
+  void AbreRelatorioExpedicao();
 };
 
 extern ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;
