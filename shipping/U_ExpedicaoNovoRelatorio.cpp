@@ -472,6 +472,8 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   ppSubReportCaixa = &Sub(is, "ppSubReportCaixa", 8, 5, &fonte_caixa_);
   ppSubReportPeca = &Sub(is, "ppSubReportPeca", 14, 5, &fonte_peca_);
   ppSubReportPeca->shift_relative_to = ppSubReportCaixa;
+  // The general totals print also without pieces.
+  ppSubReportPeca->report().print_if_empty = true;
   auto resumo = [](report::Report& rr, const char* especie, const char* total) -> report::Band& {
     report::Band& t = rr.ColumnHeader();
     t.height = 5;
@@ -631,7 +633,7 @@ std::vector<double> TF_ExpedicaoNovoRelatorio::RomaneiosSelecionados(std::string
 void TF_ExpedicaoNovoRelatorio::GravaLinhas(int chave, const ui::Memo& memo) {
   for (int i = 0; i < memo.Lines().Count(); ++i) {
     const std::string linha = rtl::Trim(memo.Lines()[i]);
-    if (!linha.empty()) GravaClausulaIn(chave, rtl::Variant(rtl::StrToInt(linha)));
+    if (!linha.empty()) GravaClausulaIn(chave, rtl::Variant(static_cast<int>(rtl::StrToInt(linha))));
   }
 }
 
