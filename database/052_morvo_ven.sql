@@ -155,9 +155,9 @@ ALTER TABLE morvo_ven.parametro_exportacao
 
 -- Tendal products of a company whose weight needs no confirmation.
 CREATE TABLE morvo_ven.parametro_expedicao_tendal (
-  codigo_empresa     numeric(4) NOT NULL,
-  sequencial_produto numeric(10) NOT NULL,
-  PRIMARY KEY (codigo_empresa, sequencial_produto)
+  codigo_empresa numeric(4) NOT NULL,
+  codigo_produto varchar(20) NOT NULL,
+  PRIMARY KEY (codigo_empresa, codigo_produto)
 );
 
 -- Quartering at shipping keeps its work rows here until it deletes them: each

@@ -716,6 +716,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // ---- Product field, tare check and production block ----
   void NumEdit3Exit(ui::Component* sender);
   bool validaTaraProduto(double tara_digitada);
+  // Weight confirmation of a tendal product (U_ExpedicaoNovoDetalhe_ConfirmaPeso.cpp):
+  // 1 when the load-list parameters ask for it, the product is classified
+  // "CCO" and not listed for the company, and the station has a scale.
   void DefineConfirmaPesoExpedicao(std::string_view codigo_produto);
   int ValidaBloqueioProducao(std::string_view numero_caixa);
 

@@ -100,6 +100,7 @@ void TF_ExpedicaoNovoDetalhe::LigaListas() {
   Q_Totalizacao_Romaneio.AfterOpen = [this](data::DataSet& d) { Q_Totalizacao_RomaneioAfterOpen(d); };
   Q_DadosVeiculo.AfterOpen = [this](data::DataSet& d) { Q_DadosVeiculoAfterOpen(d); };
   Q_LoteEntrada.AfterOpen = [this](data::DataSet& d) { Q_LoteEntradaAfterOpen(d); };
+  Q_DetalhesProduto.AfterOpen = [this](data::DataSet& d) { Q_DetalhesProdutoAfterOpen(d); };
   Q_Localiza.BeforeOpen = [this](data::DataSet& d) { Q_LocalizaBeforeOpen(d); };
   Q_MenorDataProducao.BeforeOpen = [this](data::DataSet& d) { Q_MenorDataProducaoBeforeOpen(d); };
   Q_MenorDataValidade.BeforeOpen = [this](data::DataSet& d) { Q_MenorDataValidadeBeforeOpen(d); };
@@ -252,6 +253,10 @@ void TF_ExpedicaoNovoDetalhe::Q_DadosVeiculoAfterOpen(data::DataSet& veiculo) {
   for (const char* nome : {"CAPACIDADE_CARGA", "CARREGADO_CARGA", "RESTANTE_CARGA"})
     veiculo.FieldByName(nome).SetDisplayFormat(",0.0");
   gbCapacidadeVeiculo->Caption = "Placa " + veiculo.FieldByName("NUMERO_PLACA").AsString();
+}
+
+void TF_ExpedicaoNovoDetalhe::Q_DetalhesProdutoAfterOpen(data::DataSet& produto) {
+  DefineConfirmaPesoExpedicao(produto.IsEmpty() ? "" : produto.FieldByName("CODIGO_PRODUTO").AsString());
 }
 
 void TF_ExpedicaoNovoDetalhe::Q_LoteEntradaAfterOpen(data::DataSet& lote) {

@@ -13,6 +13,7 @@
 #include "core/library.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql_block.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
@@ -877,6 +878,73 @@ TEST_F(EstacaoNaPlanta, TheStockBoxIsTheNewestUnshippedOneOfTheCompanyWithItsOri
   EXPECT_EQ(d.FieldByName("LIMITE_PESO").AsFloat(), 1.5 * 15 / 100) << "15 percent when none is set";
   EXPECT_EQ(d.FieldByName("TARA").AsFloat(), 1.0) << "the packings of one box";
   EXPECT_EQ(Valor(d, "ORIGEM"), "P");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EstacaoNaPlanta, ATendalProductNeedsItsWeightConfirmedOnlyWhereTheRulesMeet) {
+  struct Caso {
+    const char* nome;
+    int confirma;
+    const char* produto;
+    bool listado;
+    bool balanca;
+    double esperado;
+  };
+  const Caso casos[] = {
+      {"a tendal product to confirm", 1, "103", false, true, 1}, {"the parameter off", 0, "103", false, true, 0},
+      {"not classified CCO", 1, "101", false, true, 0},          {"listed for the company", 1, "103", true, true, 0},
+      {"no scale at the station", 1, "103", false, false, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("UPDATE morvo_ven.parametros SET confirma_peso_expedicao_tendal = " + std::to_string(c.confirma));
+    Exec("DELETE FROM morvo_ven.parametro_expedicao_tendal");
+    if (c.listado) Exec("INSERT INTO morvo_ven.parametro_expedicao_tendal VALUES (1, '103')");
+    if (!c.balanca) Exec("DELETE FROM morvo_pcp.parametro_balanca_item");
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
+    F_ExpedicaoNovo->Q_Parametros.Close();
+    F_ExpedicaoNovo->Q_Parametros.Open();
+    f->AbreBalancas();
+    // Opening the product's details decides it.
+    f->Q_DetalhesProduto.Close();
+    f->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString(c.produto);
+    f->Q_DetalhesProduto.Open();
+    EXPECT_EQ(f->v_confirma_peso_expedicao, c.esperado);
+    NovaEstacao();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EstacaoNaPlanta, ClosingTheStationClosesItsScaleAndSerialReaderPortsAndIsAlwaysAllowed) {
+  io::testing::PtyPair balanca, leitor;
+  balanca.MapAs("COM7");
+  leitor.MapAs("COM8");
+  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+  f->ComPortBalanca->Port = "COM7";
+  f->ComPortBalanca->Open();
+  f->ComPortLeitor->Port = "COM8";
+  f->ComPortLeitor->Open();
+  bool pode = false;
+  f->FormCloseQuery(f, pode);
+  EXPECT_TRUE(pode);
+  EXPECT_FALSE(f->ComPortBalanca->Connected());
+  EXPECT_TRUE(f->ComPortLeitor->Connected()) << "the reader closes with the window";
+  ui::CloseAction acao = ui::CloseAction::Hide;
+  f->FormClose(f, acao);
+  EXPECT_FALSE(f->ComPortLeitor->Connected());
+  // A port that is already closed is no reason to stay open.
+  pode = false;
+  f->FormCloseQuery(f, pode);
+  EXPECT_TRUE(pode);
 }
 
 }  // namespace
