@@ -87,3 +87,14 @@ LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
            WHERE p.sequencial_romaneio = p_romaneio::numeric
              AND coalesce(p.situacao, ' ') NOT IN ('E', 'C')) n
 $$;
+
+-- Manual shipping: how boxes are named, outside producers' products, what a
+-- shipped box keeps of its production and reception.
+ALTER TABLE morvo.config_morvo ADD COLUMN IF NOT EXISTS numero_caixa_expedicao_manual numeric(1) DEFAULT 0;
+ALTER TABLE morvo_ven.parametros ADD COLUMN IF NOT EXISTS expede_produto_terceiro numeric(1) DEFAULT 0;
+ALTER TABLE morvo_ven.linha_produto ADD COLUMN IF NOT EXISTS produto_terceiro numeric(1) DEFAULT 0;
+ALTER TABLE morvo_ven.item_pedido_lote
+  ADD COLUMN IF NOT EXISTS id_item_recepcao_produto numeric(12),
+  ADD COLUMN IF NOT EXISTS data_producao            oracle.date;
+ALTER TABLE morvo_pcp.item_prateleira ADD COLUMN IF NOT EXISTS id_item_pedido_lote numeric(12);
+ALTER TABLE morvo_ven.produto_ean ADD COLUMN IF NOT EXISTS codigo_empresa numeric(4);
