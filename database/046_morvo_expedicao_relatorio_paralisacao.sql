@@ -92,7 +92,6 @@ $$;
 -- shipped box keeps of its production and reception.
 ALTER TABLE morvo.config_morvo ADD COLUMN IF NOT EXISTS numero_caixa_expedicao_manual numeric(1) DEFAULT 0;
 ALTER TABLE morvo_ven.parametros ADD COLUMN IF NOT EXISTS expede_produto_terceiro numeric(1) DEFAULT 0;
-ALTER TABLE morvo_ven.linha_produto ADD COLUMN IF NOT EXISTS produto_terceiro numeric(1) DEFAULT 0;
 ALTER TABLE morvo_ven.item_pedido_lote
   ADD COLUMN IF NOT EXISTS id_item_recepcao_produto numeric(12),
   ADD COLUMN IF NOT EXISTS data_producao            oracle.date;
