@@ -299,14 +299,7 @@ void TF_ExpedicaoNovoManual::edCodigoProdutoExit(ui::Component*) {
   if (produto.empty()) produto = "0";
   std::string oito;
   if (SomenteNumeros(produto) && Zeros(SemZeros(produto), 8, oito)) edCodigoProduto->Text = oito;
-  data::Query q(core::Databases());
-  q.SetDatabaseName(core::kDataBase);
-  q.SQL().Add("SELECT NVL(L.PRODUTO_TERCEIRO, 0) FROM MORVO_VEN.PRODUTO P");
-  q.SQL().Add("  JOIN MORVO_VEN.LINHA_PRODUTO L ON L.ID_LINHA_PRODUTO = P.ID_LINHA_PRODUTO");
-  q.SQL().Add(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
-  q.ParamByName("CODIGO_PRODUTO").SetAsString(SemZeros(produto));
-  q.Open();
-  vProdutoTerceiroManual = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+  vProdutoTerceiroManual = ProdutoTerceiro(produto);
 }
 
 bool TF_ExpedicaoNovoManual::SomenteNumeros(std::string_view texto) { return SomenteDigitos(texto) == texto; }
@@ -361,6 +354,15 @@ void TF_ExpedicaoNovoManual::ValidaCaixaExpedidaRecepcao(std::string_view numero
   rtl::Abort();
 }
 
+void TF_ExpedicaoNovoManual::PreencheCaixa(data::Query& caixa, double quantidade) {
+  std::string oito;
+  Zeros(SemZeros(caixa.FieldByName("CODIGO_PRODUTO").AsString()), 8, oito);
+  edCodigoProduto->Text = oito;
+  edPeso->SetValue(caixa.FieldByName("PESO").AsFloat());
+  edDataProducao->SetDate(caixa.FieldByName("DATA_PRODUCAO").AsDateTime());
+  edQuantidade->SetValue(quantidade);
+}
+
 void TF_ExpedicaoNovoManual::CarregaCaixaExpedida() {
   data::Query q(core::Databases());
   q.SetDatabaseName(core::kDataBase);
@@ -373,12 +375,7 @@ void TF_ExpedicaoNovoManual::CarregaCaixaExpedida() {
   q.ParamByName("NUMERO_CAIXA").SetAsString(rtl::Trim(edNumeroCaixa->Text()));
   q.Open();
   if (!q.IsEmpty()) {
-    std::string oito;
-    Zeros(SemZeros(q.FieldByName("CODIGO_PRODUTO").AsString()), 8, oito);
-    edCodigoProduto->Text = oito;
-    edPeso->SetValue(q.FieldByName("PESO").AsFloat());
-    edDataProducao->SetDate(q.FieldByName("DATA_PRODUCAO").AsDateTime());
-    edQuantidade->SetValue(q.FieldByName("QUANTIDADE").AsFloat());
+    PreencheCaixa(q, q.FieldByName("QUANTIDADE").AsFloat());
   } else {
     Mensagem("Número de caixa não encontrado !", 28);
   }
@@ -409,12 +406,7 @@ void TF_ExpedicaoNovoManual::CarregaCaixaProducao() {
   q.ParamByName("NUMERO_CAIXA").SetAsString(caixa);
   q.Open();
   if (!q.IsEmpty()) {
-    std::string oito;
-    Zeros(SemZeros(q.FieldByName("CODIGO_PRODUTO").AsString()), 8, oito);
-    edCodigoProduto->Text = oito;
-    edPeso->SetValue(q.FieldByName("PESO").AsFloat());
-    edDataProducao->SetDate(q.FieldByName("DATA_PRODUCAO").AsDateTime());
-    edQuantidade->SetValue(1);
+    PreencheCaixa(q, 1);
     return;
   }
   int cancelada = 0;
@@ -458,7 +450,7 @@ bool TF_ExpedicaoNovoManual::ExistePallet(std::string_view codigo) {
   }
 }
 
-bool TF_ExpedicaoNovoManual::LinhaProdutoTerceiro(std::string_view codigo_produto) {
+int TF_ExpedicaoNovoManual::ProdutoTerceiro(std::string_view codigo_produto) {
   data::Query q(core::Databases());
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Add("SELECT NVL(L.PRODUTO_TERCEIRO, 0) FROM MORVO_VEN.PRODUTO P");
@@ -466,7 +458,11 @@ bool TF_ExpedicaoNovoManual::LinhaProdutoTerceiro(std::string_view codigo_produt
   q.SQL().Add(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
   q.ParamByName("CODIGO_PRODUTO").SetAsString(SemZeros(rtl::Trim(codigo_produto)));
   q.Open();
-  return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
+  return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+
+bool TF_ExpedicaoNovoManual::LinhaProdutoTerceiro(std::string_view codigo_produto) {
+  return ProdutoTerceiro(codigo_produto) == 1;
 }
 
 void TF_ExpedicaoNovoManual::LocalizaCaixaTerceiro(std::string_view codigo_produto, std::string& numero_caixa,

@@ -112,6 +112,10 @@ class TF_ExpedicaoNovoManual : public TFilter {
   bool ExistePallet(std::string_view codigo);
   void LocalizaCaixaTerceiro(std::string_view codigo_produto, std::string& numero_caixa, double peso);
   bool LinhaProdutoTerceiro(std::string_view codigo_produto);
+  // NVL(PRODUTO_TERCEIRO, 0) of the product's line; 0 without one.
+  int ProdutoTerceiro(std::string_view codigo_produto);
+  // Product (8 digits), weight and production date of the box's row.
+  void PreencheCaixa(data::Query& caixa, double quantidade);
   void CarregaCaixaExpedida();
   void CarregaCaixaProducao();
   void GeraNumeroCaixa();

@@ -637,17 +637,22 @@ void TF_ExpedicaoNovoRelatorio::GravaLinhas(int chave, const ui::Memo& memo) {
   }
 }
 
-rtl::Variant TF_ExpedicaoNovoRelatorio::Legenda(std::string_view tabela, std::string_view codigo, int chave) {
+void TF_ExpedicaoNovoRelatorio::Legenda(report::Label& rotulo, const ui::Memo& memo, std::string_view tabela,
+                                        std::string_view codigo, int chave, std::string_view todos) {
+  if (EmBranco(memo)) {
+    rotulo.caption = std::string(todos);
+    return;
+  }
   data::Query q(core::Databases());
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Add("SELECT WM_CONCAT(T." + std::string(codigo) + " || ' - ' || T.NOME) LEGENDA");
   q.SQL().Add("  FROM " + std::string(tabela) + " T");
   q.SQL().Add(" WHERE T." + std::string(codigo) +
-              " IN (SELECT CI.NUMERO FROM MORVO.CLAUSULA_IN CI WHERE CI.CHAVE "
-              "= :CHAVE)");
+              " IN (SELECT CI.NUMERO FROM MORVO.CLAUSULA_IN CI WHERE CI.CHAVE = :CHAVE)");
   q.ParamByName("CHAVE").SetAsInteger(chave);
   q.Open();
-  return q.IsEmpty() ? rtl::Variant::Null() : q.Fields(0).Value();
+  // No row leaves the caption as it was.
+  if (!q.IsEmpty() && !q.Fields(0).IsNull()) rotulo.caption = q.Fields(0).AsString();
 }
 
 void TF_ExpedicaoNovoRelatorio::B_VisualizaClick(ui::Component* sender) {
@@ -661,18 +666,8 @@ void TF_ExpedicaoNovoRelatorio::B_VisualizaClick(ui::Component* sender) {
   GravaLinhas(8, *MemoFamilia);
   GravaLinhas(9, *MemoGrupo);
 
-  if (!EmBranco(*MemoFamilia)) {
-    const rtl::Variant legenda = Legenda("MORVO_MAT.FAMILIA", "CODIGO_FAMILIA", 8);
-    if (!legenda.IsNull()) pplblFamilia->caption = legenda.AsString();
-  } else {
-    pplblFamilia->caption = "< Todas > ";
-  }
-  if (!EmBranco(*MemoGrupo)) {
-    const rtl::Variant legenda = Legenda("MORVO_MAT.GRUPO", "CODIGO_GRUPO", 9);
-    if (!legenda.IsNull()) pplblGrupo->caption = legenda.AsString();
-  } else {
-    pplblGrupo->caption = "< Todos > ";
-  }
+  Legenda(*pplblFamilia, *MemoFamilia, "MORVO_MAT.FAMILIA", "CODIGO_FAMILIA", 8, "< Todas > ");
+  Legenda(*pplblGrupo, *MemoGrupo, "MORVO_MAT.GRUPO", "CODIGO_GRUPO", 9, "< Todos > ");
   filtrar_familia_ = EmBranco(*MemoFamilia) ? 0 : 1;
   filtrar_grupo_ = EmBranco(*MemoGrupo) ? 0 : 1;
 
@@ -691,13 +686,7 @@ void TF_ExpedicaoNovoRelatorio::B_VisualizaClick(ui::Component* sender) {
     Q_Relatorio.ParamByName("ROMANEIO_" + std::to_string(i + 1)).SetAsFloat(romaneios[i]);
   Q_Relatorio.Open();
   AbreResumo();
-  Q_Observacao.Close();
-  Q_Observacao.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(Q_Pedido.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
-  Q_Observacao.Open();
-  Q_CriterioExpedicao.Close();
-  Q_CriterioExpedicao.ParamByName("sequencial_item_pedido")
-      .SetAsFloat(Q_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat());
-  Q_CriterioExpedicao.Open();
+  AbreLinha();
 
   if (sender == B_Imprime) {
     const report::Document documento = ppReport1.Prepare();
@@ -725,6 +714,16 @@ void TF_ExpedicaoNovoRelatorio::AbreResumo() {
   }
 }
 
+void TF_ExpedicaoNovoRelatorio::AbreLinha() {
+  Q_Observacao.Close();
+  Q_Observacao.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(Q_Pedido.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
+  Q_Observacao.Open();
+  Q_CriterioExpedicao.Close();
+  Q_CriterioExpedicao.ParamByName("sequencial_item_pedido")
+      .SetAsFloat(Q_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat());
+  Q_CriterioExpedicao.Open();
+}
+
 void TF_ExpedicaoNovoRelatorio::ppReport1BeforePrint(report::Report&) {
   carregamento = 0;
   ppSubReportLinhas->visible = ckbImprimeLinhasObservacao->Checked();
@@ -742,13 +741,7 @@ void TF_ExpedicaoNovoRelatorio::ppDetailBand1AfterPrint() {
 
 void TF_ExpedicaoNovoRelatorio::ppDetailBand5BeforePrint(report::Band&, bool&) {
   const double pedido = Q_Pedido.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
-  Q_Observacao.Close();
-  Q_Observacao.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
-  Q_Observacao.Open();
-  Q_CriterioExpedicao.Close();
-  Q_CriterioExpedicao.ParamByName("sequencial_item_pedido")
-      .SetAsFloat(Q_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat());
-  Q_CriterioExpedicao.Open();
+  AbreLinha();
 
   // The first line of an order is shaded, the others alternate.
   if (pedido != v_pedido_anterior) ppShapeFundoItens->visible = false;

@@ -116,8 +116,12 @@ class TF_ExpedicaoNovoRelatorio : public TF_Print_Form {
   void MontaRelatorio();
   // Every non-blank line of the memo as a whole number into the key list.
   static void GravaLinhas(int chave, const ui::Memo& memo);
-  // The aggregated "code - name" list of key list `chave` from `tabela`.
-  static rtl::Variant Legenda(std::string_view tabela, std::string_view codigo, int chave);
+  // The caption: `todos` for a blank memo, else the aggregated "code -
+  // name" list of key list `chave` from `tabela`.
+  static void Legenda(report::Label& rotulo, const ui::Memo& memo, std::string_view tabela, std::string_view codigo,
+                      int chave, std::string_view todos);
+  // Observation and criteria of the current item line.
+  void AbreLinha();
   void AbreResumo();
   void ColunasCriterio(std::string_view criterio);
 
