@@ -237,3 +237,50 @@ TEST_F(ExpedicaoManual, WithoutTheStationsRoadAConfirmationHandsNothingOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExpedicaoManual, PalletsAreFoundByTheirNumberAfterTheP) {
+  estacao->cbLeituraDePallets->Checked = true;
+  struct Caso {
+    const char* codigo;
+    bool achado;
+  };
+  for (const Caso& c : {Caso{"P1", true}, Caso{"P2", false}, Caso{"PABC", false}}) {
+    SCOPED_TRACE(c.codigo);
+    TF_ExpedicaoNovoManual* m = Manual(1);
+    m->Show();
+    m->edCodBar->Text = c.codigo;
+    if (c.achado) {
+      m->B_OKClick(m->B_OK);
+      ASSERT_EQ(entregas.size(), 1u);
+      EXPECT_EQ(entregas[0].etiqueta, c.codigo);
+    } else {
+      driver->ExpectMessage(MsgDlgType::Error, "Pallet não encontrado com o Código de Barras informado !");
+      EXPECT_THROW(m->B_OKClick(m->B_OK), rtl::EAbort);
+    }
+    driver->Finish();
+    entregas.clear();
+    ui::Component::Free(m);
+  }
+}
+
+TEST_F(ExpedicaoManual, AnOutsideProducersProductStaysMarkedAfterTheWindowCloses) {
+  Exec(
+      "UPDATE morvo_ven.linha_produto SET produto_terceiro = 1 WHERE id_linha_produto = 2;"
+      "UPDATE morvo_ven.produto SET id_linha_produto = 2 WHERE sequencial_produto = 102");
+  HostExec("COMMIT");
+  TF_ExpedicaoNovoManual* m = Manual(0);
+  m->edCodigoProduto->Text = "102";
+  m->edCodigoProdutoExit(m->edCodigoProduto);
+  EXPECT_EQ(m->edCodigoProduto->Text(), "00000102");
+  ui::Component::Free(m);
+  EXPECT_EQ(vProdutoTerceiroManual, 1);
+  m = Manual(0);
+  m->edCodigoProduto->Text = "";
+  m->edCodigoProdutoExit(m->edCodigoProduto);
+  EXPECT_EQ(m->edCodigoProduto->Text(), "00000000");
+  EXPECT_EQ(vProdutoTerceiroManual, 0);
+}
+
+}  // namespace
