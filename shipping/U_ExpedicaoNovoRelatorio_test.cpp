@@ -13,6 +13,7 @@
 #include "platform/report/report_test_util.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_driver.h"
+#include "shipping/C_PesquisaMultiplaSelecao.h"
 #include "shipping/expedicao_test_support.h"
 
 namespace {
@@ -287,6 +288,46 @@ TEST_F(RelatorioExpedicao, ImprimirOnThreeLoadListsPrintsAPageEachAsPdf) {
   EXPECT_THAT(texto, HasSubstr("Expedição - Romaneio: 109"));
   EXPECT_THAT(texto, HasSubstr("3 - PORTA"));
   EXPECT_EQ(F_ExpedicaoNovoRelatorio.get(), nullptr);
+}
+
+TEST_F(RelatorioExpedicao, FamiliesAndGroupsComeFromTheLookupsOfProductMaterials) {
+  Exec(R"(INSERT INTO morvo_mat.familia VALUES (3, 'EMBALAGENS');
+          INSERT INTO morvo_mat.grupo VALUES (31, 3, 'CAIXAS');
+          INSERT INTO morvo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo, tipo_material)
+            VALUES (3, 'Caixa', 3, 31, 'E');)");
+  HostExec("COMMIT");
+  TF_ExpedicaoNovoRelatorio* r = Relatorio("107");
+  r->Show();
+  driver->OnForm("F_PesquisaMultiplaSelecao", [](ui::Operator& op) {
+    auto& m = static_cast<TF_PesquisaMultiplaSelecao&>(op.Window());
+    EXPECT_EQ(m.QueryConsulta.RecordCount(), 2);  // the packaging family has no product material
+    op.Click("b_SelecionarTodos");
+    op.Click("B_OK");
+  });
+  r->btnFamilia->Click();
+  EXPECT_EQ(r->MemoFamilia->Lines().Text(), "1\r\n2\r\n");
+  driver->OnForm("F_PesquisaMultiplaSelecao", [](ui::Operator& op) {
+    auto& m = static_cast<TF_PesquisaMultiplaSelecao&>(op.Window());
+    EXPECT_EQ(m.QueryConsulta.RecordCount(), 2);  // the groups of families 1 and 2
+    op.Click("b_SelecionarTodos");
+    op.Click("B_OK");
+  });
+  r->btngrupo->Click();
+  driver->Finish();
+  EXPECT_EQ(r->MemoGrupo->Lines().Text(), "11\r\n21\r\n");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM morvo.clausula_in WHERE chave = 8"),
+            "1,2");
+}
+
+TEST_F(RelatorioExpedicao, ImprimeSendsTheReportToThePrinter) {
+  TF_ExpedicaoNovoRelatorio* r = Relatorio("109,107");
+  relatorios::testing::SpoolerDeTeste impressora;
+  r->Impressora = &impressora;
+  r->B_VisualizaClick(r->B_Imprime);
+  ASSERT_EQ(impressora.trabalhos.size(), 1u);
+  EXPECT_EQ(impressora.trabalhos[0].paginas, 2);
+  EXPECT_THAT(impressora.trabalhos[0].texto, HasSubstr("Expedição - Romaneio: 109"));
+  EXPECT_THAT(impressora.trabalhos[0].texto, HasSubstr("Página 2 de 2"));
 }
 
 }  // namespace
