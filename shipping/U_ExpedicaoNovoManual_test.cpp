@@ -284,3 +284,37 @@ TEST_F(ExpedicaoManual, AnOutsideProducersProductStaysMarkedAfterTheWindowCloses
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExpedicaoManual, TheWindowStaysOpenAfterEachConfirmation) {
+  TF_ExpedicaoNovoManual* m = Manual(0);
+  estacao->rbEmbarqueLeitor->Checked = true;
+  driver->OnForm("F_ExpedicaoNovoManual", [&](ui::Operator& op) {
+    EXPECT_FALSE(m->edNumeroCaixa->Enabled());
+    EXPECT_EQ(m->edNumeroCaixa->Text().size(), 11u);  // a new box number drawn at show
+    for (const char* peso : {"12,345", "7,5"}) {
+      SCOPED_TRACE(peso);
+      op.Type("edCodigoProduto", "101");
+      op.Type("edPeso", peso);
+      m->edDataProducao->SetDate(rtl::EncodeDate(2024, 3, 15));
+      op.Click("B_OK");
+      EXPECT_TRUE(m->ModalRunning());
+    }
+    op.Press(ui::VK_ESCAPE);
+  });
+  m->ShowModal();
+  driver->Finish();
+  ASSERT_EQ(entregas.size(), 2u);
+  EXPECT_EQ(entregas[0].etiqueta.substr(8),
+            "1234"
+            "0"
+            "00101");
+  EXPECT_EQ(entregas[1].etiqueta.substr(8),
+            "0750"
+            "0"
+            "00101");
+  EXPECT_NE(entregas[0].etiqueta.substr(0, 8), entregas[1].etiqueta.substr(0, 8));  // each box its own number
+}
+
+}  // namespace
