@@ -75,8 +75,9 @@ TEST(EtiquetaManual, BuiltCharacterByCharacterOrRefusedWhenAValueOverflows) {
     EXPECT_EQ(m.texto, c.texto);
     EXPECT_EQ(m.campo, c.campo);
     // Every built label keeps its layout's length, but for an "R" box kept as typed.
-    if (m.campo.empty() && c.etiqueta.numero_caixa[0] != 'R')
+    if (m.campo.empty() && c.etiqueta.numero_caixa[0] != 'R') {
       EXPECT_EQ(m.texto.size(), c.etiqueta.imprime_empresa.empty() ? 18u : 40u);
+    }
   }
 }
 
