@@ -97,3 +97,16 @@ ALTER TABLE morvo_ven.item_pedido_lote
   ADD COLUMN IF NOT EXISTS data_producao            oracle.date;
 ALTER TABLE morvo_pcp.item_prateleira ADD COLUMN IF NOT EXISTS id_item_pedido_lote numeric(12);
 ALTER TABLE morvo_ven.produto_ean ADD COLUMN IF NOT EXISTS codigo_empresa numeric(4);
+
+-- Quarterings of a slaughter record's side: the piece's stock lot; undone
+-- when DATA_ESTORNO is set. (Made here for the manual window's traceability
+-- labels; the shipping quartering extends it.)
+CREATE TABLE IF NOT EXISTS morvo_pcp.quarteio (
+  id_quarteio       numeric(12) PRIMARY KEY,
+  id_registro_abate numeric(14) NOT NULL,
+  tipo_peca         numeric(2),
+  banda             numeric(2),
+  id_lote_entrada   numeric(12),
+  data_estorno      oracle.date
+);
+CREATE INDEX IF NOT EXISTS quarteio_registro ON morvo_pcp.quarteio (id_registro_abate);

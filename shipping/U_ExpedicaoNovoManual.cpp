@@ -488,6 +488,18 @@ void TF_ExpedicaoNovoManual::LocalizaCaixaTerceiro(std::string_view codigo_produ
 
 void TF_ExpedicaoNovoManual::edCodBarExit(ui::Component*) {
   codbar = rtl::AnsiUpperCase(rtl::Trim(edCodBar->Text()));
+  // A slaughter-record label names the box of its live quartering; the
+  // record id is 13 digits, so it is read as a 64-bit number.
+  if (Comeca('R', codbar) && !F_ExpedicaoNovoDetalhe->ProcessoEtiqueta && codbar.size() >= 16 &&
+      SomenteNumeros(codbar.substr(1, 13))) {
+    data::Query& quarteio = F_ExpedicaoNovoDetalhe->Q_RegistroQuarteio;
+    quarteio.Close();
+    quarteio.ParamByName("ID_REGISTRO_ABATE").SetAsLargeInt(rtl::StrToInt(codbar.substr(1, 13)));
+    quarteio.ParamByName("TIPO_PECA").SetAsInteger(codbar[15] - '0');
+    quarteio.ParamByName("BANDA").SetAsInteger(codbar[14] == 'A' ? 1 : codbar[14] == 'B' ? 2 : 0);
+    quarteio.Open();
+    if (!quarteio.IsEmpty()) codbar = quarteio.FieldByName("NUMERO_CAIXA").AsString();
+  }
   if (codbar.empty()) return;
   if (LendoPallets()) {
     if (!Comeca('P', codbar)) Mensagem("Código de barra inválido para Pallets!", 25);

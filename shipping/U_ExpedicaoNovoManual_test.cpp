@@ -319,3 +319,36 @@ TEST_F(ExpedicaoManual, TheWindowStaysOpenAfterEachConfirmation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExpedicaoManual, ASlaughterRecordLabelNamesTheBoxOfItsLiveQuartering) {
+  // A record id past 32 bits; side "B" is 2, piece type 3.
+  shipping::testing::NovaCaixa caixa;
+  caixa.id = 654;
+  caixa.peso = 30;
+  Insere(caixa);
+  Exec(
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada) VALUES "
+      "(1, 9876543210123, 3, 2, 654), (2, 9876543210123, 3, 1, 999)");
+  HostExec("COMMIT");
+  TF_ExpedicaoNovoManual* m = Manual(1);
+  estacao->ProcessoEtiqueta = false;
+  struct Caso {
+    const char* etiqueta;
+    const char* codbar;
+  };
+  for (const Caso& c : {Caso{"R9876543210123B3", "00000000654"}, Caso{"R9876543210123A3", "R9876543210123A3"},
+                        Caso{"R98765432101X3B3", "R98765432101X3B3"}}) {
+    SCOPED_TRACE(c.etiqueta);
+    m->edCodBar->Text = c.etiqueta;
+    // The box's own layout is not registered: the rest of the exit refuses it.
+    driver->ExpectMessage(MsgDlgType::Error, "Padrão de Código de barra não cadastrado (" +
+                                                 std::to_string(std::string(c.codbar).size()) + " posições)!");
+    EXPECT_THROW(m->edCodBarExit(m->edCodBar), rtl::EAbort);
+    driver->Finish();
+    EXPECT_EQ(m->CodBarLido(), c.codbar);
+  }
+}
+
+}  // namespace
