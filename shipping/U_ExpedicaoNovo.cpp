@@ -442,6 +442,7 @@ void TF_ExpedicaoNovo::b_imprimirClick(ui::Component*) {
     if (!clausula_in.empty()) clausula_in += ",";
     clausula_in += Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString();
   });
+  AbreRelatorioExpedicao();
 }
 
 std::vector<data::Bookmark> TF_ExpedicaoNovo::Selecionados() {

@@ -198,6 +198,9 @@ class TF_ExpedicaoNovo : public TF_Single_Form {
   bool IntegraFechamento(const std::string& romaneio, int operacao);
   // The reversal's steps after the lookup, for the chosen load list.
   void EstornaFechamento(double romaneio);
+  // ---- The shipping report (U_ExpedicaoNovo_Relatorio.cpp) ----
+  // The report window over `clausula_in`, shown modally and released.
+  void AbreRelatorioExpedicao();
 };
 
 extern ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;

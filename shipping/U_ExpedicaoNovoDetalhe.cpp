@@ -332,6 +332,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
 
   LigaJanela();
   LigaListas();
+  LigaParalisacao();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

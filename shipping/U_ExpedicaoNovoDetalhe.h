@@ -641,7 +641,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   bool LePermissaoCodBarManual();
   int EnviaArquivoImpressora(std::string_view arquivo, std::string_view porta);
 
-  // ---- Stoppages ----
+  // ---- Stoppages (U_ExpedicaoNovoDetalhe_Paralisacao.cpp) ----
   // B_ParalisacaoClick above opens the stoppage window.
 
   // ---- Box-label validation and its stages ----
@@ -757,6 +757,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // Each concern file binds its handlers (called by the constructor).
   void LigaJanela();
   void LigaListas();
+  void LigaParalisacao();
 };
 
 // The station, while it exists.

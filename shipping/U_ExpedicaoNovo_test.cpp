@@ -15,6 +15,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovoJustificativaLiberacaoCarga.h"
+#include "shipping/U_ExpedicaoNovoRelatorio.h"
 #include "shipping/U_Verifica_Senha.h"
 #include "shipping/expedicao_test_support.h"
 
@@ -198,7 +199,17 @@ TEST_F(ExpedicaoNovo, PrintingCollectsTheSelectedLoadLists) {
   f->DBGrid1->UserCellClick(4, 0, ui::ssCtrl);  // 102
   f->DBGrid1->UserCellClick(0, 0, ui::ssCtrl);  // 109
   f->DBGrid1->UserCellClick(2, 0, ui::ssCtrl);  // 107
+  bool aberto = false;
+  driver->OnForm("F_ExpedicaoNovoRelatorio", [&](ui::Operator& op) {
+    aberto = true;
+    // The grid stands on the first row again while the report window is open.
+    EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 109);
+    EXPECT_TRUE(static_cast<bool>(f->Q_Romaneio.AfterScroll));
+    op.Click("B_Sair");
+  });
   f->b_imprimirClick(f->b_imprimir);
+  EXPECT_TRUE(aberto);
+  EXPECT_EQ(F_ExpedicaoNovoRelatorio.get(), nullptr);
   EXPECT_EQ(f->clausula_in, "109,107,102");
   EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 109);
   EXPECT_TRUE(static_cast<bool>(f->Q_Romaneio.AfterScroll));

@@ -186,6 +186,7 @@ void Engine::StartGroups(Flow& flow, size_t from, std::vector<rtl::Variant>& key
   for (size_t i = from; i < groups.size(); ++i) {
     keys[i] = r.source ? r.source->Value(groups[i]->field) : rtl::Variant::Null();
     ResetCalcs(calcs_[&r], groups[i].get(), false);
+    if (groups[i]->new_page && y_ > body_top_ + kEpsilon) NewPage();
     PlaceBand(flow, &groups[i]->Header(), r.source);
   }
 }

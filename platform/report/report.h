@@ -89,6 +89,8 @@ class Group {
   explicit Group(std::string field);
   std::string name;
   std::string field;
+  // Each group but one that begins a page's body starts on a new page.
+  bool new_page = false;
   Band& Header() { return header_; }
   Band& Footer() { return footer_; }
 

@@ -266,6 +266,23 @@ TEST(ReportEmpty, PrintIfEmptyDecidesBetweenNoPagesAndOne) {
   }
 }
 
+TEST(ReportGroups, AGroupOnANewPageBreaksBeforeEachGroupButTheFirst) {
+  MemoryRowSource rows({"ROMANEIO", "ITEM"});
+  for (auto [romaneio, item] : {std::pair{10, 1}, {10, 2}, {20, 3}, {30, 4}}) rows.AddRow({romaneio, item});
+  Report report;
+  report.source = &rows;
+  AddLabel(report.PageHeader(), "Cabeçalho", 0, 0);
+  Group& group = report.AddGroup("ROMANEIO");
+  group.new_page = true;
+  AddField(group.Header(), "ROMANEIO", 0, 0);
+  AddField(report.Detail(), "ITEM", 0, 0);
+  Document doc = report.Prepare();
+  ASSERT_EQ(doc.pages.size(), 3u);
+  EXPECT_EQ(PageTexts(doc.pages[0]), (std::vector<std::string>{"Cabeçalho", "10", "1", "2"}));
+  EXPECT_EQ(PageTexts(doc.pages[1]), (std::vector<std::string>{"Cabeçalho", "20", "3"}));
+  EXPECT_EQ(PageTexts(doc.pages[2]), (std::vector<std::string>{"Cabeçalho", "30", "4"}));
+}
+
 TEST(ReportEvents, BeforePrintHidesABandOrAPrintableThisTimeOnly) {
   MemoryRowSource rows({"CAIXA", "PLACA"});
   for (int i = 1; i <= 4; ++i) rows.AddRow({rtl::Variant(int32_t{i}), i == 2 ? "" : "ABC1234"});
