@@ -1,3 +1,32 @@
+# Precompiled headers (g++): the standard library for every module's sources,
+# and it with GoogleTest and GoogleMock for every test executable. Two headers
+# are built once and shared (REUSE_FROM), so g++ parses them once instead of
+# in every file. A shared header is only taken by a compile whose settings
+# match it, so every file is compiled position independent (-fPIC, which the
+# libraries and Qt need anyway) and with -pthread (which half the packages'
+# flags bring).
+option(MORVO_PCH "Precompile the standard and GoogleTest headers (g++ only)" ON)
+set(MORVO_PCH_ON FALSE)
+if(MORVO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(MORVO_PCH_ON TRUE)
+  add_compile_options(-fPIC -pthread)
+  set(_morvo_std_headers
+    <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <mutex> <optional> <set>
+    <sstream> <string> <string_view> <thread> <unordered_map> <variant> <vector>)
+  add_library(morvo_pch_std OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_owner.cpp)
+  target_precompile_headers(morvo_pch_std PRIVATE ${_morvo_std_headers})
+  add_library(morvo_pch_test OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_owner.cpp)
+  target_link_libraries(morvo_pch_test PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(morvo_pch_test PRIVATE ${_morvo_std_headers} <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+# morvo_pch(TARGET std|test): TARGET's sources use the shared header.
+function(morvo_pch TARGET KIND)
+  if(MORVO_PCH_ON)
+    target_precompile_headers(${TARGET} REUSE_FROM morvo_pch_${KIND})
+  endif()
+endfunction()
+
 # A folder's library sources and its test sources.
 function(_morvo_sources DIR SRCS TESTS)
   file(GLOB _all CONFIGURE_DEPENDS ${DIR}/*.cpp)
@@ -26,6 +55,7 @@ function(morvo_module NAME)
     add_library(${NAME} STATIC ${_srcs})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${NAME} PUBLIC ${M_DEPS})
+    morvo_pch(${NAME} std)
   else()
     add_library(${NAME} INTERFACE)
     target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -34,6 +64,7 @@ function(morvo_module NAME)
   if(_tests)
     add_executable(${NAME}_test ${_tests})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    morvo_pch(${NAME}_test test)
     gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
@@ -55,9 +86,11 @@ function(morvo_qt_module NAME)
   set_target_properties(${NAME} PROPERTIES AUTOMOC ON)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} Qt6::Widgets)
+  morvo_pch(${NAME} std)
   if(_tests AND TARGET Qt6::Test)
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
+    morvo_pch(${NAME}_test test)
     gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
