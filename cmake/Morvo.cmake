@@ -39,6 +39,42 @@ function(_morvo_sources DIR SRCS TESTS)
   set(${TESTS} ${_tests} PARENT_SCOPE)
 endfunction()
 
+# morvo_gtest(TARGET [SHARDS n] [ENVIRONMENT var=value...])
+#
+# The tests of a GoogleTest program. Each test is a ctest test of its own,
+# labelled `single`, for `ctest -R` while working on it. `make test`
+# (scripts/test, `ctest -LE single`) runs the program instead in n processes,
+# each a share of its tests (GoogleTest's sharding): a test program under the
+# sanitizers takes about a tenth of a second of CPU to start and end, more than
+# most of its tests.
+function(morvo_gtest TARGET)
+  cmake_parse_arguments(G "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  if(NOT G_SHARDS)
+    set(G_SHARDS 1)
+  endif()
+  set(_props LABELS single)
+  if(G_ENVIRONMENT)
+    list(APPEND _props ENVIRONMENT "${G_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${TARGET} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props})
+  math(EXPR _last "${G_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    set(_env ${G_ENVIRONMENT} GTEST_TOTAL_SHARDS=${G_SHARDS} GTEST_SHARD_INDEX=${_i})
+    add_test(NAME ${TARGET}.${_i} COMMAND ${TARGET})
+    set_tests_properties(${TARGET}.${_i} PROPERTIES ENVIRONMENT "${_env}")
+  endforeach()
+endfunction()
+
+# A test program's shards: one per three test files, at most six.
+function(_morvo_shards TESTS OUT)
+  list(LENGTH ${TESTS} _n)
+  math(EXPR _k "(${_n} + 2) / 3")
+  if(_k GREATER 6)
+    set(_k 6)
+  endif()
+  set(${OUT} ${_k} PARENT_SCOPE)
+endfunction()
+
 # morvo_module(NAME [DEPS target...] [TEST_DEPS target...] [DIR dir])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
@@ -65,8 +101,8 @@ function(morvo_module NAME)
     add_executable(${NAME}_test ${_tests})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     morvo_pch(${NAME}_test test)
-    gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    _morvo_shards(_tests _shards)
+    morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   endif()
 endfunction()
 
@@ -91,8 +127,8 @@ function(morvo_qt_module NAME)
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
     morvo_pch(${NAME}_test test)
-    gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+    _morvo_shards(_tests _shards)
+    morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT
+      QT_QPA_PLATFORM=offscreen MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR} MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR})
   endif()
 endfunction()
