@@ -106,6 +106,16 @@ function(morvo_module NAME)
   endif()
 endfunction()
 
+# Qt Test puts the test's source and build folders into definitions of every
+# file that links it (for QFINDTESTDATA, which nothing here uses): a build path
+# on the command line makes ccache miss in every other checkout. Drops them
+# from this folder's Qt6::Test.
+macro(morvo_qt_test_without_paths)
+  if(TARGET Qt6::Test)
+    set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+  endif()
+endmacro()
+
 # morvo_qt_module(NAME [DEPS target...] [TEST_DEPS target...])
 #
 # A folder of the screen renderer on Qt 6 Widgets, as morvo_module but with
@@ -124,6 +134,7 @@ function(morvo_qt_module NAME)
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} Qt6::Widgets)
   morvo_pch(${NAME} std)
   if(_tests AND TARGET Qt6::Test)
+    morvo_qt_test_without_paths()
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
     morvo_pch(${NAME}_test test)
