@@ -1,3 +1,32 @@
+# Precompiled headers (g++): the standard library for every module's sources,
+# and it with GoogleTest and GoogleMock for every test executable. Two headers
+# are built once and shared (REUSE_FROM), so g++ parses them once instead of
+# in every file. A shared header is only taken by a compile whose settings
+# match it, so every file is compiled position independent (-fPIC, which the
+# libraries and Qt need anyway) and with -pthread (which half the packages'
+# flags bring).
+option(MORVO_PCH "Precompile the standard and GoogleTest headers (g++ only)" ON)
+set(MORVO_PCH_ON FALSE)
+if(MORVO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(MORVO_PCH_ON TRUE)
+  add_compile_options(-fPIC -pthread)
+  set(_morvo_std_headers
+    <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <mutex> <optional> <set>
+    <sstream> <string> <string_view> <thread> <unordered_map> <variant> <vector>)
+  add_library(morvo_pch_std OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_owner.cpp)
+  target_precompile_headers(morvo_pch_std PRIVATE ${_morvo_std_headers})
+  add_library(morvo_pch_test OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_owner.cpp)
+  target_link_libraries(morvo_pch_test PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(morvo_pch_test PRIVATE ${_morvo_std_headers} <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+# morvo_pch(TARGET std|test): TARGET's sources use the shared header.
+function(morvo_pch TARGET KIND)
+  if(MORVO_PCH_ON)
+    target_precompile_headers(${TARGET} REUSE_FROM morvo_pch_${KIND})
+  endif()
+endfunction()
+
 # A folder's library sources and its test sources.
 function(_morvo_sources DIR SRCS TESTS)
   file(GLOB _all CONFIGURE_DEPENDS ${DIR}/*.cpp)
@@ -8,6 +37,42 @@ function(_morvo_sources DIR SRCS TESTS)
   endif()
   set(${SRCS} ${_srcs} PARENT_SCOPE)
   set(${TESTS} ${_tests} PARENT_SCOPE)
+endfunction()
+
+# morvo_gtest(TARGET [SHARDS n] [ENVIRONMENT var=value...])
+#
+# The tests of a GoogleTest program. Each test is a ctest test of its own,
+# labelled `single`, for `ctest -R` while working on it. `make test`
+# (scripts/test, `ctest -LE single`) runs the program instead in n processes,
+# each a share of its tests (GoogleTest's sharding): a test program under the
+# sanitizers takes about a tenth of a second of CPU to start and end, more than
+# most of its tests.
+function(morvo_gtest TARGET)
+  cmake_parse_arguments(G "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  if(NOT G_SHARDS)
+    set(G_SHARDS 1)
+  endif()
+  set(_props LABELS single)
+  if(G_ENVIRONMENT)
+    list(APPEND _props ENVIRONMENT "${G_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${TARGET} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props})
+  math(EXPR _last "${G_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    set(_env ${G_ENVIRONMENT} GTEST_TOTAL_SHARDS=${G_SHARDS} GTEST_SHARD_INDEX=${_i})
+    add_test(NAME ${TARGET}.${_i} COMMAND ${TARGET})
+    set_tests_properties(${TARGET}.${_i} PROPERTIES ENVIRONMENT "${_env}")
+  endforeach()
+endfunction()
+
+# A test program's shards: one per three test files, at most six.
+function(_morvo_shards TESTS OUT)
+  list(LENGTH ${TESTS} _n)
+  math(EXPR _k "(${_n} + 2) / 3")
+  if(_k GREATER 6)
+    set(_k 6)
+  endif()
+  set(${OUT} ${_k} PARENT_SCOPE)
 endfunction()
 
 # morvo_module(NAME [DEPS target...] [TEST_DEPS target...] [DIR dir])
@@ -26,6 +91,7 @@ function(morvo_module NAME)
     add_library(${NAME} STATIC ${_srcs})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${NAME} PUBLIC ${M_DEPS})
+    morvo_pch(${NAME} std)
   else()
     add_library(${NAME} INTERFACE)
     target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -34,10 +100,21 @@ function(morvo_module NAME)
   if(_tests)
     add_executable(${NAME}_test ${_tests})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    morvo_pch(${NAME}_test test)
+    _morvo_shards(_tests _shards)
+    morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   endif()
 endfunction()
+
+# Qt Test puts the test's source and build folders into definitions of every
+# file that links it (for QFINDTESTDATA, which nothing here uses): a build path
+# on the command line makes ccache miss in every other checkout. Drops them
+# from this folder's Qt6::Test.
+macro(morvo_qt_test_without_paths)
+  if(TARGET Qt6::Test)
+    set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+  endif()
+endmacro()
 
 # morvo_qt_module(NAME [DEPS target...] [TEST_DEPS target...])
 #
@@ -55,11 +132,14 @@ function(morvo_qt_module NAME)
   set_target_properties(${NAME} PROPERTIES AUTOMOC ON)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} Qt6::Widgets)
+  morvo_pch(${NAME} std)
   if(_tests AND TARGET Qt6::Test)
+    morvo_qt_test_without_paths()
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
-    gtest_discover_tests(${NAME}_test DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+    morvo_pch(${NAME}_test test)
+    _morvo_shards(_tests _shards)
+    morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT
+      QT_QPA_PLATFORM=offscreen MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR} MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR})
   endif()
 endfunction()
