@@ -26,3 +26,33 @@ CREATE TABLE IF NOT EXISTS morvo_ven.container_produto (
   sequencial_item_pedido numeric(12) NOT NULL,
   PRIMARY KEY (sequencial_pedido, numero_container, sequencial_item_pedido)
 );
+
+-- What an order item asks of the boxes shipped on it.
+ALTER TABLE morvo_ven.item_pedido
+  ADD COLUMN IF NOT EXISTS permite_carregar_producao_dia numeric(1) DEFAULT 1,
+  ADD COLUMN IF NOT EXISTS desativar_contrato            numeric(1) DEFAULT 0;
+
+-- Shipping criteria of an order item: by production date ('P'), validity date ('V') or
+-- lot ('L'), each row with the boxes it allows.
+CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_criterio_expedicao;
+CREATE TABLE IF NOT EXISTS morvo_ven.criterio_expedicao (
+  id_criterio_expedicao  numeric(12) PRIMARY KEY,
+  sequencial_item_pedido numeric(12) NOT NULL,
+  criterio               varchar(1) NOT NULL,
+  data_inicial           oracle.date,
+  data_final             oracle.date,
+  numero_lote            varchar(30),
+  quantidade             numeric(12, 3)
+);
+CREATE INDEX IF NOT EXISTS criterio_expedicao_item ON morvo_ven.criterio_expedicao (sequencial_item_pedido);
+
+-- A product's own shipping weight limits, on the gross ('B') or the net ('L') weight.
+ALTER TABLE morvo_ven.produto
+  ADD COLUMN IF NOT EXISTS validar_limite_peso numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS tipo_limite_peso    varchar(1),
+  ADD COLUMN IF NOT EXISTS peso_exped_minimo   numeric(12, 3),
+  ADD COLUMN IF NOT EXISTS peso_exped_maximo   numeric(12, 3);
+
+ALTER TABLE morvo_ven.parametros
+  ADD COLUMN IF NOT EXISTS peso_minimo_expedicao numeric(6, 2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS peso_maximo_expedicao numeric(6, 2) DEFAULT 0;
