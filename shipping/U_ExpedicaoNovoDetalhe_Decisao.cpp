@@ -38,7 +38,11 @@ bool TF_ExpedicaoNovoDetalhe::VerificaCapacidade() {
   };
   if (!F_ExpedicaoNovo->possuiPesagemCadastrada())
     recusa("ATENÇÃO! Pesagem Balanção não foi informado no Romaneio !\rPor favor verifique.");
-  if (!Q_DadosVeiculo.Active()) Q_DadosVeiculo.Open();
+  if (!Q_DadosVeiculo.Active()) {
+    Q_DadosVeiculo.ParamByName("SEQUENCIAL_ROMANEIO")
+        .SetValue(F_ExpedicaoNovo->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value());
+    Q_DadosVeiculo.Open();
+  }
   if (Numero(Q_DadosVeiculo, "TARA_KG") <= 0)
     recusa("ATENÇÃO! A Tara do Veículo está com valor igual a Zero!\rPor favor verifique.");
   const double capacidade = Numero(Q_DadosVeiculo, "CAPACIDADE_CARGA");

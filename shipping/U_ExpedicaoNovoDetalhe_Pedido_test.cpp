@@ -11,11 +11,11 @@
 #include "platform/rtl/exceptions.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_Verifica_Senha.h"
-#include "shipping/testing/planta.h"
+#include "shipping/testing/leitura.h"
 
 namespace {
 
-using shipping::testing::PlantaExpedicao;
+using shipping::testing::Reserva;
 using ui::Operator;
 
 TEST(PartesPeso, SharesAddUpToTheWeightWithTheFirstTakingTheDifference) {
@@ -50,53 +50,6 @@ TEST(PartesPeso, AHundredthsShareRoundsHalvesToEven) {
   EXPECT_DOUBLE_EQ(ParteCentesimos(33.33, 10), 3.33);
   EXPECT_DOUBLE_EQ(ParteCentesimos(25, 10.1), 2.52);  // 2.525
 }
-
-class Reserva : public PlantaExpedicao {
- protected:
-  // The station on order 7001, item 70011 (product 101 by weight), box 1
-  // read with 20.5 kg: the working values as the validation leaves them.
-  TF_ExpedicaoNovoDetalhe* Leitura(const std::string& caixa = "00000000001", double item = 70011,
-                                   const std::string& produto = "101") {
-    TF_ExpedicaoNovoDetalhe* f = Estacao();
-    f->ordem_carregamento_romaneio = 0;
-    f->AbrePedidos();
-    // A cancelled order is not listed: the read's own order query still is.
-    if (f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)))
-      f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item));
-    f->Q_Localiza.Close();
-    f->Q_Localiza.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(7001);
-    f->Q_Localiza.ParamByName("CODIGO_PRODUTO").SetAsString(produto);
-    f->Q_Localiza.Open();
-    f->Q_LoteEntrada.Close();
-    f->Q_LoteEntrada.ParamByName("numero_caixa").SetAsString(caixa);
-    f->Q_LoteEntrada.ParamByName("codigo_empresa").SetAsInteger(1);
-    f->Q_LoteEntrada.Open();
-    f->CodBarra = caixa + "101000000000000000000000000000";
-    f->leitura = {};
-    f->leitura.numero_caixa = caixa;
-    f->leitura.produto_lido = produto;
-    f->leitura.item_pedido = item;
-    f->leitura.almoxarifado = 10;
-    f->peso = 20.5;
-    f->xquantidade = 3;
-    f->nomeTerminal = "ESTACAO-TESTE";
-    f->operador.mostra = [this](const std::string& t, int fonte, bool) {
-      mensagens.push_back(t + " (" + std::to_string(fonte) + ")");
-    };
-    f->operador.erro = [this](const std::string& t) { mensagens.push_back("erro: " + t); };
-    return f;
-  }
-  std::string Linhas(const std::string& caixa = "1") {
-    return Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE numero_caixa = " + caixa);
-  }
-  std::string Expedido(int item = 70011) {
-    return Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = " + std::to_string(item));
-  }
-  std::string Logs(const std::string& como = "%") {
-    return Scalar("SELECT count(*) FROM morvo_ven.item_pedido_log WHERE descricao LIKE '" + como + "'");
-  }
-  std::vector<std::string> mensagens;
-};
 
 TEST_F(Reserva, TheBlockBooksClosesAndCommitsAsItsFlagsSay) {
   struct Caso {
