@@ -11,6 +11,9 @@ ALTER TABLE morvo_ven.item_pedido_lote
   ADD COLUMN IF NOT EXISTS tara                       numeric(12, 3),
   ADD COLUMN IF NOT EXISTS id_registro_abate_capote   numeric(12),
   ADD COLUMN IF NOT EXISTS id_item_prateleira         numeric(12);
+-- A box number is the label's text: as a number it lost its leading zeros and could not
+-- hold a traceability label's parts.
+ALTER TABLE morvo_ven.item_pedido_lote ALTER COLUMN numero_caixa TYPE varchar(60) USING numero_caixa::text;
 CREATE INDEX IF NOT EXISTS item_pedido_lote_caixa ON morvo_ven.item_pedido_lote (numero_caixa);
 
 -- The booked row a stock lot was shipped as, and the weight confirmed at shipping.

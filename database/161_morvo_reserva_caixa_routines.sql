@@ -16,7 +16,7 @@ BEGIN
        SET expedido = 1, id_item_pedido_lote = l.id_item_pedido_lote
       FROM morvo_ven.item_pedido_lote l
      WHERE l.sequencial_item_pedido = p_item
-       AND le.numero_caixa ~ '^[0-9]+$' AND le.numero_caixa::numeric = l.numero_caixa
+       AND le.numero_caixa = l.numero_caixa
        AND coalesce(le.expedido, 0) = 0
        AND coalesce(le.cancelado, 0) = 0;
   END IF;

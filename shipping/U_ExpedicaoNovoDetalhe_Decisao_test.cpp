@@ -117,7 +117,7 @@ TEST_F(Decisao, AUnitItemWithOneLeftAndATwoPieceLabelAsks) {
     };
     Decide(f);
     EXPECT_EQ(perguntou, c.pergunta);
-    EXPECT_EQ(Linhas("99"), c.linhas);
+    EXPECT_EQ(Linhas("00000000099"), c.linhas);
     // The piece that completes the order closes the item.
     EXPECT_EQ(Expedido(70012), c.pecas == 1 ? "1" : "0");
     Libera();
@@ -317,7 +317,7 @@ TEST_F(Decisao, AProductNotOnTheOrderNeedsTheVeryProductPickedAmongTheSubstitute
       f->DecisaoProdutoSimples();
     } catch (const rtl::EAbort&) {
     }
-    EXPECT_EQ(Linhas("4"), c.linhas) << (mensagens.empty() ? "" : mensagens[0]);
+    EXPECT_EQ(Linhas("00000000004"), c.linhas) << (mensagens.empty() ? "" : mensagens[0]);
     EXPECT_EQ(diferenca, c.diferenca);
     if (c.troca) EXPECT_EQ(bound, 101);
     if (*c.linhas == '1') {

@@ -45,8 +45,8 @@ class Reserva : public PlantaExpedicao {
     f->operador.erro = [this](const std::string& t) { mensagens.push_back("erro: " + t); };
     return f;
   }
-  std::string Linhas(const std::string& caixa = "1") {
-    return Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE numero_caixa = " + caixa);
+  std::string Linhas(const std::string& caixa = "00000000001") {
+    return Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE numero_caixa = '" + caixa + "'");
   }
   std::string Expedido(int item = 70011) {
     return Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = " + std::to_string(item));
