@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "platform/db/oracle_translate.h"
-#include "shipping/SqlEstacao.h"
 #include "shipping/testing/leitura.h"
 
 namespace {
 
 class BenchSession : public shipping::testing::Reserva {
  public:
+  using Reserva::handle;
   void Start() {
     SetUp();
     estacao = Leitura();
@@ -50,7 +50,7 @@ class BenchSession : public shipping::testing::Reserva {
     PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr,
                                nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-      std::fprintf(stderr, "floor: %s\n", PQresultErrorMessage(r));
+      std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
     PQclear(r);
   }
 
@@ -88,8 +88,8 @@ void BM_ReservaCaixa(benchmark::State& state) {
         {"ID", piso_caixa},            {"ITEM", "70011"},               {"PESO", "20"},
         {"ALMOX", "10"},               {"TERMINAL", "ESTACAO-TESTE"}};
     auto t2 = Relogio::now();
-    s.Envia(*shipping::SqlEstacao("Q_Localiza"), v);
-    s.Envia(*shipping::SqlEstacao("Q_NumeroCaixa"), v);
+    s.Envia(f->Q_Localiza.SQL().Text(), v);
+    s.Envia(f->Q_NumeroCaixa.SQL().Text(), v);
     s.Envia("SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", v);
     s.Envia("SELECT SYSDATE FROM DUAL", v);
     s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
@@ -98,13 +98,13 @@ void BM_ReservaCaixa(benchmark::State& state) {
             "AND NVL(L.EXPEDIDO, 0) = 0",
             v);
     s.Envia("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
-            "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-:ID, :ITEM, :ID, "
+            "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), :ITEM, :ID, "
             ":PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
             v);
     s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
-    s.Envia("COMMIT", v);
-    s.Envia(*shipping::SqlEstacao("Q_Pedidos"), v);
-    s.Envia(*shipping::SqlEstacao("Q_Itens"), v);
+    PQclear(PQexec(s.handle.get(), "COMMIT"));
+    s.Envia(f->Q_Pedidos.SQL().Text(), v);
+    s.Envia(f->Q_Itens.SQL().Text(), v);
     auto t3 = Relogio::now();
     reserva.push_back(us(t1 - t0));
     piso.push_back(us(t3 - t2));
