@@ -449,6 +449,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ConsultaEstacao Q_ClassificacaoChile{"Q_ClassificacaoChile"};
   // Booking a read box (U_ExpedicaoNovoDetalhe_ItemLote.cpp).
   ConsultaEstacao Q_DesmontaPallet{"Q_DesmontaPallet"};
+  ConsultaEstacao Q_PecaJaExpedida{"Q_PecaJaExpedida"};
+  ConsultaEstacao Q_SetaPesoExpedido{"Q_SetaPesoExpedido"};
   // Hook pallet lines waiting for a weighing (columns made at creation).
   data::MemDataSet cdsPalletTendal;
 
@@ -708,6 +710,18 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
     double id_lote_entrada = 0;  // the box's own stock lot for the tare; 0: none
   };
   double GravaLinhaItemLote(const LinhaItemLote& linha);  // the new row's key
+  // A composed box booked by its parts' stock lots (the traceability label's
+  // parts): all checked first, then one row each; false when a part failed
+  // (rolled back, nothing booked).
+  struct ParteComposicao {
+    double sequencial_produto = 0;
+    std::string codigo_produto;
+    double percentual = 0;
+  };
+  // `principal`: the product whose children the parts are; `lote_tara`: the
+  // stock lot the tare goes to (-1: each part's own).
+  bool GravaPartesComposicao(const std::vector<ParteComposicao>& partes, double principal, bool verifica,
+                             bool confirma_peso, double lote_tara, bool aceita, bool encerra);
   // The shelf place of a booked box freed.
   void LiberaPrateleira(std::string_view numero_caixa);
   // The box's pallet taken apart when it is to be.

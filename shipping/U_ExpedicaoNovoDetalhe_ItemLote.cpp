@@ -6,6 +6,7 @@
 #include "core/U_Morvo.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/text.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
@@ -124,4 +125,116 @@ void TF_ExpedicaoNovoDetalhe::DesmontaPalletCaixa() {
   } catch (const std::exception& e) {
     throw rtl::Exception(std::string(e.what()) + "\r" + "Desmontagem de Pallet comprometida.");
   }
+}
+
+bool TF_ExpedicaoNovoDetalhe::PecaJaExpedida(std::string_view id_lote) {
+  Q_PecaJaExpedida.Close();
+  Q_PecaJaExpedida.ParamByName("ID_LOTE_ENTRADA").SetAsString(std::string(id_lote));
+  Q_PecaJaExpedida.Open();
+  if (Q_PecaJaExpedida.IsEmpty()) return false;
+  if (operador.mostra)
+    operador.mostra("Etiqueta " + Q_PecaJaExpedida.FieldByName("PECA").AsString() + " já expedida no Romaneio " +
+                        Q_PecaJaExpedida.FieldByName("SEQUENCIAL_ROMANEIO").AsString() + ".",
+                    20, true);
+  return true;
+}
+
+void TF_ExpedicaoNovoDetalhe::setarPesoExpedidoLoteEntrada(int id_lote_entrada, double peso_expedido) {
+  Q_SetaPesoExpedido.ParamByName("ID_LOTE_ENTRADA").SetAsInteger(id_lote_entrada);
+  Q_SetaPesoExpedido.ParamByName("PESO_EXPEDIDO").SetAsFloat(peso_expedido);
+  Q_SetaPesoExpedido.ExecSQL();
+}
+
+namespace {
+
+// LIKE text matching what begins with `prefixo`, its wildcards taken literally.
+std::string ComecaCom(std::string_view prefixo) {
+  std::string s;
+  for (char c : prefixo) {
+    if (c == '%' || c == '_' || c == '!') s += '!';
+    s += c;
+  }
+  return s + "%";
+}
+
+struct Candidata {
+  double id_lote = 0, sequencial_produto = 0, peso = 0;
+  std::string numero_caixa;
+  bool expedido = false;
+  double parte = 0;  // the piece's weight
+};
+
+}  // namespace
+
+bool TF_ExpedicaoNovoDetalhe::GravaPartesComposicao(const std::vector<ParteComposicao>& partes, double principal,
+                                                     bool verifica, bool confirma_peso, double lote_tara, bool aceita,
+                                                     bool encerra) {
+  const std::string etiqueta = rtl::Trim(CodBarra);
+  Q_EtiquetasComposicaoCapote.Close();
+  Q_EtiquetasComposicaoCapote.ParamByName("CODIGO_EMPRESA")
+      .SetValue(F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").Value());
+  Q_EtiquetasComposicaoCapote.ParamByName("CODIGO_ETIQUETA").SetAsString(ComecaCom(etiqueta.substr(0, 15)));
+  Q_EtiquetasComposicaoCapote.ParamByName("SEQUENCIAL_PRODUTO_PRINCIPAL").SetAsFloat(principal);
+  Q_EtiquetasComposicaoCapote.Open();
+  std::vector<Candidata> candidatas;
+  std::vector<double> percentuais;
+  for (data::Query& q = Q_EtiquetasComposicaoCapote; !q.Eof(); q.Next()) {
+    Candidata c;
+    c.id_lote = q.FieldByName("ID_LOTE_ENTRADA").AsFloat();
+    c.sequencial_produto = q.FieldByName("SEQUENCIAL_PRODUTO").AsFloat();
+    c.peso = q.FieldByName("PESO").AsFloat();
+    c.numero_caixa = q.FieldByName("NUMERO_CAIXA").AsString();
+    c.expedido = q.FieldByName("EXPEDIDO").AsInteger() == 1;
+    candidatas.push_back(c);
+    percentuais.push_back(q.FieldByName("PERCENTUAL_PESO").AsFloat());
+  }
+  // With a stable weight each piece takes its share of it; else its lot's weight.
+  const double peso_passado = peso_liquido_estabilizado != 0 ? peso : 0;
+  const std::vector<double> partes_peso = PartesPeso(peso_passado, percentuais);
+  for (size_t i = 0; i < candidatas.size(); ++i)
+    candidatas[i].parte = peso_passado == 0 ? candidatas[i].peso : partes_peso[i];
+  auto acha = [&](double produto) -> const Candidata* {
+    for (const Candidata& c : candidatas)
+      if (c.sequencial_produto == produto) return &c;
+    return nullptr;
+  };
+  auto falha = [this](const std::string& texto) {
+    if (!texto.empty() && operador.mostra) operador.mostra(texto, 20, true);
+    FinalizaTransacao(false);
+    return false;
+  };
+  if (verifica) {
+    for (const ParteComposicao& p : partes) {
+      const Candidata* c = acha(p.sequencial_produto);
+      if (!c)
+        return falha("Etiqueta não localizada para o produto " + p.codigo_produto + " pertencente a composição capote!");
+      if (PecaJaExpedida(rtl::Variant(c->id_lote).AsString())) return falha("");
+      if (c->expedido) return falha("Etiqueta " + c->numero_caixa + " já expedida!");
+    }
+  }
+  double primeira = 0;
+  for (const ParteComposicao& p : partes) {
+    const Candidata* c = acha(p.sequencial_produto);
+    LinhaItemLote linha;
+    linha.aceita = aceita;
+    linha.encerra = encerra;
+    if (c) {
+      linha.id_lote = linha.numero_caixa = c->numero_caixa;
+      linha.peso = c->parte;
+    } else {
+      linha.id_lote = linha.numero_caixa = CodBarra;
+      linha.peso = ParteCentesimos(p.percentual, peso);
+    }
+    linha.codigo_produto = p.codigo_produto;
+    linha.quantidade = xquantidade;
+    linha.data_producao = leitura.data_producao;
+    linha.id_capote = primeira;
+    // The tare goes to the lot of what is booked: the part's, else the box's.
+    linha.id_lote_entrada = lote_tara < 0 ? (c ? c->id_lote : 0) : lote_tara;
+    const double id = GravaLinhaItemLote(linha);
+    if (primeira == 0) primeira = id;
+    if (confirma_peso && c && v_confirma_peso_expedicao == 1)
+      setarPesoExpedidoLoteEntrada(static_cast<int>(c->id_lote), linha.peso);
+  }
+  return true;
 }

@@ -91,8 +91,19 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
 
   const bool lote_existe = Q_LoteEntrada.Active() && !Q_LoteEntrada.IsEmpty();
   const double lote_caixa = lote_existe ? Q_LoteEntrada.FieldByName("ID_LOTE_ENTRADA").AsFloat() : 0;
-  if (vComposicaoCapote && rtl::Trim(CodBarra).starts_with("R") && ListaEtiquetaRastreabilidade &&
-      !ListaEtiquetaRastreabilidade->empty() && vPProdutoGancheira) {
+  const bool rastreabilidade = vComposicaoCapote && rtl::Trim(CodBarra).starts_with("R");
+  const bool lista_vazia = !ListaEtiquetaRastreabilidade || ListaEtiquetaRastreabilidade->empty();
+  if (rastreabilidade && lista_vazia) {
+    // The parts of the item's composition, by the label's stock lots.
+    std::vector<ParteComposicao> partes;
+    if (Q_Composicao.Active())
+      for (Q_Composicao.First(); !Q_Composicao.Eof(); Q_Composicao.Next())
+        partes.push_back({Q_Composicao.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(), Campo(Q_Composicao, "CODIGO_PRODUTO"),
+                          Q_Composicao.FieldByName("PERCENTUAL_PESO").AsFloat()});
+    if (!GravaPartesComposicao(partes, Q_Itens.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(), true, true, -1, aceita,
+                               encerra))
+      return;
+  } else if (rastreabilidade && vPProdutoGancheira) {
     // A traceability entry being booked.
     LinhaItemLote linha;
     linha.aceita = aceita;
@@ -104,17 +115,35 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
     linha.data_producao = leitura.data_producao;
     GravaLinhaItemLote(linha);
   } else {
-    LinhaItemLote linha;
-    linha.aceita = aceita;
-    linha.encerra = encerra;
-    linha.id_lote = CodBarra;
-    linha.peso = peso;
-    linha.quantidade = xquantidade;
-    linha.numero_caixa = leitura.numero_caixa;
-    linha.data_producao = leitura.data_producao;
-    linha.codigo_produto = leitura.produto_gravar;
-    linha.id_lote_entrada = lote_caixa;
-    GravaLinhaItemLote(linha);
+    LocalizaComposicaoCaixa(leitura.numero_caixa);
+    if (Q_Composicao.Active() && !Q_Composicao.IsEmpty() && Q_Composicao.FieldByName("CAPOTE").AsInteger() == 1) {
+      // A capote line: booked as its own parts.
+      const double linha_produto = Q_Composicao.FieldByName("SEQUENCIAL_PRODUTO").AsFloat();
+      Q_CapoteDaComposicao.Close();
+      Q_CapoteDaComposicao.ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(linha_produto);
+      Q_CapoteDaComposicao.ParamByName("CODIGO_EMPRESA")
+          .SetValue(F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").Value());
+      Q_CapoteDaComposicao.Open();
+      std::vector<ParteComposicao> partes;
+      for (; !Q_CapoteDaComposicao.Eof(); Q_CapoteDaComposicao.Next())
+        partes.push_back({Q_CapoteDaComposicao.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(),
+                          Campo(Q_CapoteDaComposicao, "CODIGO_PRODUTO"),
+                          Q_CapoteDaComposicao.FieldByName("PERCENTUAL_PESO").AsFloat()});
+      const bool verifica = panel_rastreabilidade->Visible && CheckBox_LerEtiqueta->Checked;
+      if (!GravaPartesComposicao(partes, linha_produto, verifica, false, lote_caixa, aceita, encerra)) return;
+    } else {
+      LinhaItemLote linha;
+      linha.aceita = aceita;
+      linha.encerra = encerra;
+      linha.id_lote = CodBarra;
+      linha.peso = peso;
+      linha.quantidade = xquantidade;
+      linha.numero_caixa = leitura.numero_caixa;
+      linha.data_producao = leitura.data_producao;
+      linha.codigo_produto = leitura.produto_gravar;
+      linha.id_lote_entrada = lote_caixa;
+      GravaLinhaItemLote(linha);
+    }
   }
 
   if (aceita) {
