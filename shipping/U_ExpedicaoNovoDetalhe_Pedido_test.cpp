@@ -341,4 +341,105 @@ TEST_F(Liberacao, AboveTheBandTheSupervisorsAnswerDecides) {
   }
 }
 
+
+// ---- A composed box booked by its parts ----
+
+class PartesComposicao : public Reserva {
+ protected:
+  void SetUp() override {
+    Reserva::SetUp();
+    for (int p : {130, 131, 132, 133}) Insere(shipping::testing::NovoProduto{.sequencial = p});
+    Composicao(130, 131, 1);
+    Composicao(130, 132, 1);
+    Composicao(130, 133, 1);
+    Exec("UPDATE morvo_ven.composicao SET percentual_peso = CASE sequencial_produto_composicao WHEN 133 "
+         "THEN 33.3334 ELSE 33.3333 END WHERE sequencial_produto = 130");
+    Insere(shipping::testing::NovoItem{.sequencial = 70016, .pedido = 7001, .produto = 130, .quantidade = 50});
+    int id = 31;
+    for (const char* parte : {"A", "B", "C"}) {
+      Insere(shipping::testing::NovaCaixa{.id = id, .numero = std::string("R00000000012341") + parte,
+                                          .produto = 100 + id, .peso = 4});
+      ++id;
+    }
+  }
+  TF_ExpedicaoNovoDetalhe* LeituraComposta() {
+    TF_ExpedicaoNovoDetalhe* f = Leitura("R000000000123411", 70016, "130");
+    f->CodBarra = "R000000000123411";
+    f->vComposicaoCapote = true;
+    f->Q_Composicao.Close();
+    f->Q_Composicao.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(70016);
+    f->Q_Composicao.ParamByName("CODIGO_EMPRESA").SetAsInteger(1);
+    f->Q_Composicao.Open();
+    f->peso = f->peso_liquido_estabilizado = 10;
+    return f;
+  }
+  std::string Partes() {
+    return Scalar(
+        "SELECT string_agg(l.numero_caixa || ':' || l.peso || ':' || (l.id_item_pedido_lote_capote IS NOT NULL) || "
+        "':' || coalesce((SELECT f.numero_caixa FROM morvo_ven.item_pedido_lote f WHERE f.id_item_pedido_lote = "
+        "l.id_item_pedido_lote_capote), '-'), ' ' ORDER BY l.numero_caixa) FROM morvo_ven.item_pedido_lote l");
+  }
+};
+
+TEST_F(PartesComposicao, ThreePartsAtAStableWeightBookThreeRowsThatAddUpAndPointToTheFirst) {
+  TF_ExpedicaoNovoDetalhe* f = LeituraComposta();
+  ASSERT_EQ(f->Q_Composicao.RecordCount(), 3);
+  f->validaPedidoCliente(true, false);
+  EXPECT_EQ(Partes(),
+            "R00000000012341A:3.334:false:- R00000000012341B:3.333:true:R00000000012341A "
+            "R00000000012341C:3.333:true:R00000000012341A");
+  EXPECT_EQ(Scalar("SELECT sum(peso) FROM morvo_ven.item_pedido_lote"), "10.000");
+  EXPECT_TRUE(mensagens.empty());
+}
+
+TEST_F(PartesComposicao, AMissingOrShippedPartBooksNothingAndAllAreCheckedBeforeAnyIsBooked) {
+  struct Caso {
+    const char* ajuste;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 33",
+       "Etiqueta não localizada para o produto 133 pertencente a composição capote! (20)"},
+      {"UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE id_lote_entrada = 33",
+       "Etiqueta R00000000012341C já expedida! (20)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ajuste);
+    Exec(c.ajuste);
+    TF_ExpedicaoNovoDetalhe* f = LeituraComposta();
+    f->validaPedidoCliente(true, false);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0], c.mensagem);
+    EXPECT_FALSE(f->pnlEtiquetaExpedida->Visible);
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+    mensagens.clear();
+    Exec("DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 33");
+    Insere(shipping::testing::NovaCaixa{.id = 33, .numero = "R00000000012341C", .produto = 133, .peso = 4});
+  }
+}
+
+TEST_F(PartesComposicao, TheLabelsWildcardsAreTakenLiterally) {
+  Exec("UPDATE morvo_pcp.lote_entrada SET numero_caixa = 'RX' || substr(numero_caixa, 3) WHERE id_lote_entrada >= 31");
+  TF_ExpedicaoNovoDetalhe* f = LeituraComposta();
+  f->CodBarra = "R_00000000123411";  // "_" would match the "X"
+  f->validaPedidoCliente(true, false);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0].rfind("Etiqueta não localizada para o produto 131", 0), 0u);
+}
+
+TEST_F(PartesComposicao, WithoutAStableWeightEachPartBooksItsLotsWeightAndConfirmsIt) {
+  TF_ExpedicaoNovoDetalhe* f = LeituraComposta();
+  f->peso_liquido_estabilizado = 0;
+  f->v_confirma_peso_expedicao = 1;
+  f->validaPedidoCliente(true, false);
+  EXPECT_EQ(Scalar("SELECT string_agg(peso::text, ' ') FROM morvo_ven.item_pedido_lote"), "4.000 4.000 4.000");
+  EXPECT_EQ(Scalar("SELECT string_agg(peso_expedido || '/' || peso_base_quebra, ' ' ORDER BY id_lote_entrada) "
+                   "FROM morvo_pcp.lote_entrada WHERE id_lote_entrada >= 31"),
+            "4.000/4.000 4.000/4.000 4.000/4.000");
+  EXPECT_EQ(HostScalar("SELECT current_setting('morvo.replicacao', true)"), "0");
+}
+
 }  // namespace
