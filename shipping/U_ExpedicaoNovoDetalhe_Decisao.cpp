@@ -326,5 +326,22 @@ void TF_ExpedicaoNovoDetalhe::DecisaoProdutoSimples() {
 void TF_ExpedicaoNovoDetalhe::AtualizaAposLeitura() {
   if (!GB_Composicao->Visible && !vComposicaoCapote && Q_Pedidos.Active())
     AtualizaPedidoExpedido(Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
+  if (leitura.gravou_composicao) CodigoComposicao = leitura.produto_gravar;
+  if (!LendoMultiplasEtiquetas && !vLendoPalletTendal && Q_Pedidos.Active() && !Q_Pedidos.IsEmpty()) {
+    AbreItensPedido();
+    if (Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(leitura.item_pedido))) {
+      // An item with nothing left is marked shipped here, if the booking did not.
+      if (Q_Itens.FieldByName("RESTANTE").AsFloat() <= 0 && Q_Itens.FieldByName("EXPEDIDO").AsInteger() == 0)
+        MarcaItemExpedido(leitura.item_pedido);
+      if (Q_Itens.FieldByName("EXPEDIDO").AsInteger() == 1) {
+        if (DBGrid1->CanFocus()) DBGrid1->SetFocus();
+        Q_Itens.First();
+      }
+    } else {
+      if (DBGrid1->CanFocus()) DBGrid1->SetFocus();
+      Q_ItensAfterScroll(Q_Itens);
+    }
+  }
+  CodigoComposicao.clear();
   AtualizaTotalizacaoRomaneio();
 }

@@ -327,4 +327,18 @@ TEST_F(Decisao, AProductNotOnTheOrderNeedsTheVeryProductPickedAmongTheSubstitute
   }
 }
 
+TEST_F(Decisao, TheRefreshMarksAnItemWithNothingLeftAndLeavesTheGridOnTheFirstItem) {
+  Lote(70011, 901, 101, 1, 90);
+  TF_ExpedicaoNovoDetalhe* f = Leitura();
+  f->peso = 20;
+  f->validaPedidoCliente(true, false);  // 110 of 100 booked, the item left open
+  ASSERT_EQ(Expedido(), "0");
+  f->leitura.gravou_composicao = true;
+  f->leitura.produto_gravar = "101";
+  f->AtualizaAposLeitura();
+  EXPECT_EQ(Expedido(), "1");
+  EXPECT_TRUE(f->CodigoComposicao.empty());
+  EXPECT_EQ(f->Q_Itens.RecNo(), 1);
+}
+
 }  // namespace
