@@ -451,6 +451,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ConsultaEstacao Q_DesmontaPallet{"Q_DesmontaPallet"};
   ConsultaEstacao Q_PecaJaExpedida{"Q_PecaJaExpedida"};
   ConsultaEstacao Q_SetaPesoExpedido{"Q_SetaPesoExpedido"};
+  ConsultaEstacao Q_PrimeiraParteComposicao{"Q_PrimeiraParteComposicao"};
+  ConsultaEstacao Q_LinhaIntermediaria{"Q_LinhaIntermediaria"};
   // Hook pallet lines waiting for a weighing (columns made at creation).
   data::MemDataSet cdsPalletTendal;
 

@@ -92,7 +92,24 @@ bool TF_ExpedicaoNovoDetalhe::validaComposicaoProduto(std::string_view codigo_fi
 void TF_ExpedicaoNovoDetalhe::DecisaoProdutoComposto() {
   leitura.gravou_composicao = true;
   leitura.produto_gravar = leitura.produto_lido;
-  leitura.produto_lido = Q_Itens.FieldByName("CODIGO_PRODUTO").AsString();
+  const std::string produto_item = Q_Itens.FieldByName("CODIGO_PRODUTO").AsString();
+  // Weighed without labels, the item's own product stands for its first part.
+  if (rbEmbarqueBalanca->Checked && !CheckBox_LerEtiqueta->Checked && Edit_Carcaca->Text().empty() &&
+      F_ExpedicaoNovo && F_ExpedicaoNovo->versao_controle_estoque == 1 && leitura.produto_lido == produto_item) {
+    Q_PrimeiraParteComposicao.Close();
+    Q_PrimeiraParteComposicao.ParamByName("CODIGO_PRODUTO").SetAsString(produto_item);
+    Q_PrimeiraParteComposicao.Open();
+    if (!Q_PrimeiraParteComposicao.IsEmpty())
+      leitura.produto_gravar = Q_PrimeiraParteComposicao.FieldByName("CODIGO_PRODUTO").AsString();
+  }
+  // A part of a part is booked as its line.
+  Q_LinhaIntermediaria.Close();
+  Q_LinhaIntermediaria.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
+  Q_LinhaIntermediaria.ParamByName("CODIGO_PRODUTO").SetAsString(leitura.produto_gravar);
+  Q_LinhaIntermediaria.Open();
+  if (!Q_LinhaIntermediaria.IsEmpty())
+    leitura.produto_gravar = Q_LinhaIntermediaria.FieldByName("CODIGO_PRODUTO").AsString();
+  leitura.produto_lido = produto_item;
   if (vExpedidoPesandoCapoteSemEtiqueta && Q_LoteEntrada.Active() && !Q_LoteEntrada.IsEmpty())
     leitura.produto_gravar = Q_LoteEntrada.FieldByName("CODIGO_PRODUTO").AsString();
   Q_LocalizaItem.Close();

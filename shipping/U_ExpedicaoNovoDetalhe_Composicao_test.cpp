@@ -105,4 +105,25 @@ TEST_F(Composto, TheChecksRefuseWhatTheCompositionDoesNotHoldOrNoLongerNeeds) {
   }
 }
 
+// The composed road with its second level in place.
+class ComposicaoEmDoisNiveis : public shipping::testing::Reserva {};
+
+TEST_F(ComposicaoEmDoisNiveis, APartOfAPartIsBookedAsItsLineAndAWithinBandBoxBooks) {
+  Exec("UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto IN (110, 112)");
+  TF_ExpedicaoNovoDetalhe* f = Leitura("00000000005", 70013, "113");
+  ASSERT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70013)));
+  f->Q_Composicao.Close();  // the grid's line plays no part here
+  f->leitura.produto_lido = "113";
+  f->peso = 1.4;
+  f->xquantidade = 1;
+  f->AbreParametros();
+  f->DecisaoProdutoComposto();
+  EXPECT_EQ(f->leitura.produto_gravar, "112");
+  EXPECT_EQ(f->leitura.produto_lido, "110");
+  EXPECT_EQ(Scalar("SELECT p.codigo_produto FROM morvo_ven.item_pedido_lote l JOIN morvo_ven.produto p "
+                   "ON p.sequencial_produto = l.sequencial_produto WHERE l.numero_caixa = '00000000005'"),
+            "112");
+  EXPECT_TRUE(f->gravou);
+}
+
 }  // namespace
