@@ -185,8 +185,9 @@ ALTER TABLE morvo_ven.item_pedido
 CREATE INDEX IF NOT EXISTS item_pedido_pedido ON morvo_ven.item_pedido (sequencial_pedido);
 
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_item_pedido_lote;
+-- A box number is the label's text: leading zeros and traceability parts are kept.
 ALTER TABLE morvo_ven.item_pedido_lote
-  ADD COLUMN IF NOT EXISTS numero_caixa           numeric(14),
+  ADD COLUMN IF NOT EXISTS numero_caixa           varchar(60),
   ADD COLUMN IF NOT EXISTS quantidade             numeric(12,3),
   ADD COLUMN IF NOT EXISTS peso                   numeric(12,3);
 CREATE INDEX IF NOT EXISTS item_pedido_lote_item ON morvo_ven.item_pedido_lote (sequencial_item_pedido);

@@ -94,6 +94,30 @@ struct LeituraCaixa {
   bool item_encontrado = false;
 };
 
+// The operator's side of a booking: the station's message window, one
+// callable per message function (the message unit binds them; tests script
+// them). An unbound question answers as its first, declining, option.
+struct OperadorEstacao {
+  std::function<void(const std::string& texto, int fonte, bool quebra)> mostra;
+  std::function<void(const std::string& codigo, const std::string& formato, double pedida, double expedida,
+                     double minima, double maxima)>
+      define_dados;
+  std::function<uint8_t()> opcao_peso;           // 0 reject, 1 reject and close, 3 accept
+  std::function<uint8_t(bool peso)> limite_maximo;  // 0 reject, 1 reject and close, 2 accept and close
+  std::function<bool()> encerrar_item, troca_produto, liberacao, diferenca_produto;
+  std::function<uint8_t()> carga_maxima;  // 0 back, 3 release
+  // The lookup of the item product's substitutes: the code chosen, empty when none.
+  std::function<std::string(const std::string& sql, double produto_item)> pesquisa_substituto;
+  // The standard error dialog.
+  std::function<void(const std::string& texto)> erro;
+};
+
+// Weight shares. Each share of `peso` by the percentages, rounded to three
+// decimals, the first taking what the rounding leaves; exact decimals.
+std::vector<double> PartesPeso(double peso, const std::vector<double>& percentuais);
+// PERCENTUAL_PESO × weight / 100, to hundredths, halves to even.
+double ParteCentesimos(double percentual, double peso);
+
 // How a station read is refused: each step is a flag.
 struct Recusa {
   // The operator message, with the font size chosen for it (the caller's
@@ -423,6 +447,12 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ConsultaEstacao Q_LoteEntradaBloqueio{"Q_LoteEntradaBloqueio"};
   ConsultaEstacao Q_LinhaProducaoRegistroAbate{"Q_LinhaProducaoRegistroAbate"};
   ConsultaEstacao Q_ClassificacaoChile{"Q_ClassificacaoChile"};
+  // Booking a read box (U_ExpedicaoNovoDetalhe_ItemLote.cpp).
+  ConsultaEstacao Q_DesmontaPallet{"Q_DesmontaPallet"};
+  ConsultaEstacao Q_PecaJaExpedida{"Q_PecaJaExpedida"};
+  ConsultaEstacao Q_SetaPesoExpedido{"Q_SetaPesoExpedido"};
+  ConsultaEstacao Q_PrimeiraParteComposicao{"Q_PrimeiraParteComposicao"};
+  ConsultaEstacao Q_LinhaIntermediaria{"Q_LinhaIntermediaria"};
   // Hook pallet lines waiting for a weighing (columns made at creation).
   data::MemDataSet cdsPalletTendal;
 
@@ -651,6 +681,54 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // Nested in the validation: they read and write `leitura`.
   bool validaComposicaoProduto(std::string_view codigo_filho, bool grava);
   void validaPedidoCliente(bool aceita, bool encerra);
+  // Booking a read box (U_ExpedicaoNovoDetalhe_Pedido.cpp): the order checks
+  // before a booking (`liberacao` false) or inside the release; false when
+  // refused (message shown, rolled back).
+  bool VerificaPedido(bool liberacao);
+  // The release of a box onto an item already shipped; `acima_faixa` when
+  // the weight lies above the item's upper band.
+  void LiberaItemExpedido(bool acima_faixa);
+  // The supervisor login of the release: true when a supervisor with the
+  // right logged in (the release logged); false ends the read.
+  bool LoginSupervisor(bool acima_faixa);
+  // The booking decision of a plain product (U_ExpedicaoNovoDetalhe_Decisao.cpp).
+  void DecisaoProdutoSimples();
+  // The composed-product stage (U_ExpedicaoNovoDetalhe_Composicao.cpp).
+  void DecisaoProdutoComposto();
+  // The capacity and the weight limits shared by both decisions: false ends the read.
+  bool VerificaCapacidade();
+  bool VerificaLimitesPeso(std::string_view codigo_produto);
+  // The tail after a booking attempt and the refresh of the lists.
+  void FinalizaLeitura();
+  void AtualizaAposLeitura();
+  // One row through the item-lot block (U_ExpedicaoNovoDetalhe_ItemLote.cpp).
+  struct LinhaItemLote {
+    bool aceita = true, encerra = false;
+    std::string id_lote, numero_caixa, codigo_produto;
+    double peso = 0, quantidade = 1;
+    rtl::DateTime data_producao{};
+    bool com_terminal = true;
+    double id_capote = 0;       // 0: null
+    double id_lote_entrada = 0;  // the box's own stock lot for the tare; 0: none
+  };
+  double GravaLinhaItemLote(const LinhaItemLote& linha);  // the new row's key
+  // A composed box booked by its parts' stock lots (the traceability label's
+  // parts): all checked first, then one row each; false when a part failed
+  // (rolled back, nothing booked).
+  struct ParteComposicao {
+    double sequencial_produto = 0;
+    std::string codigo_produto;
+    double percentual = 0;
+  };
+  // `principal`: the product whose children the parts are; `lote_tara`: the
+  // stock lot the tare goes to (-1: each part's own).
+  bool GravaPartesComposicao(const std::vector<ParteComposicao>& partes, double principal, bool verifica,
+                             bool confirma_peso, double lote_tara, bool aceita, bool encerra);
+  // The shelf place of a booked box freed.
+  void LiberaPrateleira(std::string_view numero_caixa);
+  // The box's pallet taken apart when it is to be.
+  void DesmontaPalletCaixa();
+  OperadorEstacao operador;
   bool ValidaCampanhaFifo(std::string_view numero_caixa, double produto, double item, double pedido, double empresa);
   bool AlmoxarifadoTerceiro(double codigo_almoxarifado);
 

@@ -29,28 +29,6 @@ std::string N(double v) {
 
 std::string Dias(int dias) { return "(current_date + " + std::to_string(dias) + ")::timestamp"; }
 
-// The package routine that recomputes an item's shipped quantities belongs
-// to the booking's own work; until the database has it, the plant brings a
-// plain one so that marking an item shipped can run.
-constexpr const char* kAtualizaItemPedido = R"(
-DO $$
-BEGIN
-  IF to_regproc('morvo_ven.pkg_item_pedido_lote__atualiza_item_pedido') IS NULL THEN
-    CREATE FUNCTION morvo_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_item double precision)
-    RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog AS $f$
-    BEGIN
-      UPDATE morvo_ven.item_pedido i
-         SET quantidade_expedido = coalesce((SELECT sum(l.quantidade) FROM morvo_ven.item_pedido_lote l
-                                              WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0),
-             quantidade_peso = coalesce((SELECT sum(l.peso) FROM morvo_ven.item_pedido_lote l
-                                          WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0)
-       WHERE i.sequencial_item_pedido = p_item::numeric;
-    END $f$;
-    GRANT EXECUTE ON FUNCTION morvo_ven.pkg_item_pedido_lote__atualiza_item_pedido(double precision)
-      TO "MORVO_USER";
-  END IF;
-END $$;)";
-
 }  // namespace
 
 std::string Texto(const std::string& valor) {
@@ -65,7 +43,6 @@ void PlantaExpedicao::SetUp() {
   const char* fonte = std::getenv("MORVO_SOURCE_DIR");
   ASSERT_NE(fonte, nullptr);
   Exec(Arquivo(std::string(fonte) + "/shipping/testing/planta.sql"));
-  Exec(kAtualizaItemPedido);
   WriteRows(ConnectionRows("1"));
   Sync();
   HostExec("COMMIT");

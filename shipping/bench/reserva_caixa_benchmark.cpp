@@ -1,0 +1,136 @@
+// Booking one plain box at the station (validaPedidoCliente with aceita and
+// not encerra, and what follows the rows) against its floor in the same run:
+// the statements the booking sends, each translated as the session does and
+// sent alone on the same connection with libpq. Prints the 95th percentile
+// of each and their ratio. Not a test: run it by hand in a build without
+// sanitizers, with the private server up (scripts/db-server start; the
+// template loaded).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/oracle_translate.h"
+#include "shipping/testing/leitura.h"
+
+namespace {
+
+class BenchSession : public shipping::testing::Reserva {
+ public:
+  using Reserva::handle;
+  void Start() {
+    SetUp();
+    estacao = Leitura();
+    estacao->cbLeituraDePallets->Checked = true;
+  }
+  void Stop() { TearDown(); }
+  void TestBody() override {}
+  // A new stock box for the next read (not timed).
+  std::string NovaCaixa() {
+    const std::string numero = std::to_string(500000 + ++caixas);
+    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+         "quantidade, codigo_almoxarifado, data_producao, expedido, cancelado) VALUES (" +
+         numero + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, 0, 0)");
+    return numero;
+  }
+  // One statement, translated, sent alone with its values as text.
+  void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
+    const db::TranslatedSql& t = db::TranslateOracle(oracle);
+    std::vector<const char*> v;
+    for (const std::string& p : t.params) {
+      auto it = valores.find(p);
+      v.push_back(it == valores.end() ? nullptr : it->second.c_str());
+    }
+    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr,
+                               nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+      std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
+    PQclear(r);
+  }
+
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  int caixas = 0;
+};
+
+BenchSession* g_sessao = nullptr;
+
+double P95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
+}
+
+void BM_ReservaCaixa(benchmark::State& state) {
+  BenchSession& s = *g_sessao;
+  TF_ExpedicaoNovoDetalhe* f = s.estacao;
+  std::vector<double> reserva, piso;
+  using Relogio = std::chrono::steady_clock;
+  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  for (auto _ : state) {
+    const std::string caixa = s.NovaCaixa();
+    f->leitura.numero_caixa = caixa;
+    f->CodBarra = caixa;
+    f->peso = 20;
+    f->xquantidade = 1;
+    auto t0 = Relogio::now();
+    f->validaPedidoCliente(true, false);
+    auto t1 = Relogio::now();
+    // The floor: the same statements, alone.
+    const std::string piso_caixa = s.NovaCaixa();
+    const std::map<std::string, std::string> v = {
+        {"SEQUENCIAL_PEDIDO", "7001"}, {"CODIGO_PRODUTO", "101"},       {"SEQUENCIAL_ITEM_PEDIDO", "0"},
+        {"NUMERO_CAIXA", piso_caixa},  {"CODIGO_EMPRESA", "1"},         {"SEQUENCIAL_ROMANEIO", "700"},
+        {"ID", piso_caixa},            {"ITEM", "70011"},               {"PESO", "20"},
+        {"ALMOX", "10"},               {"TERMINAL", "ESTACAO-TESTE"}};
+    auto t2 = Relogio::now();
+    s.Envia(f->Q_Localiza.SQL().Text(), v);
+    s.Envia(f->Q_NumeroCaixa.SQL().Text(), v);
+    s.Envia("SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", v);
+    s.Envia("SELECT SYSDATE FROM DUAL", v);
+    s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
+    s.Envia("SELECT MIN(ID_REGISTRO_ABATE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP", v);
+    s.Envia("SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
+            "AND NVL(L.EXPEDIDO, 0) = 0",
+            v);
+    s.Envia("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
+            "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), :ITEM, :ID, "
+            ":PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
+            v);
+    s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
+    PQclear(PQexec(s.handle.get(), "COMMIT"));
+    s.Envia(f->Q_Pedidos.SQL().Text(), v);
+    s.Envia(f->Q_Itens.SQL().Text(), v);
+    auto t3 = Relogio::now();
+    reserva.push_back(us(t1 - t0));
+    piso.push_back(us(t3 - t2));
+  }
+  const double p_reserva = P95(reserva), p_piso = P95(piso);
+  state.counters["p95_booking_us"] = p_reserva;
+  state.counters["p95_floor_us"] = p_piso;
+  state.counters["ratio"] = p_reserva / p_piso;
+}
+BENCHMARK(BM_ReservaCaixa)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+  BenchSession sessao;
+  sessao.Start();
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "no database for the benchmark\n");
+    return 1;
+  }
+  g_sessao = &sessao;
+  benchmark::RunSpecifiedBenchmarks();
+  g_sessao = nullptr;
+  sessao.Stop();
+  benchmark::Shutdown();
+  return 0;
+}
