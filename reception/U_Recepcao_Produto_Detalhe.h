@@ -49,8 +49,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // Window state, in the order of the window's data model.
   std::string nomeTerminal;
   bool pesagemAtiva = false;
-  bool vUtilizaGancheira = false;
-  bool retornoFuncaoLDE = false;
   bool vconfirmou_peso_transferencia = true;
   bool v_gera_etiqueta = false;
   TParametrizacaoPeriferico parametroPeriferico;
@@ -63,7 +61,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   double v_apuracao_estoque = 0;
   std::string TempSQL;
   double campo = 0;
-  long double Peso_Gravar = 0, peso_item = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
+  long double Peso_Gravar = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
   long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0, p_tara_caixa = 0, p_tara_total_und = 0;
   bool NovaPesagem = false;
   double codigoPesagemAntigo = 0;
@@ -80,6 +78,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool v_gerada_automatico_ordem_transferencia = false;
 
  public:
+  // The weighing's state that the recording reads (set by the weighing and
+  // the label readings).
+  bool vUtilizaGancheira = false;
+  bool retornoFuncaoLDE = false;
+  long double peso_item = 0;
   rtl::DateTime v_dataAbate{};
   bool ativo = false;
   bool inicializando = false;
