@@ -257,4 +257,125 @@ TEST_F(GravacaoItem, ALostConnectionRollsBackEveryBoxAndHook) {
   EXPECT_EQ(Etiquetas(), std::vector<std::string>{});
 }
 
+// The palletizing frame's pallet reaches its box count within the call: it is
+// closed and its label printed before the call ends.
+TEST_F(GravacaoItem, APalletReachingItsCountIsClosedAndLabelledInTheCall) {
+  Exec(R"(
+    UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 2 WHERE sequencial_produto = 1;
+    INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo) VALUES
+      (9, 'Pallet', 1, 'SELECT ID_PALLET, SITUACAO FROM MORVO_PCP.PALLET WHERE ID_PALLET = :ID_PALLET',
+       '^XAP<<SITUACAO>>^XZ', 1);
+    UPDATE morvo_pcp.parametros SET layout_pallet_homogeneo = 9 WHERE codigo_empresa = 1;)");
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    d.cbPaletizar->OnClick = nullptr;  // no station printer here: the frame is shown by hand
+    d.cbPaletizar->Checked = true;
+    d.pnlPaletizar->Visible = true;
+    d.cbPortaImpressora->Text = "LPT1";
+    d.PreparaFramePaletizar();
+    Grava(d, 1, "00000001", 10, false);
+    EXPECT_EQ(Scalar("SELECT situacao FROM morvo_pcp.pallet"), "I");
+    Grava(d, 1, "00000002", 10, false);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+  });
+  EXPECT_EQ(Scalar("SELECT count(1) || ' ' || min(situacao) FROM morvo_pcp.pallet"), "1 C");
+  EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto i JOIN morvo_pcp.pallet p "
+                   "USING (id_pallet) JOIN morvo_pcp.lote_entrada l USING (id_item_recepcao_produto) "
+                   "WHERE l.id_pallet = p.id_pallet"),
+            "2");
+  EXPECT_EQ(Etiquetas(), std::vector<std::string>{"PC"});
+}
+
+// The reception's automatic pallet: a box of another product goes on it only
+// through a similar product; a contract pallet refuses a box without contract.
+TEST_F(GravacaoItem, TheAutomaticPalletChecksProductAndContract) {
+  Exec(R"(
+    UPDATE morvo_ven.parametros SET palletiza_automatico_recepcao = 1, id_pallet_recepcao_produto = 50;
+    INSERT INTO morvo_ven.linha (sequencial_linha, descricao, origem, valida_palletizacao_expedicao)
+      VALUES (1, 'Produção', 'P', 1);
+    UPDATE morvo_ven.produto SET sequencial_linha = 1;
+    INSERT INTO morvo_pcp.pallet (id_pallet, sequencial_produto, situacao, tipo) VALUES (50, 2, 'I', 'N');)");
+  struct Caso {
+    const char* nome;
+    const char* sql;
+    const char* mensagem;
+    const char* pallet;
+  } casos[] = {
+      {"outro produto", "",
+       "Não é possível inserir este produto no pallet 50!\rPallet permite somente o Produto 1020!\r"
+       "Palletização não efetuada !",
+       "-"},
+      {"produto similar", "INSERT INTO morvo_ven.produto_similar_pallet VALUES (2, 1)", nullptr, "50"},
+      {"contrato", "UPDATE morvo_pcp.pallet SET id_ordem_venda = 30",
+       "A etiqueta recepcionada 0000000{} não pertence ao contrato (Ordem Venda) nº 30 do Pallet 50!\r"
+       "Palletização não efetuada !",
+       "-"},
+  };
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (*c.sql) Exec(c.sql);
+    mensagens.clear();
+    if (c.mensagem) ResponderMensagem();
+    const std::string caixa = "0000000" + std::to_string(++n);
+    NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+      EXPECT_TRUE(d.PaletizaAutomatico(1));
+      d.GravaItemRecepcao(1, 8, caixa, 10, 1, 1, 0, 0, 0, rtl::EncodeDate(2024, 12, 31), rtl::Variant(3.0),
+                          rtl::Variant(0.0), false, true);
+      EXPECT_TRUE(d.retornoFuncaoLDE);
+    });
+    if (c.mensagem) {
+      std::string texto = c.mensagem;
+      const size_t chave = texto.find("{}");
+      if (chave != std::string::npos) texto.replace(chave, 2, std::to_string(n));
+      EXPECT_EQ(mensagens, std::vector<std::string>{texto});
+    }
+    // The box stays recorded, on the pallet or not.
+    EXPECT_EQ(Scalar("SELECT coalesce(id_pallet::text, '-') FROM morvo_pcp.lote_entrada WHERE numero_caixa = '" +
+                     caixa + "'"),
+              c.pallet);
+  }
+}
+
+// A box label whose port cannot be opened: the item stays recorded and the
+// job shows its message.
+TEST_F(GravacaoItem, ABoxLabelThatCannotPrintLeavesTheItemRecorded) {
+  Exec("UPDATE morvo_ven.parametros SET id_layout_testeira_recepcao = 7");
+  io::PathMap map = io::CurrentPathMap();
+  map.SetDevice("COM9", (pasta / "sem-pasta" / "com9").string());
+  io::SetPathMap(std::move(map));
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  ResponderMensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    d.vIdLayoutEtiqueta = 7;
+    d.cbImprimeEtq->Checked = true;
+    d.cbPortaImpressora->Text = "COM9";
+    Grava(d, 1, "00000001", 10, true);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    AguardarTrabalhosEtiqueta(0);
+  });
+  EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), "1");
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Problemas ao abrir conexão com a porta COM9 da impressora !"});
+}
+
+// A hook label uses the hook layout even without a box layout; a box label
+// then refuses with the sales-parameters message.
+TEST_F(GravacaoItem, TheHookLabelNeedsNoBoxLayout) {
+  Recepcao(5, "C", "B", "aberta", ", id_destino_recepcao_produto = 3");
+  ResponderMensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    Gancheira(d, 2, 4.0L);
+    d.vIdLayoutEtiqueta = 0;
+    Grava(d, 2, "00001235", 2.0);
+    EXPECT_EQ(Etiquetas(), std::vector<std::string>{"G2"});
+    d.cbGancheira->Checked = false;
+    Grava(d, 1, "00009000", 2.0);
+  });
+  EXPECT_EQ(mensagens,
+            std::vector<std::string>{"É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de "
+                                     "Vendas\"!!!"});
+  EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), "3");
+}
+
 }  // namespace
