@@ -482,6 +482,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int qtdEtiquetas, int tamanh
       q.ExecSQL();
 
       exibirMensagemPesagemRealizada();
+      if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
       pesoGancheiraLancado += pesoCaixa;
 
       if (pnlPaletizar->Visible()) {

@@ -12,7 +12,9 @@
 #include "core/U_Morvo.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "devices/U_MensagemPadrao.h"
+#include "devices/U_RFID.h"
 #include "platform/io/path_map.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/datetime.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -376,6 +378,59 @@ TEST_F(GravacaoItem, TheHookLabelNeedsNoBoxLayout) {
             std::vector<std::string>{"É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de "
                                      "Vendas\"!!!"});
   EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), "3");
+}
+
+// The antenna on a loopback server: the station identifies itself, noise and
+// overlong reads are ignored, a tag links one box only, and a dropped
+// antenna shows its socket message while the window goes on.
+TEST_F(GravacaoItem, TheAntennasTagLinksOneBoxOnly) {
+  io::testing::LoopbackServer antena(core::App().Loop());
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rATENÇÃO!  Não foi possível fazer a leitura da Tag. "
+                        "Verifique se a carretilha está próximo ao leitor  ou se a Tag não está danificada!");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rAtenção!\r\nEste Tag já está cadastrado no sistema e "
+                        "encontra-se alocado.");
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Atenção!\nA conexão foi reset pelo ponto remoto");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    LeitorRFID.delimitador = "#";
+    LeitorRFID.tamanho_tag = 300;
+    ConfigurarSocketRFID(d.ssClient, "", "127.0.0.1", rtl::Variant(antena.Port()));
+    ASSERT_TRUE(antena.WaitForConnection());
+    const std::string identificacao = "127.0.0.1:" + std::to_string(antena.Port());
+    ASSERT_TRUE(antena.WaitForBytes(identificacao.size()));
+    EXPECT_EQ(antena.Take(), identificacao);
+    d.terminal_utiliza_rfid = d.produto_utiliza_rfid = true;
+    const auto le = [&](const std::string& texto) {
+      antena.Send(texto);
+      core::App().RunFor(50);
+    };
+    for (const std::string& ruido : {std::string("A"), std::string(129, 'X')}) {
+      le(ruido);
+      EXPECT_EQ(d.UltimaTag, "0");
+    }
+    le("TAG0001");
+    EXPECT_EQ(d.UltimaTag, "TAG0001");
+    Grava(d, 1, "00000001", 10, false);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    EXPECT_EQ(d.UltimaTag, "");
+    // No tag since: the second box is refused and rolled back.
+    d.retornoFuncaoLDE = false;
+    Grava(d, 1, "00000002", 10, false);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    // The same tag read again is already on the first box.
+    le("TAG0001");
+    Grava(d, 1, "00000003", 10, false);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    antena.Reset();
+    core::App().RunFor(50);
+    EXPECT_EQ(d.UltimaTag, "TAG0001");
+  });
+  EXPECT_EQ(Scalar("SELECT string_agg(i.numero_caixa, ' ') FROM morvo_ven.item_recepcao_produto i"), "00000001");
+  EXPECT_EQ(Scalar("SELECT t.rfid FROM morvo_pcp.tag_rfid t JOIN morvo_pcp.lote_entrada l USING (id_lote_entrada) "
+                   "WHERE l.numero_caixa = '00000001'"),
+            "TAG0001");
 }
 
 }  // namespace
