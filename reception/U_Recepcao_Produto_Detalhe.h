@@ -426,6 +426,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // One label less on the read counter (the reversal window calls it).
   void ContadorCaixa();
   void btnCarregarGRFClick(ui::Component* sender);
+  // The GRF packages of the box-label and pallet layouts (key list 33).
+  data::Query Q_PalletGRF{core::Databases()};
+  data::Query Q_GRF{core::Databases()};
+  void AbrePacotesGRF();
 
   // ---- RFID tags of the antenna (U_Recepcao_Produto_Detalhe_RFID.cpp) ----
   void ssClientRead(ui::Component* sender, ui::ClientSocket& socket);

@@ -18,6 +18,13 @@ namespace {
 
 constexpr const char* kNenhum = "< Nenhum >";
 
+// A layout id of a parameter row for a key list: 0 when missing.
+rtl::Variant NumeroLayout(const data::Query& q, const char* coluna) {
+  if (!q.Active() || q.IsEmpty()) return rtl::Variant(0.0);
+  const data::Field& f = q.FieldByName(coluna);
+  return rtl::Variant(f.IsNull() ? 0.0 : f.AsFloat());
+}
+
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::CriaComandos() {
@@ -156,15 +163,35 @@ void TF_Recepcao_Produto_Detalhe::btnCarregarGRFClick(ui::Component*) {
       F_ImpressaoEtiquetaInternaGRF = nullptr;
     }
   } libera;
-  const auto numero = [](const data::Query& q, const char* coluna) {
-    if (!q.Active() || q.IsEmpty()) return rtl::Variant(0.0);
-    const data::Field& f = q.FieldByName(coluna);
-    return rtl::Variant(f.IsNull() ? 0.0 : f.AsFloat());
-  };
   LimpaClausulaIn(99);
-  GravaClausulaIn(99, numero(lista_->Q_Parametros, "ID_LAYOUT_TESTEIRA_RECEPCAO"));
-  GravaClausulaIn(99, numero(lista_->Q_Parametros, "ID_LAYOUT_TENDAL_RECEPCAO"));
-  GravaClausulaIn(99, numero(F_FramePaletizar1->Q_LayoutPallet, "LAYOUT_PALLET_HOMOGENEO"));
-  GravaClausulaIn(99, numero(Q_Parametros, "LAYOUT_GANCHEIRA"));
+  GravaClausulaIn(99, NumeroLayout(lista_->Q_Parametros, "ID_LAYOUT_TESTEIRA_RECEPCAO"));
+  GravaClausulaIn(99, NumeroLayout(lista_->Q_Parametros, "ID_LAYOUT_TENDAL_RECEPCAO"));
+  GravaClausulaIn(99, NumeroLayout(Q_PalletGRF, "LAYOUT_PALLET_HOMOGENEO"));
+  GravaClausulaIn(99, NumeroLayout(Q_Parametros, "LAYOUT_GANCHEIRA"));
   F_ImpressaoEtiquetaInternaGRF->ShowModal();
+}
+
+void TF_Recepcao_Produto_Detalhe::AbrePacotesGRF() {
+  if (Q_PalletGRF.SQL().Count() == 0) {
+    Q_PalletGRF.SetName("Q_PalletGRF");
+    Q_PalletGRF.SetDatabaseName(core::kDataBase);
+    Q_PalletGRF.SQL().Add(
+        "SELECT /*PRG #315*/ P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO FROM MORVO_PCP.PARAMETROS P "
+        "LEFT JOIN MORVO_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.LAYOUT_PALLET_HOMOGENEO "
+        "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    Q_GRF.SetName("Q_GRF");
+    Q_GRF.SetDatabaseName(core::kDataBase);
+    Q_GRF.SQL().Add(
+        "SELECT /*PRG #315*/ G.ID_PACOTE_GRF FROM MORVO_VEN.LAYOUT_EXP_GRF G "
+        "JOIN MORVO_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF "
+        "WHERE G.ID_LAYOUT_EXP IN (SELECT C.NUMERO FROM MORVO.CLAUSULA_IN C WHERE C.CHAVE = 33)");
+  }
+  Q_PalletGRF.Close();
+  Q_PalletGRF.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
+  Q_PalletGRF.Open();
+  LimpaClausulaIn(33);
+  GravaClausulaIn(33, NumeroLayout(lista_->Q_Parametros, "ID_LAYOUT_TESTEIRA_RECEPCAO"));
+  GravaClausulaIn(33, NumeroLayout(Q_PalletGRF, "LAYOUT_PALLET_HOMOGENEO"));
+  Q_GRF.Close();
+  Q_GRF.Open();
 }

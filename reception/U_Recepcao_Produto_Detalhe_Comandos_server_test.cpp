@@ -106,14 +106,17 @@ TEST_F(ComandosDetalhe, PalletizingNeedsTheStationsPrinter) {
 TEST_F(ComandosDetalhe, TheGrfWindowGetsTheFourLayouts) {
   Exec("UPDATE morvo_pcp.parametros SET layout_gancheira = 8, layout_pallet_homogeneo = 0 WHERE codigo_empresa = 1");
   Recepcao(5, "C", "L", "aberta");
-  std::string chaves;
+  std::string chaves, pacotes;
   driver->OnForm("F_ImpressaoEtiquetaInternaGRF", [&](Operator& op) {
     chaves = HostScalar("SELECT string_agg(numero::text, ' ' ORDER BY ctid) FROM morvo.clausula_in WHERE chave = 99");
+    // The show left the box-label and pallet layouts in key list 33.
+    pacotes = HostScalar("SELECT string_agg(numero::text, ' ' ORDER BY ctid) FROM morvo.clausula_in WHERE chave = 33");
     op.CloseWindow();
   });
   NoDetalhe(3, false,
             [&](Operator& op, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe&) { op.Click("btnCarregarGRF"); });
   EXPECT_EQ(chaves, "12 13 0 8");
+  EXPECT_EQ(pacotes, "12 0");
 }
 
 }  // namespace
