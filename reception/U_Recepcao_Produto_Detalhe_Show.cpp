@@ -176,6 +176,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   } catch (const std::exception&) {
     // No stored port: "TSPRN" stays.
   }
+  cbPaletizarClick(cbImprimeEtq);
 
   AplicaFormaEntrada();
   AplicaNumeroCaixaObrigatorio();
@@ -214,6 +215,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   edtSif->Text = std::to_string(sif);
 
   cbPaletizar->Checked = false;
+  cbPaletizarClick(cbPaletizar);
   PreparaFramePaletizar();
   btnRecepcionaExp->Enabled = true;
   AtualizaBotaoRecepcionaExp();
@@ -227,6 +229,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
     if (i < 0) cbPortaImpressora->Text = "";
   }
   if (cabecalho.FieldByName("Tipo Recepção").AsString() == "A") localizaArmazenagem(false);
+  AbrePacotesGRF();
 }
 
 void TF_Recepcao_Produto_Detalhe::FormClose(ui::Component* sender, ui::CloseAction& action) {
