@@ -35,7 +35,6 @@ ALTER TABLE morvo_ven.item_pedido
 -- Shipping criteria of an order item: by production date ('P'), validity date ('V') or
 -- lot ('L'), each row with the boxes it allows.
 CREATE SEQUENCE IF NOT EXISTS morvo_ven.sq_criterio_expedicao;
-ALTER TABLE morvo_ven.criterio_expedicao ALTER COLUMN criterio SET NOT NULL;
 
 -- A product's own shipping weight limits, on the gross ('B') or the net ('L') weight.
 ALTER TABLE morvo_ven.produto
