@@ -116,6 +116,8 @@ INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caix
   (3, 1, '00000000003', 101, 21.1, 1, 10, current_date - 1, current_date + 29, 0, 0),
   (4, 1, '00000000004', 111, 2.1, 1, 10, current_date - 2, current_date + 18, 0, 0),
   (5, 1, '00000000005', 113, 1.4, 1, 10, current_date - 2, current_date + 18, 0, 0);
+-- Boxes the database numbers itself (a received item's box row) come after the plant's.
+SELECT setval('morvo_pcp.sq_lote_entrada', 100000);
 
 -- Barcode layouts: a 40-character label with an 11-digit box number.
 INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) VALUES
