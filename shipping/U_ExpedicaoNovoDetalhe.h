@@ -496,8 +496,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
 
   // ---- Life of the window (U_ExpedicaoNovoDetalhe_Janela.cpp) ----
   void FormCreate(ui::Component* sender) override;
-  // FormShow is the station's showing's to add (an override is declared
-  // where it is defined).
+  // FormShow: see "Showing the station" below.
   void FormCloseQuery(ui::Component* sender, bool& can_close);
   void FormClose(ui::Component* sender, ui::CloseAction& action);
   void FormDestroy(ui::Component* sender) override;
@@ -753,10 +752,26 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void PermissoesPalletGancho(int& ganchos, int& pallets);
   void AtualizaGravarDataAbate();
 
+  // ---- Showing the station (U_ExpedicaoNovoDetalhe_Exibicao.cpp) ----
+  // Each showing prepares the window from the parameters, the lists and the
+  // devices; the embark modes, keys and tare are in _Modos.cpp, the scales'
+  // set-up in _Balancas.cpp, the reader's in _Leitor.cpp.
+  void FormShow(ui::Component* sender) override;
+  // Each player enabled exactly when its sound file exists; an enabled
+  // player is opened (errors leave it disabled).
+  void PreparaSons();
+  // The station's TIPO_LEITOR and ENVIAR_FEEDBACK_LEITOR_SERIAL (station and
+  // company bound); empty and 0 without a row.
+  void LeTipoLeitor(std::string& tipo, int& feedback);
+
  private:
   // Each concern file binds its handlers (called by the constructor).
   void LigaJanela();
   void LigaListas();
+  void LigaExibicao();
+  void LigaModos();
+  void LigaBalancas();
+  void LigaLeitor();
 };
 
 // The station, while it exists.
