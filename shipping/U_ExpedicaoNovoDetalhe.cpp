@@ -332,6 +332,10 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
 
   LigaJanela();
   LigaListas();
+  LigaExibicao();
+  LigaModos();
+  LigaBalancas();
+  LigaLeitor();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

@@ -56,16 +56,16 @@ void TF_ExpedicaoNovoDetalhe::ssClientBalancaError(ui::Component*, ui::ClientSoc
 void TF_ExpedicaoNovoDetalhe::ConfiguraBalancaGenerica() {
   const TParametrizacaoPeriferico& p = parametroPeriferico;
   TBalanca& b = *objBalanca;
-  b.FPosicaoCaracterEstabilizacao = p.PosicoesInicioEstab;
-  b.FCaracterPesoEstavel = p.CaracterEstab;
-  b.FPosicaoInicioPeso = p.PosicoesInicioPeso;
-  b.FTamanhoPeso = p.TamanhoString;
-  b.FCasasDecimaisPeso = p.NumeroDecimais;
-  b.FUtilizaEstabilizacaoBalanca = p.UtilizaEstabilizacaoBalanca;
-  b.FQuantidadeVerificacoesPeso = p.QuantidadeVerificacaoPeso;
-  b.FUtilizaProtocoloPrt1 = p.protocoloBalancaPrix == 1;
-  b.FCaracterInicioString = Caractere(p.CaracterInicio);
-  b.FTamanhoBuffer = p.TamanhoBuffer;
+  b.PosicaoCaracterEstabilizacao = p.PosicoesInicioEstab;
+  b.CaracterPesoEstavel = p.CaracterEstab;
+  b.PosicaoInicioPeso = p.PosicoesInicioPeso;
+  b.TamanhoPeso = p.TamanhoString;
+  b.CasasDecimaisPeso = p.NumeroDecimais;
+  b.UtilizaEstabilizacaoBalanca = p.UtilizaEstabilizacaoBalanca;
+  b.QuantidadeVerificacoesPeso = p.QuantidadeVerificacaoPeso;
+  b.UtilizaProtocoloPrt1 = p.protocoloBalancaPrix == 1;
+  b.CaracterInicioString = p.CaracterInicio;
+  b.TamanhoBuffer = p.TamanhoBuffer;
 }
 
 void TF_ExpedicaoNovoDetalhe::CarregaPortasBalanca() {

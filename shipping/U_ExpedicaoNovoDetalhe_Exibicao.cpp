@@ -10,6 +10,7 @@
 #include "devices/Rotinas.h"
 #include "platform/io/path_map.h"
 #include "platform/rtl/text.h"
+#include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
