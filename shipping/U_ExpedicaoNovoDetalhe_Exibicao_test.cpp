@@ -27,6 +27,8 @@ constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
 
 class ExibeEstacao : public PlantaExpedicao {
  protected:
+  // The plant's products on a hanging line, so that weighing takes them.
+  void LinhasTendal() { Exec("UPDATE morvo_ven.linha_produto SET origem = 'T'"); }
   // The station shown (its preparation ran).
   TF_ExpedicaoNovoDetalhe* Mostra() {
     TF_ExpedicaoNovoDetalhe* f = Estacao();
@@ -83,13 +85,6 @@ TEST_F(ExibeEstacao, TheShowingLaysOutTheWindowByTheParameters) {
          EXPECT_FALSE(f->NumEdit3->Enabled);
          EXPECT_TRUE(f->rbEmbarqueLeitor->Checked);
        }},
-      {"stock-control version 2", "UPDATE morvo.config_morvo SET versao_controle_estoque = 2", "UPDATE morvo.config_morvo SET versao_controle_estoque = 1",
-       [](TF_ExpedicaoNovoDetalhe* f) {
-         EXPECT_TRUE(f->rbEmbarqueLeitor->Checked);
-         EXPECT_FALSE(f->rbEmbarqueLeitor->Visible);
-         EXPECT_FALSE(f->rbEmbarqueBalanca->Visible);
-         EXPECT_EQ(f->AdrockGroupBox1->Caption.Get(), "");
-       }},
       {"no right to close items", "UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 0", "UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 1 WHERE id_funcionario = 1",
        [](TF_ExpedicaoNovoDetalhe* f) {
          EXPECT_EQ(f->V_ENCERRAR_ITEM_EXPEDICAO, 0);
@@ -125,9 +120,22 @@ TEST_F(ExibeEstacao, TheShowingLaysOutTheWindowByTheParameters) {
   }
 }
 
+TEST_F(ExibeEstacao, StockControlVersionTwoForcesReaderModeWithoutModeButtons) {
+  io::testing::PtyPair balanca;  // version 2 weighs from the start
+  balanca.MapAs("COM3");
+  Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+       "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+  Janela()->versao_controle_estoque = 2;
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  EXPECT_TRUE(f->rbEmbarqueLeitor->Checked);
+  EXPECT_FALSE(f->rbEmbarqueLeitor->Visible);
+  EXPECT_FALSE(f->rbEmbarqueBalanca->Visible);
+  EXPECT_EQ(f->AdrockGroupBox1->Caption.Get(), "");
+}
+
 TEST_F(ExibeEstacao, ReopeningClearsTheProcessingFlagsAndAnEarlierRelease) {
   Exec("INSERT INTO morvo_ven.item_pedido_log (id_item_pedido_log, sequencial_item_pedido, data, username, descricao, "
-       "liberacao) SELECT 9001, i.sequencial_item_pedido, SYSDATE, 'X', '(LIBERACAO)', 1 FROM morvo_ven.item_pedido i "
+       "liberacao) SELECT 9001, i.sequencial_item_pedido, now(), 'X', '(LIBERACAO)', 1 FROM morvo_ven.item_pedido i "
        "JOIN morvo_ven.pedido p ON p.sequencial_pedido = i.sequencial_pedido WHERE p.sequencial_romaneio = 700 "
        "AND NVL(p.reentrega, 0) <> 1 LIMIT 1");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
@@ -150,6 +158,7 @@ TEST_F(ExibeEstacao, ReopeningClearsTheProcessingFlagsAndAnEarlierRelease) {
 TEST_F(ExibeEstacao, DetalhesOpensTheStationOnceLogsTheStartOnceAndReloadsTheList) {
   TF_ExpedicaoNovo* j = Janela();
   Exec("UPDATE morvo_ven.romaneio SET expedido = 1 WHERE sequencial_romaneio = 700");
+  Exec("UPDATE morvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0");
   j->RecarregaRomaneio();
   j->BalancaParametrizada = true;
   for (int vez = 0; vez < 2; ++vez) {
@@ -338,10 +347,10 @@ TEST_F(ExibeEstacao, ManualBarcodeKeysFollowTheUsersRight) {
   op.Type("EditCodBarra", "1");
   core::App().RunFor(350);
   op.Type("2");
+  EXPECT_EQ(f->EditCodBarra->Text.Get(), "12");
   core::App().RunFor(350);
+  EXPECT_EQ(f->EditCodBarra->Text.Get(), "") << "620 ms after the first key, not the last";
   op.Type("3");
-  core::App().RunFor(700);
-  EXPECT_EQ(f->EditCodBarra->Text.Get(), "3") << "the first key's 620 ms emptied the first two";
   core::App().RunFor(700);
   EXPECT_EQ(f->EditCodBarra->Text.Get(), "");
   driver->Finish();
@@ -403,6 +412,8 @@ TEST_F(ExibeEstacao, ReleasingBillingMarksTheOrderShippedOnlyWhenEveryItemIs) {
   Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_pedido = " + pedido);
   f->b_liberar_faturamento->Click();
   EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.pedido WHERE sequencial_pedido = " + pedido), "1");
+  ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(std::stod(pedido))))
+      << "a shipped order hands the list on to the next";
   Exec("UPDATE morvo_ven.item_pedido SET expedido = 0 WHERE sequencial_item_pedido = (SELECT min(sequencial_item_pedido) "
        "FROM morvo_ven.item_pedido WHERE sequencial_pedido = " + pedido + ")");
   f->b_liberar_faturamento->Click();
@@ -417,9 +428,9 @@ TEST_F(ExibeEstacao, ScaleModeLoadsTheLotDatesTheProductionDayAndOpensTheSerialS
   Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
        "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
   Exec("UPDATE morvo_pcp.parametros SET hora_inicio_dia = '23:59'");
+  LinhasTendal();
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   f->rbEmbarqueBalanca->Checked = true;
-  f->rbEmbarqueBalancaClick(f->rbEmbarqueBalanca);
   EXPECT_EQ(f->NumEdit1->Value(), 55);
   EXPECT_EQ(f->AdrockDateTimeEdit1->Date(), rtl::DateOf(DataHoraServidor()) - 1)
       << "before the day's start the production is the previous day's";
@@ -446,13 +457,13 @@ TEST_F(ExibeEstacao, ScaleModeLoadsTheLotDatesTheProductionDayAndOpensTheSerialS
 TEST_F(ExibeEstacao, ATcpScaleIsCheckedWithinItsWaitAndAPortlessOneOpensNothing) {
   Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
        "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+  LinhasTendal();
   io::testing::LoopbackServer servidor(core::App().Loop());
   Exec("UPDATE morvo_pcp.parametro_balanca_item SET padrao = CASE WHEN id_parametro_balanca_item = 2 THEN 1 ELSE 0 END, "
        "ip_porta = " + std::to_string(servidor.Port()));
   Exec("UPDATE morvo_pcp.parametro_balanca_item SET comunicacao = 'I' WHERE id_parametro_balanca_item = 2");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   f->rbEmbarqueBalanca->Checked = true;
-  f->rbEmbarqueBalancaClick(f->rbEmbarqueBalanca);
   EXPECT_TRUE(f->ssClientBalanca->Active()) << "connected within the wait: no message";
   driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Este terminal está configurado para utilizar balança IP!");
   f->B_Porta_BalancaClick(f->B_Porta_Balanca);
@@ -471,7 +482,6 @@ TEST_F(ExibeEstacao, ATcpScaleIsCheckedWithinItsWaitAndAPortlessOneOpensNothing)
   RelePontos();
   f = Mostra();
   f->rbEmbarqueBalanca->Checked = true;
-  f->rbEmbarqueBalancaClick(f->rbEmbarqueBalanca);
   EXPECT_TRUE(f->pesagemAtiva);
   EXPECT_FALSE(f->ssClientBalanca->Active());
   EXPECT_FALSE(f->ComPortBalanca->Connected());

@@ -25,7 +25,14 @@ bool Mantem(const data::DataSet& venda) {
 }  // namespace
 
 void TF_ExpedicaoNovoDetalhe::NumEdit3Exit(ui::Component* sender) {
-  // 1. The field's value is committed, unless the item list asks.
+  // 1. The field's value is committed, unless the item list asks. Clearing
+  // the focus leaves the field again: that exit is this one.
+  static bool saindo = false;
+  if (saindo) return;
+  struct Guarda {
+    ~Guarda() { saindo = false; }
+  } guarda;
+  saindo = true;
   if (sender != DBGrid1) SetActiveControl(nullptr);
   const double codigo = NumEdit3->Value();
   const std::string texto = rtl::FormatFloat("0", codigo);
