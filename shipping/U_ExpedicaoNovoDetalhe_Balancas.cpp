@@ -78,8 +78,8 @@ void TF_ExpedicaoNovoDetalhe::CarregaPortasBalanca() {
   for (q->First(); !q->Eof(); q->Next()) {
     // The list owns the ports; they live as long as the window's list.
     FListaDeBalanca->push_back(std::make_unique<ui::SerialPort>(nullptr));
-    parametroPeriferico =
-        CarregarParametrizacaoPerifericoItem(Empresa(), NomeTerminal(), q->FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
+    parametroPeriferico = CarregarParametrizacaoPerifericoItem(Empresa(), NomeTerminal(),
+                                                               q->FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
   }
   if (!q->IsEmpty()) return;
   auto estacao = Consulta("Q_EstacaoParametrizada");
@@ -87,9 +87,9 @@ void TF_ExpedicaoNovoDetalhe::CarregaPortasBalanca() {
   estacao->ParamByName("ESTACAO").SetAsString(NomeTerminal());
   estacao->Open();
   if (estacao->FieldByName("QUANTIDADE").AsInteger() == 0)
-    ui::MessageBox("ATENÇÃO! Estação de Trabalho " + NomeTerminal() +
-                       " não parametrizada. Verifique nos Parâmetros de Produção.",
-                   ".:: Advertência ::.", ui::MB_ICONWARNING | ui::MB_OK);
+    ui::MessageBox(
+        "ATENÇÃO! Estação de Trabalho " + NomeTerminal() + " não parametrizada. Verifique nos Parâmetros de Produção.",
+        ".:: Advertência ::.", ui::MB_ICONWARNING | ui::MB_OK);
 }
 
 ui::SerialPort* TF_ExpedicaoNovoDetalhe::PortaBalanca(int index) {
@@ -129,7 +129,8 @@ void TF_ExpedicaoNovoDetalhe::ExibeEscolhaBalanca() {
 void TF_ExpedicaoNovoDetalhe::cmbBalancaClick(ui::Component*) {
   ComDataPacketBalanca->SetComPort(nullptr);
   const rtl::Variant item = cmbBalanca->KeyValue();
-  parametroPeriferico = CarregarParametrizacaoPerifericoItem(Empresa(), NomeTerminal(), item.IsNull() ? 0 : item.AsInteger());
+  parametroPeriferico =
+      CarregarParametrizacaoPerifericoItem(Empresa(), NomeTerminal(), item.IsNull() ? 0 : item.AsInteger());
   if (parametroPeriferico.TerminalSemPortaSerial == 0) {
     if (parametroPeriferico.TipoRotinaBalanca == "G") ConfiguraBalancaGenerica();
     AbreBalancaSelecionada(parametroPeriferico);
@@ -154,10 +155,10 @@ rtl::DateTime DiaProducao(const data::DataSet& parametros) {
 void TF_ExpedicaoNovoDetalhe::PreparaPerifericos() {
   TF_ExpedicaoNovo& lista = *F_ExpedicaoNovo;
   const std::string tipo_leitor = ColunaLeitor("tipo_leitor");
-  const std::vector<ui::Control*> entradas = {Label13, NumEdit1,  SpeedButton2, Label15, Label16,         NumEdit2,
-                                              Label14, NumEdit3,  Label18,      Label17, NumEdit4,        Label19,
-                                              Label20, Label21,   Label22,      Label23, Label24,         lblFatorPesagem,
-                                              lblFatorX, nedtFatorPesagem, SpeedButton3};
+  const std::vector<ui::Control*> entradas = {
+      Label13,  NumEdit1, SpeedButton2, Label15,         Label16,   NumEdit2,         Label14,
+      NumEdit3, Label18,  Label17,      NumEdit4,        Label19,   Label20,          Label21,
+      Label22,  Label23,  Label24,      lblFatorPesagem, lblFatorX, nedtFatorPesagem, SpeedButton3};
   if (lista.versao_controle_estoque == 2) {
     if (ColunaLeitor("porta_leitor").empty() && tipo_leitor != "L") {
       MostraMensagemExpedicao("\r\nÉ necessário configurar a porta do Leitor no Parâmetros de Produção! ", 20, true);
@@ -220,9 +221,9 @@ void TF_ExpedicaoNovoDetalhe::PreparaPerifericos() {
   cbPesaAutomatico->Visible = false;
   cbLeituraDePallets->Top = 46;
   cbLeituraDePallets->Left = 47;
-  const bool cliente = (!Q_Parametro_Venda.IsEmpty() &&
-                        !Q_Parametro_Venda.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull()) ||
-                       (!Q_Pedidos.IsEmpty() && !Q_Pedidos.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull());
+  const bool cliente =
+      (!Q_Parametro_Venda.IsEmpty() && !Q_Parametro_Venda.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull()) ||
+      (!Q_Pedidos.IsEmpty() && !Q_Pedidos.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull());
   cbImprimeEtiquetaCliente->Visible = cliente;
   btnEtiquetaCliente->Visible = cliente;
   PalletsGanchos1->Visible = cliente;
@@ -312,8 +313,8 @@ rtl::DateTime TF_ExpedicaoNovoDetalhe::DataProducaoInformada(rtl::DateTime data)
 }
 
 bool TF_ExpedicaoNovoDetalhe::ExibePainelRastreabilidade() {
-  const bool rastreia = !Q_Parametro_Venda.IsEmpty() &&
-                        Q_Parametro_Venda.FieldByName("UTILIZA_ETIQUETA_RAST").AsInteger() == 1;
+  const bool rastreia =
+      !Q_Parametro_Venda.IsEmpty() && Q_Parametro_Venda.FieldByName("UTILIZA_ETIQUETA_RAST").AsInteger() == 1;
   panel_rastreabilidade->Visible =
       rastreia && F_ExpedicaoNovo->versao_controle_estoque == 1 && rbEmbarqueBalanca->Checked;
   if (panel_rastreabilidade->Visible && Q_DetalhesProduto.Active() && !Q_DetalhesProduto.IsEmpty() &&

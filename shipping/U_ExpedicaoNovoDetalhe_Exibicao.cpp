@@ -84,7 +84,8 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   // 4.
   if (lista.utilizaValidacaoCapacidadeCarga) {
     Q_DadosVeiculo.Close();
-    Q_DadosVeiculo.ParamByName("SEQUENCIAL_ROMANEIO").SetValue(lista.Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value());
+    Q_DadosVeiculo.ParamByName("SEQUENCIAL_ROMANEIO")
+        .SetValue(lista.Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value());
     Q_DadosVeiculo.Open();
     gbCapacidadeVeiculo->Visible = true;
     GroupBox5->Width = 175;
@@ -136,10 +137,10 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   const bool sem_parametros = !lista.Q_Parametros.Active() || lista.Q_Parametros.IsEmpty();
   const std::string tipo_expedicao =
       sem_parametros ? "" : Texto(lista.Q_Parametros.FieldByName("TIPO_EXPEDICAO").Value());
-  std::vector<ui::Control*> painel = {Label13, NumEdit1, SpeedButton2, Label16,   NumEdit2,  Label14,
-                                      NumEdit3, SpeedButton3, Label18, Label17,   NumEdit4,  Label19,
-                                      Label20,  Label21,      Label22, Label23,   Label24,   lblFatorPesagem,
-                                      lblFatorX, nedtFatorPesagem, lblF8, lblF9};
+  std::vector<ui::Control*> painel = {Label13,   NumEdit1,         SpeedButton2, Label16, NumEdit2, Label14,
+                                      NumEdit3,  SpeedButton3,     Label18,      Label17, NumEdit4, Label19,
+                                      Label20,   Label21,          Label22,      Label23, Label24,  lblFatorPesagem,
+                                      lblFatorX, nedtFatorPesagem, lblF8,        lblF9};
   const std::vector<ui::Control*> sempre = {B_Confirma, LedConfirma, B_Desativa, Label15, AdrockDateTimeEdit1};
   if (tipo_expedicao != "L") {
     AdrockGroupBox1->Visible = true;
@@ -195,12 +196,12 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
     cbPesaAutomatico->Visible = false;
     cbLeituraDePallets->Top = 46;
     cbLeituraDePallets->Left = 47;
-    const bool layout_empresa = !Q_Parametro_Venda.IsEmpty() &&
-                                !Q_Parametro_Venda.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull();
-    const std::string impressao =
-        Q_Parametro_Venda.IsEmpty() ? "" : Texto(Q_Parametro_Venda.FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO").Value());
-    const bool layout_cliente =
-        !Q_Pedidos.IsEmpty() && !Q_Pedidos.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull();
+    const bool layout_empresa =
+        !Q_Parametro_Venda.IsEmpty() && !Q_Parametro_Venda.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull();
+    const std::string impressao = Q_Parametro_Venda.IsEmpty()
+                                      ? ""
+                                      : Texto(Q_Parametro_Venda.FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO").Value());
+    const bool layout_cliente = !Q_Pedidos.IsEmpty() && !Q_Pedidos.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull();
     const bool etiqueta_cliente = (layout_empresa && impressao != "N") || layout_cliente;
     cbImprimeEtiquetaCliente->Visible = etiqueta_cliente;
     btnEtiquetaCliente->Visible = etiqueta_cliente;
@@ -245,7 +246,8 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   parametroPeriferico = CarregarParametrizacaoPerifericoItem(Empresa(), NomeTerminal(), item);
   // 26-28.
   pnlEstorno->Visible = false;
-  const bool quebra_frio = !Q_Parametros.IsEmpty() && Inteiro(Q_Parametros.FieldByName("UTILIZA_QUEBRA_FRIO_EXPEDICAO").Value()) == 1;
+  const bool quebra_frio =
+      !Q_Parametros.IsEmpty() && Inteiro(Q_Parametros.FieldByName("UTILIZA_QUEBRA_FRIO_EXPEDICAO").Value()) == 1;
   utiliza_quebra_frio = quebra_frio || (lista.versao_controle_estoque == 2 && v_confirma_peso_expedicao == 1) ? 1 : 0;
   nomeTerminal = NomeTerminal();
   // 29.

@@ -69,7 +69,8 @@ TEST_F(ExibeEstacao, TheShowingLaysOutTheWindowByTheParameters) {
     std::function<void(TF_ExpedicaoNovoDetalhe*)> confere;
   };
   const Caso casos[] = {
-      {"labels only", "UPDATE morvo_ven.parametros SET tipo_expedicao = 'L'", "UPDATE morvo_ven.parametros SET tipo_expedicao = 'C'",
+      {"labels only", "UPDATE morvo_ven.parametros SET tipo_expedicao = 'L'",
+       "UPDATE morvo_ven.parametros SET tipo_expedicao = 'C'",
        [](TF_ExpedicaoNovoDetalhe* f) {
          EXPECT_EQ(f->Panel2->Height.Get(), 92);
          EXPECT_FALSE(f->AdrockGroupBox1->Visible);
@@ -85,14 +86,17 @@ TEST_F(ExibeEstacao, TheShowingLaysOutTheWindowByTheParameters) {
          EXPECT_FALSE(f->NumEdit3->Enabled);
          EXPECT_TRUE(f->rbEmbarqueLeitor->Checked);
        }},
-      {"no right to close items", "UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 0", "UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 1 WHERE id_funcionario = 1",
+      {"no right to close items", "UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 0",
+       "UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 1 WHERE id_funcionario = 1",
        [](TF_ExpedicaoNovoDetalhe* f) {
          EXPECT_EQ(f->V_ENCERRAR_ITEM_EXPEDICAO, 0);
          EXPECT_FALSE(f->B_Encerra->Enabled);
        }},
-      {"automatic weighing off", "UPDATE morvo_ven.parametros SET impressao_etiqueta_automatico = 0", "UPDATE morvo_ven.parametros SET impressao_etiqueta_automatico = 1",
+      {"automatic weighing off", "UPDATE morvo_ven.parametros SET impressao_etiqueta_automatico = 0",
+       "UPDATE morvo_ven.parametros SET impressao_etiqueta_automatico = 1",
        [](TF_ExpedicaoNovoDetalhe* f) { EXPECT_FALSE(f->cbPesaAutomatico->Checked); }},
-      {"fixed tare not offered", "UPDATE morvo.config_morvo SET fixar_tara_expedicao = 2", "UPDATE morvo.config_morvo SET fixar_tara_expedicao = 0",
+      {"fixed tare not offered", "UPDATE morvo.config_morvo SET fixar_tara_expedicao = 2",
+       "UPDATE morvo.config_morvo SET fixar_tara_expedicao = 0",
        [](TF_ExpedicaoNovoDetalhe* f) {
          EXPECT_FALSE(f->chktarafixa->Visible);
          EXPECT_FALSE(f->chktarafixa->Checked);
@@ -105,7 +109,8 @@ TEST_F(ExibeEstacao, TheShowingLaysOutTheWindowByTheParameters) {
        [](TF_ExpedicaoNovoDetalhe* f) { EXPECT_TRUE(f->ProcessoEtiqueta); }},
       {"no parameters row", "DELETE FROM morvo_ven.parametros", "SELECT 1",
        [](TF_ExpedicaoNovoDetalhe* f) { EXPECT_TRUE(f->cbPesaAutomatico->Checked); }},
-      {"billing released by orders", "UPDATE morvo.config_morvo SET forma_faturamento = 'P'", "UPDATE morvo.config_morvo SET forma_faturamento = 'R'",
+      {"billing released by orders", "UPDATE morvo.config_morvo SET forma_faturamento = 'P'",
+       "UPDATE morvo.config_morvo SET forma_faturamento = 'R'",
        [](TF_ExpedicaoNovoDetalhe* f) { EXPECT_TRUE(f->panel_liberarfaturamento->Visible); }},
   };
   for (const Caso& c : casos) {
@@ -123,8 +128,9 @@ TEST_F(ExibeEstacao, TheShowingLaysOutTheWindowByTheParameters) {
 TEST_F(ExibeEstacao, StockControlVersionTwoForcesReaderModeWithoutModeButtons) {
   io::testing::PtyPair balanca;  // version 2 weighs from the start
   balanca.MapAs("COM3");
-  Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
-       "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+  Exec(
+      "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+      "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
   Janela()->versao_controle_estoque = 2;
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   EXPECT_TRUE(f->rbEmbarqueLeitor->Checked);
@@ -134,10 +140,11 @@ TEST_F(ExibeEstacao, StockControlVersionTwoForcesReaderModeWithoutModeButtons) {
 }
 
 TEST_F(ExibeEstacao, ReopeningClearsTheProcessingFlagsAndAnEarlierRelease) {
-  Exec("INSERT INTO morvo_ven.item_pedido_log (id_item_pedido_log, sequencial_item_pedido, data, username, descricao, "
-       "liberacao) SELECT 9001, i.sequencial_item_pedido, now(), 'X', '(LIBERACAO)', 1 FROM morvo_ven.item_pedido i "
-       "JOIN morvo_ven.pedido p ON p.sequencial_pedido = i.sequencial_pedido WHERE p.sequencial_romaneio = 700 "
-       "AND NVL(p.reentrega, 0) <> 1 LIMIT 1");
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido_log (id_item_pedido_log, sequencial_item_pedido, data, username, descricao, "
+      "liberacao) SELECT 9001, i.sequencial_item_pedido, now(), 'X', '(LIBERACAO)', 1 FROM morvo_ven.item_pedido i "
+      "JOIN morvo_ven.pedido p ON p.sequencial_pedido = i.sequencial_pedido WHERE p.sequencial_romaneio = 700 "
+      "AND NVL(p.reentrega, 0) <> 1 LIMIT 1");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   EXPECT_EQ(Scalar("SELECT liberacao FROM morvo_ven.item_pedido_log WHERE id_item_pedido_log = 9001"), "0");
   f->Hide();
@@ -249,8 +256,9 @@ TEST_F(ExibeEstacao, RefusingAndClosingIsOfferedOnlyWhenTheParameterSaysSo) {
 TEST_F(ExibeEstacao, ASerialReaderAskingForFeedbackGetsFiveBellsPerMessage) {
   io::testing::PtyPair leitor;
   leitor.MapAs("COM8");
-  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8', "
-       "enviar_feedback_leitor_serial = 1");
+  Exec(
+      "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8', "
+      "enviar_feedback_leitor_serial = 1");
   Janela();
   RelePontos();
   TF_ExpedicaoNovoDetalhe* f = Mostra();
@@ -299,11 +307,13 @@ TEST_F(ExibeEstacao, TheStatusBarsShowPalletsAndBoxesAndNeverRaise) {
   EXPECT_EQ(barras("PX1"), " Código : | Produto : | Peso : | Data : |") << "bare captions, message shown";
   f->cbLeituraDePallets->Checked = false;
   // A 20-character layout: box number 1-6, production date 7-12, weight 13-17.
-  Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-       "VALUES (920, 20, 'Teste')");
-  Exec("INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-       "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES "
-       "(921, 920, 'NUMERO_CAIXA', 1, 6), (922, 920, 'DATA_PRODUCAO', 7, 6), (923, 920, 'PESO_LIQUIDO', 13, 5)");
+  Exec(
+      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (920, 20, 'Teste')");
+  Exec(
+      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES "
+      "(921, 920, 'NUMERO_CAIXA', 1, 6), (922, 920, 'DATA_PRODUCAO', 7, 6), (923, 920, 'PESO_LIQUIDO', 13, 5)");
   EXPECT_EQ(barras("999999240315012340AB"), " Código : 999999| Produto : | Peso : 12,340| Data : 15/03/2024|");
 }
 
@@ -361,8 +371,9 @@ TEST_F(ExibeEstacao, ManualBarcodeKeysFollowTheUsersRight) {
 TEST_F(ExibeEstacao, TheTareAddsTrolleyHookAndPackagingAndIsKeptWhenFixed) {
   Exec("UPDATE morvo.config_morvo SET fixar_tara_expedicao = 1");
   Insere(NovoProduto{301, "Carcaça"});
-  Exec("UPDATE morvo_ven.produto SET tipo_classificacao = 'CCO', utiliza_gancheira = 1, tara_carretilha = 0, "
-       "tara_gancheira = 0.5, embalagem_individual = 0.25, embalagem_coletiva = 0 WHERE sequencial_produto = 301");
+  Exec(
+      "UPDATE morvo_ven.produto SET tipo_classificacao = 'CCO', utiliza_gancheira = 1, tara_carretilha = 0, "
+      "tara_gancheira = 0.5, embalagem_individual = 0.25, embalagem_coletiva = 0 WHERE sequencial_produto = 301");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   // Station trolley 1.2, product hook 0.5, packaging 0.25 per piece.
   EXPECT_DOUBLE_EQ(f->CalculaTaraProduto("301", 2), 1.2 + 0.5 + 0.5);
@@ -414,8 +425,11 @@ TEST_F(ExibeEstacao, ReleasingBillingMarksTheOrderShippedOnlyWhenEveryItemIs) {
   EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.pedido WHERE sequencial_pedido = " + pedido), "1");
   ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(std::stod(pedido))))
       << "a shipped order hands the list on to the next";
-  Exec("UPDATE morvo_ven.item_pedido SET expedido = 0 WHERE sequencial_item_pedido = (SELECT min(sequencial_item_pedido) "
-       "FROM morvo_ven.item_pedido WHERE sequencial_pedido = " + pedido + ")");
+  Exec(
+      "UPDATE morvo_ven.item_pedido SET expedido = 0 WHERE sequencial_item_pedido = (SELECT "
+      "min(sequencial_item_pedido) "
+      "FROM morvo_ven.item_pedido WHERE sequencial_pedido = " +
+      pedido + ")");
   f->b_liberar_faturamento->Click();
   EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.pedido WHERE sequencial_pedido = " + pedido), "0");
 }
@@ -425,8 +439,9 @@ TEST_F(ExibeEstacao, ReleasingBillingMarksTheOrderShippedOnlyWhenEveryItemIs) {
 TEST_F(ExibeEstacao, ScaleModeLoadsTheLotDatesTheProductionDayAndOpensTheSerialScale) {
   io::testing::PtyPair balanca;
   balanca.MapAs("COM3");
-  Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
-       "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+  Exec(
+      "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+      "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
   Exec("UPDATE morvo_pcp.parametros SET hora_inicio_dia = '23:59'");
   LinhasTendal();
   TF_ExpedicaoNovoDetalhe* f = Mostra();
@@ -455,12 +470,15 @@ TEST_F(ExibeEstacao, ScaleModeLoadsTheLotDatesTheProductionDayAndOpensTheSerialS
 }
 
 TEST_F(ExibeEstacao, ATcpScaleIsCheckedWithinItsWaitAndAPortlessOneOpensNothing) {
-  Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
-       "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+  Exec(
+      "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+      "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
   LinhasTendal();
   io::testing::LoopbackServer servidor(core::App().Loop());
-  Exec("UPDATE morvo_pcp.parametro_balanca_item SET padrao = CASE WHEN id_parametro_balanca_item = 2 THEN 1 ELSE 0 END, "
-       "ip_porta = " + std::to_string(servidor.Port()));
+  Exec(
+      "UPDATE morvo_pcp.parametro_balanca_item SET padrao = CASE WHEN id_parametro_balanca_item = 2 THEN 1 ELSE 0 END, "
+      "ip_porta = " +
+      std::to_string(servidor.Port()));
   Exec("UPDATE morvo_pcp.parametro_balanca_item SET comunicacao = 'I' WHERE id_parametro_balanca_item = 2");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   f->rbEmbarqueBalanca->Checked = true;

@@ -69,12 +69,26 @@ void TF_ExpedicaoNovoDetalhe::abrirConexaoLeitor(ui::SerialPort& porta, ui::Data
   try {
     porta.Port = nome;
     switch (const int v = static_cast<int>(rtl::StrToIntDef(ColunaLeitor("bits_segundos_leitor"), 0))) {
-      case 2400: case 4800: case 9600: case 14400: case 19200: case 38400: porta.BaudRate = v; break;
-      default: break;
+      case 2400:
+      case 4800:
+      case 9600:
+      case 14400:
+      case 19200:
+      case 38400:
+        porta.BaudRate = v;
+        break;
+      default:
+        break;
     }
     switch (const int v = static_cast<int>(rtl::StrToIntDef(ColunaLeitor("bits_dados_leitor"), 0))) {
-      case 5: case 6: case 7: case 8: porta.DataBits = v; break;
-      default: break;
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+        porta.DataBits = v;
+        break;
+      default:
+        break;
     }
     porta.StopBits = BitsParada(ColunaLeitor("bits_parada_leitor"));
     porta.Parity = Paridade(ColunaLeitor("paridade_leitor"));
@@ -132,8 +146,7 @@ void TF_ExpedicaoNovoDetalhe::SpeedButton2Click(ui::Component*) {
   const rtl::Variant lote = F_PesquisaGlobal2->Open(
       "SELECT NUMERO_LOTE \"Número do Lote\", DESCRICAO \"Descrição\" FROM MORVO_PCP.PARAMETRO_LOTE"
       " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ORIGEM = 'T' AND OPERACAO = 'PR'",
-      {{"CODIGO_EMPRESA", F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").Value()}}, 1, 2, 1,
-      pgWordSearch);
+      {{"CODIGO_EMPRESA", F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").Value()}}, 1, 2, 1, pgWordSearch);
   if (lote.IsNull()) return;
   NumEdit1->SetValue(lote.AsDouble());
   NumEdit1Exit(NumEdit1);

@@ -139,9 +139,9 @@ void TF_ExpedicaoNovoDetalhe::rbEmbarqueLeitorClick(ui::Component*) {
   int feedback = 0;
   LeTipoLeitor(tipo, feedback);
   if (tipo == "S") LimpaBufferLeitor();
-  for (ui::Control* c : std::initializer_list<ui::Control*>{NumEdit1, SpeedButton2, NumEdit2, NumEdit3, Label18,
-                                                            NumEdit4, Label22, Label23, Label24, nedtFatorPesagem,
-                                                            SpeedButton3})
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{NumEdit1, SpeedButton2, NumEdit2, NumEdit3, Label18, NumEdit4, Label22,
+                                           Label23, Label24, nedtFatorPesagem, SpeedButton3})
     c->Enabled = false;
   NumEdit2->SetValue(0);
   NumEdit4->SetValue(1);
@@ -222,9 +222,9 @@ void TF_ExpedicaoNovoDetalhe::rbEmbarqueBalancaClick(ui::Component*) {
       pesagemAtiva = true;
     }
     // 8.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{NumEdit1, SpeedButton2, NumEdit2, NumEdit3, Label18,
-                                                              NumEdit4, Label22, Label23, Label24, nedtFatorPesagem,
-                                                              SpeedButton3})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{NumEdit1, SpeedButton2, NumEdit2, NumEdit3, Label18, NumEdit4, Label22,
+                                             Label23, Label24, nedtFatorPesagem, SpeedButton3})
       c->Enabled = linha;
     if (linha) Nova_Pesagem = true;
     // 9-11.
@@ -310,26 +310,27 @@ double TF_ExpedicaoNovoDetalhe::CalculaTaraProduto(std::string_view codigo_produ
   if (Q_Tara.FieldByName("TIPO_CLASSIFICACAO").AsString() == "CCO") {
     if (!Q_Parametros.Active()) AbreParametros();
     const double carretilha = Q_Parametros.IsEmpty() ? 0 : Q_Parametros.FieldByName("TARA_CARRETILHA").AsFloat();
-    p_pesoCarretilha = Q_Tara.FieldByName("TARA_CARRETILHA").AsFloat() > 0 ? Q_Tara.FieldByName("TARA_CARRETILHA").AsFloat()
-                                                                           : carretilha;
+    p_pesoCarretilha = Q_Tara.FieldByName("TARA_CARRETILHA").AsFloat() > 0
+                           ? Q_Tara.FieldByName("TARA_CARRETILHA").AsFloat()
+                           : carretilha;
     if (Q_Tara.FieldByName("UTILIZA_GANCHEIRA").AsInteger() == 1) {
       const double gancheira = Q_Parametros.IsEmpty() ? 0 : Q_Parametros.FieldByName("TARA_GANCHEIRA").AsFloat();
-      p_pesoGancheira =
-          Q_Tara.FieldByName("TARA_GANCHEIRA").AsFloat() > 0 ? Q_Tara.FieldByName("TARA_GANCHEIRA").AsFloat() : gancheira;
+      p_pesoGancheira = Q_Tara.FieldByName("TARA_GANCHEIRA").AsFloat() > 0
+                            ? Q_Tara.FieldByName("TARA_GANCHEIRA").AsFloat()
+                            : gancheira;
     }
   }
   taraCaixa = Q_Tara.FieldByName("PESO_EMBALAGEM").AsFloat();
-  taraEmbalagem = Q_Tara.FieldByName("EMBALAGEM_INDIVIDUAL").AsFloat() * pecas +
-                  Q_Tara.FieldByName("EMBALAGEM_COLETIVA").AsFloat();
+  taraEmbalagem =
+      Q_Tara.FieldByName("EMBALAGEM_INDIVIDUAL").AsFloat() * pecas + Q_Tara.FieldByName("EMBALAGEM_COLETIVA").AsFloat();
   tara_produto = Q_Tara.FieldByName("TARA_TOTAL").AsFloat();
   return tara_produto + p_pesoCarretilha + p_pesoGancheira;
 }
 
 void TF_ExpedicaoNovoDetalhe::CalculaValorTara() {
   if (NumEdit2->Value() < 0) {
-    MostraMensagemExpedicao("Valor Tara (" + rtl::FormatFloat("###,###,##0.00", NumEdit2->Value()) +
-                                ") não pode ser menor que zero!",
-                            18);
+    MostraMensagemExpedicao(
+        "Valor Tara (" + rtl::FormatFloat("###,###,##0.00", NumEdit2->Value()) + ") não pode ser menor que zero!", 18);
     // A negative tare would inflate the net weight recorded: it goes back
     // to 0 for the operator to type again.
     NumEdit2->SetValue(0);
@@ -431,12 +432,18 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::Shi
     case ui::VK_F6:
       if (B_Desativa->Visible) B_Desativa->Click();
       return;
-    case ui::VK_F8: Foca(NumEdit4); return;
-    case ui::VK_F9: Foca(NumEdit2); return;
+    case ui::VK_F8:
+      Foca(NumEdit4);
+      return;
+    case ui::VK_F9:
+      Foca(NumEdit2);
+      return;
     case ui::VK_F10:
       if (painel && CheckBoxManual->Enabled && CheckBoxManual->Visible) Alterna(CheckBoxManual);
       return;
-    case ui::VK_F11: Foca(DBGrid2); return;
+    case ui::VK_F11:
+      Foca(DBGrid2);
+      return;
     case ui::VK_F12:
       if (Panel5->Visible && EditCodBarra->CanFocus()) {
         EditCodBarra->SetFocus();
@@ -445,7 +452,8 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::Shi
         MostraProdutoItem();
       }
       return;
-    default: break;
+    default:
+      break;
   }
   const bool ctrl = shift & ui::ssCtrl;
   if ((key == 'E' || key == 'e') && ctrl && (shift & ui::ssShift)) {

@@ -45,7 +45,8 @@ void TF_ExpedicaoNovoDetalhe::NumEdit3Exit(ui::Component* sender) {
   const bool tendal = achou && Q_DetalhesProduto.FieldByName("PERMITE_TENDAL").AsInteger() == 1;
   // 3.
   if (!sem_etiqueta || !Panel5->Visible) {
-    const bool serial = F_ExpedicaoNovo->Q_ParametroBalanca.Active() && !F_ExpedicaoNovo->Q_ParametroBalanca.IsEmpty() &&
+    const bool serial = F_ExpedicaoNovo->Q_ParametroBalanca.Active() &&
+                        !F_ExpedicaoNovo->Q_ParametroBalanca.IsEmpty() &&
                         F_ExpedicaoNovo->Q_ParametroBalanca.FieldByName("tipo_leitor").AsString() == "S";
     lblCodBarra->Visible = rbEmbarqueLeitor->Checked && !serial;
     EditCodBarra->Visible = rbEmbarqueLeitor->Checked && !serial;

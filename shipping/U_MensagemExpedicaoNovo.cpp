@@ -79,7 +79,7 @@ struct Libera {
   ~Libera() { janela->Free(); }
 };
 
-TF_MensagemExpedicaoNovo* Cria(uint8_t id, int altura, ui::Panel* TF_MensagemExpedicaoNovo::* painel) {
+TF_MensagemExpedicaoNovo* Cria(uint8_t id, int altura, ui::Panel* TF_MensagemExpedicaoNovo::*painel) {
   auto* f = ui::Create<TF_MensagemExpedicaoNovo>(&ui::Application::Current());
   f->ID = id;
   f->Height = altura;
@@ -222,15 +222,33 @@ void TF_MensagemExpedicaoNovo::CliqueOpcao(ui::Component* sender) {
 void TF_MensagemExpedicaoNovo::FormShow(ui::Component*) {
   ui::WinControl* foco = nullptr;
   switch (ID) {
-    case 1: foco = PanelMsg; break;
-    case 2: foco = btnOpcao1; break;
-    case 3: foco = btnContinuar; break;
-    case 4: foco = btnTrocaCancelar; break;
-    case 5: foco = btnLiberacaoCancelar; break;
-    case 6: foco = btnPesoNaoAceitaContinua; break;
-    case 7: foco = btnRetorna; break;
-    case 8: foco = btnVoltar; break;
-    default: foco = btnExibirRelatorio; break;
+    case 1:
+      foco = PanelMsg;
+      break;
+    case 2:
+      foco = btnOpcao1;
+      break;
+    case 3:
+      foco = btnContinuar;
+      break;
+    case 4:
+      foco = btnTrocaCancelar;
+      break;
+    case 5:
+      foco = btnLiberacaoCancelar;
+      break;
+    case 6:
+      foco = btnPesoNaoAceitaContinua;
+      break;
+    case 7:
+      foco = btnRetorna;
+      break;
+    case 8:
+      foco = btnVoltar;
+      break;
+    default:
+      foco = btnExibirRelatorio;
+      break;
   }
   if (foco && foco->CanFocus()) foco->SetFocus();
 }
@@ -322,8 +340,7 @@ int Parte(const std::string& s) {
 void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
   const DadosMensagem& d = Dados();
   const char* produto[] = {" Código : ", " Produto : ", " Peso : ", " Data : "};
-  const char* quantidade[] = {" Quantia Pedida : ", " Quantia Expedida : ", " Quantia Mínima : ",
-                              " Quantia Máxima : "};
+  const char* quantidade[] = {" Quantia Pedida : ", " Quantia Expedida : ", " Quantia Mínima : ", " Quantia Máxima : "};
   for (int i = 0; i < 4; ++i) BarProduto->Panels(i).Text = produto[i];
   const double valores[] = {d.pedida, d.expedida, d.minima, d.maxima};
   for (int i = 0; i < 4; ++i) BarQuantidade->Panels(i).Text = quantidade[i] + Quantidade(valores[i]);
@@ -473,9 +490,12 @@ uint8_t MensagemLimiteMaximo(bool peso) {
   f->lblMsgOpcao->Caption = peso ? "O peso desse produto ultrapassou o limite máximo! "
                                  : "A quantidade desse produto ultrapassou o limite máximo! ";
   switch (Pergunta(f)) {
-    case 2: return 1;
-    case 3: return 2;
-    default: return 0;
+    case 2:
+      return 1;
+    case 3:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -503,13 +523,17 @@ uint8_t MensagemOpcaoPeso() {
   bool encerra = false;
   if (F_ExpedicaoNovoDetalhe) {
     const data::DataSet& venda = F_ExpedicaoNovoDetalhe->Q_Parametro_Venda;
-    encerra = venda.Active() && !venda.IsEmpty() && venda.FieldByName("EXIBE_OPCAO_NAO_ACEITA_ENCERRA").AsInteger() == 1;
+    encerra =
+        venda.Active() && !venda.IsEmpty() && venda.FieldByName("EXIBE_OPCAO_NAO_ACEITA_ENCERRA").AsInteger() == 1;
   }
   f->btnPesoNaoAceitaEncerra->Visible = encerra;
   switch (Pergunta(f)) {
-    case 2: return 1;
-    case 3: return 3;
-    default: return 0;
+    case 2:
+      return 1;
+    case 3:
+      return 3;
+    default:
+      return 0;
   }
 }
 
