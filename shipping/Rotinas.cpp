@@ -23,8 +23,9 @@ bool VerificarConexaoBalanca(ui::ClientSocket& socket) {
     app.ProcessMessages();
   }
   if (socket.Active()) return true;
-  ui::MessageBox("Porta de Comunicação parametrizada \"" + socket.Host.Get() + ":" + std::to_string(socket.Port.Get()) +
-                     "\" não existe ou está indisponível.",
-                 ".:: Advertência ::.", ui::MB_ICONWARNING | ui::MB_OK);
+  ui::MessageBox(
+      "Porta de Comunicação parametrizada \"" + socket.Host.Get() + ":" + std::to_string(socket.Port.Get()) +
+          "\" não existe ou está indisponível.",
+      ".:: Advertência ::.", ui::MB_ICONWARNING | ui::MB_OK);
   return false;
 }

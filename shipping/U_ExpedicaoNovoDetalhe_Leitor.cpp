@@ -74,21 +74,15 @@ void TF_ExpedicaoNovoDetalhe::abrirConexaoLeitor(ui::SerialPort& porta, ui::Data
       case 9600:
       case 14400:
       case 19200:
-      case 38400:
-        porta.BaudRate = v;
-        break;
-      default:
-        break;
+      case 38400: porta.BaudRate = v; break;
+      default: break;
     }
     switch (const int v = static_cast<int>(rtl::StrToIntDef(ColunaLeitor("bits_dados_leitor"), 0))) {
       case 5:
       case 6:
       case 7:
-      case 8:
-        porta.DataBits = v;
-        break;
-      default:
-        break;
+      case 8: porta.DataBits = v; break;
+      default: break;
     }
     porta.StopBits = BitsParada(ColunaLeitor("bits_parada_leitor"));
     porta.Parity = Paridade(ColunaLeitor("paridade_leitor"));

@@ -432,18 +432,12 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::Shi
     case ui::VK_F6:
       if (B_Desativa->Visible) B_Desativa->Click();
       return;
-    case ui::VK_F8:
-      Foca(NumEdit4);
-      return;
-    case ui::VK_F9:
-      Foca(NumEdit2);
-      return;
+    case ui::VK_F8: Foca(NumEdit4); return;
+    case ui::VK_F9: Foca(NumEdit2); return;
     case ui::VK_F10:
       if (painel && CheckBoxManual->Enabled && CheckBoxManual->Visible) Alterna(CheckBoxManual);
       return;
-    case ui::VK_F11:
-      Foca(DBGrid2);
-      return;
+    case ui::VK_F11: Foca(DBGrid2); return;
     case ui::VK_F12:
       if (Panel5->Visible && EditCodBarra->CanFocus()) {
         EditCodBarra->SetFocus();
@@ -452,8 +446,7 @@ void TF_ExpedicaoNovoDetalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::Shi
         MostraProdutoItem();
       }
       return;
-    default:
-      break;
+    default: break;
   }
   const bool ctrl = shift & ui::ssCtrl;
   if ((key == 'E' || key == 'e') && ctrl && (shift & ui::ssShift)) {

@@ -222,8 +222,7 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
   if (Q_RomaneioLog.IsEmpty()) {
     data::Query log(core::Databases());
     log.SetDatabaseName(core::kDataBase);
-    log.SQL().Add(
-        "INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, USUARIO_INICIO)");
+    log.SQL().Add("INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, USUARIO_INICIO)");
     log.SQL().Add(" VALUES (MORVO_VEN.SQ_ROMANEIO_LOG.NEXTVAL, :SEQUENCIAL_ROMANEIO, SYSDATE, USER)");
     log.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
     log.ExecSQL();

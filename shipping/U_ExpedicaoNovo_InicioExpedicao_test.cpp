@@ -14,8 +14,8 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoLogin.h"
 #include "shipping/U_ExpedicaoNovo.h"
-#include "shipping/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "shipping/U_ExpedicaoPlaca.h"
 #include "shipping/consulta_sefaz_test_support.h"
 
@@ -223,14 +223,18 @@ const Caso kCasos[] = {
      "(598, 1, 'ABC 1D23', localtimestamp - interval '2 days', 0),"
      "(597, 1, 'ABC 1D23', localtimestamp - interval '2 days', 9000);"
      "UPDATE morvo_pec.pesagem SET cancelado = 1 WHERE id_pesagem = 597;",
-     101, kPesaEContinua, MsgDlgType::Information, "", Fim::Passa,
+     101,
+     kPesaEContinua,
+     MsgDlgType::Information, "", Fim::Passa,
      "SELECT id_pesagem FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101", "600"},
     {"OfTwoMadeTogetherTheHigherId",
      "INSERT INTO morvo_pec.pesagem (id_pesagem, codigo_empresa, placa, data_criacao, tara, peso_bruto) VALUES "
      "(602, 1, 'ABC 1D23', localtimestamp, 9100, NULL), (603, 1, 'ABC 1D23', localtimestamp, 9100, 0),"
      "(604, 1, 'ABC 1D23', localtimestamp, 9100, 21000), (605, 1, 'ABC 1D23', localtimestamp, 9100, NULL);"
      "UPDATE morvo_ven.romaneio SET id_pesagem = 605 WHERE sequencial_romaneio = 102;",
-     101, kPesaEContinua, MsgDlgType::Information, "", Fim::Passa,
+     101,
+     kPesaEContinua,
+     MsgDlgType::Information, "", Fim::Passa,
      "SELECT id_pesagem FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101", "603"},
     {"ThePlateOfTheBoundWeighingIsOffered", "", 101,
      [](InicioExpedicao& t) {
@@ -244,12 +248,16 @@ const Caso kCasos[] = {
     {"TheLatestItemWithAnExitButNoEntryWeight",
      "INSERT INTO morvo_pec.pesagem_item (id_pesagem_item, id_pesagem, peso_entrada, peso_saida) VALUES "
      "(1, 601, 9000, 9050), (2, 601, NULL, 9500);",
-     101, kPesaEPara, MsgDlgType::Warning, kSemEntrada, Fim::Recusa,
+     101,
+     kPesaEPara,
+     MsgDlgType::Warning, kSemEntrada, Fim::Recusa,
      "SELECT id_pesagem FROM morvo_ven.romaneio WHERE sequencial_romaneio = 101", "601"},
     {"ADivergentItemWithABlankJustification",
      "INSERT INTO morvo_pec.pesagem_item (id_pesagem_item, id_pesagem, peso_entrada, peso_saida, justificativa) "
      "VALUES (1, 601, 9000, 8900, '   '), (2, 601, 9000, 9050, NULL);",
-     101, kPesaEPara, MsgDlgType::Warning, kDivergente, Fim::Recusa},
+     101,
+     kPesaEPara,
+     MsgDlgType::Warning, kDivergente, Fim::Recusa},
     {"JustifiedOrWithinTheFleetTypesLimitsPasses",
      "INSERT INTO morvo_fro.tipo_frota (codigo_tipo, descricao, peso_maximo_frota_balancao, "
      "peso_minimo_frota_balancao) VALUES (1, 'Truck', 500, 0);"
@@ -257,7 +265,9 @@ const Caso kCasos[] = {
      "(9, 'Truck', 'ABC 1D23', 1);"
      "INSERT INTO morvo_pec.pesagem_item (id_pesagem_item, id_pesagem, peso_entrada, peso_saida, justificativa) "
      "VALUES (2, 601, 9000, 8900, 'Chuva'), (3, 601, 9000, 9400, NULL), (1, 601, 0, 9000, NULL);",
-     101, kPesaEContinua, MsgDlgType::Warning, "", Fim::Passa},
+     101,
+     kPesaEContinua,
+     MsgDlgType::Warning, "", Fim::Passa},
     {"ALoadListWithoutOrdersSkipsTheCustomerCheck", "", 203, nullptr, MsgDlgType::Information, "", Fim::Passa,
      "SELECT count(*) FROM morvo_fin.ocorrencia_cliente", "0"},
     {"ABlockedCustomerRefusesWithItsCodes", "", 201, [](InicioExpedicao& t) { t.FechaConsulta(); }, MsgDlgType::Error,

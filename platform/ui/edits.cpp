@@ -15,12 +15,9 @@ namespace {
 
 std::string ApplyCase(ui::CharCase c, std::string_view s) {
   switch (c) {
-    case ui::CharCase::Upper:
-      return rtl::AnsiUpperCase(s);
-    case ui::CharCase::Lower:
-      return rtl::AnsiLowerCase(s);
-    case ui::CharCase::Normal:
-      break;
+    case ui::CharCase::Upper: return rtl::AnsiUpperCase(s);
+    case ui::CharCase::Lower: return rtl::AnsiLowerCase(s);
+    case ui::CharCase::Normal: break;
   }
   return std::string(s);
 }
@@ -191,20 +188,11 @@ void CustomEdit::KeyDown(uint16_t& key, ShiftState shift) {
     case VK_INSERT:
       if (shift & ssShift) PasteFromClipboard();
       break;
-    case VK_HOME:
-      move(0);
-      break;
-    case VK_END:
-      move(len);
-      break;
-    case VK_LEFT:
-      move(collapse ? sel_start_ : caret - 1);
-      break;
-    case VK_RIGHT:
-      move(collapse ? sel_start_ + sel_length_ : caret + 1);
-      break;
-    default:
-      break;
+    case VK_HOME: move(0); break;
+    case VK_END: move(len); break;
+    case VK_LEFT: move(collapse ? sel_start_ : caret - 1); break;
+    case VK_RIGHT: move(collapse ? sel_start_ + sel_length_ : caret + 1); break;
+    default: break;
   }
 }
 
@@ -342,8 +330,7 @@ std::string NumEdit::DisplayText() const {
 char32_t NumEdit::FilterChar(char32_t ch) {
   if (ch >= '0' && ch <= '9') return ch;
   std::u32string c = ToChars(Text());
-  std::u32string rest =
-      c.substr(0, static_cast<size_t>(SelStart())) + c.substr(static_cast<size_t>(SelStart() + SelLength()));
+  std::u32string rest = c.substr(0, static_cast<size_t>(SelStart())) + c.substr(static_cast<size_t>(SelStart() + SelLength()));
   if (ch == '.' || ch == ',') {
     const char32_t sep = static_cast<unsigned char>(DecimalSeparator());
     if (Decimals <= 0 || rest.find(sep) != std::u32string::npos) return 0;

@@ -39,8 +39,8 @@ class CustomEdit : public WinControl {
   Property<int> MaxLength{this, "MaxLength", 0};  // characters; 0 for no limit (typing only)
   Property<char32_t> PasswordChar{this, "PasswordChar", 0};
   Property<ui::CharCase> CharCase{this, "CharCase", ui::CharCase::Normal};  // applies to set text too
-  Property<bool> AutoSelect{this, "AutoSelect", true};                      // select all when the focus arrives
-  bool Modified = false;                                                    // set by typing; cleared by code
+  Property<bool> AutoSelect{this, "AutoSelect", true};  // select all when the focus arrives
+  bool Modified = false;  // set by typing; cleared by code
   NotifyEvent OnChange;
   // Asked before any paste (keys, context menu, code); false refuses it.
   std::function<bool(Component* sender)> OnPaste;
@@ -254,7 +254,7 @@ class DateEdit : public CustomEdit {
   bool IsEmpty() const;
   rtl::DateTime Date() const;  // throws rtl::EConvertError when the text is not a date; 0 when empty
   void SetDate(rtl::DateTime d);
-  rtl::Variant Value() const;            // Null when empty
+  rtl::Variant Value() const;  // Null when empty
   void SetValue(const rtl::Variant& v);  // Null or empty clears
 
   // The day a calendar opens on: the edit's date, today when the text is
