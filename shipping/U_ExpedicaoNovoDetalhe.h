@@ -763,6 +763,12 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // The station's TIPO_LEITOR and ENVIAR_FEEDBACK_LEITOR_SERIAL (station and
   // company bound); empty and 0 without a row.
   void LeTipoLeitor(std::string& tipo, int& feedback);
+  // Scale mode's start: the company's default tendal lot (else the error
+  // box and the lot field focused), the production day in the date field,
+  // then the weight-file switch shown or the first scale item opened and
+  // weighing on. `ao_mudar_modo`: the parameters are re-read and the date
+  // has no time.
+  void IniciaPesagem(bool ao_mudar_modo);
 
  private:
   // Each concern file binds its handlers (called by the constructor).

@@ -173,37 +173,7 @@ void TF_ExpedicaoNovoDetalhe::PreparaPerifericos() {
       lblLinhaProducao->Visible = true;
       DBLookupLinhaProducao->Visible = true;
       DescartaNulosLeitor();
-      Q_BuscaLote.Close();
-      Q_BuscaLote.ParamByName("codigo_empresa").SetAsInteger(Empresa());
-      Q_BuscaLote.Open();
-      if (!Q_BuscaLote.IsEmpty()) {
-        NumEdit1->SetValue(Q_BuscaLote.FieldByName("Número do Lote").AsFloat());
-      } else {
-        ui::MessageDlg("É necessário cadastrar os lotes antes de dar início à Pesagem! ", ui::MsgDlgType::Error,
-                       ui::mbOK);
-        if (!lista.arquivo_balanca.empty()) {
-          b_Liga->Enabled = false;
-          b_Liga->StateOn = false;
-        }
-        if (NumEdit1->CanFocus()) NumEdit1->SetFocus();
-      }
-      AdrockDateTimeEdit1->SetDate(DiaProducao(Q_Parametros));
-      if (!lista.arquivo_balanca.empty()) {
-        b_Liga->Visible = true;
-      } else {
-        b_Liga->Visible = false;
-        CarregaPortasBalanca();
-        qryBalanca.First();
-        ComDataPacketBalanca->SetComPort(nullptr);
-        parametroPeriferico = CarregarParametrizacaoPerifericoItem(
-            Empresa(), NomeTerminal(),
-            qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
-        if (parametroPeriferico.TerminalSemPortaSerial == 0) {
-          if (parametroPeriferico.TipoRotinaBalanca == "G") ConfiguraBalancaGenerica();
-          AbreBalancaSelecionada(parametroPeriferico);
-        }
-        pesagemAtiva = true;
-      }
+      IniciaPesagem(false);
       const bool linha = !Q_LinhaProducao.IsEmpty();
       for (ui::Control* c : entradas) c->Enabled = linha;
     }
@@ -244,6 +214,41 @@ void TF_ExpedicaoNovoDetalhe::PreparaPerifericos() {
   NumEdit4->SetValue(1);
   Label23->Caption = "0,0";
   panel_rastreabilidade->Visible = false;
+}
+
+void TF_ExpedicaoNovoDetalhe::IniciaPesagem(bool ao_mudar_modo) {
+  Q_BuscaLote.Close();
+  Q_BuscaLote.ParamByName("codigo_empresa").SetAsInteger(Empresa());
+  Q_BuscaLote.Open();
+  if (!Q_BuscaLote.IsEmpty()) {
+    NumEdit1->SetValue(Q_BuscaLote.FieldByName("Número do Lote").AsFloat());
+  } else {
+    ui::MessageDlg("É necessário cadastrar os lotes antes de dar início à Pesagem! ", ui::MsgDlgType::Error, ui::mbOK);
+    if (!F_ExpedicaoNovo->arquivo_balanca.empty()) {
+      b_Liga->Enabled = false;
+      b_Liga->StateOn = false;
+    }
+    if (NumEdit1->CanFocus()) NumEdit1->SetFocus();
+  }
+  // The mode switch dates by the day alone, the showing with the time.
+  if (ao_mudar_modo) AbreParametros();
+  const rtl::DateTime dia = DiaProducao(Q_Parametros);
+  AdrockDateTimeEdit1->SetDate(ao_mudar_modo ? rtl::DateOf(dia) : dia);
+  if (!F_ExpedicaoNovo->arquivo_balanca.empty()) {
+    b_Liga->Visible = true;
+    return;
+  }
+  b_Liga->Visible = false;
+  CarregaPortasBalanca();
+  qryBalanca.First();
+  ComDataPacketBalanca->SetComPort(nullptr);
+  parametroPeriferico = CarregarParametrizacaoPerifericoItem(
+      Empresa(), NomeTerminal(), qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
+  if (parametroPeriferico.TerminalSemPortaSerial == 0) {
+    if (parametroPeriferico.TipoRotinaBalanca == "G") ConfiguraBalancaGenerica();
+    AbreBalancaSelecionada(parametroPeriferico);
+  }
+  pesagemAtiva = true;
 }
 
 void TF_ExpedicaoNovoDetalhe::B_DesativaClick(ui::Component*) {

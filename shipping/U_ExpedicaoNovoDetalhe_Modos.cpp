@@ -184,43 +184,9 @@ void TF_ExpedicaoNovoDetalhe::rbEmbarqueBalancaClick(ui::Component*) {
     DBLookupLinhaProducao->Visible = true;
     const bool linha = Q_LinhaProducao.Active() && !Q_LinhaProducao.IsEmpty();
     if (!linha) MostraMensagemExpedicao("\r\nUsuário sem permissão nas Linhas de Produção do Tipo Tendal! ", 20, true);
-    // 4-5.
+    // 4-7.
     DescartaNulosLeitor();
-    Q_BuscaLote.Close();
-    Q_BuscaLote.ParamByName("codigo_empresa").SetAsInteger(Empresa());
-    Q_BuscaLote.Open();
-    if (!Q_BuscaLote.IsEmpty()) {
-      NumEdit1->SetValue(Q_BuscaLote.FieldByName("Número do Lote").AsFloat());
-    } else {
-      ui::MessageDlg("É necessário cadastrar os lotes antes de dar início à Pesagem! ", ui::MsgDlgType::Error,
-                     ui::mbOK);
-      DesligaArquivo(this);
-      if (NumEdit1->CanFocus()) NumEdit1->SetFocus();
-    }
-    // 6. The production day starts at hora_inicio_dia.
-    AbreParametros();
-    rtl::DateTime dia = rtl::DateOf(DataHoraServidor());
-    if (!Q_Parametros.IsEmpty() && !Q_Parametros.FieldByName("HORA_INICIO_DIA").IsNull() &&
-        Q_Parametros.FieldByName("HORA_TRANSACAO").AsString() < Q_Parametros.FieldByName("HORA_INICIO_DIA").AsString())
-      dia = dia - 1;
-    AdrockDateTimeEdit1->SetDate(dia);
-    // 7.
-    if (!lista.arquivo_balanca.empty()) {
-      b_Liga->Visible = true;
-    } else {
-      b_Liga->Visible = false;
-      CarregaPortasBalanca();
-      qryBalanca.First();
-      ComDataPacketBalanca->SetComPort(nullptr);
-      parametroPeriferico = CarregarParametrizacaoPerifericoItem(
-          Empresa(), NomeTerminal(),
-          qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
-      if (parametroPeriferico.TerminalSemPortaSerial == 0) {
-        if (parametroPeriferico.TipoRotinaBalanca == "G") ConfiguraBalancaGenerica();
-        AbreBalancaSelecionada(parametroPeriferico);
-      }
-      pesagemAtiva = true;
-    }
+    IniciaPesagem(true);
     // 8.
     for (ui::Control* c :
          std::initializer_list<ui::Control*>{NumEdit1, SpeedButton2, NumEdit2, NumEdit3, Label18, NumEdit4, Label22,
