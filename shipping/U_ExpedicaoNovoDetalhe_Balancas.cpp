@@ -243,7 +243,8 @@ void TF_ExpedicaoNovoDetalhe::IniciaPesagem(bool ao_mudar_modo) {
   qryBalanca.First();
   ComDataPacketBalanca->SetComPort(nullptr);
   parametroPeriferico = CarregarParametrizacaoPerifericoItem(
-      Empresa(), NomeTerminal(), qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
+      Empresa(), NomeTerminal(),
+      qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
   if (parametroPeriferico.TerminalSemPortaSerial == 0) {
     if (parametroPeriferico.TipoRotinaBalanca == "G") ConfiguraBalancaGenerica();
     AbreBalancaSelecionada(parametroPeriferico);
@@ -303,7 +304,7 @@ void TF_ExpedicaoNovoDetalhe::B_Porta_BalancaClick(ui::Component*) {
     return;
   }
   // Before a scale was opened this acts on the form's own scale port.
-  const std::string ini = io::MapPath(".\\PORT.INI");
+  const std::string ini = ".\\PORT.INI";  // the current folder
   ComPortBalanca->ShowSetupDialog();
   ComPortBalanca->StoreSettings(ini);
   if (ComPortBalanca->Connected()) ComPortBalanca->ClearBuffer(true, true);

@@ -2,6 +2,9 @@
 // tare, scales and reader, and the operator messages, on the test plant.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/U_Morvo.h"
@@ -24,6 +27,13 @@ using shipping::testing::NovoProduto;
 using shipping::testing::PlantaExpedicao;
 
 constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
+
+std::string ReadFile(const std::string& caminho) {
+  std::ifstream in(caminho);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class ExibeEstacao : public PlantaExpedicao {
  protected:
@@ -505,6 +515,37 @@ TEST_F(ExibeEstacao, ATcpScaleIsCheckedWithinItsWaitAndAPortlessOneOpensNothing)
   EXPECT_FALSE(f->ComPortBalanca->Connected());
   driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Este terminal não está configurado para utilizar balança!");
   f->B_Porta_BalancaClick(f->B_Porta_Balanca);
+  driver->Finish();
+}
+
+// The port dialogs keep their settings in ".\PORT.INI" of the current folder.
+TEST_F(ExibeEstacao, ThePortButtonsStoreTheirSettingsInTheCurrentFolder) {
+  const std::filesystem::path antes = std::filesystem::current_path();
+  const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "portas";
+  std::filesystem::create_directories(pasta);
+  std::filesystem::current_path(pasta);
+  struct Volta {
+    std::filesystem::path p;
+    ~Volta() { std::filesystem::current_path(p); }
+  } volta{antes};
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  driver->OnForm("SerialSettingsDialog", [](ui::Operator& op) {
+    op.Select("cbBaudRate", 0);
+    op.Click("btnOK");
+  });
+  f->B_Porta_BalancaClick(f->B_Porta_Balanca);
+  EXPECT_FALSE(f->Nova_Pesagem);
+  std::string ini = ReadFile((pasta / "PORT.INI").string());
+  EXPECT_NE(ini.find("[ComPortBalanca]"), std::string::npos) << ini;
+
+  driver->ExpectMessage(ui::MsgDlgType::Information, "Terminal não esta configurado para utilização de leitor !");
+  f->B_PortaClick(f->B_Porta);
+  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM9'");
+  RelePontos();
+  driver->OnForm("SerialSettingsDialog", [](ui::Operator& op) { op.Click("btnOK"); });
+  f->B_PortaClick(f->B_Porta);
+  ini = ReadFile((pasta / "PORT.INI").string());
+  EXPECT_NE(ini.find("[ComPortLeitor]"), std::string::npos) << ini;
   driver->Finish();
 }
 

@@ -104,7 +104,7 @@ void TF_ExpedicaoNovoDetalhe::B_PortaClick(ui::Component*) {
     ui::MessageDlg("Terminal não esta configurado para utilização de leitor !", ui::MsgDlgType::Information, ui::mbOK);
     return;
   }
-  const std::string ini = io::MapPath(".\\PORT.INI");
+  const std::string ini = ".\\PORT.INI";  // the current folder
   ComPortLeitor->LoadSettings(ini);
   ComPortLeitor->ShowSetupDialog();
   ComPortLeitor->StoreSettings(ini);

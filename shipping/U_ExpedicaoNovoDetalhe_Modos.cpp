@@ -230,7 +230,7 @@ void TF_ExpedicaoNovoDetalhe::CheckBoxManualClick(ui::Component*) {
     Edit_Carcaca->ReadOnly = true;
     Edit_Carcaca->Color = ui::colors::BtnFace;
     if (serial) {
-      ComPortLeitor->LoadSettings(io::MapPath("PORTLEITOR.INI"));
+      ComPortLeitor->LoadSettings("PORTLEITOR.INI");
       if (!ComPortLeitor->Connected()) abrirConexaoLeitor(*ComPortLeitor, *ComDataPacket1);
     }
   }
