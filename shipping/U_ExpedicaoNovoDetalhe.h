@@ -769,6 +769,11 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // weighing on. `ao_mudar_modo`: the parameters are re-read and the date
   // has no time.
   void IniciaPesagem(bool ao_mudar_modo);
+  // Reader mode's layout: the customer-label switch, button and pop-up
+  // entry by the company's or the order customer's layout, the production
+  // line hidden, weighing and the weight-file switch off, a closed serial
+  // reader opened.
+  void DisposicaoLeitor();
 
  private:
   // Each concern file binds its handlers (called by the constructor).

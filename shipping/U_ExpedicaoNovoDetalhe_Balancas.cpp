@@ -191,20 +191,7 @@ void TF_ExpedicaoNovoDetalhe::PreparaPerifericos() {
   cbPesaAutomatico->Visible = false;
   cbLeituraDePallets->Top = 46;
   cbLeituraDePallets->Left = 47;
-  const bool cliente =
-      (!Q_Parametro_Venda.IsEmpty() && !Q_Parametro_Venda.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull()) ||
-      (!Q_Pedidos.IsEmpty() && !Q_Pedidos.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull());
-  cbImprimeEtiquetaCliente->Visible = cliente;
-  btnEtiquetaCliente->Visible = cliente;
-  PalletsGanchos1->Visible = cliente;
-  cbImprimeEtiquetaCliente->Top = 62;
-  cbImprimeEtiquetaCliente->Left = 47;
-  lblLinhaProducao->Visible = false;
-  DBLookupLinhaProducao->Visible = false;
-  pesagemAtiva = false;
-  b_Liga->Enabled = false;
-  b_Liga->StateOn = false;
-  if (!ComPortLeitor->Connected() && tipo_leitor == "S") abrirConexaoLeitor(*ComPortLeitor, *ComDataPacket1);
+  DisposicaoLeitor();
   auto estacao = Consulta("Q_TipoLeitorEstacao");
   estacao->ParamByName("estacao").SetAsString(rtl::AnsiUpperCase(NomeTerminal()));
   estacao->Open();

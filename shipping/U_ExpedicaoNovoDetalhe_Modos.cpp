@@ -115,13 +115,7 @@ void ReabrePedidos(TF_ExpedicaoNovoDetalhe* f) {
 
 }  // namespace
 
-void TF_ExpedicaoNovoDetalhe::rbEmbarqueLeitorClick(ui::Component*) {
-  B_UltimaEtiqueta->Enabled = false;
-  cbImprimeEtqAut->Visible = false;
-  cbPesaAutomatico->Visible = false;
-  cbLeituraDePallets->Visible = true;
-  cbLeituraDePallets->Top = 46;
-  cbLeituraDePallets->Left = 47;
+void TF_ExpedicaoNovoDetalhe::DisposicaoLeitor() {
   const bool cliente = !ColunaLista(Q_Parametro_Venda, "LAYOUT_ETQ_CLIENTE_EXPEDICAO").empty() ||
                        !ColunaLista(Q_Pedidos, "LAYOUT_ETQ_CLIENTE_EXPEDICAO").empty();
   cbImprimeEtiquetaCliente->Visible = cliente;
@@ -135,6 +129,16 @@ void TF_ExpedicaoNovoDetalhe::rbEmbarqueLeitorClick(ui::Component*) {
   b_Liga->Enabled = false;
   b_Liga->StateOn = false;
   if (!ComPortLeitor->Connected() && TipoLeitorLista() == "S") abrirConexaoLeitor(*ComPortLeitor, *ComDataPacket1);
+}
+
+void TF_ExpedicaoNovoDetalhe::rbEmbarqueLeitorClick(ui::Component*) {
+  B_UltimaEtiqueta->Enabled = false;
+  cbImprimeEtqAut->Visible = false;
+  cbPesaAutomatico->Visible = false;
+  cbLeituraDePallets->Visible = true;
+  cbLeituraDePallets->Top = 46;
+  cbLeituraDePallets->Left = 47;
+  DisposicaoLeitor();
   std::string tipo;
   int feedback = 0;
   LeTipoLeitor(tipo, feedback);
