@@ -37,7 +37,7 @@ CREATE TABLE morvo_ven.produto_similar_pallet (
   PRIMARY KEY (sequencial_produto_filho, sequencial_produto)
 );
 
-CREATE TABLE IF NOT EXISTS morvo_ven.embalagem (
+CREATE TABLE morvo_ven.embalagem (
   id_embalagem numeric(10) PRIMARY KEY,
   descricao    varchar(60),
   peso         numeric(12,3) DEFAULT 0

@@ -333,6 +333,10 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaJanela();
   LigaListas();
   LigaParalisacao();
+  LigaExibicao();
+  LigaModos();
+  LigaBalancas();
+  LigaLeitor();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

@@ -526,8 +526,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
 
   // ---- Life of the window (U_ExpedicaoNovoDetalhe_Janela.cpp) ----
   void FormCreate(ui::Component* sender) override;
-  // FormShow is the station's showing's to add (an override is declared
-  // where it is defined).
+  // FormShow: see "Showing the station" below.
   void FormCloseQuery(ui::Component* sender, bool& can_close);
   void FormClose(ui::Component* sender, ui::CloseAction& action);
   void FormDestroy(ui::Component* sender) override;
@@ -831,11 +830,38 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void PermissoesPalletGancho(int& ganchos, int& pallets);
   void AtualizaGravarDataAbate();
 
+  // ---- Showing the station (U_ExpedicaoNovoDetalhe_Exibicao.cpp) ----
+  // Each showing prepares the window from the parameters, the lists and the
+  // devices; the embark modes, keys and tare are in _Modos.cpp, the scales'
+  // set-up in _Balancas.cpp, the reader's in _Leitor.cpp.
+  void FormShow(ui::Component* sender) override;
+  // Each player enabled exactly when its sound file exists; an enabled
+  // player is opened (errors leave it disabled).
+  void PreparaSons();
+  // The station's TIPO_LEITOR and ENVIAR_FEEDBACK_LEITOR_SERIAL (station and
+  // company bound); empty and 0 without a row.
+  void LeTipoLeitor(std::string& tipo, int& feedback);
+  // Scale mode's start: the company's default tendal lot (else the error
+  // box and the lot field focused), the production day in the date field,
+  // then the weight-file switch shown or the first scale item opened and
+  // weighing on. `ao_mudar_modo`: the parameters are re-read and the date
+  // has no time.
+  void IniciaPesagem(bool ao_mudar_modo);
+  // Reader mode's layout: the customer-label switch, button and pop-up
+  // entry by the company's or the order customer's layout, the production
+  // line hidden, weighing and the weight-file switch off, a closed serial
+  // reader opened.
+  void DisposicaoLeitor();
+
  private:
   // Each concern file binds its handlers (called by the constructor).
   void LigaJanela();
   void LigaListas();
   void LigaParalisacao();
+  void LigaExibicao();
+  void LigaModos();
+  void LigaBalancas();
+  void LigaLeitor();
 };
 
 // The station, while it exists.

@@ -209,6 +209,8 @@ TEST_F(EstacaoNaPlanta, TheEmbarkPlaceFiltersItemsOnlyWhenConfigured) {
   Exec("UPDATE morvo.config_morvo SET filtra_tipo_embarque_expedicao = 1");
   f->AbreItensPedido();  // reader mode, version 1: place 1
   EXPECT_EQ(f->Q_Itens.RecordCount(), 4);
+  // Only the mode's state matters to the lists, not the mode's set-up.
+  f->rbEmbarqueBalanca->OnClick = f->rbEmbarqueLeitor->OnClick = nullptr;
   f->rbEmbarqueBalanca->Checked = true;
   f->AbreItensPedido();  // scale mode: place 2, the tendal line
   EXPECT_EQ(Lista(f->Q_Itens, "SEQUENCIAL_ITEM_PEDIDO"), "70015");
@@ -772,6 +774,8 @@ TEST_F(EstacaoNaPlanta, MovingInTheListsPutsTheProductIntoTheWeighingPanel) {
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   std::vector<std::string> saidas;
   f->NumEdit3->OnExit = [&](ui::Component*) { saidas.push_back(f->NumEdit3->Text()); };
+  // Only the mode's state matters to the lists, not the mode's set-up.
+  f->rbEmbarqueBalanca->OnClick = f->rbEmbarqueLeitor->OnClick = nullptr;
   f->rbEmbarqueBalanca->Checked = true;
   f->AbrePedidos();
   ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));

@@ -12,6 +12,7 @@
 #include "shipping/U_ExpedicaoLogin.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoConsultaClienteSefaz.h"
+#include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_ExpedicaoPlaca.h"
 
 namespace {
@@ -197,4 +198,35 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
       if (!consulta.validarPedidosSemConsulta()) rtl::Abort();
     }
   }
+
+  // 7-9. The station, shown modally; released and the list re-read on the
+  // same row however it ends.
+  struct Reabre {
+    TF_ExpedicaoNovo* lista;
+    ~Reabre() {
+      if (TF_ExpedicaoNovoDetalhe* f = F_ExpedicaoNovoDetalhe.get()) ui::Component::Free(f);
+      F_ExpedicaoNovoDetalhe = nullptr;
+      try {
+        lista->RecarregaRomaneio();
+      } catch (const std::exception&) {
+        // The error that ended the station is the one to report.
+      }
+    }
+  } reabre{this};
+  F_ExpedicaoNovoDetalhe = ui::Create<TF_ExpedicaoNovoDetalhe>(&core::App());
+  F_ExpedicaoNovoDetalhe->Caption = "Detalhes da Expedição";
+  F_ExpedicaoNovoDetalhe->Estorno = false;
+  Q_RomaneioLog.Close();
+  Q_RomaneioLog.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
+  Q_RomaneioLog.Open();
+  if (Q_RomaneioLog.IsEmpty()) {
+    data::Query log(core::Databases());
+    log.SetDatabaseName(core::kDataBase);
+    log.SQL().Add("INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, USUARIO_INICIO)");
+    log.SQL().Add(" VALUES (MORVO_VEN.SQ_ROMANEIO_LOG.NEXTVAL, :SEQUENCIAL_ROMANEIO, SYSDATE, USER)");
+    log.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
+    log.ExecSQL();
+  }
+  Q_RomaneioLog.Close();
+  F_ExpedicaoNovoDetalhe->ShowModal();
 }

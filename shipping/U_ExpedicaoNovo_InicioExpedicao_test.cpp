@@ -14,6 +14,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoLogin.h"
 #include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "shipping/U_ExpedicaoPlaca.h"
 #include "shipping/consulta_sefaz_test_support.h"
@@ -131,7 +132,10 @@ TEST_P(InicioExpedicao, TheFirstFailingCheckDecides) {
   if (*c.mensagem) driver->ExpectMessage(c.tipo, c.mensagem, Resposta());
   switch (c.fim) {
     case Fim::Passa:
+      // Every check passed: the station opens, and the operator leaves it.
+      driver->OnForm("F_ExpedicaoNovoDetalhe", [](ui::Operator& op) { op.Click("B_Sair"); });
       EXPECT_NO_THROW(f->b_contarClick(f->b_contar));
+      EXPECT_FALSE(F_ExpedicaoNovoDetalhe) << "released when it closes";
       break;
     case Fim::Recusa:
       EXPECT_THROW(f->b_contarClick(f->b_contar), rtl::EAbort);

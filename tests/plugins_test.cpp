@@ -287,6 +287,62 @@ TEST_F(EndToEnd, TheStartOfShippingRefusesACustomerTheRegistryHasInactive) {
   ExpectNoLeak();
 }
 
+// "&Detalhes" through the host: the station opens in reader mode on the load
+// list's orders, twice, with one shipping-log row, and the list comes back
+// on the same load list.
+TEST_F(EndToEnd, DetalhesOpensTheShippingStationAndLogsTheStartOnce) {
+  Exec(R"(
+    INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES (1, 'Frigorífico Morvo Ltda', '99');
+    INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
+    INSERT INTO morvo.usuario_empresa (usuario, codigo_empresa) VALUES ('MORVO_TESTE', 1);
+    INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, tipo_leitor)
+      VALUES (1, 'ESTACAO-TESTE', 1, 'L');
+    INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca,
+                                                  descricao_balanca, padrao, porta) VALUES (1, 1, NULL, 'Doca', 1, 'COM3');
+    INSERT INTO morvo_ven.parametros (codigo_empresa, tipo_expedicao) VALUES (1, 'C');
+    INSERT INTO morvo_pcp.parametros (codigo_empresa) VALUES (1);
+    INSERT INTO morvo_ven.categoria_pedido (id_categoria_pedido, descricao, consulta_sit_cliente_sefaz)
+      VALUES (1, 'Venda', 0);
+    INSERT INTO morvo_fin.cliente (codigo_cliente, nome_fantasia, cgc, uf, tipo_pessoa)
+      VALUES (3001, 'Empório', '44555666000177', 'PR', 'J');
+    INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, local_expedicao, expedido)
+      VALUES (301, 1, localtimestamp, 'L', 1);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, sequencial_romaneio,
+                                  codigo_cliente, id_categoria_pedido, situacao)
+      VALUES (3011, 1, '1', 301, 3001, 1, 'A');
+    INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, expedido) VALUES (30111, 3011, 0);)");
+  setenv("ClientName", "ESTACAO-TESTE", 1);
+  const std::string estacao =
+      "form F_ExpedicaoNovoDetalhe\n"
+      "  note station shown\n"
+      "  click B_Sair\n"
+      "end\n";
+  Script(
+      "form F_ExpedicaoNovo\n"
+      "  pick-row DBGrid1 0\n"
+      "  click b_contar\n"
+      "  click b_contar\n"
+      "  close\n"
+      "end\n" +
+      estacao + estacao);
+  host::HostSession session(Options());
+  {
+    host::PluginLibrary shipping(BREVANDEL_2_SO);
+    host::HandOver(session, shipping);
+    shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+    shipping.LibExit();
+  }
+  unsetenv("ClientName");
+  const std::string t = ReadFile(Transcript());
+  const std::string aberta = "show modal F_ExpedicaoNovoDetalhe \"Detalhes da Expedição\"";
+  const size_t primeira = t.find(aberta);
+  ASSERT_NE(primeira, std::string::npos) << t;
+  EXPECT_NE(t.find(aberta, primeira + 1), std::string::npos) << t;
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 301"), "1");
+  ExpectNoLeak();
+}
+
 TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
   Script(
       "form F_Recepcao_Produto\n  click B_Sair\nend\n"

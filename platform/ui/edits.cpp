@@ -107,6 +107,7 @@ void CustomEdit::CutToClipboard() {
 void CustomEdit::PasteFromClipboard() {
   Clipboard& cb = Application::Current().Clipboard();
   if (!cb.HasText()) return;
+  if (OnPaste && !OnPaste(this)) return;
   std::u32string s;
   for (char32_t c : ToChars(cb.AsText()))
     if (c >= 32) s.push_back(c);

@@ -42,6 +42,8 @@ class CustomEdit : public WinControl {
   Property<bool> AutoSelect{this, "AutoSelect", true};  // select all when the focus arrives
   bool Modified = false;  // set by typing; cleared by code
   NotifyEvent OnChange;
+  // Asked before any paste (keys, context menu, code); false refuses it.
+  std::function<bool(Component* sender)> OnPaste;
 
   int SelStart() const { return sel_start_; }
   int SelLength() const { return sel_length_; }

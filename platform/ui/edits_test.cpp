@@ -182,6 +182,25 @@ TEST_F(EditsTest, ClipboardCopiesCutsAndPastes) {
   EXPECT_EQ(e->Text(), " 42loteab");
 }
 
+TEST_F(EditsTest, APasteHandlerCanRefuseEveryPaste) {
+  auto* e = Add<Edit>("E1");
+  int perguntas = 0;
+  e->OnPaste = [&](Component* sender) {
+    EXPECT_EQ(sender, e);
+    ++perguntas;
+    return false;
+  };
+  app.Clipboard().SetAsText("123");
+  form->UserKey('V', ssCtrl);
+  form->UserKey(VK_INSERT, ssShift);
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), "");
+  EXPECT_EQ(perguntas, 3);
+  e->OnPaste = [](Component*) { return true; };
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), "123");
+}
+
 TEST_F(EditsTest, MemoLinesAndTextFollowEachOther) {
   auto* m = Add<Memo>("M1");
   m->Lines().Add("um");

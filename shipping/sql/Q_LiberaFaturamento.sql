@@ -1,0 +1,10 @@
+BEGIN
+  UPDATE /*PRG #7843*/ MORVO_VEN.PEDIDO P
+     SET P.EXPEDIDO = CASE WHEN (SELECT COUNT(*) FROM MORVO_VEN.ITEM_PEDIDO I
+                                  WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) =
+                                (SELECT COUNT(*) FROM MORVO_VEN.ITEM_PEDIDO I
+                                  WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND I.EXPEDIDO = 1)
+                           THEN 1 ELSE 0 END
+   WHERE P.SEQUENCIAL_PEDIDO = :sequencial_pedido;
+  COMMIT;
+END;
