@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/library.h"
 #include "devices/Rotinas.h"
 #include "devices/U_RFID.h"
 #include "devices/U_RotinaBalanca.h"
@@ -353,6 +354,48 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void ckbPedidoVendaClick(ui::Component* sender);
   void btnPesagemClick(ui::Component* sender);
   void edtPesagemExit(ui::Component* sender);
+
+  // ---- Supplier labels (U_Recepcao_Produto_Detalhe_EtiquetaFornecedor.cpp) ----
+  // What one supplier label gave, each value with its "missing" flag.
+  struct ValoresEtiquetaFornecedor {
+    std::string codigo_produto;
+    double sequencial_produto = 0, dias_validade = 0;
+    rtl::DateTime data_producao{}, data_validade{};
+    double peso_liquido = 0, peso_bruto = 0, quantidade = 0, tara_total = 0;
+    bool falta_produto = false, falta_producao = false, falta_validade = false, falta_liquido = false,
+         falta_bruto = false, falta_quantidade = false, falta_tara = false;
+  };
+  // The layout's field rows for the header's entity and the label length.
+  data::Query qryParametrosCodigoBarraFornecedor{core::Databases()};
+  data::Query qryLocalizaMaterialFornecedor{core::Databases()};
+  data::Query qryValidaEtqFornecedor{core::Databases()};
+  // Opens the supplier layout for the entity, the label length and one field
+  // (every field when `campo` is empty).
+  void LocalizaParametrosFornecedores(double codEntidade, double Tamanho, std::string_view campo);
+  // The label's characters rearranged as day "/" month "/" year by the
+  // format's letters: "D" a day digit, "M" a month digit, any other (also
+  // "d", "m") a year digit; a format longer than the text adds nothing.
+  static std::string FormataDataFornecedor(std::string_view texto, std::string_view formato);
+  // The values of the label in DadosEntrada by its layout, the re-read check
+  // first. False after a refusal (its message shown, nothing written). A
+  // product code or date that does not convert raises EConvertError.
+  bool LeEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
+  // The dialog for what the label left missing; false when cancelled.
+  bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
+
+  // ---- Own labels and the document's boxes (U_Recepcao_Produto_Detalhe_EtiquetaPropria.cpp) ----
+  data::Query Q_ValidaAlmoxarifadoNotaEntrada{core::Databases()};
+  // The box against the boxes the header's document announces; in "Manual"
+  // it fills product, weight and pieces from the expected box. False after
+  // its message. A document type other than "R", "P", "N" is refused.
+  bool ValidaCaixaDocumento(int formaEntrada, const std::string& numero_caixa);
+  // The header's warehouse against the first item of the supplier's entry
+  // invoice; a divergent warehouse shows its error, clears the field and
+  // aborts silently.
+  bool VerificaAlmoxarifadoNota();
+  // The weight or number a label text carries: its last 7 characters in a
+  // company of country 5860, else the whole text; 0 when not a number.
+  double PesoEtiqueta(std::string_view peso);
 
  private:
   TF_Recepcao_Produto* lista_;
