@@ -376,10 +376,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // format's letters: "D" a day digit, "M" a month digit, any other (also
   // "d", "m") a year digit; a format longer than the text adds nothing.
   static std::string FormataDataFornecedor(std::string_view texto, std::string_view formato);
-  // The values of the label in DadosEntrada by its layout, the re-read check
-  // first. False after a refusal (its message shown, nothing written). A
-  // product code or date that does not convert raises EConvertError.
-  bool LeEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
+  // The values of a label by its supplier's layout, the re-read check first.
+  // False after a refusal (its message shown, DadosEntrada cleared, nothing
+  // written). A product code or date that does not convert raises
+  // EConvertError.
+  bool LeEtiquetaFornecedor(const std::string& etiqueta, ValoresEtiquetaFornecedor& v);
   // The dialog for what the label left missing; false when cancelled.
   bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
 
