@@ -178,3 +178,120 @@ double TF_Recepcao_Produto_Detalhe::PesoEtiqueta(std::string_view peso) {
   double valor = 0;
   return rtl::TryStrToFloat(texto, valor) ? valor : 0;
 }
+
+void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(
+    const std::string &numero_caixa) {
+  data::Query &q = Q_LocalizaCaixa;
+  if (q.SQL().Count() == 0) {
+    q.SetDatabaseName(core::kDataBase);
+    // Per box row and band: its receptions by type in this company, shipped
+    // or ordered, order-lot pairs and invoiced order lots; then the boxes the
+    // company's documents announce. Counts are summed per kind.
+    q.SQL().Add(
+        "SELECT /*PRG #315*/ X.*, P.CODIGO_PRODUTO, P.DIAS_VALIDADE, "
+        "P.TIPO_CLASSIFICACAO, P.MOVIMENTACAO_PRODUCAO, "
+        "SUM(X.RECEBIDO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO, "
+        "SUM(X.RECEBIDO_EXPORTACAO_LINHA) OVER (PARTITION BY X.TIPO) "
+        "RECEBIDO_EXPORTACAO, "
+        "SUM(X.DEVOLVIDO_LINHA) OVER (PARTITION BY X.TIPO) DEVOLVIDO, "
+        "SUM(X.EXPEDIDO_LINHA) OVER (PARTITION BY X.TIPO) EXPEDIDO, "
+        "COUNT(1) OVER (PARTITION BY X.TIPO) TEM_RECEPCAO FROM ("
+        " SELECT 'LOTE_ENTRADA' TIPO, DECODE(:TRANSFERENCIA, 1, 2, 1) "
+        "PRIORIDADE, L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA,"
+        " L.SEQUENCIAL_PRODUTO, L.PESO, L.QUANTIDADE, L.DATA_PRODUCAO, "
+        "L.DATA_ABATE, L.DATA_VALIDADE,"
+        " L.TARA_EMBALAGEM, L.TARA_CAIXA, L.TARA_TOTAL, L.ID_LINHA_PRODUCAO, "
+        "NVL(L.CANCELADO, 0) CANCELADO,"
+        " I.BANDA BANDA_ITEM,"
+        " SUM(CASE WHEN R.TIPO_RECEPCAO = 'E' AND NVL(L.EXPEDIDO, 0) = 0 AND "
+        "NOT EXISTS (SELECT 1 FROM"
+        "   MORVO_VEN.ITEM_PEDIDO_LOTE O WHERE O.ID_LOTE_ENTRADA = "
+        "L.ID_LOTE_ENTRADA) THEN 1 ELSE 0 END) RECEBIDO_LINHA,"
+        " SUM(CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END) "
+        "RECEBIDO_EXPORTACAO_LINHA,"
+        " SUM(CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN "
+        "1 ELSE 0 END) DEVOLVIDO_LINHA,"
+        " CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR EXISTS (SELECT 1 FROM "
+        "MORVO_VEN.ITEM_PEDIDO_LOTE O"
+        "   WHERE O.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA) THEN 1 ELSE 0 END "
+        "EXPEDIDO_LINHA,"
+        " (SELECT COUNT(1) FROM MORVO_VEN.ITEM_PEDIDO_LOTE O JOIN "
+        "MORVO_PCP.LOTE_ENTRADA B"
+        "   ON B.ID_LOTE_ENTRADA = O.ID_LOTE_ENTRADA WHERE "
+        "TO_CHAR(O.NUMERO_CAIXA) = L.NUMERO_CAIXA) TEM_ITEM_LOTE,"
+        " (SELECT COUNT(1) FROM MORVO_VEN.ITEM_PEDIDO_LOTE O"
+        "   JOIN MORVO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = "
+        "O.SEQUENCIAL_ITEM_PEDIDO"
+        "   JOIN MORVO_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = "
+        "IP.SEQUENCIAL_PEDIDO"
+        "   WHERE TO_CHAR(O.NUMERO_CAIXA) = L.NUMERO_CAIXA AND (PD.SITUACAO = "
+        "'F' OR (PD.SITUACAO = 'C' AND EXISTS"
+        "   (SELECT 1 FROM MORVO_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = "
+        "PD.SEQUENCIAL_PEDIDO)))) FATURADO,"
+        " CAST(NULL AS NUMBER) SEQUENCIA_ABATE, CAST(NULL AS NUMBER) "
+        "ID_ESPECIE, CAST(NULL AS VARCHAR2(1)) SEXO,"
+        " CAST(NULL AS NUMBER) ID_IDADE, CAST(NULL AS NUMBER) DIA"
+        " FROM MORVO_PCP.LOTE_ENTRADA L"
+        " LEFT JOIN MORVO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.NUMERO_CAIXA = "
+        "L.NUMERO_CAIXA"
+        " LEFT JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = "
+        "I.ID_RECEPCAO_PRODUTO"
+        " WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA AND (I.ID_ITEM_RECEPCAO_PRODUTO "
+        "IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)"
+        " GROUP BY L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, "
+        "L.PESO, L.QUANTIDADE, L.DATA_PRODUCAO,"
+        " L.DATA_ABATE, L.DATA_VALIDADE, L.TARA_EMBALAGEM, L.TARA_CAIXA, "
+        "L.TARA_TOTAL, L.ID_LINHA_PRODUCAO,"
+        " L.CANCELADO, L.EXPEDIDO, I.BANDA"
+        " UNION ALL"
+        " SELECT 'CONSISTENCIA', DECODE(:TRANSFERENCIA, 1, 1, 2), CAST(NULL AS "
+        "NUMBER), C.NUMERO_CAIXA,"
+        " C.SEQUENCIAL_PRODUTO, C.PESO, C.QUANTIDADE, C.DATA_PRODUCAO, "
+        "C.DATA_ABATE, CAST(NULL AS DATE),"
+        " CAST(NULL AS NUMBER), CAST(NULL AS NUMBER), CAST(NULL AS NUMBER), "
+        "CAST(NULL AS NUMBER), 0,"
+        " CAST(NULL AS NUMBER), 0, 0, 0, 0, 0, 0, C.SEQUENCIA_ABATE, "
+        "C.ID_ESPECIE, C.SEXO, C.ID_IDADE, C.DIA"
+        " FROM MORVO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+        " WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND C.CODIGO_EMPRESA_DESTINO = "
+        ":CODIGO_EMPRESA) X"
+        " JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
+        "X.SEQUENCIAL_PRODUTO"
+        " ORDER BY X.PRIORIDADE, X.ID_LOTE_ENTRADA, X.DATA_PRODUCAO DESC");
+  }
+  q.Close();
+  q.ParamByName("NUMERO_CAIXA").SetValue(numero_caixa);
+  q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
+  q.ParamByName("TRANSFERENCIA")
+      .SetValue(Cabecalho("Tipo Recepção") == "E" ? 1 : 0);
+  q.Open();
+}
+
+bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string &ean,
+                                                     double codigo_produto) {
+  if (ean.empty() || ean.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  data::Query &q = Q_LocalizaProduto;
+  if (q.SQL().Count() == 0) {
+    q.SetDatabaseName(core::kDataBase);
+    q.SQL().Add("SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
+                "P.TIPO_CLASSIFICACAO, P.MOVIMENTACAO_PRODUCAO "
+                "FROM MORVO_VEN.PRODUTO P JOIN MORVO_VEN.PRODUTO_EAN E ON "
+                "E.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
+                "WHERE LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :CODIGO_BARRA "
+                "AND (P.CODIGO_PRODUTO = :CODIGO_PRODUTO OR :CODIGO_PRODUTO IS "
+                "NULL) ORDER BY P.SEQUENCIAL_PRODUTO");
+  }
+  const rtl::Variant produto =
+      codigo_produto == 0 ? rtl::Variant::Null()
+                          : rtl::Variant(NumeroDocumento(codigo_produto));
+  for (const std::string &padrao : {"%" + ean, ean + "%"}) {
+    q.Close();
+    q.ParamByName("CODIGO_BARRA").SetValue(padrao);
+    q.ParamByName("CODIGO_PRODUTO").SetValue(produto);
+    q.Open();
+    if (!q.IsEmpty())
+      return true;
+  }
+  return false;
+}

@@ -406,4 +406,86 @@ TEST_F(EtiquetasDetalhe, TheNumberOfALabelText) {
   });
 }
 
+// The box lookup over the plant's box rows and the document's expected boxes.
+TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
+  Exec(R"(
+    INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+      quantidade, expedido, cancelado) VALUES
+      (1, 1, '10000201', 1, 10, 2, 0, 0), (2, 1, '10000202', 1, 11, 1, 0, 0), (3, 1, '10000203', 1, 12, 1, 0, 0),
+      (4, 1, '10000204', 2, 13, 1, 1, 0), (5, 1, '10000205', 2, 14, 1, 0, 1), (6, 1, '10000206', 1, 15, 1, 0, 0);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (1, 1, 1, 'F');
+    INSERT INTO morvo_ven.item_pedido VALUES (1, 1);
+    INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
+      numero_caixa) VALUES (1, 1, 4, '10000204');
+    INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, codigo_empresa_destino,
+      sequencial_produto, numero_caixa, peso, quantidade) VALUES (1, 1, 2, '10000205', 20, 4);)");
+  Recepcao(4, "E", "L", "aberta");
+  Recepcao(3, "X", "L", "aberta");
+  Recepcao(2, "E", "L", "aberta", ", codigo_empresa = 2");
+  Exec(
+      R"(INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto,
+      sequencial_produto, numero_caixa) VALUES (1, 4, 1, '10000202'), (2, 2, 1, '10000203'), (3, 3, 1, '10000206'))");
+  struct Caso {
+    const char *tipo;
+    const char *caixa;
+    // Of the first row: TIPO PESO RECEBIDO RECEBIDO_EXPORTACAO DEVOLVIDO
+    // EXPEDIDO TEM_ITEM_LOTE FATURADO TEM_RECEPCAO CANCELADO CODIGO_PRODUTO.
+    const char *linha;
+  };
+  for (const Caso &c : {
+           Caso{"C", "10000201", "LOTE_ENTRADA 10 0 0 0 0 0 0 1 0 1010"},
+           Caso{"C", "10000202", "LOTE_ENTRADA 11 1 0 0 0 0 0 1 0 1010"},
+           Caso{"C", "10000203", ""}, // received only by another company
+           Caso{"C", "10000204", "LOTE_ENTRADA 13 0 0 0 1 1 1 1 0 1020"},
+           Caso{"C", "10000205", "LOTE_ENTRADA 14 0 0 0 0 0 0 1 1 1020"},
+           Caso{"E", "10000205", "CONSISTENCIA 20 0 0 0 0 0 0 1 0 1020"},
+           Caso{"C", "10000206", "LOTE_ENTRADA 15 0 1 0 0 0 0 1 0 1010"},
+           Caso{"C", "00000999", ""},
+       }) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + c.caixa);
+    Exec(
+        "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
+    Recepcao(5, c.tipo, "L", "aberta");
+    NaRecepcao(c.tipo[0] == 'E' ? 0 : 3,
+               [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+                 d.AbreLocalizaCaixa(c.caixa);
+                 std::string linha;
+                 if (!d.Q_LocalizaCaixa.IsEmpty())
+                   for (const char *f :
+                        {"TIPO", "PESO", "RECEBIDO", "RECEBIDO_EXPORTACAO",
+                         "DEVOLVIDO", "EXPEDIDO", "TEM_ITEM_LOTE", "FATURADO",
+                         "TEM_RECEPCAO", "CANCELADO", "CODIGO_PRODUTO"})
+                     linha += (linha.empty() ? "" : " ") +
+                              d.Q_LocalizaCaixa.FieldByName(f).AsString();
+                 EXPECT_EQ(linha, c.linha);
+               });
+  }
+}
+
+// The EAN cut from a label reaches LIKE only as digits.
+TEST_F(EtiquetasDetalhe, AProductIsFoundByItsEanDigitsOnly) {
+  Exec("INSERT INTO morvo_ven.produto_ean VALUES (1, '789100000123'), (2, "
+       "'7891000009999')");
+  Recepcao(5, "C", "L", "aberta");
+  struct Caso {
+    const char *ean;
+    double produto;
+    const char *encontrado;
+  };
+  for (const Caso &c :
+       {Caso{"0789100000123", 0, "1010"}, // registered without its leading zero
+        Caso{"7891000009999", 0, "1020"}, Caso{"7891000009999", 1010, ""},
+        Caso{"78910000", 0, "1020"}, // the start of an EAN
+        Caso{"%", 0, ""}, Caso{"_891000009999", 0, ""}, Caso{"", 0, ""}}) {
+    SCOPED_TRACE(c.ean);
+    NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+      const bool achou = d.LocalizaProdutoEan(c.ean, c.produto);
+      EXPECT_EQ(
+          achou ? d.Q_LocalizaProduto.FieldByName("CODIGO_PRODUTO").AsString()
+                : "",
+          c.encontrado);
+    });
+  }
+}
+
 } // namespace
