@@ -36,16 +36,14 @@ class TF_Recepcao_Produto_Sequencia;
 class TF_FramePaletizar;
 
 class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
-public:
+ public:
   // `lista` is the reception list whose DS_MainTable the header controls
   // show; it must outlive the window (it owns it).
   TF_Recepcao_Produto_Detalhe(ui::Component *owner, TF_Recepcao_Produto *lista);
   ~TF_Recepcao_Produto_Detalhe() override;
-  std::string_view ClassName() const override {
-    return "TF_Recepcao_Produto_Detalhe";
-  }
+  std::string_view ClassName() const override { return "TF_Recepcao_Produto_Detalhe"; }
 
-private:
+ private:
   // Window state, in the order of the window's data model.
   std::string nomeTerminal;
   bool pesagemAtiva = false;
@@ -63,10 +61,8 @@ private:
   double v_apuracao_estoque = 0;
   std::string TempSQL;
   double campo = 0;
-  long double Peso_Gravar = 0, peso_item = 0, peso_minimo = 0,
-              pesoGancheiraLancado = 0;
-  long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0,
-              p_tara_caixa = 0, p_tara_total_und = 0;
+  long double Peso_Gravar = 0, peso_item = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
+  long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0, p_tara_caixa = 0, p_tara_total_und = 0;
   bool NovaPesagem = false;
   double codigoPesagemAntigo = 0;
   int vArredondaPesoGancheira = 0;
@@ -81,7 +77,7 @@ private:
   std::unique_ptr<TBalanca> objBalanca;
   bool v_gerada_automatico_ordem_transferencia = false;
 
-public:
+ public:
   rtl::DateTime v_dataAbate{};
   bool ativo = false;
   bool inicializando = false;
@@ -225,8 +221,8 @@ public:
   ui::ClientSocket *ssClientBalanca;
   ui::ClientSocket *ssClient;
   ui::MediaPlayer *PlayerOK;
-  ui::SpeedButton *SpeedButton2; // "&Balança"
-  ui::SpeedButton *SpeedButton3; // "S&canner"
+  ui::SpeedButton *SpeedButton2;  // "&Balança"
+  ui::SpeedButton *SpeedButton3;  // "S&canner"
   // Opens the scale (serial, or starts a weighing on the IP scale) and the
   // reader as the station's parameters say.
   void AbreBalanca();
@@ -272,8 +268,8 @@ public:
   ui::DateEdit *cxDataValidade;
   ui::Label *lblNumeroLote;
   ui::Edit *EdtNumeroLote;
-  ui::Label *Label25; // "Grupo"
-  ui::Label *Label26; // "Família"
+  ui::Label *Label25;  // "Grupo"
+  ui::Label *Label26;  // "Família"
   ui::Label *lblDescricaoGrupo;
   ui::Label *lblDescricaoFamilia;
   ui::Label *lblPeso;
@@ -349,8 +345,7 @@ public:
   void ValidaNumeroNotaTransferencia();
   void VerificaCaixaRastreada(const std::string &numero_caixa);
   void localizaArmazenagem(bool abortar_processo);
-  void GerarConsistenciaArmazenagem(const std::string &numero_caixa,
-                                    double id_recepcao_produto);
+  void GerarConsistenciaArmazenagem(const std::string &numero_caixa, double id_recepcao_produto);
   void AtualizaBotaoRecepcionaExp();
   void btnRecepcionaExpClick(ui::Component *sender);
   void dbOvExportacaoExit(ui::Component *sender);
@@ -370,9 +365,8 @@ public:
     double sequencial_produto = 0, dias_validade = 0;
     rtl::DateTime data_producao{}, data_validade{};
     double peso_liquido = 0, peso_bruto = 0, quantidade = 0, tara_total = 0;
-    bool falta_produto = false, falta_producao = false, falta_validade = false,
-         falta_liquido = false, falta_bruto = false, falta_quantidade = false,
-         falta_tara = false;
+    bool falta_produto = false, falta_producao = false, falta_validade = false, falta_liquido = false,
+         falta_bruto = false, falta_quantidade = false, falta_tara = false;
   };
   // The layout's field rows for the header's entity and the label length.
   data::Query qryParametrosCodigoBarraFornecedor{core::Databases()};
@@ -380,19 +374,16 @@ public:
   data::Query qryValidaEtqFornecedor{core::Databases()};
   // Opens the supplier layout for the entity, the label length and one field
   // (every field when `campo` is empty).
-  void LocalizaParametrosFornecedores(double codEntidade, double Tamanho,
-                                      std::string_view campo);
+  void LocalizaParametrosFornecedores(double codEntidade, double Tamanho, std::string_view campo);
   // The label's characters rearranged as day "/" month "/" year by the
   // format's letters: "D" a day digit, "M" a month digit, any other (also
   // "d", "m") a year digit; a format longer than the text adds nothing.
-  static std::string FormataDataFornecedor(std::string_view texto,
-                                           std::string_view formato);
+  static std::string FormataDataFornecedor(std::string_view texto, std::string_view formato);
   // The values of a label by its supplier's layout, the re-read check first.
   // False after a refusal (its message shown, DadosEntrada cleared, nothing
   // written). A product code or date that does not convert raises
   // EConvertError.
-  bool LeEtiquetaFornecedor(const std::string &etiqueta,
-                            ValoresEtiquetaFornecedor &v);
+  bool LeEtiquetaFornecedor(const std::string &etiqueta, ValoresEtiquetaFornecedor &v);
   // The dialog for what the label left missing; false when cancelled.
   bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor &v);
 
@@ -420,7 +411,7 @@ public:
   // company of country 5860, else the whole text; 0 when not a number.
   double PesoEtiqueta(std::string_view peso);
 
-private:
+ private:
   TF_Recepcao_Produto *lista_;
   data::Query &Consulta(data::Query &q, std::string_view sql);
   // Each concern makes its own components, called by the constructor.

@@ -15,8 +15,7 @@
 namespace {
 
 void Prepara(data::Query &q, std::string_view sql) {
-  if (q.SQL().Count() > 0)
-    return;
+  if (q.SQL().Count() > 0) return;
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Add(std::string(sql));
 }
@@ -30,20 +29,14 @@ struct Campo {
 
 Campo LeCampo(data::Query &q, const std::string &etiqueta) {
   Campo c;
-  if (q.IsEmpty())
-    return c;
+  if (q.IsEmpty()) return c;
   c.existe = true;
   c.tipo = q.FieldByName("TIPO").AsString();
   c.formato = rtl::Trim(q.FieldByName("FORMATO").AsString());
   c.caso_nulo = q.FieldByName("CASO_NULO").AsString();
-  c.calcula = !q.FieldByName("CALCULA_CAMPO").IsNull() &&
-              q.FieldByName("CALCULA_CAMPO").AsInteger() == 1;
-  const long posicao = q.FieldByName("POSICAO").IsNull()
-                           ? 0
-                           : q.FieldByName("POSICAO").AsInteger();
-  const long tamanho = q.FieldByName("TAMANHO").IsNull()
-                           ? 0
-                           : q.FieldByName("TAMANHO").AsInteger();
+  c.calcula = !q.FieldByName("CALCULA_CAMPO").IsNull() && q.FieldByName("CALCULA_CAMPO").AsInteger() == 1;
+  const long posicao = q.FieldByName("POSICAO").IsNull() ? 0 : q.FieldByName("POSICAO").AsInteger();
+  const long tamanho = q.FieldByName("TAMANHO").IsNull() ? 0 : q.FieldByName("TAMANHO").AsInteger();
   c.caracteres = rtl::Copy(etiqueta, posicao, tamanho);
   return c;
 }
@@ -52,24 +45,18 @@ Campo LeCampo(data::Query &q, const std::string &etiqueta) {
 // divided by 10^decimals when not 0. Missing without a row, for "M" and for 0.
 double Numero(const Campo &c, bool &falta) {
   falta = true;
-  if (!c.existe)
-    return 0;
-  const int decimais =
-      c.formato.empty() ? 0 : static_cast<int>(rtl::StrToInt(c.formato));
+  if (!c.existe) return 0;
+  const int decimais = c.formato.empty() ? 0 : static_cast<int>(rtl::StrToInt(c.formato));
   double valor = 0;
   if (c.tipo == "D") {
-    valor = rtl::Trim(c.caso_nulo).empty()
-                ? 0
-                : rtl::StrToFloat(rtl::Trim(c.caso_nulo));
+    valor = rtl::Trim(c.caso_nulo).empty() ? 0 : rtl::StrToFloat(rtl::Trim(c.caso_nulo));
   } else {
     const std::string texto = rtl::Trim(c.caracteres);
-    if (texto.empty())
-      return 0;
+    if (texto.empty()) return 0;
     valor = rtl::StrToFloat(texto);
   }
   falta = c.tipo == "M" || valor == 0;
-  if (valor != 0)
-    valor /= std::pow(10.0, decimais);
+  if (valor != 0) valor /= std::pow(10.0, decimais);
   return valor;
 }
 
@@ -77,38 +64,35 @@ double Numero(const Campo &c, bool &falta) {
 // or the default ("D").
 rtl::DateTime Data(const Campo &c, bool &falta) {
   falta = true;
-  if (!c.existe)
-    return {};
+  if (!c.existe) return {};
   rtl::DateTime data{};
   if (c.tipo == "D") {
-    if (!rtl::Trim(c.caso_nulo).empty())
-      data = rtl::StrToDate(rtl::Trim(c.caso_nulo));
+    if (!rtl::Trim(c.caso_nulo).empty()) data = rtl::StrToDate(rtl::Trim(c.caso_nulo));
   } else {
-    if (rtl::Trim(c.caracteres).empty())
-      return {};
-    data = rtl::StrToDate(TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(
-        c.caracteres, c.formato));
+    if (rtl::Trim(c.caracteres).empty()) return {};
+    data = rtl::StrToDate(TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(c.caracteres, c.formato));
   }
   falta = c.tipo == "M" || data == rtl::DateTime{};
   return data;
 }
 
-} // namespace
+}  // namespace
 
-void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(
-    double codEntidade, double Tamanho, std::string_view campo) {
+void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntidade, double Tamanho,
+                                                                 std::string_view campo) {
   data::Query &q = qryParametrosCodigoBarraFornecedor;
-  Prepara(q, "SELECT /*PRG #315*/ C.*, B.PERMITE_LEITURA_ETQ_REPETIDA FROM "
-             "MORVO_MAT.CODBAR_FORNECEDOR B "
-             "JOIN MORVO_MAT.CODBAR_FORNECEDOR_CAMPO C ON "
-             "C.ID_CODBAR_FORNECEDOR = B.ID_CODBAR_FORNECEDOR "
-             "JOIN MORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = "
-             "B.CODIGO_FORNECEDOR "
-             "JOIN MORVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
-             "WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE AND B.TAMANHO_CODBAR "
-             "= :TAMANHO "
-             "AND (C.CAMPO = :CAMPO OR :CAMPO IS NULL) ORDER BY "
-             "B.ID_CODBAR_FORNECEDOR, C.ID_CODBAR_FORNECEDOR_CAMPO");
+  Prepara(q,
+          "SELECT /*PRG #315*/ C.*, B.PERMITE_LEITURA_ETQ_REPETIDA FROM "
+          "MORVO_MAT.CODBAR_FORNECEDOR B "
+          "JOIN MORVO_MAT.CODBAR_FORNECEDOR_CAMPO C ON "
+          "C.ID_CODBAR_FORNECEDOR = B.ID_CODBAR_FORNECEDOR "
+          "JOIN MORVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = "
+          "B.CODIGO_FORNECEDOR "
+          "JOIN MORVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
+          "WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE AND B.TAMANHO_CODBAR "
+          "= :TAMANHO "
+          "AND (C.CAMPO = :CAMPO OR :CAMPO IS NULL) ORDER BY "
+          "B.ID_CODBAR_FORNECEDOR, C.ID_CODBAR_FORNECEDOR_CAMPO");
   q.Close();
   q.ParamByName("CODIGO_ENTIDADE").SetValue(codEntidade);
   q.ParamByName("TAMANHO").SetValue(Tamanho);
@@ -116,9 +100,7 @@ void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(
   q.Open();
 }
 
-std::string
-TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(std::string_view texto,
-                                                   std::string_view formato) {
+std::string TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(std::string_view texto, std::string_view formato) {
   std::string dia, mes, ano;
   const long n = static_cast<long>(rtl::Length(formato));
   for (long i = 1; i <= n; ++i) {
@@ -134,33 +116,28 @@ TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(std::string_view texto,
   return dia + "/" + mes + "/" + ano;
 }
 
-bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(
-    const std::string &texto, ValoresEtiquetaFornecedor &v) {
+bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string &texto, ValoresEtiquetaFornecedor &v) {
   const std::string etiqueta = rtl::Trim(texto);
   const std::string entidade_texto = Cabecalho("Código Entidade");
-  const double entidade =
-      entidade_texto.empty() ? 0 : rtl::StrToFloat(entidade_texto);
+  const double entidade = entidade_texto.empty() ? 0 : rtl::StrToFloat(entidade_texto);
   const double tamanho = static_cast<double>(rtl::Length(etiqueta));
   data::Query &layout = qryParametrosCodigoBarraFornecedor;
 
   LocalizaParametrosFornecedores(entidade, tamanho, "");
-  const bool repete =
-      !layout.IsEmpty() &&
-      !layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").IsNull() &&
-      layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").AsInteger() != 0;
+  const bool repete = !layout.IsEmpty() && !layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").IsNull() &&
+                      layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").AsInteger() != 0;
   if (!repete) {
     data::Query &lida = qryValidaEtqFornecedor;
-    Prepara(lida, "SELECT /*PRG #315*/ I.ID_RECEPCAO_PRODUTO FROM "
-                  "MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
-                  "WHERE I.ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR ORDER BY "
-                  "I.ID_ITEM_RECEPCAO_PRODUTO");
+    Prepara(lida,
+            "SELECT /*PRG #315*/ I.ID_RECEPCAO_PRODUTO FROM "
+            "MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
+            "WHERE I.ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR ORDER BY "
+            "I.ID_ITEM_RECEPCAO_PRODUTO");
     lida.Close();
     lida.ParamByName("ETIQUETA_FORNECEDOR").SetValue(etiqueta);
     lida.Open();
     if (!lida.IsEmpty()) {
-      MensagemPadrao("Etiqueta informada já foi lida na Recepção: " +
-                         lida.Fields(0).AsString() + "!",
-                     28, false);
+      MensagemPadrao("Etiqueta informada já foi lida na Recepção: " + lida.Fields(0).AsString() + "!", 28, false);
       DadosEntrada.clear();
       return false;
     }
@@ -175,32 +152,26 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(
   const Campo produto = campo("CODIGO_PRODUTO");
   v.falta_produto = true;
   if (produto.existe) {
-    const std::string codigo =
-        rtl::Trim(produto.tipo == "C" ? produto.caracteres : produto.caso_nulo);
+    const std::string codigo = rtl::Trim(produto.tipo == "C" ? produto.caracteres : produto.caso_nulo);
     if (!codigo.empty()) {
       data::Query &m = qryLocalizaMaterialFornecedor;
-      Prepara(
-          m, "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
-             "P.DIAS_VALIDADE, P.PESO_BRUTO "
-             "FROM MORVO_VEN.PRODUTO P JOIN MORVO_MAT.V_MATERIAL_FORNECEDOR M "
-             "ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
-             "WHERE M.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR "
-             "AND M.CODIGO_ENTIDADE = :CODIGO_ENTIDADE "
-             "ORDER BY P.SEQUENCIAL_PRODUTO");
+      Prepara(m,
+              "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
+              "P.DIAS_VALIDADE, P.PESO_BRUTO "
+              "FROM MORVO_VEN.PRODUTO P JOIN MORVO_MAT.V_MATERIAL_FORNECEDOR M "
+              "ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
+              "WHERE M.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR "
+              "AND M.CODIGO_ENTIDADE = :CODIGO_ENTIDADE "
+              "ORDER BY P.SEQUENCIAL_PRODUTO");
       m.Close();
-      m.ParamByName("CODIGO_MATERIAL_FORNECEDOR")
-          .SetValue(rtl::StrToFloat(codigo));
+      m.ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetValue(rtl::StrToFloat(codigo));
       m.ParamByName("CODIGO_ENTIDADE").SetValue(entidade);
       m.Open();
       if (!m.IsEmpty()) {
         v.codigo_produto = m.FieldByName("CODIGO_PRODUTO").AsString();
         v.sequencial_produto = m.FieldByName("SEQUENCIAL_PRODUTO").AsFloat();
-        v.dias_validade = m.FieldByName("DIAS_VALIDADE").IsNull()
-                              ? 0
-                              : m.FieldByName("DIAS_VALIDADE").AsFloat();
-        v.peso_bruto = m.FieldByName("PESO_BRUTO").IsNull()
-                           ? 0
-                           : m.FieldByName("PESO_BRUTO").AsFloat();
+        v.dias_validade = m.FieldByName("DIAS_VALIDADE").IsNull() ? 0 : m.FieldByName("DIAS_VALIDADE").AsFloat();
+        v.peso_bruto = m.FieldByName("PESO_BRUTO").IsNull() ? 0 : m.FieldByName("PESO_BRUTO").AsFloat();
         v.falta_produto = produto.tipo == "M";
       }
     }
@@ -213,8 +184,7 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(
   const Campo validade = campo("DATA_VALIDADE");
   if (validade.existe && validade.calcula) {
     v.data_validade = v.data_producao + v.dias_validade;
-    v.falta_validade =
-        validade.tipo == "M" || v.data_validade == rtl::DateTime{};
+    v.falta_validade = validade.tipo == "M" || v.data_validade == rtl::DateTime{};
   } else {
     v.data_validade = Data(validade, v.falta_validade);
   }
@@ -238,33 +208,27 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(
   } else {
     v.tara_total = Numero(tara, v.falta_tara);
   }
-  if (v.quantidade == 0)
-    v.quantidade = 1;
+  if (v.quantidade == 0) v.quantidade = 1;
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::ConfirmaEtiquetaFornecedor(
-    ValoresEtiquetaFornecedor &v) {
-  if (!(v.falta_produto || v.falta_producao || v.falta_validade ||
-        v.falta_liquido || v.falta_bruto || v.falta_quantidade || v.falta_tara))
+bool TF_Recepcao_Produto_Detalhe::ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor &v) {
+  if (!(v.falta_produto || v.falta_producao || v.falta_validade || v.falta_liquido || v.falta_bruto ||
+        v.falta_quantidade || v.falta_tara))
     return true;
-  auto *d = ui::Create<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>(
-      this, Cabecalho("Código Entidade"));
+  auto *d = ui::Create<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>(this, Cabecalho("Código Entidade"));
   F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor = d;
   bool confirmado = false;
   try {
     d->edtProduto->Text = v.codigo_produto;
-    if (v.data_producao != rtl::DateTime{})
-      d->edtDataProducao->SetDate(v.data_producao);
-    if (v.data_validade != rtl::DateTime{})
-      d->edtDataValidade->SetDate(v.data_validade);
+    if (v.data_producao != rtl::DateTime{}) d->edtDataProducao->SetDate(v.data_producao);
+    if (v.data_validade != rtl::DateTime{}) d->edtDataValidade->SetDate(v.data_validade);
     d->edtPesoLiquido->SetValue(v.peso_liquido);
     d->edtPesoBruto->SetValue(v.peso_bruto);
     d->edtQuantidade->SetValue(v.quantidade);
     d->edtTaraTotal->SetValue(v.tara_total);
-    d->habilitaEdts(v.falta_produto, v.falta_producao, v.falta_validade,
-                    v.falta_liquido, v.falta_bruto, v.falta_quantidade,
-                    v.falta_tara);
+    d->habilitaEdts(v.falta_produto, v.falta_producao, v.falta_validade, v.falta_liquido, v.falta_bruto,
+                    v.falta_quantidade, v.falta_tara);
     d->ShowModal();
     confirmado = d->Confirmado;
     if (confirmado) {
@@ -277,8 +241,7 @@ bool TF_Recepcao_Produto_Detalhe::ConfirmaEtiquetaFornecedor(
       v.tara_total = d->edtTaraTotal->Value();
       if (!v.codigo_produto.empty()) {
         const rtl::Variant s =
-            BuscaValor("MORVO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO",
-                       "CODIGO_PRODUTO", "", v.codigo_produto);
+            BuscaValor("MORVO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", v.codigo_produto);
         v.sequencial_produto = s.IsNull() ? 0 : s.AsDouble();
       }
     }

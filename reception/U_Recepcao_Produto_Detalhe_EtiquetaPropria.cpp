@@ -31,18 +31,14 @@ std::string NumeroDocumento(double n) {
   return texto;
 }
 
-} // namespace
+}  // namespace
 
-bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(
-    int formaEntrada, const std::string &numero_caixa) {
-  if (formaEntrada == 1 || formaEntrada == 3)
-    return true;
-  if (formaEntrada == 2 && edtNumeroCaixa->Text->empty())
-    return true;
+bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(int formaEntrada, const std::string &numero_caixa) {
+  if (formaEntrada == 1 || formaEntrada == 3) return true;
+  if (formaEntrada == 2 && edtNumeroCaixa->Text->empty()) return true;
   const data::Query &t = lista_->MainTable;
   if (lista_->rgTipoRecepcao->ItemIndex() == 5)
-    GerarConsistenciaArmazenagem(
-        numero_caixa, t.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
+    GerarConsistenciaArmazenagem(numero_caixa, t.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
 
   const std::string tipo = Cabecalho("TIPO_DOCUMENTO");
   std::string sql = kCaixaDocumento;
@@ -55,14 +51,14 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(
     documento = t.FieldByName("SEQUENCIAL_PEDIDO_EXPORTACAO").Value();
   } else if (tipo == "N") {
     // Document numbers are text that may carry zeros in front.
-    sql += "AND LTRIM(NVL(C.NUMERO_DOCUMENTO, TO_CHAR(C.NUMERO_NOTA_SAIDA)), "
-           "'0') = :DOCUMENTO";
+    sql +=
+        "AND LTRIM(NVL(C.NUMERO_DOCUMENTO, TO_CHAR(C.NUMERO_NOTA_SAIDA)), "
+        "'0') = :DOCUMENTO";
     documento = NumeroDocumento(PesoEtiqueta(Cabecalho("Número Nota Entrada")));
   } else {
     // No statement answers for another document: the box is refused.
     MensagemPadrao(
-        "Atenção!\rO tipo de documento \"" + tipo +
-            "\" da recepção não permite conferir a etiqueta com o documento!",
+        "Atenção!\rO tipo de documento \"" + tipo + "\" da recepção não permite conferir a etiqueta com o documento!",
         28, false);
     return false;
   }
@@ -82,19 +78,14 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(
   if (formaEntrada == 2) {
     if (aceita) {
       edProduto->SetValue(q.FieldByName("CODIGO_PRODUTO").AsFloat());
-      if (edProduto->OnExit)
-        edProduto->OnExit(edProduto);
+      if (edProduto->OnExit) edProduto->OnExit(edProduto);
       edPeso->SetValue(q.FieldByName("PESO").AsFloat());
-      edPecas->SetValue(q.FieldByName("QUANTIDADE").IsNull()
-                            ? 0
-                            : q.FieldByName("QUANTIDADE").AsFloat());
+      edPecas->SetValue(q.FieldByName("QUANTIDADE").IsNull() ? 0 : q.FieldByName("QUANTIDADE").AsFloat());
     }
-    for (ui::Control *c : std::initializer_list<ui::Control *>{
-             edProduto, edPeso, edPecas, B_Produto})
+    for (ui::Control *c : std::initializer_list<ui::Control *>{edProduto, edPeso, edPecas, B_Produto})
       c->Enabled = !aceita;
     if (!aceita) {
-      if (edProduto->CanFocus())
-        edProduto->SetFocus();
+      if (edProduto->CanFocus()) edProduto->SetFocus();
       edtNumeroCaixa->Text = "";
     }
   }
@@ -124,47 +115,32 @@ bool TF_Recepcao_Produto_Detalhe::VerificaAlmoxarifadoNota() {
   const data::Query &t = lista_->MainTable;
   q.Close();
   q.ParamByName("NOTA_ENTRADA")
-      .AssignFieldValue(t.FieldByName("Número Nota Entrada"),
-                        t.FieldByName("Número Nota Entrada").Value());
+      .AssignFieldValue(t.FieldByName("Número Nota Entrada"), t.FieldByName("Número Nota Entrada").Value());
   q.ParamByName("SERIE").SetValue(DBEdit4->Text());
   q.ParamByName("ENTIDADE")
-      .AssignFieldValue(t.FieldByName("Código Entidade"),
-                        t.FieldByName("Código Entidade").Value());
+      .AssignFieldValue(t.FieldByName("Código Entidade"), t.FieldByName("Código Entidade").Value());
   q.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
   q.Open();
-  if (q.IsEmpty() || q.FieldByName("CODIGO_MATERIAL").IsNull())
-    return false;
+  if (q.IsEmpty() || q.FieldByName("CODIGO_MATERIAL").IsNull()) return false;
   const std::string almoxarifado = Cabecalho("Código Almoxarifado");
   if (!q.FieldByName("CODIGO_ALMOXARIFADO").IsNull() && !almoxarifado.empty() &&
-      q.FieldByName("CODIGO_ALMOXARIFADO").AsFloat() ==
-          rtl::StrToFloat(almoxarifado))
+      q.FieldByName("CODIGO_ALMOXARIFADO").AsFloat() == rtl::StrToFloat(almoxarifado))
     return true;
-  if (q.FieldByName("CODIGO_MATERIAL").AsFloat() != edProduto->Value())
-    return false;
+  if (q.FieldByName("CODIGO_MATERIAL").AsFloat() != edProduto->Value()) return false;
   const data::Query &itens = Q_Item_Recepcao_Produto;
   const data::Field *nome_grade =
-      itens.Active() && !itens.IsEmpty()
-          ? itens.FindField("DESCRICAO_ALMOXARIFADO")
-          : nullptr;
-  const std::string data_emissao =
-      q.FieldByName("DATA_EMISSAO").IsNull()
-          ? std::string()
-          : rtl::FormatDateTime("dd/mm/yyyy",
-                                q.FieldByName("DATA_EMISSAO").AsDateTime());
-  ui::MessageDlg(
-      "O Almoxarifado: " + dbAlmoxarifado->Text() + " - " +
-          (nome_grade && !nome_grade->IsNull() ? nome_grade->AsString()
-                                               : std::string()) +
-          " está Divergente do Almoxarifado " +
-          q.FieldByName("CODIGO_ALMOXARIFADO").AsString() + " - " +
-          q.FieldByName("NOME_ALMOXARIFADO").AsString() +
-          " Informado nos Itens da Nota: " +
-          q.FieldByName("NOTA_ENTRADA").AsString() + " Série: " +
-          q.FieldByName("SERIE").AsString() + " Emitida Dia: " + data_emissao +
-          " Por Favor, Verifique o Almoxarifado!",
-      ui::MsgDlgType::Error, ui::mbOK);
-  if (dbAlmoxarifado->CanFocus())
-    dbAlmoxarifado->SetFocus();
+      itens.Active() && !itens.IsEmpty() ? itens.FindField("DESCRICAO_ALMOXARIFADO") : nullptr;
+  const std::string data_emissao = q.FieldByName("DATA_EMISSAO").IsNull()
+                                       ? std::string()
+                                       : rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_EMISSAO").AsDateTime());
+  ui::MessageDlg("O Almoxarifado: " + dbAlmoxarifado->Text() + " - " +
+                     (nome_grade && !nome_grade->IsNull() ? nome_grade->AsString() : std::string()) +
+                     " está Divergente do Almoxarifado " + q.FieldByName("CODIGO_ALMOXARIFADO").AsString() + " - " +
+                     q.FieldByName("NOME_ALMOXARIFADO").AsString() + " Informado nos Itens da Nota: " +
+                     q.FieldByName("NOTA_ENTRADA").AsString() + " Série: " + q.FieldByName("SERIE").AsString() +
+                     " Emitida Dia: " + data_emissao + " Por Favor, Verifique o Almoxarifado!",
+                 ui::MsgDlgType::Error, ui::mbOK);
+  if (dbAlmoxarifado->CanFocus()) dbAlmoxarifado->SetFocus();
   DefineCabecalho("Código Almoxarifado", rtl::Variant::Null());
   rtl::Abort();
 }
@@ -172,15 +148,13 @@ bool TF_Recepcao_Produto_Detalhe::VerificaAlmoxarifadoNota() {
 double TF_Recepcao_Produto_Detalhe::PesoEtiqueta(std::string_view peso) {
   const rtl::Variant &pais = lista_->codigoPaisEmpresa;
   const bool ultimos7 = !pais.IsNull() && pais.AsDouble() == 5860;
-  const std::string texto = rtl::Trim(
-      ultimos7 ? rtl::Copy(peso, static_cast<long>(rtl::Length(peso)) - 6, 7)
-               : std::string(peso));
+  const std::string texto =
+      rtl::Trim(ultimos7 ? rtl::Copy(peso, static_cast<long>(rtl::Length(peso)) - 6, 7) : std::string(peso));
   double valor = 0;
   return rtl::TryStrToFloat(texto, valor) ? valor : 0;
 }
 
-void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(
-    const std::string &numero_caixa) {
+void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(const std::string &numero_caixa) {
   data::Query &q = Q_LocalizaCaixa;
   if (q.SQL().Count() == 0) {
     q.SetDatabaseName(core::kDataBase);
@@ -262,36 +236,32 @@ void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(
   q.Close();
   q.ParamByName("NUMERO_CAIXA").SetValue(numero_caixa);
   q.ParamByName("CODIGO_EMPRESA").SetValue(lista_->EmpresaEscolhida());
-  q.ParamByName("TRANSFERENCIA")
-      .SetValue(Cabecalho("Tipo Recepção") == "E" ? 1 : 0);
+  q.ParamByName("TRANSFERENCIA").SetValue(Cabecalho("Tipo Recepção") == "E" ? 1 : 0);
   q.Open();
 }
 
-bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string &ean,
-                                                     double codigo_produto) {
-  if (ean.empty() || ean.find_first_not_of("0123456789") != std::string::npos)
-    return false;
+bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string &ean, double codigo_produto) {
+  if (ean.empty() || ean.find_first_not_of("0123456789") != std::string::npos) return false;
   data::Query &q = Q_LocalizaProduto;
   if (q.SQL().Count() == 0) {
     q.SetDatabaseName(core::kDataBase);
-    q.SQL().Add("SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
-                "P.TIPO_CLASSIFICACAO, P.MOVIMENTACAO_PRODUCAO "
-                "FROM MORVO_VEN.PRODUTO P JOIN MORVO_VEN.PRODUTO_EAN E ON "
-                "E.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
-                "WHERE LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :CODIGO_BARRA "
-                "AND (P.CODIGO_PRODUTO = :CODIGO_PRODUTO OR :CODIGO_PRODUTO IS "
-                "NULL) ORDER BY P.SEQUENCIAL_PRODUTO");
+    q.SQL().Add(
+        "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
+        "P.TIPO_CLASSIFICACAO, P.MOVIMENTACAO_PRODUCAO "
+        "FROM MORVO_VEN.PRODUTO P JOIN MORVO_VEN.PRODUTO_EAN E ON "
+        "E.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
+        "WHERE LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :CODIGO_BARRA "
+        "AND (P.CODIGO_PRODUTO = :CODIGO_PRODUTO OR :CODIGO_PRODUTO IS "
+        "NULL) ORDER BY P.SEQUENCIAL_PRODUTO");
   }
   const rtl::Variant produto =
-      codigo_produto == 0 ? rtl::Variant::Null()
-                          : rtl::Variant(NumeroDocumento(codigo_produto));
+      codigo_produto == 0 ? rtl::Variant::Null() : rtl::Variant(NumeroDocumento(codigo_produto));
   for (const std::string &padrao : {"%" + ean, ean + "%"}) {
     q.Close();
     q.ParamByName("CODIGO_BARRA").SetValue(padrao);
     q.ParamByName("CODIGO_PRODUTO").SetValue(produto);
     q.Open();
-    if (!q.IsEmpty())
-      return true;
+    if (!q.IsEmpty()) return true;
   }
   return false;
 }

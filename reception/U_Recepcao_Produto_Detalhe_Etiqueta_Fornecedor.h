@@ -13,14 +13,11 @@
 #include "platform/ui/std_controls.h"
 
 class TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor : public TF_Single_Form5 {
-public:
+ public:
   // `codigo_entidade` is the reception header's entity: the product lookup
   // lists the products mapped to its supplier codes.
-  TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor(ui::Component *owner,
-                                                  std::string codigo_entidade);
-  std::string_view ClassName() const override {
-    return "TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor";
-  }
+  TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor(ui::Component *owner, std::string codigo_entidade);
+  std::string_view ClassName() const override { return "TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor"; }
 
   ui::Label *Label1;
   ui::Edit *edtProduto;
@@ -51,8 +48,7 @@ public:
 
   // Each field and its button enabled exactly when its flag is set; an
   // enabled field light yellow, a disabled one the button face.
-  void habilitaEdts(bool pEdtProduto, bool pEdtDataProducao,
-                    bool pEdtDataValidade, bool pEdtPesoLiquido,
+  void habilitaEdts(bool pEdtProduto, bool pEdtDataProducao, bool pEdtDataValidade, bool pEdtPesoLiquido,
                     bool pEdtPesoBruto, bool pEdtQuantidade, bool pEdtTara);
 
   void FormShow(ui::Component *sender) override;
@@ -64,11 +60,10 @@ public:
   void B_OkClick(ui::Component *sender);
   void B_SairClick(ui::Component *sender) override;
 
-private:
+ private:
   std::string codigo_entidade_;
   // The product's description; false when there is no such product.
   bool Descricao(const std::string &codigo, std::string &descricao);
 };
 
-extern ui::Ref<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>
-    F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
+extern ui::Ref<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor> F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;

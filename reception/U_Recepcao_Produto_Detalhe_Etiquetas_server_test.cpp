@@ -26,10 +26,8 @@ TEST(FormataDataFornecedor, PutsDayMonthAndYearInPlace) {
     const char *formato;
     const char *data;
   };
-  for (const Caso &c : {Caso{"150324", "DDMMYY", "15/03/24"},
-                        Caso{"20240315", "YYYYMMDD", "15/03/2024"},
-                        Caso{"031524", "MMDDYY", "15/03/24"},
-                        Caso{"150324", "ddmmyy", "//150324"},
+  for (const Caso &c : {Caso{"150324", "DDMMYY", "15/03/24"}, Caso{"20240315", "YYYYMMDD", "15/03/2024"},
+                        Caso{"031524", "MMDDYY", "15/03/24"}, Caso{"150324", "ddmmyy", "//150324"},
                         Caso{"1503", "DDMMYY", "15/03/"}, Caso{"", "", "//"}}) {
     SCOPED_TRACE(std::string(c.texto) + " " + c.formato);
     EXPECT_EQ(Detalhe::FormataDataFornecedor(c.texto, c.formato), c.data);
@@ -37,7 +35,7 @@ TEST(FormataDataFornecedor, PutsDayMonthAndYearInPlace) {
 }
 
 class EtiquetasDetalhe : public reception::testing::RecepcaoTest {
-protected:
+ protected:
   void SetUp() override {
     RecepcaoTest::SetUp();
     Exec(R"(
@@ -50,38 +48,32 @@ protected:
 
   // The supplier's layout for labels of `tamanho` characters.
   void Layout(int tamanho, int repetida = 0) {
-    Exec("INSERT INTO morvo_mat.codbar_fornecedor VALUES (1, 50, " +
-         std::to_string(tamanho) + ", " + std::to_string(repetida) + ")");
+    Exec("INSERT INTO morvo_mat.codbar_fornecedor VALUES (1, 50, " + std::to_string(tamanho) + ", " +
+         std::to_string(repetida) + ")");
   }
-  void Campo(const std::string &campo, int posicao, int tamanho,
-             const std::string &tipo, const std::string &formato = "",
-             const std::string &caso_nulo = "", int calcula = 0) {
-    Exec("INSERT INTO morvo_mat.codbar_fornecedor_campo VALUES (" +
-         std::to_string(++campos_) + ", 1, '" + campo + "', " +
-         std::to_string(posicao) + ", " + std::to_string(tamanho) + ", '" +
-         tipo + "', " + (formato.empty() ? "NULL" : "'" + formato + "'") +
-         ", " + (caso_nulo.empty() ? "NULL" : "'" + caso_nulo + "'") + ", " +
-         std::to_string(calcula) + ")");
+  void Campo(const std::string &campo, int posicao, int tamanho, const std::string &tipo,
+             const std::string &formato = "", const std::string &caso_nulo = "", int calcula = 0) {
+    Exec("INSERT INTO morvo_mat.codbar_fornecedor_campo VALUES (" + std::to_string(++campos_) + ", 1, '" + campo +
+         "', " + std::to_string(posicao) + ", " + std::to_string(tamanho) + ", '" + tipo + "', " +
+         (formato.empty() ? "NULL" : "'" + formato + "'") + ", " +
+         (caso_nulo.empty() ? "NULL" : "'" + caso_nulo + "'") + ", " + std::to_string(calcula) + ")");
   }
   // Answers the next operator message and keeps its text and size.
   void Mensagem() {
     driver->OnForm("F_MensagemPadrao", [this](Operator &op) {
       auto &w = dynamic_cast<TF_MensagemPadrao &>(op.Window());
-      mensagens.push_back(w.lblMsg->Caption.Get() + " @" +
-                          std::to_string(w.lblMsg->Font.Size.Get()));
+      mensagens.push_back(w.lblMsg->Caption.Get() + " @" + std::to_string(w.lblMsg->Font.Size.Get()));
       op.Click("btnOk");
     });
   }
   // Runs `f` in the detail window of reception 5, opened on filter `filtro`.
-  void NaRecepcao(int filtro,
-                  const std::function<void(Operator &, TF_Recepcao_Produto &,
-                                           Detalhe &)> &f) {
+  void NaRecepcao(int filtro, const std::function<void(Operator &, TF_Recepcao_Produto &, Detalhe &)> &f) {
     NoDetalhe(filtro, false, f);
   }
 
   std::vector<std::string> mensagens;
 
-private:
+ private:
   int campos_ = 0;
 };
 
@@ -107,9 +99,8 @@ TEST_F(EtiquetasDetalhe, ASupplierLabelGivesItsValuesByTheLayout) {
     EXPECT_DOUBLE_EQ(v.peso_bruto, 21.5);
     EXPECT_DOUBLE_EQ(v.quantidade, 3);
     EXPECT_NEAR(v.tara_total, 21.5 - 12.345, 1e-9);
-    EXPECT_FALSE(v.falta_produto || v.falta_producao || v.falta_validade ||
-                 v.falta_liquido || v.falta_bruto || v.falta_quantidade ||
-                 v.falta_tara);
+    EXPECT_FALSE(v.falta_produto || v.falta_producao || v.falta_validade || v.falta_liquido || v.falta_bruto ||
+                 v.falta_quantidade || v.falta_tara);
   });
 }
 
@@ -117,10 +108,10 @@ TEST_F(EtiquetasDetalhe, KindsDefaultsAndCalculatedFields) {
   Recepcao(5, "C", "L", "aberta");
   Layout(20);
   Campo("CODIGO_PRODUTO", 1, 2,
-        "M"); // confirmed by the operator: CASO_NULO is the value
+        "M");  // confirmed by the operator: CASO_NULO is the value
   Campo("DATA_PRODUCAO", 3, 8, "C", "YYYYMMDD");
   Campo("PESO_LIQUIDO", 11, 5, "M", "1");
-  Campo("PESO_BRUTO", 1, 1, "D", "", "21,5"); // the session's number format
+  Campo("PESO_BRUTO", 1, 1, "D", "", "21,5");  // the session's number format
   Campo("TARA_TOTAL", 1, 1, "C", "", "", 1);
   NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
     Detalhe::ValoresEtiquetaFornecedor v;
@@ -129,47 +120,46 @@ TEST_F(EtiquetasDetalhe, KindsDefaultsAndCalculatedFields) {
     EXPECT_EQ(v.codigo_produto, "");
     EXPECT_EQ(v.data_producao, rtl::EncodeDate(2024, 3, 15));
     EXPECT_FALSE(v.falta_producao);
-    EXPECT_TRUE(v.falta_validade); // no row
+    EXPECT_TRUE(v.falta_validade);  // no row
     EXPECT_DOUBLE_EQ(v.peso_liquido, 20);
-    EXPECT_TRUE(v.falta_liquido); // kind "M" is shown for confirmation
+    EXPECT_TRUE(v.falta_liquido);  // kind "M" is shown for confirmation
     EXPECT_DOUBLE_EQ(v.peso_bruto, 21.5);
     EXPECT_FALSE(v.falta_bruto);
-    EXPECT_DOUBLE_EQ(v.tara_total, 1.5); // gross - net, not divided
+    EXPECT_DOUBLE_EQ(v.tara_total, 1.5);  // gross - net, not divided
     EXPECT_FALSE(v.falta_tara);
     EXPECT_TRUE(v.falta_quantidade);
-    EXPECT_DOUBLE_EQ(v.quantidade, 1); // 0 becomes 1
+    EXPECT_DOUBLE_EQ(v.quantidade, 1);  // 0 becomes 1
   });
 }
 
 TEST_F(EtiquetasDetalhe, WithoutLayoutEverythingIsMissingAndALabelIsReadOnce) {
   Recepcao(5, "C", "L", "aberta");
   Recepcao(4, "C", "L", "aberta");
-  Exec("INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, "
-       "id_recepcao_produto, "
-       "sequencial_produto, numero_caixa, etiqueta_fornecedor) VALUES (1, 4, "
-       "1, '9001', 'JA-LIDA-0001')");
+  Exec(
+      "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, "
+      "id_recepcao_produto, "
+      "sequencial_produto, numero_caixa, etiqueta_fornecedor) VALUES (1, 4, "
+      "1, '9001', 'JA-LIDA-0001')");
   Mensagem();
   NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     ASSERT_TRUE(d.LeEtiquetaFornecedor("NOVA-0001", v));
-    EXPECT_TRUE(v.falta_produto && v.falta_producao && v.falta_validade &&
-                v.falta_liquido && v.falta_bruto && v.falta_quantidade &&
-                v.falta_tara);
+    EXPECT_TRUE(v.falta_produto && v.falta_producao && v.falta_validade && v.falta_liquido && v.falta_bruto &&
+                v.falta_quantidade && v.falta_tara);
     EXPECT_FALSE(d.LeEtiquetaFornecedor(" JA-LIDA-0001 ", v));
   });
-  EXPECT_EQ(mensagens,
-            (std::vector<std::string>{
-                "Etiqueta informada já foi lida na Recepção: 4! @28"}));
+  EXPECT_EQ(mensagens, (std::vector<std::string>{"Etiqueta informada já foi lida na Recepção: 4! @28"}));
 }
 
 TEST_F(EtiquetasDetalhe, ARepeatableLayoutReadsTheSameLabelAgain) {
   Recepcao(5, "C", "L", "aberta");
   Layout(12, 1);
   Campo("CODIGO_PRODUTO", 1, 2, "C");
-  Exec("INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, "
-       "id_recepcao_produto, "
-       "sequencial_produto, numero_caixa, etiqueta_fornecedor) VALUES (1, 5, "
-       "1, '9001', '34XXXXXXXXXX')");
+  Exec(
+      "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, "
+      "id_recepcao_produto, "
+      "sequencial_produto, numero_caixa, etiqueta_fornecedor) VALUES (1, 5, "
+      "1, '9001', '34XXXXXXXXXX')");
   NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     ASSERT_TRUE(d.LeEtiquetaFornecedor("34XXXXXXXXXX", v));
@@ -192,59 +182,49 @@ TEST_F(EtiquetasDetalhe, AProductCodeOrDateThatDoesNotConvertIsAnError) {
 // The dialog on its own: rows enabled by the missing flags, keys, the OK order.
 TEST_F(EtiquetasDetalhe, TheSupplierLabelDialogChecksTheEnabledFieldsInOrder) {
   Recepcao(5, "C", "L", "aberta");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar o Produto!");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar a Data de Produção!");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar o Peso Liquido!");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar o Peso Bruto!");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar a Quantidade!");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar a Tara Total!");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar o Produto!");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar a Data de Produção!");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar o Peso Liquido!");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar o Peso Bruto!");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar a Quantidade!");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar a Tara Total!");
   driver->ExpectMessage(ui::MsgDlgType::Warning, "Produto Inválido!");
-  driver->OnForm(
-      "F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator &op) {
-        auto &d =
-            dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor &>(
-                op.Window());
-        EXPECT_EQ(d.B_Ok->Left(), 1);
-        EXPECT_EQ(d.B_Sair->Caption(), "&Cancelar-F10");
-        EXPECT_EQ(d.edtProduto->Color(), ui::Color(0xFFFF80));
-        EXPECT_EQ(d.edtDataValidade->Color(), ui::colors::BtnFace);
-        EXPECT_FALSE(d.B_DataValidade->Enabled());
-        // F4 of a disabled row does nothing; F5 goes to its field.
-        op.Press(ui::VK_F4);
-        op.Press(ui::VK_F5);
-        EXPECT_EQ(d.ActiveControl(), d.edtPesoLiquido);
-        op.Press(ui::VK_F9);
-        EXPECT_EQ(d.ActiveControl(), d.edtProduto);
-        d.edtProduto->Text = "1010";
-        op.Press(ui::VK_F9);
-        EXPECT_EQ(d.ActiveControl(), d.edtDataProducao);
-        d.edtDataProducao->SetDate(rtl::EncodeDate(2024, 3, 15));
-        op.Press(ui::VK_F9);
-        d.edtPesoLiquido->SetValue(12.345);
-        op.Press(ui::VK_F9);
-        d.edtPesoBruto->SetValue(13);
-        op.Press(ui::VK_F9);
-        d.edtQuantidade->SetValue(2);
-        op.Press(ui::VK_F9);
-        EXPECT_EQ(d.ActiveControl(), d.edtTaraTotal);
-        d.edtTaraTotal->SetValue(0.655);
-        EXPECT_FALSE(d.Confirmado);
-        // A product that exists no more is refused even when typed right.
-        d.edtProduto->Text = "9999";
-        op.Press(ui::VK_F9);
-        d.edtProduto->Text = "1010";
-        op.Press(ui::VK_F9);
-      });
+  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator &op) {
+    auto &d = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor &>(op.Window());
+    EXPECT_EQ(d.B_Ok->Left(), 1);
+    EXPECT_EQ(d.B_Sair->Caption(), "&Cancelar-F10");
+    EXPECT_EQ(d.edtProduto->Color(), ui::Color(0xFFFF80));
+    EXPECT_EQ(d.edtDataValidade->Color(), ui::colors::BtnFace);
+    EXPECT_FALSE(d.B_DataValidade->Enabled());
+    // F4 of a disabled row does nothing; F5 goes to its field.
+    op.Press(ui::VK_F4);
+    op.Press(ui::VK_F5);
+    EXPECT_EQ(d.ActiveControl(), d.edtPesoLiquido);
+    op.Press(ui::VK_F9);
+    EXPECT_EQ(d.ActiveControl(), d.edtProduto);
+    d.edtProduto->Text = "1010";
+    op.Press(ui::VK_F9);
+    EXPECT_EQ(d.ActiveControl(), d.edtDataProducao);
+    d.edtDataProducao->SetDate(rtl::EncodeDate(2024, 3, 15));
+    op.Press(ui::VK_F9);
+    d.edtPesoLiquido->SetValue(12.345);
+    op.Press(ui::VK_F9);
+    d.edtPesoBruto->SetValue(13);
+    op.Press(ui::VK_F9);
+    d.edtQuantidade->SetValue(2);
+    op.Press(ui::VK_F9);
+    EXPECT_EQ(d.ActiveControl(), d.edtTaraTotal);
+    d.edtTaraTotal->SetValue(0.655);
+    EXPECT_FALSE(d.Confirmado);
+    // A product that exists no more is refused even when typed right.
+    d.edtProduto->Text = "9999";
+    op.Press(ui::VK_F9);
+    d.edtProduto->Text = "1010";
+    op.Press(ui::VK_F9);
+  });
   NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
     Detalhe::ValoresEtiquetaFornecedor v;
-    v.falta_produto = v.falta_producao = v.falta_liquido = v.falta_bruto =
-        v.falta_quantidade = v.falta_tara = true;
+    v.falta_produto = v.falta_producao = v.falta_liquido = v.falta_bruto = v.falta_quantidade = v.falta_tara = true;
     ASSERT_TRUE(d.ConfirmaEtiquetaFornecedor(v));
     EXPECT_EQ(v.codigo_produto, "1010");
     EXPECT_EQ(v.sequencial_produto, 1);
@@ -257,17 +237,14 @@ TEST_F(EtiquetasDetalhe, TheSupplierLabelDialogChecksTheEnabledFieldsInOrder) {
 
 TEST_F(EtiquetasDetalhe, TheDialogShowsTheProductAndCancelsWithF10) {
   Recepcao(5, "C", "L", "aberta");
-  driver->OnForm(
-      "F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator &op) {
-        auto &d =
-            dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor &>(
-                op.Window());
-        EXPECT_EQ(d.lblProduto->Caption(), "Picanha");
-        EXPECT_FALSE(d.edtProduto->Enabled());
-        EXPECT_TRUE(d.edtQuantidade->Enabled());
-        EXPECT_DOUBLE_EQ(d.edtPesoLiquido->Value(), 12.345);
-        op.Press(ui::VK_F10);
-      });
+  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator &op) {
+    auto &d = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor &>(op.Window());
+    EXPECT_EQ(d.lblProduto->Caption(), "Picanha");
+    EXPECT_FALSE(d.edtProduto->Enabled());
+    EXPECT_TRUE(d.edtQuantidade->Enabled());
+    EXPECT_DOUBLE_EQ(d.edtPesoLiquido->Value(), 12.345);
+    op.Press(ui::VK_F10);
+  });
   NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     v.codigo_produto = "1020";
@@ -275,7 +252,7 @@ TEST_F(EtiquetasDetalhe, TheDialogShowsTheProductAndCancelsWithF10) {
     v.falta_quantidade = true;
     EXPECT_FALSE(d.ConfirmaEtiquetaFornecedor(v));
     v.falta_quantidade = false;
-    EXPECT_TRUE(d.ConfirmaEtiquetaFornecedor(v)); // nothing missing: no dialog
+    EXPECT_TRUE(d.ConfirmaEtiquetaFornecedor(v));  // nothing missing: no dialog
   });
 }
 
@@ -299,14 +276,12 @@ TEST_F(EtiquetasDetalhe, TheBoxIsCheckedAgainstTheDocument) {
   const char *kNaoEncontrada = "Atenção!\rEtiqueta não encontrada! @28";
   for (const Caso &c : {
            Caso{"R", "00000101", true, ""},
-           Caso{"R", "00000102", false,
-                "Atenção!\rEsta etiqueta ja foi recepcionada! @28"},
+           Caso{"R", "00000102", false, "Atenção!\rEsta etiqueta ja foi recepcionada! @28"},
            Caso{"R", "00000103", false, kNaoEncontrada},
            Caso{"P", "00000103", true, ""},
            Caso{"P", "00000101", false, kNaoEncontrada},
            Caso{"N", "00000104", true, ""},
-           Caso{"N", "00000105", true,
-                ""}, // the document's own number, zeros in front
+           Caso{"N", "00000105", true, ""},  // the document's own number, zeros in front
            Caso{"N", "00000101", false, kNaoEncontrada},
            Caso{"O", "00000101", false,
                 "Atenção!\rO tipo de documento \"O\" da recepção não permite "
@@ -314,33 +289,30 @@ TEST_F(EtiquetasDetalhe, TheBoxIsCheckedAgainstTheDocument) {
        }) {
     SCOPED_TRACE(std::string(c.documento) + " " + c.caixa);
     Exec("DELETE FROM morvo_ven.recepcao_produto");
-    Recepcao(
-        5, "E", "L", "aberta",
-        std::string(", tipo_documento = '") + c.documento +
-            "', numero_romaneio = 700, sequencial_pedido_exportacao = 900");
+    Recepcao(5, "E", "L", "aberta",
+             std::string(", tipo_documento = '") + c.documento +
+                 "', numero_romaneio = 700, sequencial_pedido_exportacao = 900");
     mensagens.clear();
-    if (*c.mensagem)
-      Mensagem();
+    if (*c.mensagem) Mensagem();
     NaRecepcao(0, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
       EXPECT_EQ(d.ValidaCaixaDocumento(0, c.caixa), c.aceita);
     });
-    EXPECT_EQ(mensagens, *c.mensagem ? std::vector<std::string>{c.mensagem}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(mensagens, *c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
   }
 }
 
 TEST_F(EtiquetasDetalhe, ScaleSkipsTheDocumentAndManualFillsTheBox) {
-  Exec("INSERT INTO morvo_ven.consistencia_item_recepcao "
-       "(id_consistencia_item_recepcao, sequencial_romaneio, "
-       "sequencial_produto, numero_caixa, peso, quantidade) VALUES (1, 700, 2, "
-       "'00000101', 12.5, 3)");
-  Recepcao(5, "E", "L", "aberta",
-           ", tipo_documento = 'R', numero_romaneio = 700");
+  Exec(
+      "INSERT INTO morvo_ven.consistencia_item_recepcao "
+      "(id_consistencia_item_recepcao, sequencial_romaneio, "
+      "sequencial_produto, numero_caixa, peso, quantidade) VALUES (1, 700, 2, "
+      "'00000101', 12.5, 3)");
+  Recepcao(5, "E", "L", "aberta", ", tipo_documento = 'R', numero_romaneio = 700");
   Mensagem();
   NaRecepcao(0, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
     EXPECT_TRUE(d.ValidaCaixaDocumento(1, "nada"));
     EXPECT_TRUE(d.ValidaCaixaDocumento(3, "nada"));
-    EXPECT_TRUE(d.ValidaCaixaDocumento(2, "nada")); // no box number typed
+    EXPECT_TRUE(d.ValidaCaixaDocumento(2, "nada"));  // no box number typed
     d.edtNumeroCaixa->Text = "00000101";
     ASSERT_TRUE(d.ValidaCaixaDocumento(2, "00000101"));
     EXPECT_DOUBLE_EQ(d.edProduto->Value(), 1020);
@@ -354,8 +326,7 @@ TEST_F(EtiquetasDetalhe, ScaleSkipsTheDocumentAndManualFillsTheBox) {
     EXPECT_TRUE(d.edPeso->Enabled());
     EXPECT_EQ(d.edtNumeroCaixa->Text(), "");
   });
-  EXPECT_EQ(mensagens, (std::vector<std::string>{
-                           "Atenção!\rEtiqueta não encontrada! @28"}));
+  EXPECT_EQ(mensagens, (std::vector<std::string>{"Atenção!\rEtiqueta não encontrada! @28"}));
 }
 
 TEST_F(EtiquetasDetalhe, TheEntryInvoiceDecidesTheWarehouse) {
@@ -369,12 +340,11 @@ TEST_F(EtiquetasDetalhe, TheEntryInvoiceDecidesTheWarehouse) {
     double produto;
     bool resposta;
   };
-  for (const Caso &c : {Caso{"", 0, false}, Caso{"(1, 1, 700, 1, 5)", 0, true},
-                        Caso{"(1, 1, 700, 2, 5)", 1010, false}}) {
+  for (const Caso &c :
+       {Caso{"", 0, false}, Caso{"(1, 1, 700, 1, 5)", 0, true}, Caso{"(1, 1, 700, 2, 5)", 1010, false}}) {
     SCOPED_TRACE(c.itens);
     Exec("DELETE FROM morvo_mat.item_entrada");
-    if (*c.itens)
-      Exec(std::string("INSERT INTO morvo_mat.item_entrada VALUES ") + c.itens);
+    if (*c.itens) Exec(std::string("INSERT INTO morvo_mat.item_entrada VALUES ") + c.itens);
     NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
       d.edProduto->SetValue(c.produto);
       EXPECT_EQ(d.VerificaAlmoxarifadoNota(), c.resposta);
@@ -435,7 +405,7 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
   for (const Caso &c : {
            Caso{"C", "10000201", "LOTE_ENTRADA 10 0 0 0 0 0 0 1 0 1010"},
            Caso{"C", "10000202", "LOTE_ENTRADA 11 1 0 0 0 0 0 1 0 1010"},
-           Caso{"C", "10000203", ""}, // received only by another company
+           Caso{"C", "10000203", ""},  // received only by another company
            Caso{"C", "10000204", "LOTE_ENTRADA 13 0 0 0 1 1 1 1 0 1020"},
            Caso{"C", "10000205", "LOTE_ENTRADA 14 0 0 0 0 0 0 1 1 1020"},
            Caso{"E", "10000205", "CONSISTENCIA 20 0 0 0 0 0 0 1 0 1020"},
@@ -443,49 +413,41 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
            Caso{"C", "00000999", ""},
        }) {
     SCOPED_TRACE(std::string(c.tipo) + " " + c.caixa);
-    Exec(
-        "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
+    Exec("DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
     Recepcao(5, c.tipo, "L", "aberta");
-    NaRecepcao(c.tipo[0] == 'E' ? 0 : 3,
-               [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
-                 d.AbreLocalizaCaixa(c.caixa);
-                 std::string linha;
-                 if (!d.Q_LocalizaCaixa.IsEmpty())
-                   for (const char *f :
-                        {"TIPO", "PESO", "RECEBIDO", "RECEBIDO_EXPORTACAO",
-                         "DEVOLVIDO", "EXPEDIDO", "TEM_ITEM_LOTE", "FATURADO",
-                         "TEM_RECEPCAO", "CANCELADO", "CODIGO_PRODUTO"})
-                     linha += (linha.empty() ? "" : " ") +
-                              d.Q_LocalizaCaixa.FieldByName(f).AsString();
-                 EXPECT_EQ(linha, c.linha);
-               });
+    NaRecepcao(c.tipo[0] == 'E' ? 0 : 3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+      d.AbreLocalizaCaixa(c.caixa);
+      std::string linha;
+      if (!d.Q_LocalizaCaixa.IsEmpty())
+        for (const char *f : {"TIPO", "PESO", "RECEBIDO", "RECEBIDO_EXPORTACAO", "DEVOLVIDO", "EXPEDIDO",
+                              "TEM_ITEM_LOTE", "FATURADO", "TEM_RECEPCAO", "CANCELADO", "CODIGO_PRODUTO"})
+          linha += (linha.empty() ? "" : " ") + d.Q_LocalizaCaixa.FieldByName(f).AsString();
+      EXPECT_EQ(linha, c.linha);
+    });
   }
 }
 
 // The EAN cut from a label reaches LIKE only as digits.
 TEST_F(EtiquetasDetalhe, AProductIsFoundByItsEanDigitsOnly) {
-  Exec("INSERT INTO morvo_ven.produto_ean VALUES (1, '789100000123'), (2, "
-       "'7891000009999')");
+  Exec(
+      "INSERT INTO morvo_ven.produto_ean VALUES (1, '789100000123'), (2, "
+      "'7891000009999')");
   Recepcao(5, "C", "L", "aberta");
   struct Caso {
     const char *ean;
     double produto;
     const char *encontrado;
   };
-  for (const Caso &c :
-       {Caso{"0789100000123", 0, "1010"}, // registered without its leading zero
-        Caso{"7891000009999", 0, "1020"}, Caso{"7891000009999", 1010, ""},
-        Caso{"78910000", 0, "1020"}, // the start of an EAN
-        Caso{"%", 0, ""}, Caso{"_891000009999", 0, ""}, Caso{"", 0, ""}}) {
+  for (const Caso &c : {Caso{"0789100000123", 0, "1010"},  // registered without its leading zero
+                        Caso{"7891000009999", 0, "1020"}, Caso{"7891000009999", 1010, ""},
+                        Caso{"78910000", 0, "1020"},  // the start of an EAN
+                        Caso{"%", 0, ""}, Caso{"_891000009999", 0, ""}, Caso{"", 0, ""}}) {
     SCOPED_TRACE(c.ean);
     NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
       const bool achou = d.LocalizaProdutoEan(c.ean, c.produto);
-      EXPECT_EQ(
-          achou ? d.Q_LocalizaProduto.FieldByName("CODIGO_PRODUTO").AsString()
-                : "",
-          c.encontrado);
+      EXPECT_EQ(achou ? d.Q_LocalizaProduto.FieldByName("CODIGO_PRODUTO").AsString() : "", c.encontrado);
     });
   }
 }
 
-} // namespace
+}  // namespace
