@@ -39,7 +39,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
  public:
   // `lista` is the reception list whose DS_MainTable the header controls
   // show; it must outlive the window (it owns it).
-  TF_Recepcao_Produto_Detalhe(ui::Component *owner, TF_Recepcao_Produto *lista);
+  TF_Recepcao_Produto_Detalhe(ui::Component* owner, TF_Recepcao_Produto* lista);
   ~TF_Recepcao_Produto_Detalhe() override;
   std::string_view ClassName() const override { return "TF_Recepcao_Produto_Detalhe"; }
 
@@ -96,79 +96,79 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   std::string v_id_tagRfid;
 
   // Header panel, every data-aware control on the list's DS_MainTable.
-  ui::Panel *Panel1;
-  ui::DBText *DBText6;
-  ui::Edit *edtTipoRecepcao;
-  ui::DBDateEdit *AdrockDBDateTimeEdit1;
-  ui::DBEdit *DBEdit1;
-  ui::SpeedButton *B_Entidade;
-  ui::DBText *DBText1;
-  ui::Label *Label33;
-  ui::DBEdit *dbPecuarista;
-  ui::SpeedButton *btnPecuarista;
-  ui::DBText *DBTextPecuarista;
-  ui::Label *Label2;
-  ui::DBEdit *DBEdit2;
-  ui::SpeedButton *B_Pedido;
-  ui::Label *Label10;
-  ui::DBEdit *DBEdit6;
-  ui::DBEdit *DBEdit8;
-  ui::SpeedButton *B_OrdemCompra;
-  ui::Panel *pnlTipoDocumento;
-  ui::DBRadioGroup *rgTipoDocumento;
-  ui::Label *Label3;
-  ui::Panel *pnlNota;
-  ui::DBEdit *DBEdit3;
-  ui::Label *Label4;
-  ui::DBEdit *DBEdit4;
-  ui::SpeedButton *btnNota;
-  ui::Panel *pnlRomaneio;
-  ui::DBEdit *dbRomaneio;
-  ui::SpeedButton *btnRomaneio;
-  ui::Panel *pnlPedExportacao;
-  ui::DBEdit *dbPedExportacao;
-  ui::Panel *pnlOvExportacao;
-  ui::DBEdit *dbOvExportacao;
-  ui::SpeedButton *btnOvExportacao;
-  ui::Panel *pnlPedLocalExportacao;
-  ui::DBEdit *dbPedLocal;
-  ui::SpeedButton *btnPedLocal;
-  ui::DBRadioGroup *rgFormaEntrada;
-  ui::DBEdit *dbAlmoxarifado;
-  ui::SpeedButton *B_Almoxarifado;
-  ui::DBEdit *dbDestino;
-  ui::SpeedButton *b_Destino;
-  ui::DBEdit *DBEdit5;
-  ui::SpeedButton *SpeedButton1;
-  ui::DBEdit *DBEdit10;
-  ui::DBEdit *edtPesagem;
-  ui::SpeedButton *btnPesagem;
-  ui::Label *lblPesagem;
-  ui::DBMemo *DBMemo1;
-  ui::DBEdit *DBEdit7;
-  ui::Panel *pnlProcedencia;
-  ui::DBEdit *dbProcedencia;
-  ui::SpeedButton *btnProcedencia;
-  ui::DBText *dbtProcedencia;
+  ui::Panel* Panel1;
+  ui::DBText* DBText6;
+  ui::Edit* edtTipoRecepcao;
+  ui::DBDateEdit* AdrockDBDateTimeEdit1;
+  ui::DBEdit* DBEdit1;
+  ui::SpeedButton* B_Entidade;
+  ui::DBText* DBText1;
+  ui::Label* Label33;
+  ui::DBEdit* dbPecuarista;
+  ui::SpeedButton* btnPecuarista;
+  ui::DBText* DBTextPecuarista;
+  ui::Label* Label2;
+  ui::DBEdit* DBEdit2;
+  ui::SpeedButton* B_Pedido;
+  ui::Label* Label10;
+  ui::DBEdit* DBEdit6;
+  ui::DBEdit* DBEdit8;
+  ui::SpeedButton* B_OrdemCompra;
+  ui::Panel* pnlTipoDocumento;
+  ui::DBRadioGroup* rgTipoDocumento;
+  ui::Label* Label3;
+  ui::Panel* pnlNota;
+  ui::DBEdit* DBEdit3;
+  ui::Label* Label4;
+  ui::DBEdit* DBEdit4;
+  ui::SpeedButton* btnNota;
+  ui::Panel* pnlRomaneio;
+  ui::DBEdit* dbRomaneio;
+  ui::SpeedButton* btnRomaneio;
+  ui::Panel* pnlPedExportacao;
+  ui::DBEdit* dbPedExportacao;
+  ui::Panel* pnlOvExportacao;
+  ui::DBEdit* dbOvExportacao;
+  ui::SpeedButton* btnOvExportacao;
+  ui::Panel* pnlPedLocalExportacao;
+  ui::DBEdit* dbPedLocal;
+  ui::SpeedButton* btnPedLocal;
+  ui::DBRadioGroup* rgFormaEntrada;
+  ui::DBEdit* dbAlmoxarifado;
+  ui::SpeedButton* B_Almoxarifado;
+  ui::DBEdit* dbDestino;
+  ui::SpeedButton* b_Destino;
+  ui::DBEdit* DBEdit5;
+  ui::SpeedButton* SpeedButton1;
+  ui::DBEdit* DBEdit10;
+  ui::DBEdit* edtPesagem;
+  ui::SpeedButton* btnPesagem;
+  ui::Label* lblPesagem;
+  ui::DBMemo* DBMemo1;
+  ui::DBEdit* DBEdit7;
+  ui::Panel* pnlProcedencia;
+  ui::DBEdit* dbProcedencia;
+  ui::SpeedButton* btnProcedencia;
+  ui::DBText* dbtProcedencia;
 
   // Control panel.
-  ui::Panel *pnlControles;
-  ui::Panel *pnlSIF;
-  ui::Edit *edtSif;
+  ui::Panel* pnlControles;
+  ui::Panel* pnlSIF;
+  ui::Edit* edtSif;
 
   // Work area: the item grids and the weighing group.
-  ui::Panel *pnlClient;
-  ui::GroupBox *GroupBoxProdutos;
-  ui::DBGrid *GridProdutos;
-  ui::Panel *pnlContador;
-  ui::GroupBox *GroupBoxMateriais;
-  ui::DBGrid *GridMateriais;
-  ui::GroupBox *GroupBoxPesagem;
-  ui::Panel *pnlPesagemConfirmada;
+  ui::Panel* pnlClient;
+  ui::GroupBox* GroupBoxProdutos;
+  ui::DBGrid* GridProdutos;
+  ui::Panel* pnlContador;
+  ui::GroupBox* GroupBoxMateriais;
+  ui::DBGrid* GridMateriais;
+  ui::GroupBox* GroupBoxPesagem;
+  ui::Panel* pnlPesagemConfirmada;
 
   // Toolbar, besides the base's.
-  ui::SpeedButton *b_Detalhe;
-  ui::SpeedButton *btnEstornar;
+  ui::SpeedButton* b_Detalhe;
+  ui::SpeedButton* btnEstornar;
 
   // Queries of the window.
   data::Query Q_Funcionario;
@@ -195,40 +195,40 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void AtualizaGradesItens();
 
   // ---- Show and close (U_Recepcao_Produto_Detalhe_Show.cpp) ----
-  void FormCreate(ui::Component *sender) override;
-  void FormShow(ui::Component *sender) override;
-  void FormClose(ui::Component *sender, ui::CloseAction &action) override;
+  void FormCreate(ui::Component* sender) override;
+  void FormShow(ui::Component* sender) override;
+  void FormClose(ui::Component* sender, ui::CloseAction& action) override;
   void FormDestroy();
   // The label-printer port kept between openings.
-  ui::Panel *pnlPortaImpressora;
-  ui::Edit *edtIdioma;
-  ui::ComboBox *cbPortaImpressora;
-  ui::Panel *pnlLayoutIndustrializado;
-  ui::CheckBox *cbPesoAutomatico;
-  ui::CheckBox *cbGancheira;
-  ui::SpinEdit *SpinGancheira;
-  ui::CheckBox *cbImprimeEtq;
-  ui::CheckBox *cbPaletizar;
-  ui::Label *lblBalancaSelecionada;
+  ui::Panel* pnlPortaImpressora;
+  ui::Edit* edtIdioma;
+  ui::ComboBox* cbPortaImpressora;
+  ui::Panel* pnlLayoutIndustrializado;
+  ui::CheckBox* cbPesoAutomatico;
+  ui::CheckBox* cbGancheira;
+  ui::SpinEdit* SpinGancheira;
+  ui::CheckBox* cbImprimeEtq;
+  ui::CheckBox* cbPaletizar;
+  ui::Label* lblBalancaSelecionada;
   data::Query qryParametroBalancaLeitor;
   data::Query qryBalanca;
 
   // ---- Station devices (U_Recepcao_Produto_Detalhe_Dispositivos.cpp) ----
-  ui::SerialPort *ComPortLeitor;
-  ui::DataPacket *ComDataPacket1;
-  ui::SerialPort *ComPortBalanca;
-  ui::DataPacket *ComDataPacketBalanca;
-  ui::ClientSocket *ssClientBalanca;
-  ui::ClientSocket *ssClient;
-  ui::MediaPlayer *PlayerOK;
-  ui::SpeedButton *SpeedButton2;  // "&Balança"
-  ui::SpeedButton *SpeedButton3;  // "S&canner"
+  ui::SerialPort* ComPortLeitor;
+  ui::DataPacket* ComDataPacket1;
+  ui::SerialPort* ComPortBalanca;
+  ui::DataPacket* ComDataPacketBalanca;
+  ui::ClientSocket* ssClientBalanca;
+  ui::ClientSocket* ssClient;
+  ui::MediaPlayer* PlayerOK;
+  ui::SpeedButton* SpeedButton2;  // "&Balança"
+  ui::SpeedButton* SpeedButton3;  // "S&canner"
   // Opens the scale (serial, or starts a weighing on the IP scale) and the
   // reader as the station's parameters say.
   void AbreBalanca();
   void ConfiguraLeitor();
   // Closes the scale's serial port or its socket.
-  void FechaBalanca(ui::Component *porta);
+  void FechaBalanca(ui::Component* porta);
   void IniciaPesagem();
   void ConfiguraBalancaGenerica();
   void FocaLeitorTeclado();
@@ -239,48 +239,48 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The serial reader discards null characters while a read is handled.
   void PausaLeitor();
   void RetomaLeitor();
-  void SpeedButton2Click(ui::Component *sender);
-  void SpeedButton3Click(ui::Component *sender);
+  void SpeedButton2Click(ui::Component* sender);
+  void SpeedButton3Click(ui::Component* sender);
 
   // ---- Weighing area controls and their layout
   //      (U_Recepcao_Produto_Detalhe_PainelPesagem.cpp) ----
-  ui::Panel *pnlTopoCodBar;
-  ui::Edit *edtCodBar;
-  ui::Panel *pnlCategoriaRecepcao;
-  ui::DBEdit *DBEditCategoria;
-  ui::SpeedButton *SpeedButton4;
-  ui::Panel *pnlProduto;
-  ui::Label *lblNumeroCaixa;
-  ui::Edit *edtNumeroCaixa;
-  ui::SpeedButton *btnNumeroCaixa;
-  ui::Label *lblProduto;
-  ui::NumEdit *edProduto;
-  ui::SpeedButton *B_Produto;
-  ui::Label *L_Produto;
-  ui::Label *lblTara;
-  ui::NumEdit *edtTara;
-  ui::NumEdit *edPeso;
-  ui::Label *lblPecas;
-  ui::NumEdit *edPecas;
-  ui::Label *lblDataAbate;
-  ui::DateEdit *cxDataAbate;
-  ui::Label *lblDataValidade;
-  ui::DateEdit *cxDataValidade;
-  ui::Label *lblNumeroLote;
-  ui::Edit *EdtNumeroLote;
-  ui::Label *Label25;  // "Grupo"
-  ui::Label *Label26;  // "Família"
-  ui::Label *lblDescricaoGrupo;
-  ui::Label *lblDescricaoFamilia;
-  ui::Label *lblPeso;
-  ui::Panel *LedProduto;
-  ui::SpeedButton *B_Pesagem;
-  ui::Panel *pnlMaterial;
-  ui::NumEdit *edMaterial;
-  ui::Label *L_Material;
-  ui::NumEdit *edPesoMaterial;
-  ui::Panel *LedMaterial;
-  ui::SpeedButton *b_PesagemMaterial;
+  ui::Panel* pnlTopoCodBar;
+  ui::Edit* edtCodBar;
+  ui::Panel* pnlCategoriaRecepcao;
+  ui::DBEdit* DBEditCategoria;
+  ui::SpeedButton* SpeedButton4;
+  ui::Panel* pnlProduto;
+  ui::Label* lblNumeroCaixa;
+  ui::Edit* edtNumeroCaixa;
+  ui::SpeedButton* btnNumeroCaixa;
+  ui::Label* lblProduto;
+  ui::NumEdit* edProduto;
+  ui::SpeedButton* B_Produto;
+  ui::Label* L_Produto;
+  ui::Label* lblTara;
+  ui::NumEdit* edtTara;
+  ui::NumEdit* edPeso;
+  ui::Label* lblPecas;
+  ui::NumEdit* edPecas;
+  ui::Label* lblDataAbate;
+  ui::DateEdit* cxDataAbate;
+  ui::Label* lblDataValidade;
+  ui::DateEdit* cxDataValidade;
+  ui::Label* lblNumeroLote;
+  ui::Edit* EdtNumeroLote;
+  ui::Label* Label25;  // "Grupo"
+  ui::Label* Label26;  // "Família"
+  ui::Label* lblDescricaoGrupo;
+  ui::Label* lblDescricaoFamilia;
+  ui::Label* lblPeso;
+  ui::Panel* LedProduto;
+  ui::SpeedButton* B_Pesagem;
+  ui::Panel* pnlMaterial;
+  ui::NumEdit* edMaterial;
+  ui::Label* L_Material;
+  ui::NumEdit* edPesoMaterial;
+  ui::Panel* LedMaterial;
+  ui::SpeedButton* b_PesagemMaterial;
   void AplicaPainelPesagem();
   void AplicaNumeroCaixaObrigatorio();
 
@@ -291,72 +291,72 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void AplicaTipoDocumento();
   void HabilitaAlmoxarifadoDestino();
   void TravaDocumentoTransferencia();
-  void rgTipoDocumentoClick(ui::Component *sender);
-  void rgFormaEntradaChange(ui::Component *sender);
+  void rgTipoDocumentoClick(ui::Component* sender);
+  void rgFormaEntradaChange(ui::Component* sender);
 
   // ---- The palletizing frame's place
   // (U_Recepcao_Produto_Detalhe_Paletizar.cpp) ----
-  ui::Panel *pnlPaletizar;
-  TF_FramePaletizar *F_FramePaletizar1;
+  ui::Panel* pnlPaletizar;
+  TF_FramePaletizar* F_FramePaletizar1;
   // The frame set up for the reception and the product of the grid's row.
   void PreparaFramePaletizar();
   // F3, F8 and F7 reach the frame's buttons while its panel shows.
-  void FormKeyDown(ui::Component *sender, uint16_t &key, ui::ShiftState shift);
+  void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
 
   // ---- Header field checks and lookups
   // (U_Recepcao_Produto_Detalhe_Campos.cpp) ----
-  void DBEdit1Exit(ui::Component *sender);
-  void dbAlmoxarifadoExit(ui::Component *sender);
-  void DBEdit5Exit(ui::Component *sender);
-  void DBEdit3Exit(ui::Component *sender);
-  void dbRomaneioExit(ui::Component *sender);
-  void dbDestinoExit(ui::Component *sender);
-  void dbPecuaristaExit(ui::Component *sender);
-  void dbProcedenciaExit(ui::Component *sender);
-  void B_EntidadeClick(ui::Component *sender);
-  void B_PedidoClick(ui::Component *sender);
-  void B_OrdemCompraClick(ui::Component *sender);
-  void btnNotaClick(ui::Component *sender);
-  void B_AlmoxarifadoClick(ui::Component *sender);
-  void SpeedButton1Click(ui::Component *sender);
-  void b_DestinoClick(ui::Component *sender);
-  void btnRoaneioClick(ui::Component *sender);
-  void btnPecuaristaClick(ui::Component *sender);
-  void btnProcedenciaClick(ui::Component *sender);
-  void SpeedButton4Click(ui::Component *sender);
+  void DBEdit1Exit(ui::Component* sender);
+  void dbAlmoxarifadoExit(ui::Component* sender);
+  void DBEdit5Exit(ui::Component* sender);
+  void DBEdit3Exit(ui::Component* sender);
+  void dbRomaneioExit(ui::Component* sender);
+  void dbDestinoExit(ui::Component* sender);
+  void dbPecuaristaExit(ui::Component* sender);
+  void dbProcedenciaExit(ui::Component* sender);
+  void B_EntidadeClick(ui::Component* sender);
+  void B_PedidoClick(ui::Component* sender);
+  void B_OrdemCompraClick(ui::Component* sender);
+  void btnNotaClick(ui::Component* sender);
+  void B_AlmoxarifadoClick(ui::Component* sender);
+  void SpeedButton1Click(ui::Component* sender);
+  void b_DestinoClick(ui::Component* sender);
+  void btnRoaneioClick(ui::Component* sender);
+  void btnPecuaristaClick(ui::Component* sender);
+  void btnProcedenciaClick(ui::Component* sender);
+  void SpeedButton4Click(ui::Component* sender);
 
   // ---- Documents and special receptions
   // (U_Recepcao_Produto_Detalhe_Documentos.cpp) ----
-  ui::Panel *pnlTopoProdutos;
-  ui::SpeedButton *btnRecepcionaExp;
-  ui::Panel *pnlImportacaoProdutosArmazenagem;
-  ui::SpeedButton *btnRecepcaoProdutoArmazenagem;
-  ui::Label *lbInformation;
-  ui::Gauge *ggProgresso;
-  ui::Panel *pnlPedidoLocalVenda;
-  ui::DBEdit *edtPedidoVenda;
-  ui::SpeedButton *btnPedidoVenda;
-  ui::DBText *DBText2;
-  ui::CheckBox *ckbPedidoVenda;
-  ui::OpenDialog *OpenDialog1;
+  ui::Panel* pnlTopoProdutos;
+  ui::SpeedButton* btnRecepcionaExp;
+  ui::Panel* pnlImportacaoProdutosArmazenagem;
+  ui::SpeedButton* btnRecepcaoProdutoArmazenagem;
+  ui::Label* lbInformation;
+  ui::Gauge* ggProgresso;
+  ui::Panel* pnlPedidoLocalVenda;
+  ui::DBEdit* edtPedidoVenda;
+  ui::SpeedButton* btnPedidoVenda;
+  ui::DBText* DBText2;
+  ui::CheckBox* ckbPedidoVenda;
+  ui::OpenDialog* OpenDialog1;
   data::Query Q_Armazem;
   void VerificarOrdemTransferencia(double id_recepcao_produto);
   void BloqueiaRecepcaoOrdemTransferencia();
   void ValidaNumeroNotaTransferencia();
-  void VerificaCaixaRastreada(const std::string &numero_caixa);
+  void VerificaCaixaRastreada(const std::string& numero_caixa);
   void localizaArmazenagem(bool abortar_processo);
-  void GerarConsistenciaArmazenagem(const std::string &numero_caixa, double id_recepcao_produto);
+  void GerarConsistenciaArmazenagem(const std::string& numero_caixa, double id_recepcao_produto);
   void AtualizaBotaoRecepcionaExp();
-  void btnRecepcionaExpClick(ui::Component *sender);
-  void dbOvExportacaoExit(ui::Component *sender);
-  void btnOvExportacaoClick(ui::Component *sender);
-  void dbPedLocalExit(ui::Component *sender);
-  void btnPedLocalClick(ui::Component *sender);
-  void btnPedidoVendaClick(ui::Component *sender);
-  void edtPedidoVendaExit(ui::Component *sender);
-  void ckbPedidoVendaClick(ui::Component *sender);
-  void btnPesagemClick(ui::Component *sender);
-  void edtPesagemExit(ui::Component *sender);
+  void btnRecepcionaExpClick(ui::Component* sender);
+  void dbOvExportacaoExit(ui::Component* sender);
+  void btnOvExportacaoClick(ui::Component* sender);
+  void dbPedLocalExit(ui::Component* sender);
+  void btnPedLocalClick(ui::Component* sender);
+  void btnPedidoVendaClick(ui::Component* sender);
+  void edtPedidoVendaExit(ui::Component* sender);
+  void ckbPedidoVendaClick(ui::Component* sender);
+  void btnPesagemClick(ui::Component* sender);
+  void edtPesagemExit(ui::Component* sender);
 
   // ---- Supplier labels (U_Recepcao_Produto_Detalhe_EtiquetaFornecedor.cpp)
   // ---- What one supplier label gave, each value with its "missing" flag.
@@ -383,9 +383,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // False after a refusal (its message shown, DadosEntrada cleared, nothing
   // written). A product code or date that does not convert raises
   // EConvertError.
-  bool LeEtiquetaFornecedor(const std::string &etiqueta, ValoresEtiquetaFornecedor &v);
+  bool LeEtiquetaFornecedor(const std::string& etiqueta, ValoresEtiquetaFornecedor& v);
   // The dialog for what the label left missing; false when cancelled.
-  bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor &v);
+  bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
 
   // ---- Own labels and the document's boxes
   // (U_Recepcao_Produto_Detalhe_EtiquetaPropria.cpp) ----
@@ -394,15 +394,15 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // first row first (the expected boxes first in a transfer).
   data::Query Q_LocalizaCaixa{core::Databases()};
   data::Query Q_LocalizaProduto{core::Databases()};
-  void AbreLocalizaCaixa(const std::string &numero_caixa);
+  void AbreLocalizaCaixa(const std::string& numero_caixa);
   // The product whose EAN (left-padded to 13) ends, else starts, with `ean`,
   // restricted to `codigo_produto` unless that is 0. An EAN that is empty or
   // not all digits finds nothing: it would match any product.
-  bool LocalizaProdutoEan(const std::string &ean, double codigo_produto);
+  bool LocalizaProdutoEan(const std::string& ean, double codigo_produto);
   // The box against the boxes the header's document announces; in "Manual"
   // it fills product, weight and pieces from the expected box. False after
   // its message. A document type other than "R", "P", "N" is refused.
-  bool ValidaCaixaDocumento(int formaEntrada, const std::string &numero_caixa);
+  bool ValidaCaixaDocumento(int formaEntrada, const std::string& numero_caixa);
   // The header's warehouse against the first item of the supplier's entry
   // invoice; a divergent warehouse shows its error, clears the field and
   // aborts silently.
@@ -412,8 +412,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   double PesoEtiqueta(std::string_view peso);
 
  private:
-  TF_Recepcao_Produto *lista_;
-  data::Query &Consulta(data::Query &q, std::string_view sql);
+  TF_Recepcao_Produto* lista_;
+  data::Query& Consulta(data::Query& q, std::string_view sql);
   // Each concern makes its own components, called by the constructor.
   void CriaDispositivos();
   void CriaPainelPesagem();
@@ -425,7 +425,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The header's value of a column as text ("" for null).
   std::string Cabecalho(std::string_view coluna) const;
   // Writes a header column when the row is being edited or inserted.
-  void DefineCabecalho(std::string_view coluna, const rtl::Variant &valor);
+  void DefineCabecalho(std::string_view coluna, const rtl::Variant& valor);
   // The entry form's item index, written to the header when it is edited.
   void DefineFormaEntrada(int indice);
   // The list's MORVO_VEN.PARAMETROS value (0 when missing).
@@ -434,7 +434,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // ones; Null when it is not one of them.
   rtl::Variant NomeAlmoxarifado();
   // The key of the list company's order with that number; Null when none.
-  rtl::Variant SequencialPedido(const rtl::Variant &numero);
+  rtl::Variant SequencialPedido(const rtl::Variant& numero);
 };
 
 extern ui::Ref<TF_Recepcao_Produto_Detalhe> F_Recepcao_Produto_Detalhe;

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Prepara(data::Query &q, std::string_view sql) {
+void Prepara(data::Query& q, std::string_view sql) {
   if (q.SQL().Count() > 0) return;
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Add(std::string(sql));
@@ -27,7 +27,7 @@ struct Campo {
   bool calcula = false;
 };
 
-Campo LeCampo(data::Query &q, const std::string &etiqueta) {
+Campo LeCampo(data::Query& q, const std::string& etiqueta) {
   Campo c;
   if (q.IsEmpty()) return c;
   c.existe = true;
@@ -43,7 +43,7 @@ Campo LeCampo(data::Query &q, const std::string &etiqueta) {
 
 // A number field: the label's digits ("C", "M") or the default ("D"),
 // divided by 10^decimals when not 0. Missing without a row, for "M" and for 0.
-double Numero(const Campo &c, bool &falta) {
+double Numero(const Campo& c, bool& falta) {
   falta = true;
   if (!c.existe) return 0;
   const int decimais = c.formato.empty() ? 0 : static_cast<int>(rtl::StrToInt(c.formato));
@@ -62,7 +62,7 @@ double Numero(const Campo &c, bool &falta) {
 
 // A date field: the label's characters rearranged by the format ("C", "M")
 // or the default ("D").
-rtl::DateTime Data(const Campo &c, bool &falta) {
+rtl::DateTime Data(const Campo& c, bool& falta) {
   falta = true;
   if (!c.existe) return {};
   rtl::DateTime data{};
@@ -80,7 +80,7 @@ rtl::DateTime Data(const Campo &c, bool &falta) {
 
 void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntidade, double Tamanho,
                                                                  std::string_view campo) {
-  data::Query &q = qryParametrosCodigoBarraFornecedor;
+  data::Query& q = qryParametrosCodigoBarraFornecedor;
   Prepara(q,
           "SELECT /*PRG #315*/ C.*, B.PERMITE_LEITURA_ETQ_REPETIDA FROM "
           "MORVO_MAT.CODBAR_FORNECEDOR B "
@@ -116,18 +116,18 @@ std::string TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(std::string_view 
   return dia + "/" + mes + "/" + ano;
 }
 
-bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string &texto, ValoresEtiquetaFornecedor &v) {
+bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string& texto, ValoresEtiquetaFornecedor& v) {
   const std::string etiqueta = rtl::Trim(texto);
   const std::string entidade_texto = Cabecalho("Código Entidade");
   const double entidade = entidade_texto.empty() ? 0 : rtl::StrToFloat(entidade_texto);
   const double tamanho = static_cast<double>(rtl::Length(etiqueta));
-  data::Query &layout = qryParametrosCodigoBarraFornecedor;
+  data::Query& layout = qryParametrosCodigoBarraFornecedor;
 
   LocalizaParametrosFornecedores(entidade, tamanho, "");
   const bool repete = !layout.IsEmpty() && !layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").IsNull() &&
                       layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").AsInteger() != 0;
   if (!repete) {
-    data::Query &lida = qryValidaEtqFornecedor;
+    data::Query& lida = qryValidaEtqFornecedor;
     Prepara(lida,
             "SELECT /*PRG #315*/ I.ID_RECEPCAO_PRODUTO FROM "
             "MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
@@ -154,7 +154,7 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string &texto,
   if (produto.existe) {
     const std::string codigo = rtl::Trim(produto.tipo == "C" ? produto.caracteres : produto.caso_nulo);
     if (!codigo.empty()) {
-      data::Query &m = qryLocalizaMaterialFornecedor;
+      data::Query& m = qryLocalizaMaterialFornecedor;
       Prepara(m,
               "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
               "P.DIAS_VALIDADE, P.PESO_BRUTO "
@@ -212,11 +212,11 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string &texto,
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor &v) {
+bool TF_Recepcao_Produto_Detalhe::ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor& v) {
   if (!(v.falta_produto || v.falta_producao || v.falta_validade || v.falta_liquido || v.falta_bruto ||
         v.falta_quantidade || v.falta_tara))
     return true;
-  auto *d = ui::Create<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>(this, Cabecalho("Código Entidade"));
+  auto* d = ui::Create<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>(this, Cabecalho("Código Entidade"));
   F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor = d;
   bool confirmado = false;
   try {

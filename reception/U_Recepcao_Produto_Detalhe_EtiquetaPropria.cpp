@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char *kCaixaDocumento =
+constexpr const char* kCaixaDocumento =
     "SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, "
     "C.QUANTIDADE, "
     "DECODE(C.ID_ITEM_RECEPCAO_PRODUTO, NULL, 0, 1) CAIXAJALIDA FROM "
@@ -33,10 +33,10 @@ std::string NumeroDocumento(double n) {
 
 }  // namespace
 
-bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(int formaEntrada, const std::string &numero_caixa) {
+bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(int formaEntrada, const std::string& numero_caixa) {
   if (formaEntrada == 1 || formaEntrada == 3) return true;
   if (formaEntrada == 2 && edtNumeroCaixa->Text->empty()) return true;
-  const data::Query &t = lista_->MainTable;
+  const data::Query& t = lista_->MainTable;
   if (lista_->rgTipoRecepcao->ItemIndex() == 5)
     GerarConsistenciaArmazenagem(numero_caixa, t.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
 
@@ -82,7 +82,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(int formaEntrada, const s
       edPeso->SetValue(q.FieldByName("PESO").AsFloat());
       edPecas->SetValue(q.FieldByName("QUANTIDADE").IsNull() ? 0 : q.FieldByName("QUANTIDADE").AsFloat());
     }
-    for (ui::Control *c : std::initializer_list<ui::Control *>{edProduto, edPeso, edPecas, B_Produto})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{edProduto, edPeso, edPecas, B_Produto})
       c->Enabled = !aceita;
     if (!aceita) {
       if (edProduto->CanFocus()) edProduto->SetFocus();
@@ -93,7 +93,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(int formaEntrada, const s
 }
 
 bool TF_Recepcao_Produto_Detalhe::VerificaAlmoxarifadoNota() {
-  data::Query &q = Q_ValidaAlmoxarifadoNotaEntrada;
+  data::Query& q = Q_ValidaAlmoxarifadoNotaEntrada;
   if (q.SQL().Count() == 0) {
     q.SetDatabaseName(core::kDataBase);
     q.SQL().Add(
@@ -112,7 +112,7 @@ bool TF_Recepcao_Produto_Detalhe::VerificaAlmoxarifadoNota() {
         "AND N.CODIGO_EMPRESA = :CODIGO_EMPRESA ORDER BY "
         "I.SEQUENCIAL_ITEM_ENTRADA");
   }
-  const data::Query &t = lista_->MainTable;
+  const data::Query& t = lista_->MainTable;
   q.Close();
   q.ParamByName("NOTA_ENTRADA")
       .AssignFieldValue(t.FieldByName("Número Nota Entrada"), t.FieldByName("Número Nota Entrada").Value());
@@ -127,8 +127,8 @@ bool TF_Recepcao_Produto_Detalhe::VerificaAlmoxarifadoNota() {
       q.FieldByName("CODIGO_ALMOXARIFADO").AsFloat() == rtl::StrToFloat(almoxarifado))
     return true;
   if (q.FieldByName("CODIGO_MATERIAL").AsFloat() != edProduto->Value()) return false;
-  const data::Query &itens = Q_Item_Recepcao_Produto;
-  const data::Field *nome_grade =
+  const data::Query& itens = Q_Item_Recepcao_Produto;
+  const data::Field* nome_grade =
       itens.Active() && !itens.IsEmpty() ? itens.FindField("DESCRICAO_ALMOXARIFADO") : nullptr;
   const std::string data_emissao = q.FieldByName("DATA_EMISSAO").IsNull()
                                        ? std::string()
@@ -146,7 +146,7 @@ bool TF_Recepcao_Produto_Detalhe::VerificaAlmoxarifadoNota() {
 }
 
 double TF_Recepcao_Produto_Detalhe::PesoEtiqueta(std::string_view peso) {
-  const rtl::Variant &pais = lista_->codigoPaisEmpresa;
+  const rtl::Variant& pais = lista_->codigoPaisEmpresa;
   const bool ultimos7 = !pais.IsNull() && pais.AsDouble() == 5860;
   const std::string texto =
       rtl::Trim(ultimos7 ? rtl::Copy(peso, static_cast<long>(rtl::Length(peso)) - 6, 7) : std::string(peso));
@@ -154,8 +154,8 @@ double TF_Recepcao_Produto_Detalhe::PesoEtiqueta(std::string_view peso) {
   return rtl::TryStrToFloat(texto, valor) ? valor : 0;
 }
 
-void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(const std::string &numero_caixa) {
-  data::Query &q = Q_LocalizaCaixa;
+void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(const std::string& numero_caixa) {
+  data::Query& q = Q_LocalizaCaixa;
   if (q.SQL().Count() == 0) {
     q.SetDatabaseName(core::kDataBase);
     // Per box row and band: its receptions by type in this company, shipped
@@ -240,9 +240,9 @@ void TF_Recepcao_Produto_Detalhe::AbreLocalizaCaixa(const std::string &numero_ca
   q.Open();
 }
 
-bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string &ean, double codigo_produto) {
+bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string& ean, double codigo_produto) {
   if (ean.empty() || ean.find_first_not_of("0123456789") != std::string::npos) return false;
-  data::Query &q = Q_LocalizaProduto;
+  data::Query& q = Q_LocalizaProduto;
   if (q.SQL().Count() == 0) {
     q.SetDatabaseName(core::kDataBase);
     q.SQL().Add(
@@ -256,7 +256,7 @@ bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string &ean, dou
   }
   const rtl::Variant produto =
       codigo_produto == 0 ? rtl::Variant::Null() : rtl::Variant(NumeroDocumento(codigo_produto));
-  for (const std::string &padrao : {"%" + ean, ean + "%"}) {
+  for (const std::string& padrao : {"%" + ean, ean + "%"}) {
     q.Close();
     q.ParamByName("CODIGO_BARRA").SetValue(padrao);
     q.ParamByName("CODIGO_PRODUTO").SetValue(produto);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr ui::Color kAmareloClaro = 0xFFFF80;  // RGB 255, 255, 128
 
-void Aviso(std::string_view texto, ui::WinControl *campo) {
+void Aviso(std::string_view texto, ui::WinControl* campo) {
   ui::MessageDlg(texto, ui::MsgDlgType::Warning, ui::mbOK);
   if (campo->CanFocus()) campo->SetFocus();
   rtl::Abort();
@@ -25,7 +25,7 @@ void Aviso(std::string_view texto, ui::WinControl *campo) {
 }  // namespace
 
 TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor(
-    ui::Component *owner, std::string codigo_entidade)
+    ui::Component* owner, std::string codigo_entidade)
     : TF_Single_Form5(owner), codigo_entidade_(std::move(codigo_entidade)) {
   SetName("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor");
   Caption = "Etiqueta do Fornecedor";
@@ -33,8 +33,8 @@ TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::TF_Recepcao_Produto_Detalhe_Eti
 
   // One row per value: caption, field, key button.
   int topo = 56;
-  auto linha = [&](ui::Label *&rotulo, std::string_view nome_rotulo, std::string_view titulo, auto *&campo,
-                   std::string_view nome_campo, ui::SpeedButton *&botao, std::string_view nome_botao,
+  auto linha = [&](ui::Label*& rotulo, std::string_view nome_rotulo, std::string_view titulo, auto*& campo,
+                   std::string_view nome_campo, ui::SpeedButton*& botao, std::string_view nome_botao,
                    std::string_view tecla) {
     rotulo = ui::New<ui::Label>(this, nome_rotulo, this);
     rotulo->Caption = std::string(titulo);
@@ -65,15 +65,15 @@ TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::TF_Recepcao_Produto_Detalhe_Eti
   edtTaraTotal->Decimals = 3;
 
   B_Ok = CriaBotao(this, "B_Ok", ToolBar1, "&Ok-F9", "Confirmar Leitura");
-  B_Ok->OnClick = [this](ui::Component *s) { B_OkClick(s); };
+  B_Ok->OnClick = [this](ui::Component* s) { B_OkClick(s); };
   siLang_F_Single_Form5->AddText("B_Sair", "Caption", {"&Cancelar-F10", "&Cancelar-F10", "&Cancelar-F10"});
   siLang_F_Single_Form5->AddText("B_Sair", "Hint", {"Cancelar", "Cancelar", "Cancelar"});
 
-  B_Produto->OnClick = [this](ui::Component *s) { B_ProdutoClick(s); };
-  edtProduto->OnExit = [this](ui::Component *s) { edtProdutoExit(s); };
+  B_Produto->OnClick = [this](ui::Component* s) { B_ProdutoClick(s); };
+  edtProduto->OnExit = [this](ui::Component* s) { edtProdutoExit(s); };
   // Each other key button puts the operator in its field, whole text selected.
-  auto foca = [](ui::CustomEdit *campo) {
-    return [campo](ui::Component *) {
+  auto foca = [](ui::CustomEdit* campo) {
+    return [campo](ui::Component*) {
       campo->SetFocus();
       campo->SelectAll();
     };
@@ -84,14 +84,14 @@ TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::TF_Recepcao_Produto_Detalhe_Eti
   B_PesoBruto->OnClick = foca(edtPesoBruto);
   B_Quantidade->OnClick = foca(edtQuantidade);
   B_TaraTotal->OnClick = foca(edtTaraTotal);
-  OnKeyDown = [this](ui::Component *s, uint16_t &key, ui::ShiftState shift) { FormKeyDown(s, key, shift); };
+  OnKeyDown = [this](ui::Component* s, uint16_t& key, ui::ShiftState shift) { FormKeyDown(s, key, shift); };
 }
 
 void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::habilitaEdts(bool pEdtProduto, bool pEdtDataProducao,
                                                                    bool pEdtDataValidade, bool pEdtPesoLiquido,
                                                                    bool pEdtPesoBruto, bool pEdtQuantidade,
                                                                    bool pEdtTara) {
-  const std::pair<ui::CustomEdit *, ui::SpeedButton *> linhas[] = {
+  const std::pair<ui::CustomEdit*, ui::SpeedButton*> linhas[] = {
       {edtProduto, B_Produto},         {edtDataProducao, B_DataProducao}, {edtDataValidade, B_DataValidade},
       {edtPesoLiquido, B_PesoLiquido}, {edtPesoBruto, B_PesoBruto},       {edtQuantidade, B_Quantidade},
       {edtTaraTotal, B_TaraTotal}};
@@ -104,7 +104,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::habilitaEdts(bool pEdtProd
   }
 }
 
-void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::FormShow(ui::Component *sender) {
+void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::FormShow(ui::Component* sender) {
   TF_Single_Form5::FormShow(sender);
   Confirmado = false;
   edtProdutoExit(edtProduto);
@@ -112,8 +112,8 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::FormShow(ui::Component *se
   B_Sair->Left = B_Ok->Left() + B_Ok->Width();
 }
 
-void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::FormKeyDown(ui::Component *, uint16_t &key, ui::ShiftState) {
-  ui::SpeedButton *botao = nullptr;
+void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState) {
+  ui::SpeedButton* botao = nullptr;
   switch (key) {
     case ui::VK_F2:
       botao = B_Produto;
@@ -148,7 +148,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::FormKeyDown(ui::Component 
   if (botao->Enabled()) botao->Click();
 }
 
-void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_ProdutoClick(ui::Component *) {
+void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_ProdutoClick(ui::Component*) {
   edtProduto->SetFocus();
   edtProduto->SelectAll();
   const rtl::Variant v = F_PesquisaGlobal5->Open(
@@ -165,7 +165,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_ProdutoClick(ui::Compone
   edtProdutoExit(edtProduto);
 }
 
-bool TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::Descricao(const std::string &codigo, std::string &descricao) {
+bool TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::Descricao(const std::string& codigo, std::string& descricao) {
   reception::Consulta q(
       "SELECT /*PRG #315*/ P.DESCRICAO FROM "
       "MORVO_VEN.PRODUTO P WHERE P.CODIGO_PRODUTO = :CODIGO");
@@ -176,7 +176,7 @@ bool TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::Descricao(const std::strin
   return true;
 }
 
-void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::edtProdutoExit(ui::Component *) {
+void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::edtProdutoExit(ui::Component*) {
   const std::string codigo = rtl::Trim(edtProduto->Text());
   std::string descricao;
   if (codigo.empty()) {
@@ -187,8 +187,8 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::edtProdutoExit(ui::Compone
   lblProduto->Caption = descricao;
 }
 
-void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_OkClick(ui::Component *) {
-  auto valor = [](ui::NumEdit *e) { return e->Value(); };
+void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_OkClick(ui::Component*) {
+  auto valor = [](ui::NumEdit* e) { return e->Value(); };
   if (edtProduto->Enabled() && rtl::Trim(edtProduto->Text()).empty())
     Aviso("É Necessário Informar o Produto!", edtProduto);
   if (edtDataProducao->Enabled() && edtDataProducao->Date() <= rtl::DateTime{})
@@ -205,7 +205,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_OkClick(ui::Component *)
   ModalResult = ui::mrOk;
 }
 
-void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_SairClick(ui::Component *sender) {
+void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_SairClick(ui::Component* sender) {
   Confirmado = false;
   TF_Single_Form5::B_SairClick(sender);
 }

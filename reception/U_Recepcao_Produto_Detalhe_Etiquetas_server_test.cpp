@@ -22,11 +22,11 @@ using ui::Operator;
 
 TEST(FormataDataFornecedor, PutsDayMonthAndYearInPlace) {
   struct Caso {
-    const char *texto;
-    const char *formato;
-    const char *data;
+    const char* texto;
+    const char* formato;
+    const char* data;
   };
-  for (const Caso &c : {Caso{"150324", "DDMMYY", "15/03/24"}, Caso{"20240315", "YYYYMMDD", "15/03/2024"},
+  for (const Caso& c : {Caso{"150324", "DDMMYY", "15/03/24"}, Caso{"20240315", "YYYYMMDD", "15/03/2024"},
                         Caso{"031524", "MMDDYY", "15/03/24"}, Caso{"150324", "ddmmyy", "//150324"},
                         Caso{"1503", "DDMMYY", "15/03/"}, Caso{"", "", "//"}}) {
     SCOPED_TRACE(std::string(c.texto) + " " + c.formato);
@@ -51,8 +51,8 @@ class EtiquetasDetalhe : public reception::testing::RecepcaoTest {
     Exec("INSERT INTO morvo_mat.codbar_fornecedor VALUES (1, 50, " + std::to_string(tamanho) + ", " +
          std::to_string(repetida) + ")");
   }
-  void Campo(const std::string &campo, int posicao, int tamanho, const std::string &tipo,
-             const std::string &formato = "", const std::string &caso_nulo = "", int calcula = 0) {
+  void Campo(const std::string& campo, int posicao, int tamanho, const std::string& tipo,
+             const std::string& formato = "", const std::string& caso_nulo = "", int calcula = 0) {
     Exec("INSERT INTO morvo_mat.codbar_fornecedor_campo VALUES (" + std::to_string(++campos_) + ", 1, '" + campo +
          "', " + std::to_string(posicao) + ", " + std::to_string(tamanho) + ", '" + tipo + "', " +
          (formato.empty() ? "NULL" : "'" + formato + "'") + ", " +
@@ -60,14 +60,14 @@ class EtiquetasDetalhe : public reception::testing::RecepcaoTest {
   }
   // Answers the next operator message and keeps its text and size.
   void Mensagem() {
-    driver->OnForm("F_MensagemPadrao", [this](Operator &op) {
-      auto &w = dynamic_cast<TF_MensagemPadrao &>(op.Window());
+    driver->OnForm("F_MensagemPadrao", [this](Operator& op) {
+      auto& w = dynamic_cast<TF_MensagemPadrao&>(op.Window());
       mensagens.push_back(w.lblMsg->Caption.Get() + " @" + std::to_string(w.lblMsg->Font.Size.Get()));
       op.Click("btnOk");
     });
   }
   // Runs `f` in the detail window of reception 5, opened on filter `filtro`.
-  void NaRecepcao(int filtro, const std::function<void(Operator &, TF_Recepcao_Produto &, Detalhe &)> &f) {
+  void NaRecepcao(int filtro, const std::function<void(Operator&, TF_Recepcao_Produto&, Detalhe&)>& f) {
     NoDetalhe(filtro, false, f);
   }
 
@@ -88,7 +88,7 @@ TEST_F(EtiquetasDetalhe, ASupplierLabelGivesItsValuesByTheLayout) {
   Campo("PESO_BRUTO", 17, 6, "C", "3");
   Campo("QUANTIDADE", 23, 3, "C");
   Campo("TARA_TOTAL", 1, 1, "C", "", "", 1);
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     ASSERT_TRUE(d.LeEtiquetaFornecedor("  0012150324012345021500003XXXXX ", v));
     EXPECT_EQ(v.codigo_produto, "1010");
@@ -113,7 +113,7 @@ TEST_F(EtiquetasDetalhe, KindsDefaultsAndCalculatedFields) {
   Campo("PESO_LIQUIDO", 11, 5, "M", "1");
   Campo("PESO_BRUTO", 1, 1, "D", "", "21,5");  // the session's number format
   Campo("TARA_TOTAL", 1, 1, "C", "", "", 1);
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     ASSERT_TRUE(d.LeEtiquetaFornecedor("XX2024031500200YYYYY", v));
     EXPECT_TRUE(v.falta_produto);
@@ -141,7 +141,7 @@ TEST_F(EtiquetasDetalhe, WithoutLayoutEverythingIsMissingAndALabelIsReadOnce) {
       "sequencial_produto, numero_caixa, etiqueta_fornecedor) VALUES (1, 4, "
       "1, '9001', 'JA-LIDA-0001')");
   Mensagem();
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     ASSERT_TRUE(d.LeEtiquetaFornecedor("NOVA-0001", v));
     EXPECT_TRUE(v.falta_produto && v.falta_producao && v.falta_validade && v.falta_liquido && v.falta_bruto &&
@@ -160,7 +160,7 @@ TEST_F(EtiquetasDetalhe, ARepeatableLayoutReadsTheSameLabelAgain) {
       "id_recepcao_produto, "
       "sequencial_produto, numero_caixa, etiqueta_fornecedor) VALUES (1, 5, "
       "1, '9001', '34XXXXXXXXXX')");
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     ASSERT_TRUE(d.LeEtiquetaFornecedor("34XXXXXXXXXX", v));
     EXPECT_EQ(v.codigo_produto, "1020");
@@ -172,7 +172,7 @@ TEST_F(EtiquetasDetalhe, AProductCodeOrDateThatDoesNotConvertIsAnError) {
   Layout(8);
   Campo("CODIGO_PRODUTO", 1, 2, "C");
   Campo("DATA_PRODUCAO", 3, 6, "C", "DDMMYY");
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     EXPECT_THROW(d.LeEtiquetaFornecedor("AB150324", v), rtl::EConvertError);
     EXPECT_THROW(d.LeEtiquetaFornecedor("12993324", v), rtl::EConvertError);
@@ -189,8 +189,8 @@ TEST_F(EtiquetasDetalhe, TheSupplierLabelDialogChecksTheEnabledFieldsInOrder) {
   driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar a Quantidade!");
   driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar a Tara Total!");
   driver->ExpectMessage(ui::MsgDlgType::Warning, "Produto Inválido!");
-  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator &op) {
-    auto &d = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor &>(op.Window());
+  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator& op) {
+    auto& d = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor&>(op.Window());
     EXPECT_EQ(d.B_Ok->Left(), 1);
     EXPECT_EQ(d.B_Sair->Caption(), "&Cancelar-F10");
     EXPECT_EQ(d.edtProduto->Color(), ui::Color(0xFFFF80));
@@ -222,7 +222,7 @@ TEST_F(EtiquetasDetalhe, TheSupplierLabelDialogChecksTheEnabledFieldsInOrder) {
     d.edtProduto->Text = "1010";
     op.Press(ui::VK_F9);
   });
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     v.falta_produto = v.falta_producao = v.falta_liquido = v.falta_bruto = v.falta_quantidade = v.falta_tara = true;
     ASSERT_TRUE(d.ConfirmaEtiquetaFornecedor(v));
@@ -237,15 +237,15 @@ TEST_F(EtiquetasDetalhe, TheSupplierLabelDialogChecksTheEnabledFieldsInOrder) {
 
 TEST_F(EtiquetasDetalhe, TheDialogShowsTheProductAndCancelsWithF10) {
   Recepcao(5, "C", "L", "aberta");
-  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator &op) {
-    auto &d = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor &>(op.Window());
+  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator& op) {
+    auto& d = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor&>(op.Window());
     EXPECT_EQ(d.lblProduto->Caption(), "Picanha");
     EXPECT_FALSE(d.edtProduto->Enabled());
     EXPECT_TRUE(d.edtQuantidade->Enabled());
     EXPECT_DOUBLE_EQ(d.edtPesoLiquido->Value(), 12.345);
     op.Press(ui::VK_F10);
   });
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     Detalhe::ValoresEtiquetaFornecedor v;
     v.codigo_produto = "1020";
     v.peso_liquido = 12.345;
@@ -268,13 +268,13 @@ TEST_F(EtiquetasDetalhe, TheBoxIsCheckedAgainstTheDocument) {
       (4, NULL, 1505, NULL, NULL, 2, '00000104', 9, 2, NULL),
       (5, NULL, 1, '0001505', NULL, 1, '00000105', 10, 1, NULL);)");
   struct Caso {
-    const char *documento;
-    const char *caixa;
+    const char* documento;
+    const char* caixa;
     bool aceita;
-    const char *mensagem;
+    const char* mensagem;
   };
-  const char *kNaoEncontrada = "Atenção!\rEtiqueta não encontrada! @28";
-  for (const Caso &c : {
+  const char* kNaoEncontrada = "Atenção!\rEtiqueta não encontrada! @28";
+  for (const Caso& c : {
            Caso{"R", "00000101", true, ""},
            Caso{"R", "00000102", false, "Atenção!\rEsta etiqueta ja foi recepcionada! @28"},
            Caso{"R", "00000103", false, kNaoEncontrada},
@@ -294,7 +294,7 @@ TEST_F(EtiquetasDetalhe, TheBoxIsCheckedAgainstTheDocument) {
                  "', numero_romaneio = 700, sequencial_pedido_exportacao = 900");
     mensagens.clear();
     if (*c.mensagem) Mensagem();
-    NaRecepcao(0, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+    NaRecepcao(0, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
       EXPECT_EQ(d.ValidaCaixaDocumento(0, c.caixa), c.aceita);
     });
     EXPECT_EQ(mensagens, *c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
@@ -309,7 +309,7 @@ TEST_F(EtiquetasDetalhe, ScaleSkipsTheDocumentAndManualFillsTheBox) {
       "'00000101', 12.5, 3)");
   Recepcao(5, "E", "L", "aberta", ", tipo_documento = 'R', numero_romaneio = 700");
   Mensagem();
-  NaRecepcao(0, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NaRecepcao(0, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     EXPECT_TRUE(d.ValidaCaixaDocumento(1, "nada"));
     EXPECT_TRUE(d.ValidaCaixaDocumento(3, "nada"));
     EXPECT_TRUE(d.ValidaCaixaDocumento(2, "nada"));  // no box number typed
@@ -336,16 +336,16 @@ TEST_F(EtiquetasDetalhe, TheEntryInvoiceDecidesTheWarehouse) {
       codigo_fornecedor, data_emissao) VALUES (1, 1, 1505, '1', 50, DATE '2024-03-15');)");
   Recepcao(5, "C", "L", "aberta");
   struct Caso {
-    const char *itens;
+    const char* itens;
     double produto;
     bool resposta;
   };
-  for (const Caso &c :
+  for (const Caso& c :
        {Caso{"", 0, false}, Caso{"(1, 1, 700, 1, 5)", 0, true}, Caso{"(1, 1, 700, 2, 5)", 1010, false}}) {
     SCOPED_TRACE(c.itens);
     Exec("DELETE FROM morvo_mat.item_entrada");
     if (*c.itens) Exec(std::string("INSERT INTO morvo_mat.item_entrada VALUES ") + c.itens);
-    NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+    NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
       d.edProduto->SetValue(c.produto);
       EXPECT_EQ(d.VerificaAlmoxarifadoNota(), c.resposta);
     });
@@ -356,7 +356,7 @@ TEST_F(EtiquetasDetalhe, TheEntryInvoiceDecidesTheWarehouse) {
                         "2 - Depósito Informado nos Itens da "
                         "Nota: 1505 Série: 1 Emitida Dia: 15/03/2024 Por "
                         "Favor, Verifique o Almoxarifado!");
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &lista, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto& lista, Detalhe& d) {
     d.edProduto->SetValue(700);
     EXPECT_THROW(d.VerificaAlmoxarifadoNota(), rtl::EAbort);
     EXPECT_TRUE(lista.MainTable.FieldByName("Código Almoxarifado").IsNull());
@@ -365,7 +365,7 @@ TEST_F(EtiquetasDetalhe, TheEntryInvoiceDecidesTheWarehouse) {
 
 TEST_F(EtiquetasDetalhe, TheNumberOfALabelText) {
   Recepcao(5, "C", "L", "aberta");
-  NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &lista, Detalhe &d) {
+  NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto& lista, Detalhe& d) {
     EXPECT_DOUBLE_EQ(d.PesoEtiqueta("0001505"), 1505);
     EXPECT_DOUBLE_EQ(d.PesoEtiqueta("NF-1505"), 0);
     EXPECT_DOUBLE_EQ(d.PesoEtiqueta(""), 0);
@@ -396,13 +396,13 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
       R"(INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto,
       sequencial_produto, numero_caixa) VALUES (1, 4, 1, '10000202'), (2, 2, 1, '10000203'), (3, 3, 1, '10000206'))");
   struct Caso {
-    const char *tipo;
-    const char *caixa;
+    const char* tipo;
+    const char* caixa;
     // Of the first row: TIPO PESO RECEBIDO RECEBIDO_EXPORTACAO DEVOLVIDO
     // EXPEDIDO TEM_ITEM_LOTE FATURADO TEM_RECEPCAO CANCELADO CODIGO_PRODUTO.
-    const char *linha;
+    const char* linha;
   };
-  for (const Caso &c : {
+  for (const Caso& c : {
            Caso{"C", "10000201", "LOTE_ENTRADA 10 0 0 0 0 0 0 1 0 1010"},
            Caso{"C", "10000202", "LOTE_ENTRADA 11 1 0 0 0 0 0 1 0 1010"},
            Caso{"C", "10000203", ""},  // received only by another company
@@ -415,11 +415,11 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
     SCOPED_TRACE(std::string(c.tipo) + " " + c.caixa);
     Exec("DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
     Recepcao(5, c.tipo, "L", "aberta");
-    NaRecepcao(c.tipo[0] == 'E' ? 0 : 3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+    NaRecepcao(c.tipo[0] == 'E' ? 0 : 3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
       d.AbreLocalizaCaixa(c.caixa);
       std::string linha;
       if (!d.Q_LocalizaCaixa.IsEmpty())
-        for (const char *f : {"TIPO", "PESO", "RECEBIDO", "RECEBIDO_EXPORTACAO", "DEVOLVIDO", "EXPEDIDO",
+        for (const char* f : {"TIPO", "PESO", "RECEBIDO", "RECEBIDO_EXPORTACAO", "DEVOLVIDO", "EXPEDIDO",
                               "TEM_ITEM_LOTE", "FATURADO", "TEM_RECEPCAO", "CANCELADO", "CODIGO_PRODUTO"})
           linha += (linha.empty() ? "" : " ") + d.Q_LocalizaCaixa.FieldByName(f).AsString();
       EXPECT_EQ(linha, c.linha);
@@ -434,16 +434,16 @@ TEST_F(EtiquetasDetalhe, AProductIsFoundByItsEanDigitsOnly) {
       "'7891000009999')");
   Recepcao(5, "C", "L", "aberta");
   struct Caso {
-    const char *ean;
+    const char* ean;
     double produto;
-    const char *encontrado;
+    const char* encontrado;
   };
-  for (const Caso &c : {Caso{"0789100000123", 0, "1010"},  // registered without its leading zero
+  for (const Caso& c : {Caso{"0789100000123", 0, "1010"},  // registered without its leading zero
                         Caso{"7891000009999", 0, "1020"}, Caso{"7891000009999", 1010, ""},
                         Caso{"78910000", 0, "1020"},  // the start of an EAN
                         Caso{"%", 0, ""}, Caso{"_891000009999", 0, ""}, Caso{"", 0, ""}}) {
     SCOPED_TRACE(c.ean);
-    NaRecepcao(3, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+    NaRecepcao(3, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
       const bool achou = d.LocalizaProdutoEan(c.ean, c.produto);
       EXPECT_EQ(achou ? d.Q_LocalizaProduto.FieldByName("CODIGO_PRODUTO").AsString() : "", c.encontrado);
     });
