@@ -294,8 +294,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void rgTipoDocumentoClick(ui::Component* sender);
   void rgFormaEntradaChange(ui::Component* sender);
 
-  // ---- The palletizing frame's place
-  // (U_Recepcao_Produto_Detalhe_Paletizar.cpp) ----
+  // ---- The palletizing frame's place (U_Recepcao_Produto_Detalhe_Paletizar.cpp) ----
   ui::Panel* pnlPaletizar;
   TF_FramePaletizar* F_FramePaletizar1;
   // The frame set up for the reception and the product of the grid's row.
@@ -303,8 +302,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // F3, F8 and F7 reach the frame's buttons while its panel shows.
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
 
-  // ---- Header field checks and lookups
-  // (U_Recepcao_Produto_Detalhe_Campos.cpp) ----
+  // ---- Header field checks and lookups (U_Recepcao_Produto_Detalhe_Campos.cpp) ----
   void DBEdit1Exit(ui::Component* sender);
   void dbAlmoxarifadoExit(ui::Component* sender);
   void DBEdit5Exit(ui::Component* sender);
@@ -325,8 +323,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void btnProcedenciaClick(ui::Component* sender);
   void SpeedButton4Click(ui::Component* sender);
 
-  // ---- Documents and special receptions
-  // (U_Recepcao_Produto_Detalhe_Documentos.cpp) ----
+  // ---- Documents and special receptions (U_Recepcao_Produto_Detalhe_Documentos.cpp) ----
   ui::Panel* pnlTopoProdutos;
   ui::SpeedButton* btnRecepcionaExp;
   ui::Panel* pnlImportacaoProdutosArmazenagem;
