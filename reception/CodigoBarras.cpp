@@ -1,8 +1,8 @@
 #include "reception/CodigoBarras.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -137,12 +137,11 @@ std::string MotivoEtiquetaPropria(const Layout& layout, int L, bool imprimeEmpre
       {"NUMERO_DECIMAIS", de40 ? 32 : 29, 1},
   };
   for (const Exigido& e : exigidos) {
-    const std::string errado =
-        e.posicao == 0 ? std::string()
-        : std::string_view(e.coluna) == "NUMERO_CAIXA"
-            ? caixaErrada
-            : fmt::format("O campo {} dever ter posição inicial {} com {} dígito{}.", e.coluna, e.posicao, e.digitos,
-                          e.digitos == 1 ? "" : "s");
+    const std::string errado = e.posicao == 0 ? std::string()
+                               : std::string_view(e.coluna) == "NUMERO_CAIXA"
+                                   ? caixaErrada
+                                   : fmt::format("O campo {} dever ter posição inicial {} com {} dígito{}.", e.coluna,
+                                                 e.posicao, e.digitos, e.digitos == 1 ? "" : "s");
     std::string motivo = Colocado(layout, e, errado);
     if (!motivo.empty()) return motivo;
   }

@@ -18,10 +18,8 @@ Layout Propria37() {
                  {"QUANTIDADE", 36, 2}}};
 }
 Layout Propria40(bool fabrica) {
-  Layout l{{{"NUMERO_CAIXA", 1, fabrica ? 8 : 11},
-            {"EAN13", 12, 13},
-            {"PESO_LIQUIDO", 25, 7},
-            {"NUMERO_DECIMAIS", 32, 1}}};
+  Layout l{
+      {{"NUMERO_CAIXA", 1, fabrica ? 8 : 11}, {"EAN13", 12, 13}, {"PESO_LIQUIDO", 25, 7}, {"NUMERO_DECIMAIS", 32, 1}}};
   if (fabrica) l.campos.push_back({"CODIGO_FABRICA", 9, 3});
   return l;
 }
@@ -116,7 +114,13 @@ TEST(CodigoBarras, MotivoEtiquetaPropria) {
 
 TEST(CodigoBarras, ValoresDoCodigo) {
   //                 caixa    EAN13        peso   d data   qt
-  const std::string c = "00001234" "7891234567890" "0012345" "3" "241231" "04";
+  const std::string c =
+      "00001234"
+      "7891234567890"
+      "0012345"
+      "3"
+      "241231"
+      "04";
   const Layout l = Propria37();
   EXPECT_EQ(Trecho(l, c, "EAN13"), "7891234567890");
   EXPECT_EQ(NumeroDecimais(l, c), 3);
@@ -131,9 +135,24 @@ TEST(CodigoBarras, ValoresDoCodigo) {
     int decimais;
     double peso;
   } decimais[] = {
-      {"digito 2", l, "00001234" "7891234567890" "0012345" "2", 2, 123.45},
-      {"digito 0", l, "00001234" "7891234567890" "0012345" "0", 0, 12345},
-      {"nao digito", l, "00001234" "7891234567890" "0012345" "X", 0, 12345},
+      {"digito 2", l,
+       "00001234"
+       "7891234567890"
+       "0012345"
+       "2",
+       2, 123.45},
+      {"digito 0", l,
+       "00001234"
+       "7891234567890"
+       "0012345"
+       "0",
+       0, 12345},
+      {"nao digito", l,
+       "00001234"
+       "7891234567890"
+       "0012345"
+       "X",
+       0, 12345},
       // Position 0 means "not present": three decimals.
       {"posicao 0", Com(l, {"NUMERO_DECIMAIS", 0, 1}), c, 3, 12.345},
       {"sem linha", Sem(l, "NUMERO_DECIMAIS"), c, 3, 12.345},
@@ -147,10 +166,30 @@ TEST(CodigoBarras, ValoresDoCodigo) {
   const Layout tara = Com(Com(l, {"QUANTIDADE", 0, 0}), {"DATA_PRODUCAO", 0, 0});
   Layout comTara = tara;
   comTara.campos.push_back({"TARA_TOTAL", 30, 4});
-  EXPECT_DOUBLE_EQ(ValorDecimal(comTara, "00001234" "7891234567890" "0012345" "2" "0150", "TARA_TOTAL"), 1.5);
-  EXPECT_THROW(ValorDecimal(l, "00001234" "7891234567890" "00A2345" "3", "PESO_LIQUIDO"), rtl::EConvertError);
+  EXPECT_DOUBLE_EQ(ValorDecimal(comTara,
+                                "00001234"
+                                "7891234567890"
+                                "0012345"
+                                "2"
+                                "0150",
+                                "TARA_TOTAL"),
+                   1.5);
+  EXPECT_THROW(ValorDecimal(l,
+                            "00001234"
+                            "7891234567890"
+                            "00A2345"
+                            "3",
+                            "PESO_LIQUIDO"),
+               rtl::EConvertError);
   EXPECT_THROW(ValorDecimal(Sem(l, "PESO_LIQUIDO"), c, "PESO_LIQUIDO"), rtl::EConvertError);
-  EXPECT_THROW(Quantidade(l, "00001234" "7891234567890" "0012345" "3" "241231" "x4"), rtl::EConvertError);
+  EXPECT_THROW(Quantidade(l,
+                          "00001234"
+                          "7891234567890"
+                          "0012345"
+                          "3"
+                          "241231"
+                          "x4"),
+               rtl::EConvertError);
 }
 
 TEST(CodigoBarras, DataProducao) {
@@ -177,7 +216,13 @@ TEST(CodigoBarras, DataProducao) {
 
 TEST(CodigoBarras, NumeroCaixa) {
   // 41-character own label of company 7 on a line with factory code 007.
-  const std::string c = "00001235" "007" "7891234567890" "0012345" "3" "24123101";
+  const std::string c =
+      "00001235"
+      "007"
+      "7891234567890"
+      "0012345"
+      "3"
+      "24123101";
   struct Caso {
     const char* nome;
     Layout layout;
@@ -205,8 +250,8 @@ TEST(CodigoBarras, TestaRealERedonda) {
   struct Texto {
     const char* texto;
     bool real;
-  } textos[] = {{"", true}, {"  12,5  ", true}, {"12", true}, {"-0,25", true}, {"12a", false}, {"12.5", false},
-                {"   ", false}};
+  } textos[] = {{"", true},     {"  12,5  ", true}, {"12", true},  {"-0,25", true},
+                {"12a", false}, {"12.5", false},    {"   ", false}};
   for (const Texto& t : textos) {
     SCOPED_TRACE(t.texto);
     EXPECT_EQ(TestaReal(t.texto), t.real);

@@ -21,6 +21,7 @@
 #include "forms/base/C_DetailGrid5.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/data/update_sql.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/client_socket.h"
 #include "platform/ui/db_controls.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/media_player.h"
 #include "platform/ui/serial_port.h"
 #include "platform/ui/std_controls.h"
+#include "reception/CodigoBarras.h"
 
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
@@ -47,8 +49,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // Window state, in the order of the window's data model.
   std::string nomeTerminal;
   bool pesagemAtiva = false;
-  bool vUtilizaGancheira = false;
-  bool retornoFuncaoLDE = false;
   bool vconfirmou_peso_transferencia = true;
   bool v_gera_etiqueta = false;
   TParametrizacaoPeriferico parametroPeriferico;
@@ -61,7 +61,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   double v_apuracao_estoque = 0;
   std::string TempSQL;
   double campo = 0;
-  long double Peso_Gravar = 0, peso_item = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
+  long double Peso_Gravar = 0, peso_minimo = 0, pesoGancheiraLancado = 0;
   long double p_pesoCarretilha = 0, p_pesoGancheira = 0, p_tara_embalagem = 0, p_tara_caixa = 0, p_tara_total_und = 0;
   bool NovaPesagem = false;
   double codigoPesagemAntigo = 0;
@@ -78,6 +78,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool v_gerada_automatico_ordem_transferencia = false;
 
  public:
+  // The weighing's state that the recording reads (set by the weighing and
+  // the label readings).
+  bool vUtilizaGancheira = false;
+  bool retornoFuncaoLDE = false;
+  long double peso_item = 0;
   rtl::DateTime v_dataAbate{};
   bool ativo = false;
   bool inicializando = false;
@@ -407,6 +412,54 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The weight or number a label text carries: its last 7 characters in a
   // company of country 5860, else the whole text; 0 when not a number.
   double PesoEtiqueta(std::string_view peso);
+
+  // ---- Recording a received item: layouts, item rows, hooks, box labels and
+  //      the automatic pallet (U_Recepcao_Produto_Detalhe_Gravacao.cpp) ----
+  data::Query Q_ParametoCodigoBarras{core::Databases()};
+  data::Query Q_AddItemRecepcao{core::Databases()};
+  data::Query Q_CaixaRecepcionada{core::Databases()};
+  data::Query Q_InserirGancheira{core::Databases()};
+  data::UpdateSql Upd_InserirGancheira;
+  data::Query Q_LinhaProduto{core::Databases()};
+  data::Query Q_BuscaPallet{core::Databases()};
+  data::Query Q_Similar{core::Databases()};
+  data::Query Q_Tara{core::Databases()};
+  // Opens Q_ParametoCodigoBarras on the layout of that code length, one
+  // field (an empty name: every field).
+  void LocalizaParametros(double campo_chave, std::string_view coluna_relacionada);
+  // The whole layout of that code length (empty: none).
+  codigo_barras::Layout LayoutCodigoBarras(double campo_chave);
+  bool TestaReal(std::string_view linha) { return codigo_barras::TestaReal(linha); }
+  double Redonda(double valor) { return codigo_barras::Redonda(valor); }
+  // The OK sound, or the default beep; never fails.
+  void TocaSomOk();
+  // Records qtdEtiquetas boxes of one product in one transaction, then
+  // their hook, labels and pallets; sets retornoFuncaoLDE when all were
+  // recorded. Any failure rolls the whole call back and shows
+  // "Problemas ao Gravar o Item da Recepção!" with the error.
+  void GravaItemRecepcao(int qtdEtiquetas, int tamanhoNumeroCaixa, const std::string& numeroCaixa, double peso,
+                         double sequencialProduto, double quantidade, double taraTotal, double taraEmbalagem,
+                         double taraCaixa, rtl::DateTime dataProducao, const rtl::Variant& destino,
+                         const rtl::Variant& idioma, bool imprimirEtiqueta, bool palletizarAutomatico);
+  void exibirMensagemPesagemRealizada();
+  bool UsaGancheira();
+  void SpinGancheiraExit(ui::Component* sender);
+  // A hook row for that product in the caller's transaction; its id.
+  double CriaGancheira(double sequencialProduto);
+  // Starts a one-label job: the hook's label when idGancheira is not 0,
+  // otherwise the box label of the item.
+  void ImprimeEtiquetaItem(double idItem, double idGancheira);
+  // Q_CaixaRecepcionada on the box row of a recorded item.
+  void AbreCaixaRecepcionada(double idItem);
+  void AbreLinhaProduto(double sequencial_produto);
+  bool PaletizaAutomatico(double sequencial_produto);
+  void AdicionaCaixaPalletAutomatico(double idItem);
+  // The product's tare (with trolley and hook for bone-in carcasses); fills
+  // the p_* tare fields.
+  long double CalculaTaraProduto(const std::string& codigo);
+  long double TaraCarretilhaParametro();
+  // The entry form's letter: "L", "B", "M", "P" or "A".
+  std::string LetraFormaEntrada() const;
 
  private:
   TF_Recepcao_Produto* lista_;

@@ -99,9 +99,9 @@ TEST_F(DocumentosDetalhe, TheExportReceptionButtonReceivesUndoesAndNeedsASavedHe
                                   sequencial_romaneio) VALUES (10, 'EXP10', 1, 1001, 700);
     INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido) VALUES (100, 10);
     INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
-                                        quantidade) VALUES (1, 1, '123456', 1, 10.5, 1), (2, 1, '123457', 2, 11, 1);
+                                        quantidade) VALUES (901, 1, '123456', 1, 10.5, 1), (902, 1, '123457', 2, 11, 1);
     INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
-                                            numero_caixa) VALUES (1, 100, 1, 123456), (2, 100, 2, 123457);)");
+                                            numero_caixa) VALUES (1, 100, 901, 123456), (2, 100, 902, 123457);)");
   Recepcao(5, "X", "L", "aberta",
            ", id_destino_recepcao_produto = 3, sequencial_pedido_export_local = 999, tipo_documento = 'P'");
   auto itens = [&] { return Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"); };
