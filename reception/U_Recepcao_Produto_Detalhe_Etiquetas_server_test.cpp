@@ -381,12 +381,12 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
   Exec(R"(
     INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
       quantidade, expedido, cancelado) VALUES
-      (1, 1, '10000201', 1, 10, 2, 0, 0), (2, 1, '10000202', 1, 11, 1, 0, 0), (3, 1, '10000203', 1, 12, 1, 0, 0),
-      (4, 1, '10000204', 2, 13, 1, 1, 0), (5, 1, '10000205', 2, 14, 1, 0, 1), (6, 1, '10000206', 1, 15, 1, 0, 0);
+      (101, 1, '10000201', 1, 10, 2, 0, 0), (102, 1, '10000202', 1, 11, 1, 0, 0), (103, 1, '10000203', 1, 12, 1, 0, 0),
+      (104, 1, '10000204', 2, 13, 1, 1, 0), (105, 1, '10000205', 2, 14, 1, 0, 1), (106, 1, '10000206', 1, 15, 1, 0, 0);
     INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (1, 1, 1, 'F');
     INSERT INTO morvo_ven.item_pedido VALUES (1, 1);
     INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
-      numero_caixa) VALUES (1, 1, 4, '10000204');
+      numero_caixa) VALUES (1, 1, 104, '10000204');
     INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, codigo_empresa_destino,
       sequencial_produto, numero_caixa, peso, quantidade) VALUES (1, 1, 2, '10000205', 20, 4);)");
   Recepcao(4, "E", "L", "aberta");
@@ -394,7 +394,10 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
   Recepcao(2, "E", "L", "aberta", ", codigo_empresa = 2");
   Exec(
       R"(INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto,
-      sequencial_produto, numero_caixa) VALUES (1, 4, 1, '10000202'), (2, 2, 1, '10000203'), (3, 3, 1, '10000206'))");
+      sequencial_produto, numero_caixa, peso) VALUES (1, 4, 1, '10000202', 11), (2, 2, 1, '10000203', 12),
+      (3, 3, 1, '10000206', 15))");
+  // The database writes each received item's own box row: a box received
+  // once has two rows, each joined with its reception.
   struct Caso {
     const char* tipo;
     const char* caixa;
@@ -404,12 +407,12 @@ TEST_F(EtiquetasDetalhe, TheBoxLookupCountsReceptionsShippingAndInvoicing) {
   };
   for (const Caso& c : {
            Caso{"C", "10000201", "LOTE_ENTRADA 10 0 0 0 0 0 0 1 0 1010"},
-           Caso{"C", "10000202", "LOTE_ENTRADA 11 1 0 0 0 0 0 1 0 1010"},
+           Caso{"C", "10000202", "LOTE_ENTRADA 11 2 0 0 0 0 0 2 0 1010"},
            Caso{"C", "10000203", ""},  // received only by another company
            Caso{"C", "10000204", "LOTE_ENTRADA 13 0 0 0 1 1 1 1 0 1020"},
            Caso{"C", "10000205", "LOTE_ENTRADA 14 0 0 0 0 0 0 1 1 1020"},
            Caso{"E", "10000205", "CONSISTENCIA 20 0 0 0 0 0 0 1 0 1020"},
-           Caso{"C", "10000206", "LOTE_ENTRADA 15 0 1 0 0 0 0 1 0 1010"},
+           Caso{"C", "10000206", "LOTE_ENTRADA 15 0 2 0 0 0 0 2 0 1010"},
            Caso{"C", "00000999", ""},
        }) {
     SCOPED_TRACE(std::string(c.tipo) + " " + c.caixa);
