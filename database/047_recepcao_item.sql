@@ -67,3 +67,7 @@ CREATE OR REPLACE VIEW morvo_ven.v_destino_recepcao_produto_mat AS
   SELECT d.id_destino_recepcao_produto, d.codigo_destino, d.descricao, d.ativo, d.id_camara,
          d.id_endereco_almoxarifado
     FROM morvo_ven.destino_recepcao_produto d;
+
+-- Label layouts belong to a company (the layout field of the detail window
+-- offers the company's active ones).
+ALTER TABLE morvo_ven.layout_exp ADD COLUMN IF NOT EXISTS codigo_empresa numeric(4);

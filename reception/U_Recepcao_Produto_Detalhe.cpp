@@ -148,6 +148,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaDocumentos();
   CriaPaletizar();
   LigaCampos();
+  CriaComandos();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.

@@ -52,7 +52,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool vconfirmou_peso_transferencia = true;
   bool v_gera_etiqueta = false;
   TParametrizacaoPeriferico parametroPeriferico;
-  double vIdLayoutEtiqueta = 0;
   double vIdIdioma = 0;
   double v_id_linha_producao = 0;
   double vSequencial_produto_composto = 0;
@@ -83,6 +82,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool vUtilizaGancheira = false;
   bool retornoFuncaoLDE = false;
   long double peso_item = 0;
+  double vIdLayoutEtiqueta = 0;
   rtl::DateTime v_dataAbate{};
   bool ativo = false;
   bool inicializando = false;
@@ -461,6 +461,25 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The entry form's letter: "L", "B", "M", "P" or "A".
   std::string LetraFormaEntrada() const;
 
+  // ---- Label layout, print and palletize switches, read counter and GRF
+  //      pictures (U_Recepcao_Produto_Detalhe_Comandos.cpp) ----
+  ui::Edit* edtLayoutEtiqueta;
+  ui::Label* txtEtiqueta;
+  ui::Label* txtContador;
+  ui::Label* lblContador;
+  ui::Button* btnContador;
+  ui::SpeedButton* btnCarregarGRF;
+  // Chooses the product's box-label layout (vIdLayoutEtiqueta) and tells
+  // whether its box labels are printed; the destination is not used.
+  bool DefineLayoutEtiqueta(double sequencial_produto, double destino);
+  void edtLayoutEtiquetaExit(ui::Component* sender);
+  void cbPaletizarClick(ui::Component* sender);
+  void cbPortaImpressoraChange(ui::Component* sender);
+  void btnContadorClick(ui::Component* sender);
+  // One label less on the read counter (the reversal window calls it).
+  void ContadorCaixa();
+  void btnCarregarGRFClick(ui::Component* sender);
+
  private:
   TF_Recepcao_Produto* lista_;
   data::Query& Consulta(data::Query& q, std::string_view sql);
@@ -469,6 +488,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void CriaPainelPesagem();
   void CriaDocumentos();
   void CriaPaletizar();
+  void CriaComandos();
   void LigaCampos();
   // The header row being edited or inserted.
   bool Editando() const;
