@@ -50,3 +50,8 @@ CREATE TABLE IF NOT EXISTS morvo_mat.codbar_fornecedor_campo (
   caso_nulo                  varchar(60),
   calcula_campo              numeric(1) DEFAULT 0
 );
+
+-- A tracked piece by its slaughter sequence and side.
+ALTER TABLE morvo_pcp.recepcao_item_rastreado
+  ADD COLUMN IF NOT EXISTS sequencia_abate numeric(10),
+  ADD COLUMN IF NOT EXISTS banda           numeric(1);

@@ -388,6 +388,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool LeEtiquetaFornecedor(const std::string& etiqueta, ValoresEtiquetaFornecedor& v);
   // The dialog for what the label left missing; false when cancelled.
   bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
+  // Records the supplier label in DadosEntrada as a new box: true when
+  // recorded or the code was empty.
+  bool ProcessaEtiquetaFornecedor();
 
   // ---- Own labels and the document's boxes
   // (U_Recepcao_Produto_Detalhe_EtiquetaPropria.cpp) ----
@@ -412,6 +415,18 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The weight or number a label text carries: its last 7 characters in a
   // company of country 5860, else the whole text; 0 when not a number.
   double PesoEtiqueta(std::string_view peso);
+  // Records the box in DadosEntrada read by its barcode layout: every check
+  // of the box against the reception, then GravaItemRecepcao. Its result.
+  bool ProcessaEtiquetaPropria();
+
+  // ---- Codes read (U_Recepcao_Produto_Detalhe_Leitor.cpp) ----
+  // A typed or read code classified (own label, layout, supplier label) and
+  // recorded; true when a box was recorded.
+  bool ProcessaCodigoBarras(const std::string& texto);
+  void ComDataPacket1Packet(ui::Component* sender, const std::string& str);
+  void edtCodBarExit(ui::Component* sender);
+  // Ctrl+Shift+R (or F3) in "Leitor": a code typed into an input box.
+  void TeclaCodigoManual(uint16_t key, ui::ShiftState shift);
 
   // ---- Recording a received item: layouts, item rows, hooks, box labels and
   //      the automatic pallet (U_Recepcao_Produto_Detalhe_Gravacao.cpp) ----
@@ -442,6 +457,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
                          double taraCaixa, rtl::DateTime dataProducao, const rtl::Variant& destino,
                          const rtl::Variant& idioma, bool imprimirEtiqueta, bool palletizarAutomatico);
   void exibirMensagemPesagemRealizada();
+  // The item insert's statement, set once.
+  void PreparaAddItemRecepcao();
   bool UsaGancheira();
   void SpinGancheiraExit(ui::Component* sender);
   // A hook row for that product in the caller's transaction; its id.
@@ -489,6 +506,18 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void CriaDocumentos();
   void CriaPaletizar();
   void CriaComandos();
+  void CriaLeitor();
+  // The box counter grows after a box that passed its checks; `resultado` back.
+  bool Contado(bool resultado);
+  // The header's warehouse among the company's, else the product's written
+  // into the header; false when none or on any error.
+  bool AlmoxarifadoRecepcao(const std::string& codigoProduto);
+  // The header destination's id for this station (cold rooms or not); Null when none.
+  rtl::Variant DestinoRecepcao();
+  // A tracked piece's sequence, side and slaughter day asked and checked.
+  bool PecaRastreada(double sequencial);
+  // The label language of edtIdioma; false after its message.
+  bool IdiomaEtiqueta(rtl::Variant& idioma);
   void LigaCampos();
   // The header row being edited or inserted.
   bool Editando() const;

@@ -8,6 +8,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/dialogs.h"
+#include "reception/Consulta.h"
+#include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor.h"
@@ -253,4 +256,153 @@ bool TF_Recepcao_Produto_Detalhe::ConfirmaEtiquetaFornecedor(ValoresEtiquetaForn
   F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor = nullptr;
   d->Free();
   return confirmado;
+}
+
+bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaFornecedor() {
+  if (!Cabecalho("Data Encerramento").empty()) {
+    MensagemPadrao("Recepção encerrada!\rImpossível adicionar algum item.", 20, false);
+    return false;
+  }
+  if (Editando()) {
+    Grava();
+    lista_->MainTable.Edit();
+  }
+  if (DadosEntrada.empty()) return true;
+  const std::string etiqueta = rtl::Trim(DadosEntrada);
+  ValoresEtiquetaFornecedor v;
+  if (!LeEtiquetaFornecedor(etiqueta, v)) return false;
+  if (!ConfirmaEtiquetaFornecedor(v)) return false;
+
+  auto recusa = [this](const std::string& texto, int tamanho) {
+    MensagemPadrao(texto, tamanho, false);
+    DadosEntrada.clear();
+    return false;
+  };
+  if (!AlmoxarifadoRecepcao(v.codigo_produto)) return recusa("Almoxarifado não encontrado ou inativo !", 28);
+  const rtl::Variant destino = DestinoRecepcao();
+  if (destino.IsNull()) return recusa("Destino da Recepção inválido!", 18);
+  data::Query& t = lista_->MainTable;
+  AbreLinhaProduto(v.sequencial_produto);
+  const bool palletizar = PaletizaAutomatico(v.sequencial_produto);
+  const bool imprimir =
+      DefineLayoutEtiqueta(v.sequencial_produto, rtl::StrToFloatDef(Cabecalho("ID_DESTINO_RECEPCAO_PRODUTO"), 0));
+  rtl::Variant idioma;
+  if (imprimir && !IdiomaEtiqueta(idioma)) return false;
+  const std::string tipo = Cabecalho("Tipo Recepção");
+  if (ParametroLista("OBRIGA_SIF_COMPRA_PRODUTOS") == 1 && ParametroLista("SOLICITA_SIF_COMPRA_PRODUTOS") == 1 &&
+      tipo == "C" && rtl::StrToFloatDef(rtl::Trim(edtSif->Text()), 0) == 0) {
+    ui::MessageDlg("É Necessário Informar o S.I.F", ui::MsgDlgType::Warning, ui::mbOK);
+    DadosEntrada.clear();
+    if (edtSif->CanFocus()) edtSif->SetFocus();
+    return false;
+  }
+
+  data::Database* db = t.GetDatabase();
+  if (db && !db->InTransaction()) db->StartTransaction();
+  const double idRecepcao = t.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat();
+  bool gravou = false;
+  try {
+    const std::string caixa = rtl::FormatFloat("0", BuscaProximaSequenceCaixa()) + PrefixoEmpresaCaixa;
+    const double idItem = ProximoValorSequencia("MORVO_VEN.SQ_ITEM_RECEPCAO_PRODUTO");
+    data::Query& q = Q_AddItemRecepcao;
+    PreparaAddItemRecepcao();
+    auto numero = [&q](const char* nome, double valor, bool nulo = false) {
+      data::Param& p = q.ParamByName(nome);
+      p.SetDataType(data::FieldType::Float);
+      if (nulo)
+        p.Clear();
+      else
+        p.SetAsFloat(valor);
+    };
+    auto texto = [&q](const char* nome, const std::string& valor, bool nulo = false) {
+      data::Param& p = q.ParamByName(nome);
+      p.SetDataType(data::FieldType::String);
+      if (nulo)
+        p.Clear();
+      else
+        p.SetAsString(valor);
+    };
+    auto data = [&q](const char* nome, rtl::DateTime valor, bool nulo = false) {
+      data::Param& p = q.ParamByName(nome);
+      p.SetDataType(data::FieldType::DateTime);
+      if (nulo)
+        p.Clear();
+      else
+        p.SetAsDateTime(valor);
+    };
+    const data::Field& almox = t.FieldByName("Código Almoxarifado");
+    const std::string forma = LetraFormaEntrada();
+    const rtl::Variant nota = t.FieldByName("Número Nota Entrada").Value();
+    double idPallet = 0;
+    if (cbPaletizar->Checked() && pnlPaletizar->Visible())
+      idPallet = F_FramePaletizar1->RetornaPallet(
+          v.sequencial_produto, rtl::StrToFloatDef(rtl::Trim(dbAlmoxarifado->Text()), 0), idRecepcao, 0);
+    const std::string lote = rtl::Trim(EdtNumeroLote->Text());
+    const double sif = rtl::StrToFloatDef(rtl::Trim(edtSif->Text()), 0);
+    numero("ID_ITEM_RECEPCAO_PRODUTO", idItem);
+    numero("ID_RECEPCAO_PRODUTO", idRecepcao);
+    numero("SEQUENCIAL_PRODUTO", v.sequencial_produto);
+    texto("NUMERO_CAIXA", caixa);
+    numero("CODIGO_ALMOXARIFADO", almox.IsNull() ? 0 : almox.AsFloat(), almox.IsNull());
+    numero("PESO", v.peso_liquido);
+    numero("QUANTIDADE", v.quantidade);
+    numero("NUMERO_NOTA_ENTRADA", nota.IsNull() ? 0 : nota.AsDouble(), forma != "L" || nota.IsNull());
+    numero("ID_PALLET", idPallet);
+    data("DATA_ABATE", {}, true);
+    data("DATA_VALIDADE", v.data_validade, !(v.data_validade > rtl::DateTime{}));
+    texto("NUMERO_LOTE", EdtNumeroLote->Text(),
+          !(ParametroLista("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !lote.empty()));
+    texto("FORMA_ENTRADA", forma);
+    texto("USUARIO", UsuarioAtual());
+    data("DATA_PRODUCAO", v.data_producao);
+    numero("ID_DESTINO_RECEPCAO_PRODUTO", destino.AsDouble());
+    numero("TARA_EMBALAGEM", 0);
+    numero("TARA_CAIXA", 0);
+    numero("TARA_TOTAL", v.tara_total);
+    numero("ID_IDIOMA", idioma.IsNull() ? 0 : idioma.AsDouble());
+    numero("SIF", sif, sif == 0);
+    texto("ETIQUETA_FORNECEDOR", etiqueta);
+    texto("NOME_TERMINAL", nomeTerminal);
+    numero("SEQUENCIA_RASTREABILIDADE", 0, true);
+    numero("BANDA", 0, true);
+    numero("ID_RECEPCAO_ITEM_RASTREADO", 0);
+    numero("SEQUENCIAL_PRODUTO_ORIGEM", 0);
+    numero("ID_GANCHEIRA", 0);
+    numero("QUANTIDADE_GANCHEIRA", 0, true);
+    // An invoice whose warehouse the check refuses gets no row, and nothing follows it.
+    if (!VerificaAlmoxarifadoNota())
+      throw rtl::Exception("O Almoxarifado da Recepção não confere com os itens da Nota " +
+                           Cabecalho("Número Nota Entrada") + " Série " + Cabecalho("Série") + "!");
+    q.ExecSQL();
+    exibirMensagemPesagemRealizada();
+    if (pnlPaletizar->Visible()) {
+      TF_FramePaletizar& f = *F_FramePaletizar1;
+      f.AtualizaGridPallet(v.sequencial_produto, 1, 0, idRecepcao);
+      if (f.Q_Pallet.Active() && !f.Q_Pallet.IsEmpty() && f.Q_Pallet.FieldByName("RESTANTE").AsFloat() == 0 &&
+          f.Q_Pallet.FieldByName("SITUACAO").AsString() != "C") {
+        reception::Consulta fecha(
+            "BEGIN UPDATE MORVO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :id_pallet; END;");
+        fecha.ParamByName("id_pallet").SetAsFloat(idPallet);
+        fecha.ExecSQL();
+        f.ImprimeEtiquetaPallet(idPallet, rtl::StrToFloatDef(Cabecalho("Código Empresa"), 0),
+                                cbPortaImpressora->Text());
+        f.AtualizaGridPallet(v.sequencial_produto, 1, 0, idRecepcao);
+      }
+    }
+    if (imprimir) ImprimeEtiquetaItem(idItem, 0);
+    if (palletizar) AdicionaCaixaPalletAutomatico(idItem);
+    TocaSomOk();
+    gravou = true;
+  } catch (const rtl::EAbort&) {
+    if (db && db->InTransaction()) db->Rollback();
+    throw;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("Problemas ao Gravar o Item da Recepção!\r") + e.what(), ui::MsgDlgType::Error,
+                   ui::mbOK);
+    if (db && db->InTransaction()) db->Rollback();
+  }
+  if (db && db->InTransaction()) db->Commit();
+  AtualizaGradesItens();
+  if (Q_Item_Recepcao_Produto.Active()) Q_Item_Recepcao_Produto.Locate("SEQUENCIAL_PRODUTO", v.sequencial_produto);
+  return gravou;
 }

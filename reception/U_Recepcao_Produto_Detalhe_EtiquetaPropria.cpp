@@ -9,9 +9,11 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "reception/CodigoBarras.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Sequencia.h"
 
 namespace {
 
@@ -263,5 +265,368 @@ bool TF_Recepcao_Produto_Detalhe::LocalizaProdutoEan(const std::string& ean, dou
     q.Open();
     if (!q.IsEmpty()) return true;
   }
+  return false;
+}
+
+bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaPropria() {
+  retornoFuncaoLDE = false;
+  // A refusal: its message, the code dropped, the box not recorded.
+  auto recusa = [this](const std::string& texto, int tamanho) {
+    MensagemPadrao(texto, tamanho, false);
+    DadosEntrada.clear();
+    return false;
+  };
+
+  if (cxDataValidade->CanFocus() && cxDataValidade->IsEmpty() && ParametroLista("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1) {
+    MensagemPadrao("Atenção! Informe a Data de Validade!", 22, false);
+    cxDataValidade->SetFocus();
+    return false;
+  }
+  if (EdtNumeroLote->Visible() && rtl::Trim(EdtNumeroLote->Text()).empty() &&
+      ParametroLista("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1) {
+    MensagemPadrao("Atenção! Informe o Número do Lote!", 22, false);
+    if (EdtNumeroLote->CanFocus()) EdtNumeroLote->SetFocus();
+    return false;
+  }
+  if (!Cabecalho("Data Encerramento").empty()) {
+    MensagemPadrao("Recepção encerrada!\rImpossível adicionar algum item.", 20, false);
+    return false;
+  }
+  const std::string tipo = Cabecalho("Tipo Recepção");
+  if (tipo == "X") {
+    MensagemPadrao(
+        "No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e Grave para "
+        "recepcionar as etiquetas do pedido automaticamente.",
+        16, false);
+    return false;
+  }
+  if (Editando()) {
+    Grava();
+    lista_->MainTable.Edit();
+  }
+  if (DadosEntrada.empty()) return Contado(false);
+
+  // The box number by the layout of the code's length.
+  const std::string codigo = rtl::Trim(DadosEntrada);
+  const long comprimento = static_cast<long>(rtl::Length(codigo));
+  const bool imprimeEmpresa = !PrefixoEmpresaCaixa.empty();
+  codigo_barras::Layout layout;
+  std::string numeroCaixa;
+  int digitos = 0;
+  try {
+    layout = LayoutCodigoBarras(comprimento);
+    digitos = codigo_barras::DigitosNumeroCaixa(layout, imprimeEmpresa);
+    numeroCaixa = codigo_barras::NumeroCaixa(layout, codigo, imprimeEmpresa);
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    return recusa(
+        "Problemas ao pegar o número da caixa do Código de barras de " + std::to_string(comprimento) + " posições!",
+        22);
+  }
+  if (static_cast<int>(rtl::Length(numeroCaixa)) < digitos) {
+    MensagemPadrao("Número da caixa (" + numeroCaixa + ") inválido!\rCódigo de Barras de " +
+                       std::to_string(comprimento) + " posições exige caixa com " + std::to_string(digitos) +
+                       " dígitos.",
+                   20, false);
+    return false;
+  }
+  const codigo_barras::Campo* campoCaixa = layout.Busca("NUMERO_CAIXA");
+  const int tamanhoNumeroCaixa = campoCaixa ? campoCaixa->qtdDigitos : 0;
+
+  AbreLocalizaCaixa(numeroCaixa);
+  const data::Query& caixa = Q_LocalizaCaixa;
+  const int forma = rgFormaEntrada->ItemIndex();
+  if (!ValidaCaixaDocumento(forma, numeroCaixa)) return false;
+  const bool encontrada = !caixa.IsEmpty();
+  auto numero = [&caixa](const char* campo) {
+    const data::Field& f = caixa.FieldByName(campo);
+    return f.IsNull() ? 0.0 : f.AsFloat();
+  };
+
+  double sequencial = 0;
+  std::string codigoProduto;
+  std::string classificacao;
+  const char* kManual =
+      "Atenção! Produto informado está parametrizado como movimentação manual, verifique o cadastro do Produto.";
+  if (!encontrada) {
+    // No weighing has opened the composition check here: no product narrows the EAN.
+    const std::string ean = codigo_barras::Trecho(layout, codigo, "EAN13");
+    if (!LocalizaProdutoEan(ean, 0))
+      return recusa(
+          "Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no cadastro de "
+          "\"Parâmetros de Código de Barras\"!",
+          19);
+    if (Q_LocalizaProduto.FieldByName("MOVIMENTACAO_PRODUCAO").AsString() == "M") return recusa(kManual, 19);
+    sequencial = Q_LocalizaProduto.FieldByName("SEQUENCIAL_PRODUTO").AsFloat();
+    codigoProduto = Q_LocalizaProduto.FieldByName("CODIGO_PRODUTO").AsString();
+    classificacao = Q_LocalizaProduto.FieldByName("TIPO_CLASSIFICACAO").AsString();
+  } else {
+    if (!ValidaCaixaDocumento(forma, numeroCaixa)) return false;
+    sequencial = numero("SEQUENCIAL_PRODUTO");
+    codigoProduto = caixa.FieldByName("CODIGO_PRODUTO").AsString();
+    classificacao = caixa.FieldByName("TIPO_CLASSIFICACAO").AsString();
+    if (caixa.FieldByName("MOVIMENTACAO_PRODUCAO").AsString() == "M") return recusa(kManual, 19);
+    if (numero("CANCELADO") == 1) return recusa("Esta caixa está cancelada. Não será possível recepcioná-la!", 18);
+    const double recebido = numero("RECEBIDO"), devolvido = numero("DEVOLVIDO"), expedido = numero("EXPEDIDO");
+    const double itemLote = numero("TEM_ITEM_LOTE"), temRecepcao = numero("TEM_RECEPCAO"),
+                 faturado = numero("FATURADO");
+    if (tipo == "D") {
+      if ((informouCaixa && vProdutoTerceiro == 1) || vProdutoTerceiro == 0) {
+        if (devolvido != 0 && devolvido >= expedido) return recusa("Este produto já foi devolvido!", 28);
+        if (informouCaixa) {
+          if (itemLote != 0 && (expedido == 0 || itemLote < temRecepcao))
+            return recusa("Tipo Recepção inválido! Este produto não foi expedido!", 18);
+          if (faturado == 0 || faturado < itemLote)
+            return recusa("Esta caixa não foi faturada para poder recepcioná-la como devolução!", 18);
+        }
+      }
+    } else if (tipo == "E" || tipo == "C") {
+      if (recebido != 0) return recusa("Este produto já foi recebido!", 28);
+      if (tipo != "E") {
+        if (itemLote != 0 && (expedido == 0 || itemLote < temRecepcao))
+          return recusa("Tipo Recepção inválido! Este produto não foi expedido!", 18);
+        if (itemLote != 0 && expedido != 0 && itemLote >= temRecepcao)
+          return recusa("Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado!", 18);
+      }
+    }
+  }
+
+  // Warehouse: the header's, else the product's among the company's.
+  if (!AlmoxarifadoRecepcao(codigoProduto)) return recusa("Almoxarifado não encontrado ou inativo!", 28);
+
+  // The weights below divide by the decimals themselves; a layout that cannot
+  // give them is refused here.
+  try {
+    codigo_barras::NumeroDecimais(layout, codigo);
+  } catch (const std::exception&) {
+    return recusa("Problema ao Obter os \"Decimais\" dos pesos !", 25);
+  }
+
+  double peso = 0;
+  try {
+    peso = encontrada ? numero("PESO") : codigo_barras::ValorDecimal(layout, codigo, "PESO_LIQUIDO");
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    peso = 0;
+  }
+  if (peso == 0) return recusa("Peso do produto deve ser maior que zero!", 26);
+
+  double quantidade = 1;
+  try {
+    if (encontrada)
+      quantidade = numero("QUANTIDADE");
+    else if (layout.Presente("QUANTIDADE"))
+      quantidade = codigo_barras::Quantidade(layout, codigo);
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+  if (quantidade <= 0) quantidade = 1;
+
+  int etiquetas = 1;
+  if (cbGancheira->Checked()) {
+    etiquetas = SpinGancheira->Value();
+    quantidade = 1;
+  }
+  if (forma == 2 || forma == 3 || (edPecas->Visible() && forma == 1)) {
+    try {
+      if (edPecas->Value() <= 0) return recusa("O valor informado no campo Peças deve ser maior que zero!", 26);
+      quantidade = edPecas->Value();
+    } catch (const rtl::EAbort&) {
+      throw;
+    } catch (const std::exception&) {
+      return recusa("Problemas com o valor informado no campo \"Peças\" !", 26);
+    }
+  }
+
+  if (tipo == "A" || tipo == "C" || tipo == "D" || tipo == "E" || tipo == "X")
+    CalculaTaraProduto(codigoProduto);
+  else
+    TaraCarretilhaParametro();
+
+  // Tares: the box row's, the label's fields, else the product's.
+  auto tara = [&](const char* campo, long double padrao, const char* nome, double& valor) {
+    try {
+      if (encontrada)
+        valor = numero(campo);
+      else if (layout.Presente(campo))
+        valor = codigo_barras::ValorDecimal(layout, codigo, campo);
+      else
+        valor = static_cast<double>(padrao);
+      return true;
+    } catch (const rtl::EAbort&) {
+      throw;
+    } catch (const std::exception&) {
+      MensagemPadrao(std::string("Problemas ao obter a \"") + nome + "\" !", 26, false);
+      DadosEntrada.clear();
+      return false;
+    }
+  };
+  double taraEmbalagem = 0, taraCaixa = 0, taraTotal = 0;
+  if (!tara("TARA_EMBALAGEM", p_tara_embalagem, "Tara Embalagem", taraEmbalagem)) return false;
+  if (!tara("TARA_CAIXA", p_tara_caixa, "Tara Caixa", taraCaixa)) return false;
+  long double taraPadrao = p_tara_total_und;
+  if (tipo != "M" && edtTara->Value() != 0) taraPadrao = edtTara->Value() / etiquetas;
+  if (!tara("TARA_TOTAL", taraPadrao, "Tara Total", taraTotal)) return false;
+  if (encontrada) v_id_linha_producao = numero("ID_LINHA_PRODUCAO");
+
+  rtl::DateTime producao{};
+  try {
+    if (tipo == "R") {
+      producao = DataHoraServidor();
+    } else if (!encontrada) {
+      const std::optional<rtl::DateTime> d = codigo_barras::DataProducao(layout, codigo);
+      producao = d ? *d : DataHoraServidor();
+    } else {
+      producao = caixa.FieldByName("DATA_PRODUCAO").AsDateTime();
+    }
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    return recusa("Data inválida!", 28);
+  }
+  if (tipo != "R") {
+    if (!encontrada)
+      data_abate = cxDataAbate->IsEmpty() ? rtl::DateTime{} : cxDataAbate->Date();
+    else
+      data_abate =
+          caixa.FieldByName("DATA_ABATE").IsNull() ? rtl::DateTime{} : caixa.FieldByName("DATA_ABATE").AsDateTime();
+  }
+
+  const rtl::Variant destino = DestinoRecepcao();
+  if (destino.IsNull()) return recusa("Destino da Recepção inválido!", 18);
+
+  if (tipo == "R" && !PecaRastreada(sequencial)) return false;
+
+  AbreLinhaProduto(sequencial);
+  const bool palletizar = PaletizaAutomatico(sequencial);
+  const bool imprimir =
+      DefineLayoutEtiqueta(sequencial, rtl::StrToFloatDef(Cabecalho("ID_DESTINO_RECEPCAO_PRODUTO"), 0));
+  rtl::Variant idioma;
+  if (imprimir && !IdiomaEtiqueta(idioma)) return false;
+
+  if (ParametroLista("OBRIGA_SIF_COMPRA_PRODUTOS") == 1 && ParametroLista("SOLICITA_SIF_COMPRA_PRODUTOS") == 1 &&
+      tipo == "C" && rtl::StrToFloatDef(rtl::Trim(edtSif->Text()), 0) == 0) {
+    ui::MessageDlg("É Necessário Informar o S.I.F", ui::MsgDlgType::Warning, ui::mbOK);
+    DadosEntrada.clear();
+    if (edtSif->CanFocus()) edtSif->SetFocus();
+    return false;
+  }
+
+  // The weight-confirmed transfer hold comes with the weighing; the box is recorded now.
+  if (forma == 0) GroupBoxPesagem->Enabled = false;
+  GravaItemRecepcao(etiquetas, tamanhoNumeroCaixa, numeroCaixa, peso, sequencial, quantidade, taraTotal, taraEmbalagem,
+                    taraCaixa, producao, destino, idioma, imprimir, palletizar);
+  return Contado(retornoFuncaoLDE);
+}
+
+bool TF_Recepcao_Produto_Detalhe::Contado(bool resultado) {
+  ++contador_caixas;
+  txtContador->Caption = rtl::FormatFloat("000000", contador_caixas);
+  return resultado;
+}
+
+bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoRecepcao(const std::string& codigoProduto) {
+  try {
+    const rtl::Variant empresa = lista_->Q_Empresa.FieldByName("CODIGO_EMPRESA").Value();
+    const std::string condicao = "CODIGO_EMPRESA = " + NumeroDocumento(empresa.IsNull() ? 0 : empresa.AsDouble());
+    const std::string atual = Cabecalho("Código Almoxarifado");
+    if (!atual.empty() &&
+        !BuscaValor("MORVO_MAT.V_ALMOXARIFADO", "CODIGO_ALMOXARIFADO", "CODIGO_ALMOXARIFADO", condicao, atual).IsNull())
+      return true;
+    reception::Consulta q(
+        "SELECT /*PRG #315*/ P.CODIGO_ALMOXARIFADO FROM MORVO_VEN.PRODUTO P JOIN MORVO_MAT.V_ALMOXARIFADO A "
+        "ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+        "AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
+    q.ParamByName("CODIGO_EMPRESA").SetValue(empresa);
+    q.ParamByName("CODIGO_PRODUTO").SetValue(codigoProduto);
+    q.Open();
+    if (q.IsEmpty() || q.Fields(0).IsNull() || !Editando()) return false;
+    DefineCabecalho("Código Almoxarifado", q.Fields(0).Value());
+    dbAlmoxarifadoExit(dbAlmoxarifado);
+    return true;
+  } catch (const rtl::EAbort&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+rtl::Variant TF_Recepcao_Produto_Detalhe::DestinoRecepcao() {
+  return BuscaValor("MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "ID_DESTINO_RECEPCAO_PRODUTO", "CODIGO_DESTINO",
+                    permite_enderecar_camara == 1 ? "ID_CAMARA IS NOT NULL" : "ID_CAMARA IS NULL",
+                    Cabecalho("CODIGO_DESTINO"));
+}
+
+bool TF_Recepcao_Produto_Detalhe::PecaRastreada(double sequencial) {
+  TF_Recepcao_Produto_Sequencia& r = *F_Recepcao_Produto_Sequencia;
+  if (r.ShowModal() != ui::mrOk) {
+    if (edProduto->CanFocus()) edProduto->SetFocus();
+    return false;
+  }
+  const std::string sequencia = rtl::Trim(r.Edit_Sequencia->Text());
+  const std::string banda = rtl::Trim(r.Edit_Banda->Text());
+  const rtl::DateTime abate = r.cxDataAbate->Date();
+  const std::string dataTexto = rtl::FormatDateTime("dd/mm/yyyy", abate);
+  const double id = lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat();
+  reception::Consulta q(
+      "SELECT /*PRG #315*/ R.ID_RECEPCAO_ITEM_RASTREADO FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO R "
+      "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND R.SEQUENCIA_ABATE = :SEQUENCIA AND R.BANDA = :BANDA "
+      "AND R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
+  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
+  q.ParamByName("SEQUENCIA").SetValue(rtl::StrToFloatDef(sequencia, -1));
+  q.ParamByName("BANDA").SetValue(rtl::StrToFloatDef(banda, -1));
+  q.ParamByName("SEQUENCIAL_PRODUTO").SetValue(sequencial);
+  q.ParamByName("DATA_ABATE").SetValue(rtl::DateOf(abate));
+  q.Open();
+  if (q.IsEmpty()) {
+    MensagemPadrao("Sequencia " + sequencia + " - " + banda + " - " + dataTexto +
+                       " da peça não foi encontrada no mapa de rastreabilidade!",
+                   14, false);
+    if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
+    return false;
+  }
+  RastrSequencia = static_cast<int>(rtl::StrToFloatDef(sequencia, 0));
+  RastrBanda = static_cast<int>(rtl::StrToFloatDef(banda, 0));
+  RastrID = q.Fields(0).AsFloat();
+  data_abate = abate;
+  reception::Consulta lidas(
+      "SELECT /*PRG #315*/ COUNT(1) FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
+      "JOIN MORVO_PCP.RECEPCAO_ITEM_RASTREADO R ON R.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO "
+      "WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO "
+      "AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA AND I.BANDA = :BANDA AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
+  lidas.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
+  lidas.ParamByName("SEQUENCIAL_PRODUTO").SetValue(sequencial);
+  lidas.ParamByName("SEQUENCIA").SetValue(static_cast<double>(RastrSequencia));
+  lidas.ParamByName("BANDA").SetValue(banda);
+  lidas.ParamByName("DATA_ABATE").SetValue(rtl::DateOf(abate));
+  lidas.Open();
+  if (lidas.Fields(0).AsFloat() > 0) {
+    MensagemPadrao("A peça sequencia " + sequencia + "-" + banda + "-" + dataTexto + " já foi recepcionada! !", 14,
+                   false);
+    if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+bool TF_Recepcao_Produto_Detalhe::IdiomaEtiqueta(rtl::Variant& idioma) {
+  const char* texto = nullptr;
+  try {
+    const rtl::Variant v = BuscaValor("MORVO_PCP.IDIOMA", "ID_IDIOMA", "ID_IDIOMA", "", rtl::Trim(edtIdioma->Text()));
+    if (!v.IsNull()) {
+      idioma = v;
+      return true;
+    }
+    texto = "Idioma da Etiqueta a ser Impressa não localizado!";
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    texto = "Problemas ao localizar o Idioma da Etiqueta a ser Impressa!";
+  }
+  MensagemPadrao(texto, 23, false);
+  if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
   return false;
 }
