@@ -150,6 +150,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaLeitor();
   LigaCampos();
   CriaComandos();
+  CriaRFID();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.

@@ -497,6 +497,14 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void ContadorCaixa();
   void btnCarregarGRFClick(ui::Component* sender);
 
+  // ---- RFID tags of the antenna (U_Recepcao_Produto_Detalhe_RFID.cpp) ----
+  void ssClientRead(ui::Component* sender, ui::ClientSocket& socket);
+  // Shows the socket's error text; the window goes on.
+  void ssClientError(ui::Component* sender, ui::ClientSocket& socket, ui::SocketErrorEvent event, int& codigo);
+  // Links the last tag read to the item's box row; raises when no usable tag
+  // was read or the tag is in use.
+  void VinculaTagCaixa(double idItem);
+
  private:
   TF_Recepcao_Produto* lista_;
   data::Query& Consulta(data::Query& q, std::string_view sql);
@@ -518,6 +526,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool PecaRastreada(double sequencial);
   // The label language of edtIdioma; false after its message.
   bool IdiomaEtiqueta(rtl::Variant& idioma);
+  void CriaRFID();
   void LigaCampos();
   // The header row being edited or inserted.
   bool Editando() const;

@@ -375,6 +375,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaFornecedor() {
                            Cabecalho("Número Nota Entrada") + " Série " + Cabecalho("Série") + "!");
     q.ExecSQL();
     exibirMensagemPesagemRealizada();
+    if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
     if (pnlPaletizar->Visible()) {
       TF_FramePaletizar& f = *F_FramePaletizar1;
       f.AtualizaGridPallet(v.sequencial_produto, 1, 0, idRecepcao);

@@ -323,9 +323,9 @@ void TF_Recepcao_Produto_Detalhe::AdicionaCaixaPalletAutomatico(double idItem) {
 
   if (Q_BuscaPallet.SQL().Count() == 0)
     Sql(Q_BuscaPallet,
-        "SELECT /*PRG #315*/ P.ID_PALLET, P.TIPO_PALLET, P.SITUACAO, P.ID_CAMARA, P.ID_ORDEM_VENDA, "
+        "SELECT /*PRG #315*/ P.ID_PALLET, P.TIPO TIPO_PALLET, P.SITUACAO, P.ID_CAMARA, P.ID_ORDEM_VENDA, "
         "P.SEQUENCIAL_PRODUTO, TRIM(PR.CODIGO_PRODUTO) CODIGO_PRODUTO, P.CODIGO_CLIENTE, "
-        "CASE WHEN P.TIPO_PALLET = 'N' THEN (SELECT COUNT(1) FROM MORVO_PCP.LOTE_ENTRADA L "
+        "CASE WHEN P.TIPO = 'N' THEN (SELECT COUNT(1) FROM MORVO_PCP.LOTE_ENTRADA L "
         "WHERE L.ID_PALLET = P.ID_PALLET) END CAIXAS, PR.QUANTIDADE_CAIXA_PALLET, "
         "CASE WHEN P.CODIGO_CLIENTE IS NULL THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) - "
         "(SELECT COUNT(1) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET = P.ID_PALLET) ELSE 0 END RESTANTE "
@@ -485,6 +485,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int qtdEtiquetas, int tamanh
       q.ExecSQL();
 
       exibirMensagemPesagemRealizada();
+      if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
       pesoGancheiraLancado += pesoCaixa;
 
       if (pnlPaletizar->Visible()) {

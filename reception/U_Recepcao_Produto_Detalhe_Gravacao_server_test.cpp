@@ -12,7 +12,9 @@
 #include "core/U_Morvo.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "devices/U_MensagemPadrao.h"
+#include "devices/U_RFID.h"
 #include "platform/io/path_map.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/datetime.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -255,6 +257,180 @@ TEST_F(GravacaoItem, ALostConnectionRollsBackEveryBoxAndHook) {
   EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_pcp.gancheira"), "0");
   EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_pcp.lote_entrada"), "0");
   EXPECT_EQ(Etiquetas(), std::vector<std::string>{});
+}
+
+// The palletizing frame's pallet reaches its box count within the call: it is
+// closed and its label printed before the call ends.
+TEST_F(GravacaoItem, APalletReachingItsCountIsClosedAndLabelledInTheCall) {
+  Exec(R"(
+    UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 2 WHERE sequencial_produto = 1;
+    INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo) VALUES
+      (9, 'Pallet', 1, 'SELECT ID_PALLET, SITUACAO FROM MORVO_PCP.PALLET WHERE ID_PALLET = :ID_PALLET',
+       '^XAP<<SITUACAO>>^XZ', 1);
+    UPDATE morvo_pcp.parametros SET layout_pallet_homogeneo = 9 WHERE codigo_empresa = 1;)");
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    d.cbPaletizar->OnClick = nullptr;  // no station printer here: the frame is shown by hand
+    d.cbPaletizar->Checked = true;
+    d.pnlPaletizar->Visible = true;
+    d.cbPortaImpressora->Text = "LPT1";
+    d.PreparaFramePaletizar();
+    Grava(d, 1, "00000001", 10, false);
+    EXPECT_EQ(Scalar("SELECT situacao FROM morvo_pcp.pallet"), "I");
+    Grava(d, 1, "00000002", 10, false);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+  });
+  EXPECT_EQ(Scalar("SELECT count(1) || ' ' || min(situacao) FROM morvo_pcp.pallet"), "1 C");
+  EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto i JOIN morvo_pcp.pallet p "
+                   "USING (id_pallet) JOIN morvo_pcp.lote_entrada l USING (id_item_recepcao_produto) "
+                   "WHERE l.id_pallet = p.id_pallet"),
+            "2");
+  EXPECT_EQ(Etiquetas(), std::vector<std::string>{"PC"});
+}
+
+// The reception's automatic pallet: a box of another product goes on it only
+// through a similar product; a contract pallet refuses a box without contract.
+TEST_F(GravacaoItem, TheAutomaticPalletChecksProductAndContract) {
+  Exec(R"(
+    UPDATE morvo_ven.parametros SET palletiza_automatico_recepcao = 1, id_pallet_recepcao_produto = 50;
+    INSERT INTO morvo_ven.linha (sequencial_linha, descricao, origem, valida_palletizacao_expedicao)
+      VALUES (1, 'Produção', 'P', 1);
+    UPDATE morvo_ven.produto SET sequencial_linha = 1;
+    INSERT INTO morvo_pcp.pallet (id_pallet, sequencial_produto, situacao, tipo) VALUES (50, 2, 'I', 'N');)");
+  struct Caso {
+    const char* nome;
+    const char* sql;
+    const char* mensagem;
+    const char* pallet;
+  } casos[] = {
+      {"outro produto", "",
+       "Não é possível inserir este produto no pallet 50!\rPallet permite somente o Produto 1020!\r"
+       "Palletização não efetuada !",
+       "-"},
+      {"produto similar", "INSERT INTO morvo_ven.produto_similar_pallet VALUES (2, 1)", nullptr, "50"},
+      {"contrato", "UPDATE morvo_pcp.pallet SET id_ordem_venda = 30",
+       "A etiqueta recepcionada 0000000{} não pertence ao contrato (Ordem Venda) nº 30 do Pallet 50!\r"
+       "Palletização não efetuada !",
+       "-"},
+  };
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (*c.sql) Exec(c.sql);
+    mensagens.clear();
+    if (c.mensagem) ResponderMensagem();
+    const std::string caixa = "0000000" + std::to_string(++n);
+    NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+      EXPECT_TRUE(d.PaletizaAutomatico(1));
+      d.GravaItemRecepcao(1, 8, caixa, 10, 1, 1, 0, 0, 0, rtl::EncodeDate(2024, 12, 31), rtl::Variant(3.0),
+                          rtl::Variant(0.0), false, true);
+      EXPECT_TRUE(d.retornoFuncaoLDE);
+    });
+    if (c.mensagem) {
+      std::string texto = c.mensagem;
+      const size_t chave = texto.find("{}");
+      if (chave != std::string::npos) texto.replace(chave, 2, std::to_string(n));
+      EXPECT_EQ(mensagens, std::vector<std::string>{texto});
+    }
+    // The box stays recorded, on the pallet or not.
+    EXPECT_EQ(Scalar("SELECT coalesce(id_pallet::text, '-') FROM morvo_pcp.lote_entrada WHERE numero_caixa = '" +
+                     caixa + "'"),
+              c.pallet);
+  }
+}
+
+// A box label whose port cannot be opened: the item stays recorded and the
+// job shows its message.
+TEST_F(GravacaoItem, ABoxLabelThatCannotPrintLeavesTheItemRecorded) {
+  Exec("UPDATE morvo_ven.parametros SET id_layout_testeira_recepcao = 7");
+  io::PathMap map = io::CurrentPathMap();
+  map.SetDevice("COM9", (pasta / "sem-pasta" / "com9").string());
+  io::SetPathMap(std::move(map));
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  ResponderMensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    d.vIdLayoutEtiqueta = 7;
+    d.cbImprimeEtq->Checked = true;
+    d.cbPortaImpressora->Text = "COM9";
+    Grava(d, 1, "00000001", 10, true);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    AguardarTrabalhosEtiqueta(0);
+  });
+  EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), "1");
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Problemas ao abrir conexão com a porta COM9 da impressora !"});
+}
+
+// A hook label uses the hook layout even without a box layout; a box label
+// then refuses with the sales-parameters message.
+TEST_F(GravacaoItem, TheHookLabelNeedsNoBoxLayout) {
+  Recepcao(5, "C", "B", "aberta", ", id_destino_recepcao_produto = 3");
+  ResponderMensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    Gancheira(d, 2, 4.0L);
+    d.vIdLayoutEtiqueta = 0;
+    Grava(d, 2, "00001235", 2.0);
+    EXPECT_EQ(Etiquetas(), std::vector<std::string>{"G2"});
+    d.cbGancheira->Checked = false;
+    Grava(d, 1, "00009000", 2.0);
+  });
+  EXPECT_EQ(mensagens,
+            std::vector<std::string>{"É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de "
+                                     "Vendas\"!!!"});
+  EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), "3");
+}
+
+// The antenna on a loopback server: the station identifies itself, noise and
+// overlong reads are ignored, a tag links one box only, and a dropped
+// antenna shows its socket message while the window goes on.
+TEST_F(GravacaoItem, TheAntennasTagLinksOneBoxOnly) {
+  io::testing::LoopbackServer antena(core::App().Loop());
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rATENÇÃO!  Não foi possível fazer a leitura da Tag. "
+                        "Verifique se a carretilha está próximo ao leitor  ou se a Tag não está danificada!");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rAtenção!\r\nEste Tag já está cadastrado no sistema e "
+                        "encontra-se alocado.");
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Atenção!\nA conexão foi reset pelo ponto remoto");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    LeitorRFID.delimitador = "#";
+    LeitorRFID.tamanho_tag = 300;
+    ConfigurarSocketRFID(d.ssClient, "", "127.0.0.1", rtl::Variant(antena.Port()));
+    ASSERT_TRUE(antena.WaitForConnection());
+    const std::string identificacao = "127.0.0.1:" + std::to_string(antena.Port());
+    ASSERT_TRUE(antena.WaitForBytes(identificacao.size()));
+    EXPECT_EQ(antena.Take(), identificacao);
+    d.terminal_utiliza_rfid = d.produto_utiliza_rfid = true;
+    const auto le = [&](const std::string& texto) {
+      antena.Send(texto);
+      core::App().RunFor(50);
+    };
+    for (const std::string& ruido : {std::string("A"), std::string(129, 'X')}) {
+      le(ruido);
+      EXPECT_EQ(d.UltimaTag, "0");
+    }
+    le("TAG0001");
+    EXPECT_EQ(d.UltimaTag, "TAG0001");
+    Grava(d, 1, "00000001", 10, false);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    EXPECT_EQ(d.UltimaTag, "");
+    // No tag since: the second box is refused and rolled back.
+    d.retornoFuncaoLDE = false;
+    Grava(d, 1, "00000002", 10, false);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    // The same tag read again is already on the first box.
+    le("TAG0001");
+    Grava(d, 1, "00000003", 10, false);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    antena.Reset();
+    core::App().RunFor(50);
+    EXPECT_EQ(d.UltimaTag, "TAG0001");
+  });
+  EXPECT_EQ(Scalar("SELECT string_agg(i.numero_caixa, ' ') FROM morvo_ven.item_recepcao_produto i"), "00000001");
+  EXPECT_EQ(Scalar("SELECT t.rfid FROM morvo_pcp.tag_rfid t JOIN morvo_pcp.lote_entrada l USING (id_lote_entrada) "
+                   "WHERE l.numero_caixa = '00000001'"),
+            "TAG0001");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class BenchSession : public reception::testing::RecepcaoTest {
     Exec(R"(
       INSERT INTO morvo_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, ativo)
         VALUES (3, 3, 'Estoque', 1);
-      UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 1000000;)");
+      UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 999999;)");
     Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
     Recepcao(6, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
   }
@@ -53,6 +53,7 @@ double P95(std::vector<double> v) {
 
 void BM_GravaItemRecepcaoPaletizado(benchmark::State& state) {
   TF_Recepcao_Produto_Detalhe& d = *g_janela;
+  d.cbPaletizar->OnClick = nullptr;  // no station printer here: the frame is shown by hand
   d.cbPaletizar->Checked = true;
   d.pnlPaletizar->Visible = true;
   std::vector<double> gravacao, piso;
