@@ -206,4 +206,98 @@ TEST_F(LeitorDetalhe, TheManualCodeHotkeyAsksForACode) {
             std::vector<std::string>{"É Necessário Cadastrar o Parâmetro de Código de Barras de 6 posições! @19"});
 }
 
+// Recording through the reader's roads.
+class GravacaoLeitura : public LeitorDetalhe {
+ protected:
+  void SetUp() override {
+    LeitorDetalhe::SetUp();
+    Exec(R"(
+      INSERT INTO morvo_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, ativo)
+        VALUES (3, 3, 'Estoque', 1);
+      UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = 3;)");
+  }
+};
+
+TEST_F(GravacaoLeitura, AnOwnLabelOfAnAnnouncedBoxIsRecordedByItsEan) {
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Anunciada("00000301");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
+    EXPECT_EQ(d.txtContador->Caption(), "000001");
+  });
+  EXPECT_EQ(Scalar("SELECT numero_caixa || ' ' || peso || ' ' || sequencial_produto || ' ' || forma_entrada "
+                   "FROM morvo_ven.item_recepcao_produto"),
+            "00000301 12.345 1 L");
+}
+
+TEST_F(GravacaoLeitura, APurchaseWithoutItsSifStopsBeforeAnyWrite) {
+  Exec("UPDATE morvo_ven.parametros SET obriga_sif_compra_produtos = 1, solicita_sif_compra_produtos = 1");
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Anunciada("00000301");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar o S.I.F");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.edtSif->Text = "";
+    EXPECT_FALSE(d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
+  });
+  EXPECT_EQ(Itens(), "0");
+}
+
+class GravacaoFornecedor : public GravacaoLeitura {
+ protected:
+  void SetUp() override {
+    GravacaoLeitura::SetUp();
+    Exec(R"(
+      UPDATE morvo_ven.parametros SET utiliza_leitura_etq_fornecedor = 1;
+      INSERT INTO morvo_mat.fornecedor (codigo_fornecedor, id_entidade) VALUES (50, 1001);
+      INSERT INTO morvo_mat.material (codigo_material, descricao) VALUES (700, 'Costela');
+      UPDATE morvo_ven.produto SET codigo_material = 700 WHERE sequencial_produto = 1;
+      INSERT INTO morvo_mat.material_fornecedor VALUES (50, 700, 12);
+      INSERT INTO morvo_mat.codbar_fornecedor VALUES (1, 50, 18, 0);
+      INSERT INTO morvo_mat.codbar_fornecedor_campo VALUES
+        (1, 1, 'CODIGO_PRODUTO', 1, 2, 'C', NULL, NULL, 0), (2, 1, 'DATA_PRODUCAO', 3, 6, 'C', 'DDMMYY', NULL, 0),
+        (3, 1, 'DATA_VALIDADE', 3, 6, 'C', 'DDMMYY', NULL, 0), (4, 1, 'PESO_LIQUIDO', 9, 5, 'C', '3', NULL, 0),
+        (5, 1, 'PESO_BRUTO', 14, 5, 'C', '3', NULL, 0), (6, 1, 'QUANTIDADE', 1, 1, 'D', NULL, '2', 0),
+        (7, 1, 'TARA_TOTAL', 1, 1, 'C', NULL, NULL, 1);
+      INSERT INTO morvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie,
+        codigo_fornecedor) VALUES (1, 1, 1505, '1', 50);
+      SELECT setval('morvo_pcp.sq_numero_caixa', 122);)");
+  }
+  // 12 | 150324 | 20000 | 21500
+  const std::string etiqueta = "121503242000021500";
+};
+
+TEST_F(GravacaoFornecedor, ASupplierLabelIsRecordedAsANewBox) {
+  Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(
+      Scalar("SELECT numero_caixa || ' ' || peso || ' ' || quantidade || ' ' || tara_total || ' ' || "
+             "etiqueta_fornecedor || ' ' || to_char(data_producao, 'DD/MM/YYYY') FROM morvo_ven.item_recepcao_produto"),
+      "123 20.000 2.000 1.500 " + etiqueta + " 15/03/2024");
+}
+
+TEST_F(GravacaoFornecedor, AnInvoiceWhoseWarehouseDoesNotMatchRecordsNothing) {
+  // No item on the invoice: the check answers no.
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rO Almoxarifado da Recepção não confere com os itens "
+                        "da Nota 1505 Série 1!");
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(Itens(), "0");
+}
+
+TEST_F(GravacaoFornecedor, AFailedTagLinkRollsTheBoxBack) {
+  Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rATENÇÃO!  Não foi possível fazer a leitura da Tag. "
+                        "Verifique se a carretilha está próximo ao leitor  ou se a Tag não está danificada!");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.terminal_utiliza_rfid = true;
+    d.produto_utiliza_rfid = true;
+    d.UltimaTag = "0";
+    EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta));
+  });
+  EXPECT_EQ(Itens(), "0");
+}
+
 }  // namespace
