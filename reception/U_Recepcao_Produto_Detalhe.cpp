@@ -147,6 +147,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaPainelPesagem();
   CriaDocumentos();
   CriaPaletizar();
+  CriaLeitor();
   LigaCampos();
   CriaComandos();
   CriaRFID();

@@ -360,6 +360,74 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void btnPesagemClick(ui::Component* sender);
   void edtPesagemExit(ui::Component* sender);
 
+  // ---- Supplier labels (U_Recepcao_Produto_Detalhe_EtiquetaFornecedor.cpp)
+  // ---- What one supplier label gave, each value with its "missing" flag.
+  struct ValoresEtiquetaFornecedor {
+    std::string codigo_produto;
+    double sequencial_produto = 0, dias_validade = 0;
+    rtl::DateTime data_producao{}, data_validade{};
+    double peso_liquido = 0, peso_bruto = 0, quantidade = 0, tara_total = 0;
+    bool falta_produto = false, falta_producao = false, falta_validade = false, falta_liquido = false,
+         falta_bruto = false, falta_quantidade = false, falta_tara = false;
+  };
+  // The layout's field rows for the header's entity and the label length.
+  data::Query qryParametrosCodigoBarraFornecedor{core::Databases()};
+  data::Query qryLocalizaMaterialFornecedor{core::Databases()};
+  data::Query qryValidaEtqFornecedor{core::Databases()};
+  // Opens the supplier layout for the entity, the label length and one field
+  // (every field when `campo` is empty).
+  void LocalizaParametrosFornecedores(double codEntidade, double Tamanho, std::string_view campo);
+  // The label's characters rearranged as day "/" month "/" year by the
+  // format's letters: "D" a day digit, "M" a month digit, any other (also
+  // "d", "m") a year digit; a format longer than the text adds nothing.
+  static std::string FormataDataFornecedor(std::string_view texto, std::string_view formato);
+  // The values of a label by its supplier's layout, the re-read check first.
+  // False after a refusal (its message shown, DadosEntrada cleared, nothing
+  // written). A product code or date that does not convert raises
+  // EConvertError.
+  bool LeEtiquetaFornecedor(const std::string& etiqueta, ValoresEtiquetaFornecedor& v);
+  // The dialog for what the label left missing; false when cancelled.
+  bool ConfirmaEtiquetaFornecedor(ValoresEtiquetaFornecedor& v);
+  // Records the supplier label in DadosEntrada as a new box: true when
+  // recorded or the code was empty.
+  bool ProcessaEtiquetaFornecedor();
+
+  // ---- Own labels and the document's boxes
+  // (U_Recepcao_Produto_Detalhe_EtiquetaPropria.cpp) ----
+  data::Query Q_ValidaAlmoxarifadoNotaEntrada{core::Databases()};
+  // The box among the plant's box rows and the document's expected boxes,
+  // first row first (the expected boxes first in a transfer).
+  data::Query Q_LocalizaCaixa{core::Databases()};
+  data::Query Q_LocalizaProduto{core::Databases()};
+  void AbreLocalizaCaixa(const std::string& numero_caixa);
+  // The product whose EAN (left-padded to 13) ends, else starts, with `ean`,
+  // restricted to `codigo_produto` unless that is 0. An EAN that is empty or
+  // not all digits finds nothing: it would match any product.
+  bool LocalizaProdutoEan(const std::string& ean, double codigo_produto);
+  // The box against the boxes the header's document announces; in "Manual"
+  // it fills product, weight and pieces from the expected box. False after
+  // its message. A document type other than "R", "P", "N" is refused.
+  bool ValidaCaixaDocumento(int formaEntrada, const std::string& numero_caixa);
+  // The header's warehouse against the first item of the supplier's entry
+  // invoice; a divergent warehouse shows its error, clears the field and
+  // aborts silently.
+  bool VerificaAlmoxarifadoNota();
+  // The weight or number a label text carries: its last 7 characters in a
+  // company of country 5860, else the whole text; 0 when not a number.
+  double PesoEtiqueta(std::string_view peso);
+  // Records the box in DadosEntrada read by its barcode layout: every check
+  // of the box against the reception, then GravaItemRecepcao. Its result.
+  bool ProcessaEtiquetaPropria();
+
+  // ---- Codes read (U_Recepcao_Produto_Detalhe_Leitor.cpp) ----
+  // A typed or read code classified (own label, layout, supplier label) and
+  // recorded; true when a box was recorded.
+  bool ProcessaCodigoBarras(const std::string& texto);
+  void ComDataPacket1Packet(ui::Component* sender, const std::string& str);
+  void edtCodBarExit(ui::Component* sender);
+  // Ctrl+Shift+R (or F3) in "Leitor": a code typed into an input box.
+  void TeclaCodigoManual(uint16_t key, ui::ShiftState shift);
+
   // ---- Recording a received item: layouts, item rows, hooks, box labels and
   //      the automatic pallet (U_Recepcao_Produto_Detalhe_Gravacao.cpp) ----
   data::Query Q_ParametoCodigoBarras{core::Databases()};
@@ -389,6 +457,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
                          double taraCaixa, rtl::DateTime dataProducao, const rtl::Variant& destino,
                          const rtl::Variant& idioma, bool imprimirEtiqueta, bool palletizarAutomatico);
   void exibirMensagemPesagemRealizada();
+  // The item insert's statement, set once.
+  void PreparaAddItemRecepcao();
   bool UsaGancheira();
   void SpinGancheiraExit(ui::Component* sender);
   // A hook row for that product in the caller's transaction; its id.
@@ -448,6 +518,18 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void CriaDocumentos();
   void CriaPaletizar();
   void CriaComandos();
+  void CriaLeitor();
+  // The box counter grows after a box that passed its checks; `resultado` back.
+  bool Contado(bool resultado);
+  // The header's warehouse among the company's, else the product's written
+  // into the header; false when none or on any error.
+  bool AlmoxarifadoRecepcao(const std::string& codigoProduto);
+  // The header destination's id for this station (cold rooms or not); Null when none.
+  rtl::Variant DestinoRecepcao();
+  // A tracked piece's sequence, side and slaughter day asked and checked.
+  bool PecaRastreada(double sequencial);
+  // The label language of edtIdioma; false after its message.
+  bool IdiomaEtiqueta(rtl::Variant& idioma);
   void CriaRFID();
   void LigaCampos();
   // The header row being edited or inserted.

@@ -31,7 +31,8 @@ void TF_Recepcao_Produto_Detalhe::PreparaFramePaletizar() {
                                    0, id, "R");
 }
 
-void TF_Recepcao_Produto_Detalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState) {
+void TF_Recepcao_Produto_Detalhe::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState shift) {
+  TeclaCodigoManual(key, shift);
   if (!pnlPaletizar->Visible()) return;
   TF_FramePaletizar& f = *F_FramePaletizar1;
   if (key == ui::VK_F3) {

@@ -1,0 +1,303 @@
+// Codes reaching the detail window: typed, from a serial reader on a
+// pseudo-terminal pair, and through the code field with its read log; on the
+// real server.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/U_MensagemPadrao.h"
+#include "platform/io/path_map.h"
+#include "platform/io/testing/device_peers.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/reception_test_support.h"
+
+namespace {
+
+using Detalhe = TF_Recepcao_Produto_Detalhe;
+using ui::Operator;
+
+// 8 box digits, 13 EAN digits, 7 weight digits, 1 decimals digit, 8 more.
+std::string Propria(const std::string& caixa, const std::string& ean) {
+  return caixa + ean + "0012345" + "3" + "24031501";
+}
+
+class LeitorDetalhe : public reception::testing::RecepcaoTest {
+ protected:
+  void SetUp() override {
+    RecepcaoTest::SetUp();
+    Recepcao(5, "C", "L", "aberta");
+    Exec("INSERT INTO morvo_ven.produto_ean VALUES (1, '7891000001234')");
+  }
+  void Mensagem() {
+    driver->OnForm("F_MensagemPadrao", [this](Operator& op) {
+      auto& w = dynamic_cast<TF_MensagemPadrao&>(op.Window());
+      mensagens.push_back(w.lblMsg->Caption.Get() + " @" + std::to_string(w.lblMsg->Font.Size.Get()));
+      op.Click("btnOk");
+    });
+  }
+  // A barcode layout of that length with its fields (name, position, digits).
+  void Layout(int id, int comprimento, const std::vector<std::tuple<std::string, int, int>>& campos) {
+    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (" +
+         std::to_string(id) + ", " + std::to_string(comprimento) + ")");
+    for (const auto& [nome, posicao, digitos] : campos)
+      Exec(
+          "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+          "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (" +
+          std::to_string(++campos_) + ", " + std::to_string(id) + ", '" + nome + "', " + std::to_string(posicao) +
+          ", " + std::to_string(digitos) + ")");
+  }
+  // The invoice of reception 5 announces the box (for no company, so the box
+  // lookup does not find it and the label's EAN must name the product).
+  void Anunciada(const std::string& caixa) {
+    Exec(
+        "INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
+        "sequencial_produto, numero_caixa, peso) VALUES (" +
+        std::to_string(++anunciadas_) + ", 1505, 1, '" + caixa + "', 12.345)");
+  }
+  std::string Itens() { return Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"); }
+
+  std::vector<std::string> mensagens;
+
+ private:
+  int anunciadas_ = 0;
+  int campos_ = 0;
+};
+
+// Which layout length a code is looked up with shows in the message of a
+// length without layout.
+TEST_F(LeitorDetalhe, TypedCodesAreCutAndTrimmedBeforeTheirLayoutIsLookedUp) {
+  struct Caso {
+    std::string codigo;
+    std::string trecho;
+    int tamanho;
+  };
+  const std::string propria = Propria("00000301", "7891000001234");
+  const std::vector<Caso> casos = {
+      {propria + "A", "Parâmetro de Código de Barras de 37 posições inválido!", 19},
+      {propria + "A" + "XYZ", "Parâmetro de Código de Barras de 40 posições inválido!", 19},  // "A" at 38 of 41
+      {"1234567890123456789A", "Parâmetro de Código de Barras de 19 posições!", 19},
+      {"  123 456  ", "Parâmetro de Código de Barras de 6 posições!", 19},
+      {propria + "B", "Parâmetro de Código de Barras de 38 posições!", 19},  // no "A": whole
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    mensagens.clear();
+    Mensagem();
+    NoDetalhe(3, false,
+              [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(c.codigo)); });
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_NE(mensagens[0].find(c.trecho), std::string::npos) << mensagens[0];
+    EXPECT_NE(mensagens[0].find(" @" + std::to_string(c.tamanho)), std::string::npos) << mensagens[0];
+  }
+  // The serial reader's text is looked up whole, its "A" included.
+  Mensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.ComDataPacket1Packet(d.ComDataPacket1, propria + "A");
+  });
+  EXPECT_EQ(mensagens.back(),
+            "É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra!\n\rCódigo de Barras lido "
+            "com 38 posições. @14");
+  EXPECT_EQ(Itens(), "0");
+}
+
+// An EAN that is not all digits, or a layout without one, names no product.
+TEST_F(LeitorDetalhe, AnEanThatIsNoNumberOrIsMissingIsRefused) {
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Layout(2, 12, {{"NUMERO_CAIXA", 1, 8}, {"PESO_LIQUIDO", 9, 4}});
+  Anunciada("00000301");
+  Anunciada("00000302");
+  const std::string recusa =
+      "Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no cadastro de "
+      "\"Parâmetros de Código de Barras\"! @19";
+  for (const std::string& codigo : {Propria("00000301", "%%%%%%%%%%%%%") + "A",
+                                    Propria("00000301", "_891000001234") + "A", std::string("000003020123")}) {
+    SCOPED_TRACE(codigo);
+    mensagens.clear();
+    Mensagem();
+    NoDetalhe(3, false,
+              [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(codigo)); });
+    EXPECT_EQ(mensagens, std::vector<std::string>{recusa});
+    EXPECT_EQ(Itens(), "0");
+  }
+}
+
+// A serial reader on a pseudo-terminal pair.
+class LeitorSerial : public LeitorDetalhe {
+ protected:
+  void SetUp() override {
+    LeitorDetalhe::SetUp();
+    setenv("ClientName", "LEITOR-01", 1);
+    io::PathMap map = io::CurrentPathMap();
+    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
+    io::SetPathMap(std::move(map));
+    leitor.MapAs("COM4");
+    Exec(
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, porta_leitor, "
+        "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, "
+        "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, 'COM4', 'S', 9600, 8, 1, 'Nenhum', "
+        "'Nenhum', 0)");
+  }
+  void TearDown() override {
+    driver->Finish();
+    unsetenv("ClientName");
+    io::ResetPathMap();
+    LeitorDetalhe::TearDown();
+  }
+  io::testing::PtyPair leitor;
+};
+
+TEST_F(LeitorSerial, ALabelWrittenInPiecesArrivesWholeAndAFailedRecordingKeepsDiscardingNulls) {
+  Mensagem();
+  bool erro = false;
+  driver->OnForm("F_Erro", [&](Operator& op) {
+    erro = true;
+    op.CloseWindow();
+  });
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    ASSERT_TRUE(d.ComPortLeitor->Connected());
+    leitor.Trickle(core::App().Loop(), "12345", 2);
+    leitor.Trickle(core::App().Loop(), "6789\r\n", 3);
+    core::App().Loop().RunUntil([&] { return !mensagens.empty(); }, 2000);
+    EXPECT_FALSE(d.ComPortLeitor->DiscardNull());
+    // A recording that fails leaves the port discarding nulls.
+    Layout(1, 3, {{"NUMERO_CAIXA", 1, 3}});
+    Exec("ALTER TABLE morvo_ven.consistencia_item_recepcao RENAME TO consistencia_fora");
+    leitor.Write("123\r\n");
+    core::App().Loop().RunUntil([&] { return erro; }, 2000);
+    EXPECT_TRUE(erro);
+    EXPECT_TRUE(d.ComPortLeitor->DiscardNull());
+    Exec("ALTER TABLE morvo_ven.consistencia_fora RENAME TO consistencia_item_recepcao");
+  });
+  EXPECT_EQ(mensagens.front(),
+            "É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra!\n\rCódigo de Barras lido "
+            "com 9 posições. @14");
+  EXPECT_EQ(Itens(), "0");
+}
+
+// The code field: one log row per code left in it, none for blanks.
+TEST_F(LeitorDetalhe, TheCodeFieldLogsEveryCodeLeftInItButBlanks) {
+  Exec("UPDATE morvo_ven.parametros SET ativa_controle_log_etiqueta = 1 WHERE codigo_empresa = 1");
+  Mensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.edtCodBar->Text = "   ";
+    d.edtCodBarExit(d.edtCodBar);
+    d.edtCodBar->Text = " 123456 ";
+    d.edtCodBarExit(d.edtCodBar);
+    EXPECT_EQ(d.edtCodBar->Text(), "");
+  });
+  EXPECT_EQ(Scalar("SELECT string_agg(codbar || '|' || chave || '|' || processo, ';') FROM morvo.log_leitura_etiqueta"),
+            " 123456 |5|RECEPCAO");
+  EXPECT_EQ(mensagens.size(), 1u);
+}
+
+// Ctrl+Shift+R asks for a code; blanks do nothing.
+TEST_F(LeitorDetalhe, TheManualCodeHotkeyAsksForACode) {
+  driver->AnswerInput("   ");
+  driver->AnswerInput("123456");
+  Mensagem();
+  NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe&) {
+    op.Press('R', ui::ssShift | ui::ssCtrl);
+    op.Press('R', ui::ssShift | ui::ssCtrl);
+  });
+  EXPECT_EQ(mensagens,
+            std::vector<std::string>{"É Necessário Cadastrar o Parâmetro de Código de Barras de 6 posições! @19"});
+}
+
+// Recording through the reader's roads.
+class GravacaoLeitura : public LeitorDetalhe {
+ protected:
+  void SetUp() override {
+    LeitorDetalhe::SetUp();
+    Exec(R"(
+      INSERT INTO morvo_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, ativo)
+        VALUES (3, 3, 'Estoque', 1);
+      UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = 3;)");
+  }
+};
+
+TEST_F(GravacaoLeitura, AnOwnLabelOfAnAnnouncedBoxIsRecordedByItsEan) {
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Anunciada("00000301");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
+    EXPECT_EQ(d.txtContador->Caption(), "000001");
+  });
+  EXPECT_EQ(Scalar("SELECT numero_caixa || ' ' || peso || ' ' || sequencial_produto || ' ' || forma_entrada "
+                   "FROM morvo_ven.item_recepcao_produto"),
+            "00000301 12.345 1 L");
+}
+
+TEST_F(GravacaoLeitura, APurchaseWithoutItsSifStopsBeforeAnyWrite) {
+  Exec("UPDATE morvo_ven.parametros SET obriga_sif_compra_produtos = 1, solicita_sif_compra_produtos = 1");
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Anunciada("00000301");
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar o S.I.F");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.edtSif->Text = "";
+    EXPECT_FALSE(d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
+  });
+  EXPECT_EQ(Itens(), "0");
+}
+
+class GravacaoFornecedor : public GravacaoLeitura {
+ protected:
+  void SetUp() override {
+    GravacaoLeitura::SetUp();
+    Exec(R"(
+      UPDATE morvo_ven.parametros SET utiliza_leitura_etq_fornecedor = 1;
+      INSERT INTO morvo_mat.fornecedor (codigo_fornecedor, id_entidade) VALUES (50, 1001);
+      INSERT INTO morvo_mat.material (codigo_material, descricao) VALUES (700, 'Costela');
+      UPDATE morvo_ven.produto SET codigo_material = 700 WHERE sequencial_produto = 1;
+      INSERT INTO morvo_mat.material_fornecedor VALUES (50, 700, 12);
+      INSERT INTO morvo_mat.codbar_fornecedor VALUES (1, 50, 18, 0);
+      INSERT INTO morvo_mat.codbar_fornecedor_campo VALUES
+        (1, 1, 'CODIGO_PRODUTO', 1, 2, 'C', NULL, NULL, 0), (2, 1, 'DATA_PRODUCAO', 3, 6, 'C', 'DDMMYY', NULL, 0),
+        (3, 1, 'DATA_VALIDADE', 3, 6, 'C', 'DDMMYY', NULL, 0), (4, 1, 'PESO_LIQUIDO', 9, 5, 'C', '3', NULL, 0),
+        (5, 1, 'PESO_BRUTO', 14, 5, 'C', '3', NULL, 0), (6, 1, 'QUANTIDADE', 1, 1, 'D', NULL, '2', 0),
+        (7, 1, 'TARA_TOTAL', 1, 1, 'C', NULL, NULL, 1);
+      INSERT INTO morvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie,
+        codigo_fornecedor) VALUES (1, 1, 1505, '1', 50);
+      SELECT setval('morvo_pcp.sq_numero_caixa', 122);)");
+  }
+  // 12 | 150324 | 20000 | 21500
+  const std::string etiqueta = "121503242000021500";
+};
+
+TEST_F(GravacaoFornecedor, ASupplierLabelIsRecordedAsANewBox) {
+  Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(
+      Scalar("SELECT numero_caixa || ' ' || peso || ' ' || quantidade || ' ' || tara_total || ' ' || "
+             "etiqueta_fornecedor || ' ' || to_char(data_producao, 'DD/MM/YYYY') FROM morvo_ven.item_recepcao_produto"),
+      "123 20.000 2.000 1.500 " + etiqueta + " 15/03/2024");
+}
+
+TEST_F(GravacaoFornecedor, AnInvoiceWhoseWarehouseDoesNotMatchRecordsNothing) {
+  // No item on the invoice: the check answers no.
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rO Almoxarifado da Recepção não confere com os itens "
+                        "da Nota 1505 Série 1!");
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(Itens(), "0");
+}
+
+TEST_F(GravacaoFornecedor, AFailedTagLinkRollsTheBoxBack) {
+  Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Problemas ao Gravar o Item da Recepção!\rATENÇÃO!  Não foi possível fazer a leitura da Tag. "
+                        "Verifique se a carretilha está próximo ao leitor  ou se a Tag não está danificada!");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.terminal_utiliza_rfid = true;
+    d.produto_utiliza_rfid = true;
+    d.UltimaTag = "0";
+    EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta));
+  });
+  EXPECT_EQ(Itens(), "0");
+}
+
+}  // namespace
