@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <libpq-fe.h>
+#include <asm/termbits.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +28,10 @@
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
 #include "platform/db/testing/database_test.h"
+#include "platform/io/event_loop.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/net/testing/https_server.h"
+#include "platform/rtl/clock.h"
 
 namespace {
 
@@ -287,11 +293,8 @@ TEST_F(EndToEnd, TheStartOfShippingRefusesACustomerTheRegistryHasInactive) {
   ExpectNoLeak();
 }
 
-// "&Detalhes" through the host: the station opens in reader mode on the load
-// list's orders, twice, with one shipping-log row, and the list comes back
-// on the same load list.
-TEST_F(EndToEnd, DetalhesOpensTheShippingStationAndLogsTheStartOnce) {
-  Exec(R"(
+// A load list of one order, and the station ESTACAO-TESTE that starts it.
+constexpr const char* kEstacao = R"(
     INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES (1, 'Frigorífico Morvo Ltda', '99');
     INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1);
     INSERT INTO morvo.usuario_empresa (usuario, codigo_empresa) VALUES ('MORVO_TESTE', 1);
@@ -310,7 +313,13 @@ TEST_F(EndToEnd, DetalhesOpensTheShippingStationAndLogsTheStartOnce) {
     INSERT INTO morvo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, sequencial_romaneio,
                                   codigo_cliente, id_categoria_pedido, situacao)
       VALUES (3011, 1, '1', 301, 3001, 1, 'A');
-    INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, expedido) VALUES (30111, 3011, 0);)");
+    INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, expedido) VALUES (30111, 3011, 0);)";
+
+// "&Detalhes" through the host: the station opens in reader mode on the load
+// list's orders, twice, with one shipping-log row, and the list comes back
+// on the same load list.
+TEST_F(EndToEnd, DetalhesOpensTheShippingStationAndLogsTheStartOnce) {
+  Exec(kEstacao);
   setenv("ClientName", "ESTACAO-TESTE", 1);
   const std::string estacao =
       "form F_ExpedicaoNovoDetalhe\n"
@@ -340,6 +349,144 @@ TEST_F(EndToEnd, DetalhesOpensTheShippingStationAndLogsTheStartOnce) {
   EXPECT_NE(t.find(aberta, primeira + 1), std::string::npos) << t;
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 301"), "1");
+  ExpectNoLeak();
+}
+
+// The bits per second a serial device was last set to, read through a fresh
+// opening of it; 0 when it cannot be read.
+unsigned Velocidade(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  termios2 t{};
+  const unsigned v = ioctl(fd, TCGETS2, &t) == 0 ? t.c_ospeed : 0;
+  close(fd);
+  return v;
+}
+
+// Whether nobody holds the device: the serial ports lock what they open.
+bool Livre(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool livre = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return livre;
+}
+
+// The station's devices on real ones: its COM ports mapped by the settings
+// file to pseudo-terminals, its TCP scale on a loopback server.
+class EstacaoComDispositivos : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    Exec(kEstacao);
+    // The reader at 2400 and the scale at 4800 bits per second, neither the
+    // speed a new pseudo-terminal has, so the speed shows who opened it.
+    Exec(
+        "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8', "
+        "bits_segundos_leitor = 2400");
+    Exec("UPDATE morvo_pcp.parametro_balanca_item SET bits_segundos = 4800");
+    // What weighing needs: a lot and a hanging line the user works on.
+    Exec(R"(
+      INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, operacao)
+        VALUES (801, 55, 'Tendal', 1, 'T', 'PR');
+      INSERT INTO morvo_pcp.linha_producao (id_linha_producao, descricao, codigo_empresa, codigo_fabrica,
+                                            tipo_processo, ativo)
+        VALUES (1, 'Tendal 1', 1, '001', 'T', 1);
+      INSERT INTO morvo_pcp.usuario_linha_producao (usuario, id_linha_producao) VALUES ('MORVO_TESTE', 1);)");
+    const std::string settings = dir_ + "/settings.ini";
+    std::ofstream(settings) << ReadFile(db::testing::VarDir() + "/settings.ini") << "\n[devices]\nCOM8="
+                            << leitor_.SlavePath() << "\nCOM3=" << balanca_.SlavePath() << "\n";
+    chmod(settings.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings.c_str(), 1);
+    setenv("ClientName", "ESTACAO-TESTE", 1);
+    ASSERT_NE(Velocidade(leitor_.SlavePath()), 2400u);
+    ASSERT_NE(Velocidade(balanca_.SlavePath()), 4800u);
+  }
+  void TearDown() override {
+    unsetenv("ClientName");
+    EndToEnd::TearDown();
+  }
+  // "&Detalhes" on the load list, the station played by `estacao`.
+  std::string Detalhes(const std::string& estacao) {
+    Script(
+        "form F_ExpedicaoNovo\n"
+        "  pick-row DBGrid1 0\n"
+        "  click b_contar\n"
+        "  close\n"
+        "end\n"
+        "form F_ExpedicaoNovoDetalhe\n" +
+        estacao + "end\n");
+    host::HostSession session(Options());
+    {
+      host::PluginLibrary shipping(BREVANDEL_2_SO);
+      host::HandOver(session, shipping);
+      shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+      shipping.LibExit();
+    }
+    return ReadFile(Transcript());
+  }
+
+  io::testing::PtyPair leitor_, balanca_;
+};
+
+TEST_F(EstacaoComDispositivos, TheSerialReaderOpensWithTheStationAndTheSerialScaleWithScaleMode) {
+  struct Caso {
+    const char* nome;
+    const char* estacao;
+    bool balanca;
+  };
+  const Caso casos[] = {
+      {"reader mode", "  click B_Sair\n", false},
+      {"scale mode", "  click rbEmbarqueBalanca\n  click B_Sair\n", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string t = Detalhes(c.estacao);
+    EXPECT_NE(t.find("show modal F_ExpedicaoNovoDetalhe \"Detalhes da Expedição\""), std::string::npos) << t;
+    EXPECT_EQ(t.find("message"), std::string::npos) << t;
+    EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+    EXPECT_EQ(Velocidade(leitor_.SlavePath()), 2400u) << "the reader was opened on its mapped port";
+    EXPECT_EQ(Velocidade(balanca_.SlavePath()) == 4800u, c.balanca) << "the scale opens with scale mode only";
+    // Closing the station let go of both.
+    EXPECT_TRUE(Livre(leitor_.SlavePath()));
+    EXPECT_TRUE(Livre(balanca_.SlavePath()));
+  }
+  ExpectNoLeak();
+}
+
+// A TCP scale is given its 600 ms: one that answers opens without a word,
+// one nobody listens on gets the warning; the serial reader beside it is
+// closed with the station either way.
+TEST_F(EstacaoComDispositivos, ATcpScaleIsCheckedWithinItsWaitAndClosedWithTheStation) {
+  rtl::VirtualClock relogio(rtl::EncodeDateTime(2026, 1, 5, 8, 0, 0));
+  io::PollEventLoop loop(relogio);
+  io::testing::LoopbackServer servidor(loop);
+  struct Caso {
+    const char* nome;
+    int porta;
+    bool ouvindo;
+  };
+  const Caso casos[] = {
+      {"a scale that answers", servidor.Port(), true},
+      {"nobody listening", io::testing::LoopbackServer::UnusedPort(), false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("UPDATE morvo_pcp.parametro_balanca_item SET comunicacao = 'I', ip = '127.0.0.1', ip_porta = " +
+         std::to_string(c.porta));
+    const std::string aviso = "message ok warning \"Porta de Comunicação parametrizada \\\"127.0.0.1:" +
+                              std::to_string(c.porta) + "\\\" não existe ou está indisponível.\"\n";
+    const std::string t = Detalhes("  click rbEmbarqueBalanca\n" + (c.ouvindo ? "" : aviso) + "  click B_Sair\n");
+    EXPECT_EQ(t.find("message") != std::string::npos, !c.ouvindo) << t;
+    EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+    if (c.ouvindo) {
+      ASSERT_TRUE(servidor.WaitForConnection());
+      EXPECT_TRUE(servidor.WaitForClientClose()) << "closing the station closed the socket";
+    }
+    EXPECT_EQ(servidor.Accepted(), 1) << "one connection, to the scale that answers";
+    EXPECT_EQ(Velocidade(leitor_.SlavePath()), 2400u);
+    EXPECT_TRUE(Livre(leitor_.SlavePath()));
+  }
   ExpectNoLeak();
 }
 
