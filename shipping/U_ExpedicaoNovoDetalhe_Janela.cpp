@@ -70,12 +70,13 @@ void TF_ExpedicaoNovoDetalhe::B_SairClick(ui::Component* sender) {
 
 void TF_ExpedicaoNovoDetalhe::FormCloseQuery(ui::Component*, bool& can_close) {
   // Nothing about the devices may keep the operator in the window.
-  try {
-    if (ComPortBalanca->Connected()) {
+  if (ComPortBalanca->Connected()) {
+    // A line that fails as its buffers are cleared is closed all the same.
+    try {
       ComPortBalanca->ClearBuffer(true, true);
-      ComPortBalanca->Close();
+    } catch (const std::exception&) {
     }
-  } catch (const std::exception&) {
+    ComPortBalanca->Close();
   }
   try {
     if (ssClientBalanca->Active()) ssClientBalanca->Close();

@@ -13,6 +13,7 @@
 #include "core/library.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql_block.h"
+#include "platform/io/serial_device.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
 #include "shipping/SqlEstacao.h"
@@ -949,6 +950,31 @@ TEST_F(EstacaoNaPlanta, ClosingTheStationClosesItsScaleAndSerialReaderPortsAndIs
   pode = false;
   f->FormCloseQuery(f, pode);
   EXPECT_TRUE(pode);
+}
+
+// A scale whose line was pulled fails as its buffers are cleared: the port is
+// closed all the same, and so is the reader.
+TEST_F(EstacaoNaPlanta, AScalePortThatFailsAsItClosesIsClosedAllTheSame) {
+  io::testing::PtyPair balanca, leitor;
+  balanca.MapAs("COM7");
+  leitor.MapAs("COM8");
+  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+  f->ComPortBalanca->Port = "COM7";
+  f->ComPortBalanca->Open();
+  f->ComPortLeitor->Port = "COM8";
+  f->ComPortLeitor->Open();
+  balanca.Close();
+  EXPECT_THROW(f->ComPortBalanca->ClearBuffer(true, true), io::SerialError) << "the hung-up line fails";
+  bool pode = false;
+  f->FormCloseQuery(f, pode);
+  EXPECT_TRUE(pode);
+  EXPECT_FALSE(f->ComPortBalanca->Connected());
+  ui::CloseAction acao = ui::CloseAction::Hide;
+  f->FormClose(f, acao);
+  EXPECT_FALSE(f->ComPortLeitor->Connected());
 }
 
 }  // namespace
