@@ -122,6 +122,20 @@ class EstacaoNaPlanta : public PlantaExpedicao {
     F_ExpedicaoNovoDetalhe = nullptr;
   }
   std::string Valor(data::Query& q, const char* campo) { return q.FieldByName(campo).AsString(); }
+  // The station with its scale on COM7 and its serial reader on COM8 open.
+  TF_ExpedicaoNovoDetalhe* EstacaoComPortas(io::testing::PtyPair& balanca, io::testing::PtyPair& leitor) {
+    balanca.MapAs("COM7");
+    leitor.MapAs("COM8");
+    Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
+    F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+    F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+    f->ComPortBalanca->Port = "COM7";
+    f->ComPortBalanca->Open();
+    f->ComPortLeitor->Port = "COM8";
+    f->ComPortLeitor->Open();
+    return f;
+  }
 };
 
 TEST_F(EstacaoNaPlanta, OrdersFollowTheLoadingOrderAndLeaveOutReDeliveriesAndCancelledOnes) {
@@ -928,16 +942,7 @@ namespace {
 
 TEST_F(EstacaoNaPlanta, ClosingTheStationClosesItsScaleAndSerialReaderPortsAndIsAlwaysAllowed) {
   io::testing::PtyPair balanca, leitor;
-  balanca.MapAs("COM7");
-  leitor.MapAs("COM8");
-  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
-  TF_ExpedicaoNovoDetalhe* f = Estacao();
-  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
-  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
-  f->ComPortBalanca->Port = "COM7";
-  f->ComPortBalanca->Open();
-  f->ComPortLeitor->Port = "COM8";
-  f->ComPortLeitor->Open();
+  TF_ExpedicaoNovoDetalhe* f = EstacaoComPortas(balanca, leitor);
   bool pode = false;
   f->FormCloseQuery(f, pode);
   EXPECT_TRUE(pode);
@@ -956,16 +961,7 @@ TEST_F(EstacaoNaPlanta, ClosingTheStationClosesItsScaleAndSerialReaderPortsAndIs
 // closed all the same, and so is the reader.
 TEST_F(EstacaoNaPlanta, AScalePortThatFailsAsItClosesIsClosedAllTheSame) {
   io::testing::PtyPair balanca, leitor;
-  balanca.MapAs("COM7");
-  leitor.MapAs("COM8");
-  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
-  TF_ExpedicaoNovoDetalhe* f = Estacao();
-  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
-  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
-  f->ComPortBalanca->Port = "COM7";
-  f->ComPortBalanca->Open();
-  f->ComPortLeitor->Port = "COM8";
-  f->ComPortLeitor->Open();
+  TF_ExpedicaoNovoDetalhe* f = EstacaoComPortas(balanca, leitor);
   balanca.Close();
   EXPECT_THROW(f->ComPortBalanca->ClearBuffer(true, true), io::SerialError) << "the hung-up line fails";
   bool pode = false;

@@ -164,6 +164,17 @@ class EndToEnd : public db::testing::DatabaseTest {
     PQclear(r);
     return v;
   }
+  // The load-list window run through the host; the transcript.
+  std::string ExpedicaoPeloHost() {
+    host::HostSession session(Options());
+    {
+      host::PluginLibrary shipping(BREVANDEL_2_SO);
+      host::HandOver(session, shipping);
+      shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
+      shipping.LibExit();
+    }
+    return ReadFile(Transcript());
+  }
 
   std::string dir_;
 };
@@ -416,14 +427,7 @@ class EstacaoComDispositivos : public EndToEnd {
         "end\n"
         "form F_ExpedicaoNovoDetalhe\n" +
         estacao + "end\n");
-    host::HostSession session(Options());
-    {
-      host::PluginLibrary shipping(BREVANDEL_2_SO);
-      host::HandOver(session, shipping);
-      shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
-      shipping.LibExit();
-    }
-    return ReadFile(Transcript());
+    return ExpedicaoPeloHost();
   }
 
   io::testing::PtyPair leitor_, balanca_;
@@ -890,16 +894,6 @@ class Fechamento : public EndToEnd {
       INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, permite_estorno_fech_expedicao,
                                         alterar_nota_saida) VALUES (1, 'Ana', 'MORVO_TESTE', 1, 1);)");
     Exec(ReadFile(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/040_demo_romaneio.sql"));
-  }
-  std::string ExpedicaoPeloHost() {
-    host::HostSession session(Options());
-    {
-      host::PluginLibrary shipping(BREVANDEL_2_SO);
-      host::HandOver(session, shipping);
-      shipping.OpenWindow("Ex_F_ExpedicaoNovo", 1);
-      shipping.LibExit();
-    }
-    return ReadFile(Transcript());
   }
 };
 
