@@ -18,50 +18,35 @@ constexpr const char *kNenhum = "< Nenhum >";
 
 // Digits and backspace only.
 void SoDigitos(char32_t &key) {
-  if (!((key >= U'0' && key <= U'9') || key == ui::VK_BACK))
-    key = 0;
+  if (!((key >= U'0' && key <= U'9') || key == ui::VK_BACK)) key = 0;
 }
 
 // F3 clicks the lookup button when it is visible and enabled.
 void F3Pesquisa(ui::SpeedButton *b, uint16_t key) {
-  if (key == ui::VK_F3 && b->Visible() && b->Enabled())
-    b->Click();
+  if (key == ui::VK_F3 && b->Visible() && b->Enabled()) b->Click();
 }
 
 // Focus and select a field that can take the focus.
 void Seleciona(ui::NumEdit *campo) {
-  if (!campo->CanFocus())
-    return;
+  if (!campo->CanFocus()) return;
   campo->SetFocus();
   campo->SelectAll();
 }
 
-} // namespace
+}  // namespace
 
 void TF_Recepcao_Produto_Detalhe::CriaPainel() {
-  b_Psqidioma =
-      ui::New<ui::SpeedButton>(this, "b_Psqidioma", pnlPortaImpressora);
+  b_Psqidioma = ui::New<ui::SpeedButton>(this, "b_Psqidioma", pnlPortaImpressora);
   b_Psqidioma->OnClick = [this](ui::Component *s) { b_PsqidiomaClick(s); };
   lblDescIdioma = ui::New<ui::Label>(this, "lblDescIdioma", pnlPortaImpressora);
   lblDescIdioma->Caption = kNenhum;
   edtIdioma->OnExit = [this](ui::Component *s) { edtIdiomaExit(s); };
-  edtIdioma->OnKeyPress = [this](ui::Component *s, char32_t &k) {
-    edtIdiomaKeyPress(s, k);
-  };
-  edtIdioma->OnKeyDown = [this](ui::Component *s, uint16_t &k,
-                                ui::ShiftState st) {
-    edtIdiomaKeyDown(s, k, st);
-  };
-  btnLayoutEtiqueta = ui::New<ui::SpeedButton>(this, "btnLayoutEtiqueta",
-                                               pnlLayoutIndustrializado);
-  btnLayoutEtiqueta->OnClick = [this](ui::Component *s) {
-    btnLayoutEtiquetaClick(s);
-  };
-  edtLayoutEtiqueta->OnKeyPress = [this](ui::Component *s, char32_t &k) {
-    edtLayoutEtiquetaKeyPress(s, k);
-  };
-  edtLayoutEtiqueta->OnKeyDown = [this](ui::Component *s, uint16_t &k,
-                                        ui::ShiftState st) {
+  edtIdioma->OnKeyPress = [this](ui::Component *s, char32_t &k) { edtIdiomaKeyPress(s, k); };
+  edtIdioma->OnKeyDown = [this](ui::Component *s, uint16_t &k, ui::ShiftState st) { edtIdiomaKeyDown(s, k, st); };
+  btnLayoutEtiqueta = ui::New<ui::SpeedButton>(this, "btnLayoutEtiqueta", pnlLayoutIndustrializado);
+  btnLayoutEtiqueta->OnClick = [this](ui::Component *s) { btnLayoutEtiquetaClick(s); };
+  edtLayoutEtiqueta->OnKeyPress = [this](ui::Component *s, char32_t &k) { edtLayoutEtiquetaKeyPress(s, k); };
+  edtLayoutEtiqueta->OnKeyDown = [this](ui::Component *s, uint16_t &k, ui::ShiftState st) {
     edtLayoutEtiquetaKeyDown(s, k, st);
   };
   Produto1 = CriaItem(this, PopupMenu1, "Produto1", "Produto", ui::VK_F2);
@@ -81,8 +66,7 @@ void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(ui::Component *) {
     return;
   }
   const rtl::Variant descricao =
-      BuscaValor("MORVO_PCP.IDIOMA", "DESCRICAO", "ID_IDIOMA", "",
-                 rtl::Variant(rtl::StrToFloatDef(codigo, -1)));
+      BuscaValor("MORVO_PCP.IDIOMA", "DESCRICAO", "ID_IDIOMA", "", rtl::Variant(rtl::StrToFloatDef(codigo, -1)));
   if (descricao.IsNull()) {
     MensagemPadrao("Idioma informado não encontrado!", 25, false);
     return;
@@ -90,26 +74,19 @@ void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(ui::Component *) {
   lblDescIdioma->Caption = descricao.AsString();
 }
 
-void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyPress(ui::Component *,
-                                                    char32_t &key) {
-  SoDigitos(key);
-}
+void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyPress(ui::Component *, char32_t &key) { SoDigitos(key); }
 
-void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyDown(ui::Component *,
-                                                   uint16_t &key,
-                                                   ui::ShiftState) {
+void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyDown(ui::Component *, uint16_t &key, ui::ShiftState) {
   F3Pesquisa(b_Psqidioma, key);
 }
 
 void TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick(ui::Component *) {
-  if (edtIdioma->CanFocus())
-    edtIdioma->SetFocus();
-  const rtl::Variant v =
-      F_PesquisaGlobal5->Open("select /*PRG #315*/ descricao \"Descrição\", "
-                              "id_idioma \"Código\" from morvo_pcp.idioma",
-                              2, 1, 1, pgWordSearch, "");
-  if (v.IsNull())
-    return;
+  if (edtIdioma->CanFocus()) edtIdioma->SetFocus();
+  const rtl::Variant v = F_PesquisaGlobal5->Open(
+      "select /*PRG #315*/ descricao \"Descrição\", "
+      "id_idioma \"Código\" from morvo_pcp.idioma",
+      2, 1, 1, pgWordSearch, "");
+  if (v.IsNull()) return;
   edtIdioma->Text = v.AsString();
   edtIdiomaExit(edtIdioma);
 }
@@ -117,8 +94,7 @@ void TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick(ui::Component *) {
 // ---- Label layout ----
 
 void TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick(ui::Component *) {
-  if (edtLayoutEtiqueta->CanFocus())
-    edtLayoutEtiqueta->SetFocus();
+  if (edtLayoutEtiqueta->CanFocus()) edtLayoutEtiqueta->SetFocus();
   const rtl::Variant empresa = lista_->EmpresaEscolhida();
   const rtl::Variant v = F_PesquisaGlobal5->Open(
       " SELECT id_layout_exp \"Código\", descricao \"Descrição\" FROM "
@@ -126,22 +102,16 @@ void TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick(ui::Component *) {
       "codigo_empresa = " +
           rtl::FormatFloat("0", empresa.IsNull() ? 0 : empresa.AsDouble()),
       1, 2, 3, pgWordSearch, "");
-  if (v.IsNull())
-    return;
+  if (v.IsNull()) return;
   edtLayoutEtiqueta->Text = v.AsString();
   edtLayoutEtiquetaExit(edtLayoutEtiqueta);
 }
 
-void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyDown(ui::Component *,
-                                                           uint16_t &key,
-                                                           ui::ShiftState) {
+void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyDown(ui::Component *, uint16_t &key, ui::ShiftState) {
   F3Pesquisa(btnLayoutEtiqueta, key);
 }
 
-void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyPress(ui::Component *,
-                                                            char32_t &key) {
-  SoDigitos(key);
-}
+void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyPress(ui::Component *, char32_t &key) { SoDigitos(key); }
 
 // ---- Key commands ----
 
@@ -157,24 +127,18 @@ void TF_Recepcao_Produto_Detalhe::Peso1Click(ui::Component *) {
 }
 
 void TF_Recepcao_Produto_Detalhe::Confirma1Click(ui::Component *) {
-  if (edPeso->Focused() && B_Pesagem->Enabled())
-    B_Pesagem->Click();
-  if (edPesoMaterial->Focused() && b_PesagemMaterial->Enabled())
-    b_PesagemMaterial->Click();
+  if (edPeso->Focused() && B_Pesagem->Enabled()) B_Pesagem->Click();
+  if (edPesoMaterial->Focused() && b_PesagemMaterial->Enabled()) b_PesagemMaterial->Click();
 }
 
 // ---- New record ----
 
 void TF_Recepcao_Produto_Detalhe::B_NovoClick(ui::Component *sender) {
-  if (Editando())
-    lista_->MainTable.Edit();
+  if (Editando()) lista_->MainTable.Edit();
   TF_DetailGrid5::B_NovoClick(sender);
-  if (cxDataAbate->Visible())
-    cxDataAbate->SetValue(rtl::Variant::Null());
-  if (cxDataValidade->Visible())
-    cxDataValidade->SetValue(rtl::Variant::Null());
-  if (EdtNumeroLote->Visible())
-    EdtNumeroLote->Clear();
+  if (cxDataAbate->Visible()) cxDataAbate->SetValue(rtl::Variant::Null());
+  if (cxDataValidade->Visible()) cxDataValidade->SetValue(rtl::Variant::Null());
+  if (EdtNumeroLote->Visible()) EdtNumeroLote->Clear();
 }
 
 // ---- Entry form ----
@@ -182,23 +146,17 @@ void TF_Recepcao_Produto_Detalhe::B_NovoClick(ui::Component *sender) {
 void TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick(ui::Component *sender) {
   // The group marks its choice; the header still holds the form it had.
   const std::string anterior = Cabecalho("Forma Entrada");
-  if (lista_->VERSAO_CONTROLE_ESTOQUE == 2 &&
-      rgFormaEntrada->ItemIndex() == 2) {
-    ui::MessageDlg(
-        "Operação não permitida para a Versão 2 de Controle de Estoque!",
-        ui::MsgDlgType::Error, ui::mbOK);
-    if (Editando())
-      lista_->MainTable.FieldByName("Forma Entrada").SetText(anterior);
+  if (lista_->VERSAO_CONTROLE_ESTOQUE == 2 && rgFormaEntrada->ItemIndex() == 2) {
+    ui::MessageDlg("Operação não permitida para a Versão 2 de Controle de Estoque!", ui::MsgDlgType::Error, ui::mbOK);
+    if (Editando()) lista_->MainTable.FieldByName("Forma Entrada").SetText(anterior);
     int indice = -1;
     for (int i = 0; i < rgFormaEntrada->Items().Count(); ++i)
-      if (rgFormaEntrada->ButtonValue(i) == anterior)
-        indice = i;
+      if (rgFormaEntrada->ButtonValue(i) == anterior) indice = i;
     const bool era = ativo;
-    ativo = false; // putting the choice back is no new click
+    ativo = false;  // putting the choice back is no new click
     rgFormaEntrada->ItemIndex = indice;
     ativo = era;
-    if (rgFormaEntrada->CanFocus())
-      rgFormaEntrada->SetFocus();
+    if (rgFormaEntrada->CanFocus()) rgFormaEntrada->SetFocus();
     return;
   }
   // The Prix caption follows the form; the counter panel shows in "Leitor"
