@@ -92,7 +92,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   btnPedLocal = ui::New<ui::SpeedButton>(this, "btnPedLocal", pnlPedLocalExportacao);
   rgFormaEntrada = Campo<ui::DBRadioGroup>(this, "rgFormaEntrada", Panel1, h, "Forma Entrada");
   rgFormaEntrada->OnChange = [this](ui::Component* s) {
-    if (ativo) rgFormaEntradaChange(s);
+    if (ativo) rgFormaEntradaClick(s);
   };
   for (const char* t : {"Leitor", "Balança", "Manual", "Peso Padrão", "Arquivo"}) rgFormaEntrada->Items().Add(t);
   for (const char* v : {"L", "B", "M", "P", "A"}) rgFormaEntrada->Values().Add(v);
@@ -150,6 +150,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaLeitor();
   LigaCampos();
   CriaComandos();
+  CriaPainel();
   CriaRFID();
 
   // The user's row; the name is compared whole, so a "_" in it matches

@@ -501,6 +501,28 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   data::Query Q_GRF{core::Databases()};
   void AbrePacotesGRF();
 
+  // ---- Language and layout lookups, key commands, "Novo" and the entry-form
+  //      click (U_Recepcao_Produto_Detalhe_Painel.cpp) ----
+  ui::SpeedButton* b_Psqidioma;
+  ui::Label* lblDescIdioma;
+  ui::SpeedButton* btnLayoutEtiqueta;
+  ui::MenuItem* Produto1;
+  ui::MenuItem* Peso1;
+  ui::MenuItem* Confirma1;
+  void edtIdiomaExit(ui::Component* sender);
+  void edtIdiomaKeyPress(ui::Component* sender, char32_t& key);
+  void edtIdiomaKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void b_PsqidiomaClick(ui::Component* sender);
+  void btnLayoutEtiquetaClick(ui::Component* sender);
+  void edtLayoutEtiquetaKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void edtLayoutEtiquetaKeyPress(ui::Component* sender, char32_t& key);
+  void Produto1Click(ui::Component* sender);
+  void Peso1Click(ui::Component* sender);
+  void Confirma1Click(ui::Component* sender);
+  void B_NovoClick(ui::Component* sender) override;
+  // Counter panel, the version-2 refusal of "Manual" and the Prix caption.
+  void rgFormaEntradaClick(ui::Component* sender);
+
   // ---- RFID tags of the antenna (U_Recepcao_Produto_Detalhe_RFID.cpp) ----
   void ssClientRead(ui::Component* sender, ui::ClientSocket& socket);
   // Shows the socket's error text; the window goes on.
@@ -518,6 +540,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void CriaDocumentos();
   void CriaPaletizar();
   void CriaComandos();
+  void CriaPainel();
   void CriaLeitor();
   // The box counter grows after a box that passed its checks; `resultado` back.
   bool Contado(bool resultado);
