@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -27,16 +26,7 @@ const char* const kColunas[] = {"NUMERO_CAIXA", "EAN13",          "PESO_LIQUIDO"
 constexpr size_t kNColunas = sizeof(kColunas) / sizeof(kColunas[0]);
 
 // Small numbers most of the time, any int now and then.
-int Numero(fuzz::Input& in, bool largo) {
-  if (largo) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in.Byte()) << (8 * i);
-    int r;
-    std::memcpy(&r, &v, sizeof r);
-    return r;
-  }
-  return static_cast<int8_t>(in.Byte());
-}
+int Numero(fuzz::Input& in, bool largo) { return largo ? in.Int32() : static_cast<int8_t>(in.Byte()); }
 
 bool PedacoDe(const std::string& parte, const std::string& todo) { return todo.find(parte) != std::string::npos; }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -20,16 +19,7 @@ namespace {
 
 namespace ef = etiqueta_fornecedor;
 
-long Numero(fuzz::Input& in, bool largo) {
-  if (largo) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in.Byte()) << (8 * i);
-    int32_t r;
-    std::memcpy(&r, &v, sizeof r);
-    return r;
-  }
-  return static_cast<int8_t>(in.Byte());
-}
+long Numero(fuzz::Input& in, bool largo) { return largo ? in.Int32() : static_cast<int8_t>(in.Byte()); }
 
 void Leitura(const ef::Campo& c) {
   bool falta = false;
