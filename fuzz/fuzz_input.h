@@ -19,6 +19,12 @@ class Input {
     at_ += n;
     return s;
   }
+  // Four bytes, low first, as a signed number.
+  int32_t Int32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Byte()) << (8 * i);
+    return static_cast<int32_t>(v);
+  }
   std::string_view Rest() { return Take(size_ - at_); }
   bool Empty() const { return at_ == size_; }
 

@@ -183,3 +183,39 @@ put("fuzz_etiqueta", "coluna_com_aspas", campo(4, 0, 8, 6, 4, ""))
 put("fuzz_etiqueta", "coluna_que_falta", campo(0, 0, 8, 7, 0, "", "NAO_EXISTE"))
 put("fuzz_etiqueta", "unicode", b"\x01" + b"41004200e9003dd800de")
 put("fuzz_etiqueta", "unicode_par_partido", b"\x01" + b"3dd8410000dc")
+
+# Own box labels. Mode (1 the company prints its code, 2 wide numbers, 4 the
+# 40-character check), the number of fields, each field as column choice,
+# position, length (one signed byte each, four when wide), then the code.
+def layout(modo, campos, codigo):
+    b = bytes([modo, len(campos)])
+    for col, pos, dig in campos:
+        b += bytes([col]) + b"".join(v.to_bytes(4 if modo & 2 else 1, "little", signed=True) for v in (pos, dig))
+    return b + codigo.encode()
+
+p37 = [(0, 1, 8), (1, 9, 13), (2, 22, 7), (3, 29, 1), (4, 30, 6), (5, 36, 2)]
+put("fuzz_codigo_barras", "propria_37", layout(0, p37, "000123457891234567895001234532403150" + "1A"))
+put("fuzz_codigo_barras", "propria_40_fabrica", layout(1 | 4, [(0, 1, 8), (6, 9, 3), (1, 12, 13), (2, 25, 7), (3, 32, 1)],
+                                                       "00012345001789123456789500123453240315A"))
+put("fuzz_codigo_barras", "propria_40_sem_fabrica", layout(4, [(0, 1, 11), (1, 12, 13), (2, 25, 7), (3, 32, 1)],
+                                                           " 00000012345789123456789500123453 "))
+put("fuzz_codigo_barras", "sem_layout", layout(0, [], "7891234567895"))
+put("fuzz_codigo_barras", "decimais_fora", layout(2, [(3, 1, 20), (2, 1, 30)], "9" * 30))
+put("fuzz_codigo_barras", "data_invalida", layout(0, [(4, 1, 6), (2, -3, 5)], "241399 12,5 A"))
+
+# Supplier label fields. Mode (kind C M D "" c X in the low bits, 8 computed,
+# 16 wide numbers), format length + format, default length + default,
+# position, length, then the label.
+def fornecedor(modo, fmt, nulo, pos, tam, etiqueta):
+    f, n = fmt.encode(), nulo.encode()
+    w = 4 if modo & 16 else 1
+    return (bytes([modo, len(f)]) + f + bytes([len(n)]) + n + pos.to_bytes(w, "little", signed=True) +
+            tam.to_bytes(w, "little", signed=True) + etiqueta.encode())
+
+rotulo = "0101234567150324200325000125000000320"
+put("fuzz_fornecedor", "peso", fornecedor(0, "3", "", 23, 6, rotulo))
+put("fuzz_fornecedor", "producao", fornecedor(0, "DDMMYY", "", 11, 6, rotulo))
+put("fuzz_fornecedor", "validade_ano_inteiro", fornecedor(1, "YYYYMMDD", "", 1, 8, "20250320Ç"))
+put("fuzz_fornecedor", "padrao", fornecedor(2, "1", "15", 0, 0, rotulo))
+put("fuzz_fornecedor", "padrao_data", fornecedor(2, "", "15/03/2024", 0, 0, rotulo))
+put("fuzz_fornecedor", "fora_da_etiqueta", fornecedor(16, "2", "", 1000, 2000000000, rotulo))

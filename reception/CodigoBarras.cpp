@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -80,18 +83,20 @@ std::optional<rtl::DateTime> DataProducao(const Layout& layout, std::string_view
   const Campo* c = layout.Busca("DATA_PRODUCAO");
   if (!c || c->posicao <= 0) return std::nullopt;
   const std::string t = rtl::Trim(codigo);
-  const int ano = Par(rtl::Copy(t, c->posicao, 2));
-  const int mes = Par(rtl::Copy(t, c->posicao + 2, 2));
-  const int dia = Par(rtl::Copy(t, c->posicao + 4, 2));
+  const long posicao = c->posicao;
+  const int ano = Par(rtl::Copy(t, posicao, 2));
+  const int mes = Par(rtl::Copy(t, posicao + 2, 2));
+  const int dia = Par(rtl::Copy(t, posicao + 4, 2));
   return rtl::StrToDate(TextoPar(dia) + "/" + TextoPar(mes) + "/" + TextoPar(ano));
 }
 
 int DigitosNumeroCaixa(const Layout& layout, bool imprimeEmpresa) {
   const Campo* caixa = layout.Busca("NUMERO_CAIXA");
-  int n = caixa ? caixa->qtdDigitos : 0;
+  int64_t n = caixa ? caixa->qtdDigitos : 0;
   if (imprimeEmpresa)
     if (const Campo* fabrica = layout.Busca("CODIGO_FABRICA")) n += fabrica->qtdDigitos;
-  return n;
+  // Lengths out of all reason still ask for more digits than any code has.
+  return static_cast<int>(std::clamp<int64_t>(n, INT_MIN, INT_MAX));
 }
 
 std::string NumeroCaixa(const Layout& layout, std::string_view codigo, bool imprimeEmpresa) {

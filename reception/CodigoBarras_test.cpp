@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
@@ -211,6 +213,8 @@ TEST(CodigoBarras, DataProducao) {
   }
   EXPECT_THROW(DataProducao(l, "XX241331"), rtl::EConvertError);
   EXPECT_FALSE(DataProducao(Layout{{{"DATA_PRODUCAO", 0, 6}}}, "241231").has_value());
+  // A position past any code reads no pair: every one counts as 1.
+  EXPECT_EQ(DataProducao(Layout{{{"DATA_PRODUCAO", INT_MAX - 1, 6}}}, "241231"), rtl::EncodeDate(2001, 1, 1));
   EXPECT_FALSE(DataProducao(Layout{}, "241231").has_value());
 }
 
@@ -234,6 +238,10 @@ TEST(CodigoBarras, NumeroCaixa) {
       {"fabrica sem empresa", Propria40(true), false, 8, "00001235"},
       {"11 digitos sem fabrica", Propria40(false), true, 11, "00001235007"},
       {"sem linha de caixa", Sem(Propria40(true), "NUMERO_CAIXA"), true, 3, ""},
+      // Lengths out of all reason (a layout typed wrong) still sum without wrapping.
+      {"comprimentos enormes", Layout{{{"NUMERO_CAIXA", 1, INT_MAX - 1}, {"CODIGO_FABRICA", 9, 3}}}, true, INT_MAX, c},
+      {"comprimentos enormes negativos", Layout{{{"NUMERO_CAIXA", 1, INT_MIN + 1}, {"CODIGO_FABRICA", 9, -3}}}, true,
+       INT_MIN, ""},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);

@@ -1,7 +1,5 @@
 // Suppliers' labels in the detail window: the supplier's layout, the values
 // it reads out of a label and the dialog for those it leaves missing.
-#include <cmath>
-
 #include "core/U_Morvo.h"
 #include "devices/U_MensagemPadrao.h"
 #include "platform/rtl/datetime.h"
@@ -10,6 +8,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "reception/Consulta.h"
+#include "reception/EtiquetaFornecedor.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -23,60 +22,19 @@ void Prepara(data::Query& q, std::string_view sql) {
   q.SQL().Add(std::string(sql));
 }
 
-// A field's row of the open layout, or none.
-struct Campo {
-  bool existe = false;
-  std::string tipo, formato, caso_nulo, caracteres;
-  bool calcula = false;
-};
+using etiqueta_fornecedor::Campo;
+using etiqueta_fornecedor::Data;
+using etiqueta_fornecedor::Numero;
 
+// A field's row of the open layout, or none.
 Campo LeCampo(data::Query& q, const std::string& etiqueta) {
-  Campo c;
-  if (q.IsEmpty()) return c;
-  c.existe = true;
-  c.tipo = q.FieldByName("TIPO").AsString();
-  c.formato = rtl::Trim(q.FieldByName("FORMATO").AsString());
-  c.caso_nulo = q.FieldByName("CASO_NULO").AsString();
-  c.calcula = !q.FieldByName("CALCULA_CAMPO").IsNull() && q.FieldByName("CALCULA_CAMPO").AsInteger() == 1;
+  if (q.IsEmpty()) return {};
   const long posicao = q.FieldByName("POSICAO").IsNull() ? 0 : q.FieldByName("POSICAO").AsInteger();
   const long tamanho = q.FieldByName("TAMANHO").IsNull() ? 0 : q.FieldByName("TAMANHO").AsInteger();
-  c.caracteres = rtl::Copy(etiqueta, posicao, tamanho);
-  return c;
-}
-
-// A number field: the label's digits ("C", "M") or the default ("D"),
-// divided by 10^decimals when not 0. Missing without a row, for "M" and for 0.
-double Numero(const Campo& c, bool& falta) {
-  falta = true;
-  if (!c.existe) return 0;
-  const int decimais = c.formato.empty() ? 0 : static_cast<int>(rtl::StrToInt(c.formato));
-  double valor = 0;
-  if (c.tipo == "D") {
-    valor = rtl::Trim(c.caso_nulo).empty() ? 0 : rtl::StrToFloat(rtl::Trim(c.caso_nulo));
-  } else {
-    const std::string texto = rtl::Trim(c.caracteres);
-    if (texto.empty()) return 0;
-    valor = rtl::StrToFloat(texto);
-  }
-  falta = c.tipo == "M" || valor == 0;
-  if (valor != 0) valor /= std::pow(10.0, decimais);
-  return valor;
-}
-
-// A date field: the label's characters rearranged by the format ("C", "M")
-// or the default ("D").
-rtl::DateTime Data(const Campo& c, bool& falta) {
-  falta = true;
-  if (!c.existe) return {};
-  rtl::DateTime data{};
-  if (c.tipo == "D") {
-    if (!rtl::Trim(c.caso_nulo).empty()) data = rtl::StrToDate(rtl::Trim(c.caso_nulo));
-  } else {
-    if (rtl::Trim(c.caracteres).empty()) return {};
-    data = rtl::StrToDate(TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(c.caracteres, c.formato));
-  }
-  falta = c.tipo == "M" || data == rtl::DateTime{};
-  return data;
+  return etiqueta_fornecedor::Corta(
+      etiqueta, q.FieldByName("TIPO").AsString(), q.FieldByName("FORMATO").AsString(),
+      q.FieldByName("CASO_NULO").AsString(),
+      !q.FieldByName("CALCULA_CAMPO").IsNull() && q.FieldByName("CALCULA_CAMPO").AsInteger() == 1, posicao, tamanho);
 }
 
 }  // namespace
@@ -104,19 +62,7 @@ void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntid
 }
 
 std::string TF_Recepcao_Produto_Detalhe::FormataDataFornecedor(std::string_view texto, std::string_view formato) {
-  std::string dia, mes, ano;
-  const long n = static_cast<long>(rtl::Length(formato));
-  for (long i = 1; i <= n; ++i) {
-    const std::string letra = rtl::Copy(formato, i, 1);
-    const std::string c = rtl::Copy(texto, i, 1);
-    if (letra == "D")
-      dia += c;
-    else if (letra == "M")
-      mes += c;
-    else
-      ano += c;
-  }
-  return dia + "/" + mes + "/" + ano;
+  return etiqueta_fornecedor::FormataData(texto, formato);
 }
 
 bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string& texto, ValoresEtiquetaFornecedor& v) {
