@@ -20,55 +20,48 @@ using Detalhe = TF_Recepcao_Produto_Detalhe;
 using ui::Operator;
 
 // 8 box digits, 13 EAN digits, 7 weight digits, 1 decimals digit, 8 more.
-std::string Propria(const std::string &caixa, const std::string &ean) {
+std::string Propria(const std::string& caixa, const std::string& ean) {
   return caixa + ean + "0012345" + "3" + "24031501";
 }
 
 class LeitorDetalhe : public reception::testing::RecepcaoTest {
-protected:
+ protected:
   void SetUp() override {
     RecepcaoTest::SetUp();
     Recepcao(5, "C", "L", "aberta");
     Exec("INSERT INTO morvo_ven.produto_ean VALUES (1, '7891000001234')");
   }
   void Mensagem() {
-    driver->OnForm("F_MensagemPadrao", [this](Operator &op) {
-      auto &w = dynamic_cast<TF_MensagemPadrao &>(op.Window());
-      mensagens.push_back(w.lblMsg->Caption.Get() + " @" +
-                          std::to_string(w.lblMsg->Font.Size.Get()));
+    driver->OnForm("F_MensagemPadrao", [this](Operator& op) {
+      auto& w = dynamic_cast<TF_MensagemPadrao&>(op.Window());
+      mensagens.push_back(w.lblMsg->Caption.Get() + " @" + std::to_string(w.lblMsg->Font.Size.Get()));
       op.Click("btnOk");
     });
   }
   // A barcode layout of that length with its fields (name, position, digits).
-  void Layout(int id, int comprimento,
-              const std::vector<std::tuple<std::string, int, int>> &campos) {
-    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras "
-         "(id_parametro_codigo_barras, campo_chave) VALUES (" +
+  void Layout(int id, int comprimento, const std::vector<std::tuple<std::string, int, int>>& campos) {
+    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (" +
          std::to_string(id) + ", " + std::to_string(comprimento) + ")");
-    for (const auto &[nome, posicao, digitos] : campos)
-      Exec("INSERT INTO morvo_pcp.item_parametro_codigo_barras "
-           "(id_item_parametro_codigo_barras, "
-           "id_parametro_codigo_barras, coluna_relacionada, posicao, "
-           "qtd_digitos) VALUES (" +
-           std::to_string(++campos_) + ", " + std::to_string(id) + ", '" +
-           nome + "', " + std::to_string(posicao) + ", " +
-           std::to_string(digitos) + ")");
+    for (const auto& [nome, posicao, digitos] : campos)
+      Exec(
+          "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+          "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (" +
+          std::to_string(++campos_) + ", " + std::to_string(id) + ", '" + nome + "', " + std::to_string(posicao) +
+          ", " + std::to_string(digitos) + ")");
   }
   // The invoice of reception 5 announces the box (for no company, so the box
   // lookup does not find it and the label's EAN must name the product).
-  void Anunciada(const std::string &caixa) {
-    Exec("INSERT INTO morvo_ven.consistencia_item_recepcao "
-         "(id_consistencia_item_recepcao, numero_nota_saida, "
-         "sequencial_produto, numero_caixa, peso) VALUES (" +
-         std::to_string(++anunciadas_) + ", 1505, 1, '" + caixa + "', 12.345)");
+  void Anunciada(const std::string& caixa) {
+    Exec(
+        "INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
+        "sequencial_produto, numero_caixa, peso) VALUES (" +
+        std::to_string(++anunciadas_) + ", 1505, 1, '" + caixa + "', 12.345)");
   }
-  std::string Itens() {
-    return Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto");
-  }
+  std::string Itens() { return Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"); }
 
   std::vector<std::string> mensagens;
 
-private:
+ private:
   int anunciadas_ = 0;
   int campos_ = 0;
 };
@@ -83,65 +76,49 @@ TEST_F(LeitorDetalhe, TypedCodesAreCutAndTrimmedBeforeTheirLayoutIsLookedUp) {
   };
   const std::string propria = Propria("00000301", "7891000001234");
   const std::vector<Caso> casos = {
-      {propria + "A", "Parâmetro de Código de Barras de 37 posições inválido!",
-       19},
-      {propria + "A" + "XYZ",
-       "Parâmetro de Código de Barras de 40 posições inválido!",
-       19}, // "A" at 38 of 41
-      {"1234567890123456789A", "Parâmetro de Código de Barras de 19 posições!",
-       19},
+      {propria + "A", "Parâmetro de Código de Barras de 37 posições inválido!", 19},
+      {propria + "A" + "XYZ", "Parâmetro de Código de Barras de 40 posições inválido!", 19},  // "A" at 38 of 41
+      {"1234567890123456789A", "Parâmetro de Código de Barras de 19 posições!", 19},
       {"  123 456  ", "Parâmetro de Código de Barras de 6 posições!", 19},
-      {propria + "B", "Parâmetro de Código de Barras de 38 posições!",
-       19}, // no "A": whole
+      {propria + "B", "Parâmetro de Código de Barras de 38 posições!", 19},  // no "A": whole
   };
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
     mensagens.clear();
     Mensagem();
-    NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
-      EXPECT_FALSE(d.ProcessaCodigoBarras(c.codigo));
-    });
+    NoDetalhe(3, false,
+              [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(c.codigo)); });
     ASSERT_EQ(mensagens.size(), 1u);
     EXPECT_NE(mensagens[0].find(c.trecho), std::string::npos) << mensagens[0];
-    EXPECT_NE(mensagens[0].find(" @" + std::to_string(c.tamanho)),
-              std::string::npos)
-        << mensagens[0];
+    EXPECT_NE(mensagens[0].find(" @" + std::to_string(c.tamanho)), std::string::npos) << mensagens[0];
   }
   // The serial reader's text is looked up whole, its "A" included.
   Mensagem();
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     d.ComDataPacket1Packet(d.ComDataPacket1, propria + "A");
   });
   EXPECT_EQ(mensagens.back(),
-            "É necessário parametrizar o Código de Barras no Parâmetros de "
-            "Código de Barra!\n\rCódigo de Barras lido "
+            "É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra!\n\rCódigo de Barras lido "
             "com 38 posições. @14");
   EXPECT_EQ(Itens(), "0");
 }
 
 // An EAN that is not all digits, or a layout without one, names no product.
 TEST_F(LeitorDetalhe, AnEanThatIsNoNumberOrIsMissingIsRefused) {
-  Layout(1, 37,
-         {{"NUMERO_CAIXA", 1, 8},
-          {"EAN13", 9, 13},
-          {"PESO_LIQUIDO", 22, 7},
-          {"NUMERO_DECIMAIS", 29, 1}});
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
   Layout(2, 12, {{"NUMERO_CAIXA", 1, 8}, {"PESO_LIQUIDO", 9, 4}});
   Anunciada("00000301");
   Anunciada("00000302");
   const std::string recusa =
-      "Código EAN do produto não cadastrado ou parametrizado com quantidade de "
-      "dígitos diferente no cadastro de "
+      "Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no cadastro de "
       "\"Parâmetros de Código de Barras\"! @19";
-  for (const std::string &codigo : {Propria("00000301", "%%%%%%%%%%%%%") + "A",
-                                    Propria("00000301", "_891000001234") + "A",
-                                    std::string("000003020123")}) {
+  for (const std::string& codigo : {Propria("00000301", "%%%%%%%%%%%%%") + "A",
+                                    Propria("00000301", "_891000001234") + "A", std::string("000003020123")}) {
     SCOPED_TRACE(codigo);
     mensagens.clear();
     Mensagem();
-    NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
-      EXPECT_FALSE(d.ProcessaCodigoBarras(codigo));
-    });
+    NoDetalhe(3, false,
+              [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(codigo)); });
     EXPECT_EQ(mensagens, std::vector<std::string>{recusa});
     EXPECT_EQ(Itens(), "0");
   }
@@ -149,22 +126,19 @@ TEST_F(LeitorDetalhe, AnEanThatIsNoNumberOrIsMissingIsRefused) {
 
 // A serial reader on a pseudo-terminal pair.
 class LeitorSerial : public LeitorDetalhe {
-protected:
+ protected:
   void SetUp() override {
     LeitorDetalhe::SetUp();
     setenv("ClientName", "LEITOR-01", 1);
     io::PathMap map = io::CurrentPathMap();
-    for (int i = 1; i <= 20; ++i)
-      map.RemoveDevice("COM" + std::to_string(i));
+    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
     io::SetPathMap(std::move(map));
     leitor.MapAs("COM4");
-    Exec("INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, "
-         "estacao, codigo_empresa, porta_leitor, "
-         "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, "
-         "bits_parada_leitor, paridade_leitor, "
-         "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, "
-         "'COM4', 'S', 9600, 8, 1, 'Nenhum', "
-         "'Nenhum', 0)");
+    Exec(
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, porta_leitor, "
+        "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, "
+        "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, 'COM4', 'S', 9600, 8, 1, 'Nenhum', "
+        "'Nenhum', 0)");
   }
   void TearDown() override {
     driver->Finish();
@@ -175,16 +149,14 @@ protected:
   io::testing::PtyPair leitor;
 };
 
-TEST_F(
-    LeitorSerial,
-    ALabelWrittenInPiecesArrivesWholeAndAFailedRecordingKeepsDiscardingNulls) {
+TEST_F(LeitorSerial, ALabelWrittenInPiecesArrivesWholeAndAFailedRecordingKeepsDiscardingNulls) {
   Mensagem();
   bool erro = false;
-  driver->OnForm("F_Erro", [&](Operator &op) {
+  driver->OnForm("F_Erro", [&](Operator& op) {
     erro = true;
     op.CloseWindow();
   });
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     ASSERT_TRUE(d.ComPortLeitor->Connected());
     leitor.Trickle(core::App().Loop(), "12345", 2);
     leitor.Trickle(core::App().Loop(), "6789\r\n", 3);
@@ -192,36 +164,31 @@ TEST_F(
     EXPECT_FALSE(d.ComPortLeitor->DiscardNull());
     // A recording that fails leaves the port discarding nulls.
     Layout(1, 3, {{"NUMERO_CAIXA", 1, 3}});
-    Exec("ALTER TABLE morvo_ven.consistencia_item_recepcao RENAME TO "
-         "consistencia_fora");
+    Exec("ALTER TABLE morvo_ven.consistencia_item_recepcao RENAME TO consistencia_fora");
     leitor.Write("123\r\n");
     core::App().Loop().RunUntil([&] { return erro; }, 2000);
     EXPECT_TRUE(erro);
     EXPECT_TRUE(d.ComPortLeitor->DiscardNull());
-    Exec("ALTER TABLE morvo_ven.consistencia_fora RENAME TO "
-         "consistencia_item_recepcao");
+    Exec("ALTER TABLE morvo_ven.consistencia_fora RENAME TO consistencia_item_recepcao");
   });
   EXPECT_EQ(mensagens.front(),
-            "É necessário parametrizar o Código de Barras no Parâmetros de "
-            "Código de Barra!\n\rCódigo de Barras lido "
+            "É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra!\n\rCódigo de Barras lido "
             "com 9 posições. @14");
   EXPECT_EQ(Itens(), "0");
 }
 
 // The code field: one log row per code left in it, none for blanks.
 TEST_F(LeitorDetalhe, TheCodeFieldLogsEveryCodeLeftInItButBlanks) {
-  Exec("UPDATE morvo_ven.parametros SET ativa_controle_log_etiqueta = 1 WHERE "
-       "codigo_empresa = 1");
+  Exec("UPDATE morvo_ven.parametros SET ativa_controle_log_etiqueta = 1 WHERE codigo_empresa = 1");
   Mensagem();
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     d.edtCodBar->Text = "   ";
     d.edtCodBarExit(d.edtCodBar);
     d.edtCodBar->Text = " 123456 ";
     d.edtCodBarExit(d.edtCodBar);
     EXPECT_EQ(d.edtCodBar->Text(), "");
   });
-  EXPECT_EQ(Scalar("SELECT string_agg(codbar || '|' || chave || '|' || "
-                   "processo, ';') FROM morvo.log_leitura_etiqueta"),
+  EXPECT_EQ(Scalar("SELECT string_agg(codbar || '|' || chave || '|' || processo, ';') FROM morvo.log_leitura_etiqueta"),
             " 123456 |5|RECEPCAO");
   EXPECT_EQ(mensagens.size(), 1u);
 }
@@ -231,18 +198,17 @@ TEST_F(LeitorDetalhe, TheManualCodeHotkeyAsksForACode) {
   driver->AnswerInput("   ");
   driver->AnswerInput("123456");
   Mensagem();
-  NoDetalhe(3, false, [&](Operator &op, TF_Recepcao_Produto &, Detalhe &) {
+  NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe&) {
     op.Press('R', ui::ssShift | ui::ssCtrl);
     op.Press('R', ui::ssShift | ui::ssCtrl);
   });
   EXPECT_EQ(mensagens,
-            std::vector<std::string>{"É Necessário Cadastrar o Parâmetro de "
-                                     "Código de Barras de 6 posições! @19"});
+            std::vector<std::string>{"É Necessário Cadastrar o Parâmetro de Código de Barras de 6 posições! @19"});
 }
 
 // Recording through the reader's roads.
 class GravacaoLeitura : public LeitorDetalhe {
-protected:
+ protected:
   void SetUp() override {
     LeitorDetalhe::SetUp();
     Exec(R"(
@@ -253,44 +219,31 @@ protected:
 };
 
 TEST_F(GravacaoLeitura, AnOwnLabelOfAnAnnouncedBoxIsRecordedByItsEan) {
-  Layout(1, 37,
-         {{"NUMERO_CAIXA", 1, 8},
-          {"EAN13", 9, 13},
-          {"PESO_LIQUIDO", 22, 7},
-          {"NUMERO_DECIMAIS", 29, 1}});
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
   Anunciada("00000301");
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
-    EXPECT_TRUE(
-        d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
     EXPECT_EQ(d.txtContador->Caption(), "000001");
   });
-  EXPECT_EQ(Scalar("SELECT numero_caixa || ' ' || peso || ' ' || "
-                   "sequencial_produto || ' ' || forma_entrada "
+  EXPECT_EQ(Scalar("SELECT numero_caixa || ' ' || peso || ' ' || sequencial_produto || ' ' || forma_entrada "
                    "FROM morvo_ven.item_recepcao_produto"),
             "00000301 12.345 1 L");
 }
 
 TEST_F(GravacaoLeitura, APurchaseWithoutItsSifStopsBeforeAnyWrite) {
-  Exec("UPDATE morvo_ven.parametros SET obriga_sif_compra_produtos = 1, "
-       "solicita_sif_compra_produtos = 1");
-  Layout(1, 37,
-         {{"NUMERO_CAIXA", 1, 8},
-          {"EAN13", 9, 13},
-          {"PESO_LIQUIDO", 22, 7},
-          {"NUMERO_DECIMAIS", 29, 1}});
+  Exec("UPDATE morvo_ven.parametros SET obriga_sif_compra_produtos = 1, solicita_sif_compra_produtos = 1");
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
   Anunciada("00000301");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "É Necessário Informar o S.I.F");
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "É Necessário Informar o S.I.F");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     d.edtSif->Text = "";
-    EXPECT_FALSE(
-        d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
+    EXPECT_FALSE(d.ProcessaCodigoBarras(Propria("00000301", "7891000001234") + "A"));
   });
   EXPECT_EQ(Itens(), "0");
 }
 
 class GravacaoFornecedor : public GravacaoLeitura {
-protected:
+ protected:
   void SetUp() override {
     GravacaoLeitura::SetUp();
     Exec(R"(
@@ -315,36 +268,30 @@ protected:
 
 TEST_F(GravacaoFornecedor, ASupplierLabelIsRecordedAsANewBox) {
   Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
-    EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta));
-  });
-  EXPECT_EQ(Scalar("SELECT numero_caixa || ' ' || peso || ' ' || quantidade || "
-                   "' ' || tara_total || ' ' || "
-                   "etiqueta_fornecedor || ' ' || to_char(data_producao, "
-                   "'DD/MM/YYYY') FROM morvo_ven.item_recepcao_produto"),
-            "123 20.000 2.000 1.500 " + etiqueta + " 15/03/2024");
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(
+      Scalar("SELECT numero_caixa || ' ' || peso || ' ' || quantidade || ' ' || tara_total || ' ' || "
+             "etiqueta_fornecedor || ' ' || to_char(data_producao, 'DD/MM/YYYY') FROM morvo_ven.item_recepcao_produto"),
+      "123 20.000 2.000 1.500 " + etiqueta + " 15/03/2024");
 }
 
 TEST_F(GravacaoFornecedor, AnInvoiceWhoseWarehouseDoesNotMatchRecordsNothing) {
   // No item on the invoice: the check answers no.
   driver->ExpectMessage(ui::MsgDlgType::Error,
-                        "Problemas ao Gravar o Item da Recepção!\rO "
-                        "Almoxarifado da Recepção não confere com os itens "
+                        "Problemas ao Gravar o Item da Recepção!\rO Almoxarifado da Recepção não confere com os itens "
                         "da Nota 1505 Série 1!");
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
-    EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta));
-  });
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta)); });
   EXPECT_EQ(Itens(), "0");
 }
 
 TEST_F(GravacaoFornecedor, AFailedTagLinkRollsTheBoxBack) {
   Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
   driver->ExpectMessage(ui::MsgDlgType::Error,
-                        "Problemas ao Gravar o Item da Recepção!\rATENÇÃO!  "
-                        "Não foi possível fazer a leitura da Tag. "
-                        "Verifique se a carretilha está próximo ao leitor  ou "
-                        "se a Tag não está danificada!");
-  NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &, Detalhe &d) {
+                        "Problemas ao Gravar o Item da Recepção!\rATENÇÃO!  Não foi possível fazer a leitura da Tag. "
+                        "Verifique se a carretilha está próximo ao leitor  ou se a Tag não está danificada!");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     d.terminal_utiliza_rfid = true;
     d.produto_utiliza_rfid = true;
     d.UltimaTag = "0";
@@ -353,16 +300,11 @@ TEST_F(GravacaoFornecedor, AFailedTagLinkRollsTheBoxBack) {
   EXPECT_EQ(Itens(), "0");
 }
 
-} // namespace
+}  // namespace
 
 // Each refusal of an own label ends with its message and writes nothing.
-TEST_F(GravacaoLeitura,
-       EveryRefusalOfAnOwnLabelShowsItsMessageAndWritesNothing) {
-  Layout(1, 37,
-         {{"NUMERO_CAIXA", 1, 8},
-          {"EAN13", 9, 13},
-          {"PESO_LIQUIDO", 22, 7},
-          {"NUMERO_DECIMAIS", 29, 1}});
+TEST_F(GravacaoLeitura, EveryRefusalOfAnOwnLabelShowsItsMessageAndWritesNothing) {
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
   Layout(2, 12, {{"NUMERO_CAIXA", 9, 8}});
   Anunciada("00000301");
   Anunciada("00000302");
@@ -370,97 +312,91 @@ TEST_F(GravacaoLeitura,
     INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo,
                                       codigo_empresa)
       VALUES (7, 'Caixa', 1, 'SELECT 1', '^XA^XZ', 1, 1);
-    UPDATE morvo_ven.parametros SET id_layout_testeira_recepcao = 7;)");
+    UPDATE morvo_ven.parametros SET id_layout_testeira_recepcao = 7;
+    INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+      quantidade, expedido, cancelado) VALUES
+      (104, 1, '10000204', 2, 13, 1, 1, 0), (105, 1, '10000205', 2, 14, 1, 0, 1);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (1, 1, 1, 'F');
+    INSERT INTO morvo_ven.item_pedido VALUES (1, 1);
+    INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
+      numero_caixa) VALUES (1, 1, 104, '10000204');)");
+  Anunciada("10000204");
+  Anunciada("10000205");
+  auto Rotulo = [](const std::string& caixa) { return Propria(caixa, "7891000001234") + "A"; };
   const std::string etiqueta = Propria("00000301", "7891000001234") + "A";
   struct Caso {
-    const char *nome;
-    std::string antes, depois; // SQL around the window
-    std::function<void(TF_Recepcao_Produto &, Detalhe &)> prepara;
+    const char* nome;
+    std::string antes, depois;  // SQL around the window
+    std::function<void(TF_Recepcao_Produto&, Detalhe&)> prepara;
     std::string codigo;
     std::string mensagem;
   };
   // The field where the operator can reach it, whatever panel the layout hid.
-  auto Focavel = [](ui::Control *c) {
+  auto Focavel = [](ui::Control* c) {
     for (; c; c = c->Parent()) {
       c->Visible = true;
       c->Enabled = true;
     }
   };
-  auto cabecalho = [](const char *campo, rtl::Variant valor) {
-    return [campo, valor](TF_Recepcao_Produto &l, Detalhe &) {
+  auto cabecalho = [](const char* campo, rtl::Variant valor) {
+    return [campo, valor](TF_Recepcao_Produto& l, Detalhe&) {
       l.MainTable.Edit();
       l.MainTable.FieldByName(campo).SetValue(valor);
     };
   };
   const std::vector<Caso> casos = {
-      {"closed", "", "",
-       cabecalho("Data Encerramento",
-                 rtl::Variant(rtl::EncodeDate(2024, 3, 15))),
-       etiqueta, "Recepção encerrada!\rImpossível adicionar algum item. @20"},
-      {"export", "", "",
-       cabecalho("Tipo Recepção", rtl::Variant(std::string("X"))), etiqueta,
-       "No tipo de recepção \"Exportação\" não é possível adicionar algum "
-       "item.\rInforme o Pedido e Grave para "
+      {"closed", "", "", cabecalho("Data Encerramento", rtl::Variant(rtl::EncodeDate(2024, 3, 15))), etiqueta,
+       "Recepção encerrada!\rImpossível adicionar algum item. @20"},
+      {"export", "", "", cabecalho("Tipo Recepção", rtl::Variant(std::string("X"))), etiqueta,
+       "No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e Grave para "
        "recepcionar as etiquetas do pedido automaticamente. @16"},
       {"validity",
-       "UPDATE morvo_ven.parametros SET utiliza_data_validade_recepcao = 1, "
-       "obriga_data_validade_recepcao = 1",
-       "UPDATE morvo_ven.parametros SET utiliza_data_validade_recepcao = 0, "
-       "obriga_data_validade_recepcao = 0",
-       [Focavel](TF_Recepcao_Produto &, Detalhe &d) {
-         Focavel(d.cxDataValidade);
-       },
-       etiqueta, "Atenção! Informe a Data de Validade! @22"},
-      {"lot",
-       "UPDATE morvo_ven.parametros SET utiliza_numero_lote_recepcao = 1, "
-       "obriga_numero_lote_recepcao = 1",
-       "UPDATE morvo_ven.parametros SET utiliza_numero_lote_recepcao = 0, "
-       "obriga_numero_lote_recepcao = 0",
-       [Focavel](TF_Recepcao_Produto &, Detalhe &d) {
-         Focavel(d.EdtNumeroLote);
-       },
-       etiqueta, "Atenção! Informe o Número do Lote! @22"},
+       "UPDATE morvo_ven.parametros SET utiliza_data_validade_recepcao = 1, obriga_data_validade_recepcao = 1",
+       "UPDATE morvo_ven.parametros SET utiliza_data_validade_recepcao = 0, obriga_data_validade_recepcao = 0",
+       [Focavel](TF_Recepcao_Produto&, Detalhe& d) { Focavel(d.cxDataValidade); }, etiqueta,
+       "Atenção! Informe a Data de Validade! @22"},
+      {"lot", "UPDATE morvo_ven.parametros SET utiliza_numero_lote_recepcao = 1, obriga_numero_lote_recepcao = 1",
+       "UPDATE morvo_ven.parametros SET utiliza_numero_lote_recepcao = 0, obriga_numero_lote_recepcao = 0",
+       [Focavel](TF_Recepcao_Produto&, Detalhe& d) { Focavel(d.EdtNumeroLote); }, etiqueta,
+       "Atenção! Informe o Número do Lote! @22"},
       // A layout whose box number runs past the code's end.
       {"short box number", "", "", nullptr, "123456780301",
-       "Número da caixa (0301) inválido!\rCódigo de Barras de 12 posições "
-       "exige caixa com 8 dígitos. @20"},
-      {"zero weight", "", "", nullptr,
-       "00000302" + std::string("7891000001234") + "0000000" + "3" +
-           "24031501A",
+       "Número da caixa (0301) inválido!\rCódigo de Barras de 12 posições exige caixa com 8 dígitos. @20"},
+      {"zero weight", "", "", nullptr, "00000302" + std::string("7891000001234") + "0000000" + "3" + "24031501A",
        "Peso do produto deve ser maior que zero! @26"},
-      {"destination",
-       "UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = "
-       "NULL",
-       "UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = 3",
-       nullptr, etiqueta, "Destino da Recepção inválido! @18"},
+      // Boxes the plant knows, read in a purchase.
+      {"cancelled box", "", "", nullptr, Rotulo("10000205"),
+       "Esta caixa está cancelada. Não será possível recepcioná-la! @18"},
+      {"box shipped", "", "", nullptr, Rotulo("10000204"),
+       "Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado! @18"},
+      {"destination", "UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = NULL",
+       "UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = 3", nullptr, etiqueta,
+       "Destino da Recepção inválido! @18"},
       {"label language", "", "",
-       [](TF_Recepcao_Produto &, Detalhe &d) {
+       [](TF_Recepcao_Produto&, Detalhe& d) {
          d.cbImprimeEtq->Checked = true;
          d.cbPortaImpressora->Text = "LPT1";
          d.edtIdioma->Text = "99";
        },
        etiqueta, "Idioma da Etiqueta a ser Impressa não localizado! @23"},
   };
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     mensagens.clear();
-    if (!c.antes.empty())
-      Exec(c.antes);
+    if (!c.antes.empty()) Exec(c.antes);
     const std::string cabecalhoAntes =
-        Scalar("SELECT row_to_json(r)::text FROM morvo_ven.recepcao_produto r");
+        Scalar("SELECT row_to_json(r)::text FROM morvo_ven.recepcao_produto r WHERE id_recepcao_produto = 5");
+    const std::string itens = Itens(), caixas = Scalar("SELECT count(1) FROM morvo_pcp.lote_entrada");
     Mensagem();
-    NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &l, Detalhe &d) {
-      if (c.prepara)
-        c.prepara(l, d);
+    NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+      if (c.prepara) c.prepara(l, d);
       EXPECT_FALSE(d.ProcessaCodigoBarras(c.codigo));
     });
     EXPECT_EQ(mensagens, std::vector<std::string>{c.mensagem});
-    EXPECT_EQ(Itens(), "0");
-    EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_pcp.lote_entrada"), "0");
-    EXPECT_EQ(
-        Scalar("SELECT row_to_json(r)::text FROM morvo_ven.recepcao_produto r"),
-        cabecalhoAntes);
-    if (!c.depois.empty())
-      Exec(c.depois);
+    EXPECT_EQ(Itens(), itens);
+    EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_pcp.lote_entrada"), caixas);
+    EXPECT_EQ(Scalar("SELECT row_to_json(r)::text FROM morvo_ven.recepcao_produto r WHERE id_recepcao_produto = 5"),
+              cabecalhoAntes);
+    if (!c.depois.empty()) Exec(c.depois);
   }
 }
