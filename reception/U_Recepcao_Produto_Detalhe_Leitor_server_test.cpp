@@ -301,3 +301,102 @@ TEST_F(GravacaoFornecedor, AFailedTagLinkRollsTheBoxBack) {
 }
 
 }  // namespace
+
+// Each refusal of an own label ends with its message and writes nothing.
+TEST_F(GravacaoLeitura, EveryRefusalOfAnOwnLabelShowsItsMessageAndWritesNothing) {
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Layout(2, 12, {{"NUMERO_CAIXA", 9, 8}});
+  Anunciada("00000301");
+  Anunciada("00000302");
+  Exec(R"(
+    INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo,
+                                      codigo_empresa)
+      VALUES (7, 'Caixa', 1, 'SELECT 1', '^XA^XZ', 1, 1);
+    UPDATE morvo_ven.parametros SET id_layout_testeira_recepcao = 7;
+    INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+      quantidade, expedido, cancelado) VALUES
+      (104, 1, '10000204', 2, 13, 1, 1, 0), (105, 1, '10000205', 2, 14, 1, 0, 1);
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (1, 1, 1, 'F');
+    INSERT INTO morvo_ven.item_pedido VALUES (1, 1);
+    INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
+      numero_caixa) VALUES (1, 1, 104, '10000204');)");
+  Anunciada("10000204");
+  Anunciada("10000205");
+  auto Rotulo = [](const std::string& caixa) { return Propria(caixa, "7891000001234") + "A"; };
+  const std::string etiqueta = Propria("00000301", "7891000001234") + "A";
+  struct Caso {
+    const char* nome;
+    std::string antes, depois;  // SQL around the window
+    std::function<void(TF_Recepcao_Produto&, Detalhe&)> prepara;
+    std::string codigo;
+    std::string mensagem;
+  };
+  // The field where the operator can reach it, whatever panel the layout hid.
+  auto Focavel = [](ui::Control* c) {
+    for (; c; c = c->Parent()) {
+      c->Visible = true;
+      c->Enabled = true;
+    }
+  };
+  auto cabecalho = [](const char* campo, rtl::Variant valor) {
+    return [campo, valor](TF_Recepcao_Produto& l, Detalhe&) {
+      l.MainTable.Edit();
+      l.MainTable.FieldByName(campo).SetValue(valor);
+    };
+  };
+  const std::vector<Caso> casos = {
+      {"closed", "", "", cabecalho("Data Encerramento", rtl::Variant(rtl::EncodeDate(2024, 3, 15))), etiqueta,
+       "Recepção encerrada!\rImpossível adicionar algum item. @20"},
+      {"export", "", "", cabecalho("Tipo Recepção", rtl::Variant(std::string("X"))), etiqueta,
+       "No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e Grave para "
+       "recepcionar as etiquetas do pedido automaticamente. @16"},
+      {"validity",
+       "UPDATE morvo_ven.parametros SET utiliza_data_validade_recepcao = 1, obriga_data_validade_recepcao = 1",
+       "UPDATE morvo_ven.parametros SET utiliza_data_validade_recepcao = 0, obriga_data_validade_recepcao = 0",
+       [Focavel](TF_Recepcao_Produto&, Detalhe& d) { Focavel(d.cxDataValidade); }, etiqueta,
+       "Atenção! Informe a Data de Validade! @22"},
+      {"lot", "UPDATE morvo_ven.parametros SET utiliza_numero_lote_recepcao = 1, obriga_numero_lote_recepcao = 1",
+       "UPDATE morvo_ven.parametros SET utiliza_numero_lote_recepcao = 0, obriga_numero_lote_recepcao = 0",
+       [Focavel](TF_Recepcao_Produto&, Detalhe& d) { Focavel(d.EdtNumeroLote); }, etiqueta,
+       "Atenção! Informe o Número do Lote! @22"},
+      // A layout whose box number runs past the code's end.
+      {"short box number", "", "", nullptr, "123456780301",
+       "Número da caixa (0301) inválido!\rCódigo de Barras de 12 posições exige caixa com 8 dígitos. @20"},
+      {"zero weight", "", "", nullptr, "00000302" + std::string("7891000001234") + "0000000" + "3" + "24031501A",
+       "Peso do produto deve ser maior que zero! @26"},
+      // Boxes the plant knows, read in a purchase.
+      {"cancelled box", "", "", nullptr, Rotulo("10000205"),
+       "Esta caixa está cancelada. Não será possível recepcioná-la! @18"},
+      {"box shipped", "", "", nullptr, Rotulo("10000204"),
+       "Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado! @18"},
+      {"destination", "UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = NULL",
+       "UPDATE morvo_ven.recepcao_produto SET id_destino_recepcao_produto = 3", nullptr, etiqueta,
+       "Destino da Recepção inválido! @18"},
+      {"label language", "", "",
+       [](TF_Recepcao_Produto&, Detalhe& d) {
+         d.cbImprimeEtq->Checked = true;
+         d.cbPortaImpressora->Text = "LPT1";
+         d.edtIdioma->Text = "99";
+       },
+       etiqueta, "Idioma da Etiqueta a ser Impressa não localizado! @23"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    mensagens.clear();
+    if (!c.antes.empty()) Exec(c.antes);
+    const std::string cabecalhoAntes =
+        Scalar("SELECT row_to_json(r)::text FROM morvo_ven.recepcao_produto r WHERE id_recepcao_produto = 5");
+    const std::string itens = Itens(), caixas = Scalar("SELECT count(1) FROM morvo_pcp.lote_entrada");
+    Mensagem();
+    NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+      if (c.prepara) c.prepara(l, d);
+      EXPECT_FALSE(d.ProcessaCodigoBarras(c.codigo));
+    });
+    EXPECT_EQ(mensagens, std::vector<std::string>{c.mensagem});
+    EXPECT_EQ(Itens(), itens);
+    EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_pcp.lote_entrada"), caixas);
+    EXPECT_EQ(Scalar("SELECT row_to_json(r)::text FROM morvo_ven.recepcao_produto r WHERE id_recepcao_produto = 5"),
+              cabecalhoAntes);
+    if (!c.depois.empty()) Exec(c.depois);
+  }
+}
