@@ -1,0 +1,324 @@
+// Weighing in the detail window on the real server: a serial scale on a
+// pseudo-terminal pair and a TCP scale on a loopback server, the fixed-format
+// models, the Prix weight request, the confirmation composing own labels, the
+// transfer hold, the label-quantity dialog and the material panel.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/U_MensagemPadrao.h"
+#include "platform/io/path_map.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/graphics.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
+#include "reception/reception_test_support.h"
+
+namespace {
+
+using Detalhe = TF_Recepcao_Produto_Detalhe;
+using ui::Operator;
+
+// ---- The composed label and the weight of a box, without the server ----
+
+TEST(TextoEtiquetaPesagem, LaysTheBoxEanGramsAndDateOut) {
+  const rtl::DateTime dia = rtl::EncodeDate(2024, 3, 15);
+  struct Caso {
+    const char* caixa;
+    bool prefixo;
+    double peso;
+    const char* texto;
+  };
+  for (const Caso& c : {
+           Caso{"00001234", false, 12.345, "00001234" "7891000001234" "0012345" "3" "240315" "01" "A"},
+           Caso{"00001234001", true, 12.345, "00001234001" "7891000001234" "0012345" "3" "240315" "01" "A"},
+           Caso{" 77 ", false, 0.0004, "00000077" "7891000001234" "0000000" "3" "240315" "01" "A"},
+           Caso{"5", false, 10000, "00000005" "7891000001234" "10000000" "3" "240315" "01" "A"},
+       }) {
+    SCOPED_TRACE(c.caixa);
+    const std::string t = Detalhe::TextoEtiquetaPesagem(c.caixa, c.prefixo, "7891000001234", c.peso, dia);
+    EXPECT_EQ(t, c.texto);
+  }
+  EXPECT_EQ(Detalhe::TextoEtiquetaPesagem("1234", false, "7891000001234", 1, dia).size(), 38u);
+  EXPECT_EQ(Detalhe::TextoEtiquetaPesagem("1234001", true, "7891000001234", 1, dia).size(), 41u);
+  // A typed box number that is no number fails the label.
+  EXPECT_THROW(Detalhe::TextoEtiquetaPesagem("12A4", false, "7891000001234", 1, dia), rtl::EConvertError);
+}
+
+TEST(PesoCaixaPesagem, HooksAndBoneInAreRoundedByTheCompanysRule) {
+  struct Caso {
+    const char* nome;
+    double peso;
+    bool gancheira;
+    int pecas;
+    bool osso;
+    bool arredonda;
+    double esperado;
+  };
+  for (const Caso& c : {
+           Caso{"hook of 4, to grams", 10.003, true, 4, false, false, 2.501},
+           Caso{"hook of 4, to tenths", 10.003, true, 4, false, true, 2.5},
+           Caso{"bone-in, to grams", 2.5005, false, 1, true, false, 2.5},
+           Caso{"bone-in, to tenths", 2.56, false, 1, true, true, 2.6},
+           Caso{"plain keeps the weight", 2.5005, false, 1, false, true, 2.5005},
+       }) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_DOUBLE_EQ(Detalhe::PesoCaixaPesagem(c.peso, c.gancheira, c.pecas, c.osso, c.arredonda), c.esperado);
+  }
+}
+
+TEST(RetornaValor, TakesTheLastCompletePair) {
+  struct Caso {
+    const char* texto;
+    const char* valor;
+  };
+  for (const Caso& c : {Caso{"<12,5E>", "12,5E"}, Caso{"<1E><2E>", "2E"}, Caso{"x>y<3E>", "3E"},
+                        Caso{"<4E><5", "4E"}, Caso{"<6", ""}, Caso{"", ""}}) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(Detalhe::RetornaValor(c.texto, "<", ">"), c.valor);
+  }
+}
+
+// ---- On the server ----
+
+// A generic frame: "E" stable (or "I" not), then 7 weight digits, 3 decimals.
+std::string Quadro(const std::string& gramas, char estavel = 'E') {
+  return std::string("\x02") + estavel + gramas + "\x03";
+}
+
+class Pesagem : public reception::testing::RecepcaoTest {
+ protected:
+  void SetUp() override {
+    RecepcaoTest::SetUp();
+    setenv("ClientName", "BALANCA-01", 1);
+    io::PathMap map = io::CurrentPathMap();
+    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
+    io::SetPathMap(std::move(map));
+    balanca.MapAs("COM3");
+    Exec(R"(
+      INSERT INTO morvo_mat.material (codigo_material, descricao, nome, codigo_almoxarifado, peso_bruto) VALUES
+        (700, 'Costela', 'Costela', 1, NULL), (701, 'Picanha', 'Picanha', 1, NULL), (702, 'Fraldinha', 'Fraldinha', 1, NULL),
+        (703, 'Acém', 'Acém', 1, NULL), (800, 'Sal grosso', 'Sal grosso', 1, 20), (801, 'Tripa', 'Tripa', 2, 10);
+      INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES
+        (3, 1030, 'Fraldinha'), (4, 1040, 'Acém');
+      UPDATE morvo_ven.produto SET codigo_material = 699 + sequencial_produto;
+      INSERT INTO morvo_mat.estoque VALUES (1, 700, 1), (1, 701, 1), (1, 702, 1), (1, 703, 1), (1, 800, 1), (2, 801, 1);
+      INSERT INTO morvo_ven.produto_ean VALUES (1, '7891000001234'), (2, '7891000002347'), (3, '7891000003450'),
+        (4, '7891000004563');
+      INSERT INTO morvo_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, ativo)
+        VALUES (3, 3, 'Estoque', 1);
+      INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (1, 37);
+      INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+        coluna_relacionada, posicao, qtd_digitos) VALUES
+        (1, 1, 'NUMERO_CAIXA', 1, 8), (2, 1, 'EAN13', 9, 13), (3, 1, 'PESO_LIQUIDO', 22, 7), (4, 1, 'NUMERO_DECIMAIS', 29, 1);
+      SELECT setval('morvo_pcp.sq_numero_caixa', 1233);)");
+    Estacao();
+  }
+  void TearDown() override {
+    driver->Finish();
+    unsetenv("ClientName");
+    io::ResetPathMap();
+    RecepcaoTest::TearDown();
+  }
+
+  // The station's scale on COM3: a generic frame ("E" at 1, weight at 2 of
+  // 7 digits, 3 decimals) between STX and ETX; `item` sets more columns of
+  // the scale item.
+  void Estacao(const std::string& item = "") {
+    Exec(
+        "DELETE FROM morvo_pcp.parametro_balanca_item; DELETE FROM morvo_pcp.parametro_balanca;"
+        "DELETE FROM morvo_pcp.balanca;"
+        "INSERT INTO morvo_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (1, 'TOLEDO', 'F'), "
+        "(2, 'DIGITRON', 'F'), (3, 'LIDER', 'F');"
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, balanca, porta, "
+        "bits_segundos, bits_dados, bits_parada, paridade, controle_fluxo, utiliza_rfid) VALUES (1, 'BALANCA-01', 1, "
+        "'generica', 'COM3', 9600, 8, 1, 'Nenhum', 'Nenhum', 0);"
+        "INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, "
+        "descricao_balanca, padrao, porta, comunicacao, detectar_porta_serial, inicio_string, fim_string, "
+        "caracter_estab, utiliza_estabilizacao_balanca, posicoes_estab, posicoes_peso, tamanho_string, "
+        "numero_decimais, quantidade_verificacao_peso, tamanho_buffer) VALUES (10, 1, 'Mesa', 1, 'COM3', 'S', 0, 2, 3, "
+        "'E', 1, 1, 2, 7, 3, 0, 0)");
+    if (!item.empty()) Exec("UPDATE morvo_pcp.parametro_balanca_item SET " + item);
+  }
+
+  // Reception 5 of type `tipo` on entry form `forma` opened in the detail
+  // window (types "D" and "M", which the list has no filter for, are set on
+  // a purchase once the window is open).
+  void Abre(const std::string& tipo, const std::string& forma,
+            const std::function<void(Operator&, TF_Recepcao_Produto&, Detalhe&)>& f) {
+    const bool outro = tipo == "D" || tipo == "M";
+    Exec("DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.item_recepcao_material;"
+         "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
+    Recepcao(5, outro ? "C" : tipo, forma, "aberta", ", id_destino_recepcao_produto = 3");
+    const int filtro = tipo == "E" ? 0 : tipo == "R" ? 4 : tipo == "A" ? 5 : 3;
+    NoDetalhe(filtro, false, [&](Operator& op, TF_Recepcao_Produto& l, Detalhe& d) {
+      if (outro) {
+        if (l.MainTable.State() == data::DataSetState::Browse) l.MainTable.Edit();
+        l.MainTable.FieldByName("Tipo Recepção").SetValue(tipo);
+        d.AplicaTipoRecepcao();
+      }
+      f(op, l, d);
+    });
+  }
+  // The product typed and the weight field entered: a weighing is armed.
+  void Produto(Operator& op, const std::string& codigo) {
+    op.Type("edProduto", codigo);
+    op.Focus("edPeso");
+  }
+  // Frames to the scale's line, the loop run until the window has read them.
+  void Envia(const std::string& bytes, size_t pedaco = 0) {
+    if (pedaco == 0)
+      balanca.Write(bytes);
+    else
+      balanca.Trickle(core::App().Loop(), bytes, pedaco);
+    core::App().Loop().RunFor(50);
+  }
+  void Mensagem() {
+    driver->OnForm("F_MensagemPadrao", [this](Operator& op) {
+      auto& w = dynamic_cast<TF_MensagemPadrao&>(op.Window());
+      mensagens.push_back(w.lblMsg->Caption.Get() + " @" + std::to_string(w.lblMsg->Font.Size.Get()));
+      op.Click("btnOk");
+    });
+  }
+  std::string Itens() {
+    return Scalar(
+        "SELECT coalesce(string_agg(p.codigo_produto || ' ' || i.peso || ' ' || i.numero_caixa, ', ' "
+        "ORDER BY i.id_item_recepcao_produto), '') FROM morvo_ven.item_recepcao_produto i "
+        "JOIN morvo_ven.produto p USING (sequencial_produto)");
+  }
+
+  io::testing::PtyPair balanca;
+  std::vector<std::string> mensagens;
+};
+
+TEST_F(Pesagem, TornFramesWithNoiseBetweenGiveTheWeightAndTheConfirmationRecordsIt) {
+  Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    ASSERT_TRUE(d.ComPortBalanca->Connected());
+    Produto(op, "1010");
+    EXPECT_EQ(d.L_Produto->Caption(), "Costela");
+    // The empty scale arms the weighing; the piece's frame comes in pieces,
+    // with line noise before each start.
+    Envia("\x01\x7fxx" + Quadro("0000000"));
+    EXPECT_FALSE(d.B_Pesagem->Enabled());
+    Envia("zz" + Quadro("0012345"), 3);
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 12.345);
+    EXPECT_EQ(d.lblPeso->Caption(), "12,345");
+    EXPECT_TRUE(d.B_Pesagem->Enabled());
+    EXPECT_EQ(d.LedProduto->Color(), ui::colors::Lime);
+    // An unstable frame keeps the button off.
+    Envia(Quadro("0012400", 'I'));
+    EXPECT_FALSE(d.B_Pesagem->Enabled());
+    Envia(Quadro("0012345"));
+    op.Click("B_Pesagem");
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 0);
+  });
+  EXPECT_EQ(Itens(), "1010 12.345 00001234");
+}
+
+TEST_F(Pesagem, EqualReadingsConfirmAutomaticallyAtTheFourthFrame) {
+  Exec("UPDATE morvo_rh.funcionario SET permitir_pesagem_recepcao_aut = 1");
+  Estacao("utiliza_estabilizacao_balanca = 0, quantidade_verificacao_peso = 3");
+  Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.cbPesoAutomatico->Checked());
+    Produto(op, "1010");
+    Envia(Quadro("0000000", 'I'));
+    for (int i = 1; i <= 3; ++i) {
+      SCOPED_TRACE(i);
+      Envia(Quadro("0020000", 'I'));
+      EXPECT_EQ(Itens(), "");
+    }
+    Envia(Quadro("0020000", 'I'));
+    EXPECT_EQ(Itens(), "1010 20.000 00001234");
+    // Confirmed: the button waits for the next weighing.
+    EXPECT_FALSE(d.B_Pesagem->Enabled());
+  });
+}
+
+TEST_F(Pesagem, APacketOutsideTheScaleFormWithNoHeldBoxIsIgnored) {
+  Abre("C", "L", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    ASSERT_TRUE(d.ComPortBalanca->Connected());
+    d.edProduto->SetValue(1010);
+    Envia(Quadro("0012345"));
+    EXPECT_EQ(d.lblPeso->Caption(), "0.00");
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 0);
+  });
+}
+
+// The fixed formats, read straight from the received text.
+TEST_F(Pesagem, FixedFormatsNeedTheirStartCharacterButDigitron) {
+  struct Caso {
+    int modelo;  // morvo_pcp.balanca
+    std::string texto;
+    double peso;
+  };
+  const std::vector<Caso> casos = {
+      {1, "\x02xEx012345yy", 12.345},  // TOLEDO: stability at +2, weight from +4
+      {1, "xEx012345yy", -1},          // TOLEDO without its start: ignored
+      {2, "E0012345\r", 12.345},       // DIGITRON needs none
+      {3, "\x02" "1.5E\x03\x02" "12.345E\x03", 12.345},  // LIDER: the last pair, "." read as ","
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    Estacao("id_balanca = " + std::to_string(c.modelo) + (c.modelo == 3 ? ", numero_decimais = 0" : ""));
+    Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+      Produto(op, "1010");
+      d.edPeso->SetValue(-1);
+      d.LeituraFixa(c.texto);
+      EXPECT_DOUBLE_EQ(d.edPeso->Value(), c.peso);
+    });
+  }
+}
+
+TEST_F(Pesagem, AnIpScaleReadsTornFramesAndADroppedSocketTurnsTheScaleOffQuietly) {
+  io::testing::LoopbackServer servidor(core::App().Loop());
+  Estacao("comunicacao = 'I', ip = '127.0.0.1', ip_porta = " + std::to_string(servidor.Port()) +
+          ", tamanho_buffer = 8");
+  Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    ASSERT_TRUE(servidor.WaitForConnection());
+    core::App().Loop().RunUntil([&] { return d.ssClientBalanca->Active(); }, 2000);
+    Produto(op, "1010");
+    EXPECT_EQ(d.LedProduto->Hint(), "Balança Ativada.");
+    servidor.Send("noise\x02" "E00000");
+    core::App().Loop().RunFor(50);
+    servidor.Send("00\x02" "E0012");
+    core::App().Loop().RunFor(50);
+    servidor.Send("345");
+    core::App().Loop().RunUntil([&] { return d.edPeso->Value() != 0; }, 2000);
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 12.345);
+    EXPECT_TRUE(d.B_Pesagem->Enabled());
+    servidor.Close();
+    core::App().Loop().RunUntil([&] { return !d.ssClientBalanca->Active(); }, 2000);
+    EXPECT_EQ(d.LedProduto->Hint(), "Balança Desativada.");
+  });
+}
+
+TEST_F(Pesagem, APrixScaleIsAskedWithOneByteAndItsAnswerConfirmsAfterTheWait) {
+  Exec("UPDATE morvo_rh.funcionario SET permitir_pesagem_recepcao_aut = 1");
+  Estacao("protocolo_captura_peso = 1, comando_leitura_balanca = 5");
+  Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.cbPesoAutomatico->Checked());
+    Produto(op, "1010");
+    // Arming with a product: no automatic weighing, the button ready.
+    EXPECT_FALSE(d.cbPesoAutomatico->Checked());
+    EXPECT_FALSE(d.cbPesoAutomatico->Enabled());
+    EXPECT_TRUE(d.B_Pesagem->Enabled());
+    op.Click("B_Pesagem");
+    EXPECT_EQ(balanca.ReadFor(core::App().Loop(), 1), "\x05");
+    core::App().Loop().RunFor(100);
+    EXPECT_EQ(balanca.ReadAvailable(), "");
+    EXPECT_EQ(Itens(), "");
+    const int64_t antes = clock.NowMs();
+    Envia(Quadro("0012345"));
+    EXPECT_EQ(Itens(), "1010 12.345 00001234");
+    EXPECT_GE(clock.NowMs() - antes, 4000);
+    EXPECT_EQ(d.lblPeso->Caption(), "Aguardando Pesagem...");
+    EXPECT_TRUE(d.B_Pesagem->Enabled());
+  });
+}
+
+}  // namespace
