@@ -103,11 +103,12 @@ void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(ui::Component*) {
     } else {
       DefineCabecalho("DESCRICAO_CATEGORIA", descricao);
       if (CategoriaPorFaixaPeso(codigo)) {
-        // The product is chosen from the weight at the confirmation.
-        edProduto->Enabled = false;
-        B_Produto->Enabled = false;
+        // The product is chosen from the weight at the confirmation. The
+        // product exit lays the panel out again, so the field is locked after it.
         edProduto->Text = "";
         edProdutoExit(edProduto);
+        edProduto->Enabled = false;
+        B_Produto->Enabled = false;
         peso_minimo = 0;
         edProduto->Color = ui::colors::BtnFace;
       } else {

@@ -14,6 +14,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/keys.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
@@ -150,11 +151,17 @@ class Pesagem : public reception::testing::RecepcaoTest {
   // window (types "D" and "M", which the list has no filter for, are set on
   // a purchase once the window is open).
   void Abre(const std::string& tipo, const std::string& forma,
-            const std::function<void(Operator&, TF_Recepcao_Produto&, Detalhe&)>& f) {
+            const std::function<void(Operator&, TF_Recepcao_Produto&, Detalhe&)>& f, const std::string& extra = "") {
     const bool outro = tipo == "D" || tipo == "M";
     Exec("DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.item_recepcao_material;"
          "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
-    Recepcao(5, outro ? "C" : tipo, forma, "aberta", ", id_destino_recepcao_produto = 3");
+    Recepcao(5, outro ? "C" : tipo, forma, "aberta", ", id_destino_recepcao_produto = 3" + extra);
+    // Manual and standard-weight entry ask for the password.
+    if (forma == "M" || forma == "P")
+      driver->OnForm("F_Login", [this](Operator& op) {
+        op.Type("Edit2", Password(kUser));
+        op.Press(ui::VK_RETURN);
+      });
     const int filtro = tipo == "E" ? 0 : tipo == "R" ? 4 : tipo == "A" ? 5 : 3;
     NoDetalhe(filtro, false, [&](Operator& op, TF_Recepcao_Produto& l, Detalhe& d) {
       if (outro) {
@@ -319,6 +326,198 @@ TEST_F(Pesagem, APrixScaleIsAskedWithOneByteAndItsAnswerConfirmsAfterTheWait) {
     EXPECT_EQ(d.lblPeso->Caption(), "Aguardando Pesagem...");
     EXPECT_TRUE(d.B_Pesagem->Enabled());
   });
+}
+// ---- Confirming a weighing ----
+
+// A weighing of `gramas` on the scale for the product typed, then confirmed.
+void Pesa(Operator& op, const std::string& produto, const std::string& gramas,
+          const std::function<void(const std::string&)>& envia) {
+  if (!produto.empty()) {
+    op.Type("edProduto", produto);
+    op.Focus("edPeso");
+  }
+  envia(Quadro("0000000"));
+  envia(Quadro(gramas));
+  op.Click("B_Pesagem");
+}
+
+TEST_F(Pesagem, AComposedProductGivesOneLabelPerComponentWhereItsCompositionSaysSo) {
+  Exec(R"(INSERT INTO morvo_ven.composicao (id_composicao, sequencial_produto, sequencial_produto_composicao,
+            codigo_almoxarifado, quantidade, percentual_peso) VALUES (1, 1, 2, 1, 1, 30), (2, 1, 3, 1, 1, 30),
+            (3, 1, 4, 1, 1, 40))");
+  const std::string componentes = "1020 9.000 00001234, 1030 9.000 00001235, 1040 12.000 00001236";
+  struct Caso {
+    int romaneio_composicao;
+    const char* tipo;
+    std::string itens;
+  };
+  for (const Caso& c : {Caso{1, "E", componentes}, Caso{1, "C", "1010 30.000 00001234"}, Caso{0, "E", componentes},
+                        Caso{0, "C", componentes}}) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.romaneio_composicao));
+    Exec("SELECT setval('morvo_pcp.sq_numero_caixa', 1233); UPDATE morvo_ven.produto SET romaneio_composicao = " +
+         std::to_string(c.romaneio_composicao) + " WHERE sequencial_produto = 1");
+    Abre(c.tipo, "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+      Pesa(op, "1010", "0030000", [&](const std::string& q) { Envia(q); });
+      EXPECT_DOUBLE_EQ(d.edPeso->Value(), 0);
+    });
+    EXPECT_EQ(Itens(), c.itens);
+  }
+}
+
+TEST_F(Pesagem, AWeightRangeCategoryChoosesTheProductByTheWeight) {
+  Exec(R"(INSERT INTO morvo_ven.categoria_recepcao_produto VALUES (1, 7, 'Dianteiro', 1);
+          INSERT INTO morvo_ven.categoria_recepcao_faixa_peso VALUES (1, 1, 3, 50), (2, 1, 4, 80);)");
+  for (const char* gramas : {"0060000", "0090000"}) {
+    SCOPED_TRACE(gramas);
+    if (std::string(gramas) == "0090000") Mensagem();
+    Abre(
+        "C", "B",
+        [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+          d.DBEditCategoriaExit(d.DBEditCategoria);
+          EXPECT_FALSE(d.edProduto->Enabled());
+          op.Focus("edPeso");
+          Pesa(op, "", gramas, [&](const std::string& q) { Envia(q); });
+        },
+        ", id_categoria_recepcao_produto = 1");
+    EXPECT_EQ(Itens(), std::string(gramas) == "0060000" ? "1040 60.000 00001234" : "");
+  }
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Atenção! Faixa de Peso não localizada na Categoria de Recepção de "
+                                                "Produtos 7para o peso 90,000 @22"});
+}
+
+TEST_F(Pesagem, AReturnReusesTheShippedBoxOfThatWeightOnlyWhenRead) {
+  Exec(R"(INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+            quantidade, expedido, cancelado) VALUES (500, 1, '00000900', 1, 12.345, 1, 1, 0);)");
+  struct Caso {
+    const char* forma;
+    double peso;
+    int terceiro;
+    const char* caixa;
+  };
+  for (const Caso& c : {Caso{"L", 12.345, 0, "00000900"}, Caso{"B", 12.345, 0, "00001234"},
+                        Caso{"L", 12.346, 0, "00001234"}, Caso{"L", 12.345, 1, "00000900"}}) {
+    SCOPED_TRACE(std::string(c.forma) + " " + std::to_string(c.peso));
+    Exec("SELECT setval('morvo_pcp.sq_numero_caixa', 1233)");
+    Abre("D", c.forma, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      d.edPeso->SetValue(c.peso);
+      d.vProdutoTerceiro = c.terceiro;
+      EXPECT_EQ(d.NumeroCaixaPesagem("1010"), c.caixa);
+      EXPECT_FALSE(d.informouCaixa);
+    });
+  }
+  // A bought-in product read must find its shipped box.
+  driver->ExpectMessage(ui::MsgDlgType::Warning,
+                        "Não foram encontradas etiquetas expedidas do produto Costela. \r\nVerifique o peso ou use o "
+                        "tipo de recepção \"Entrada\".");
+  Abre("D", "L", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    d.edPeso->SetValue(12.5);
+    d.vProdutoTerceiro = 1;
+    EXPECT_THROW(d.NumeroCaixaPesagem("1010"), rtl::EAbort);
+    // A typed box number is taken as it stands.
+    d.edtNumeroCaixa->Text = " 4321 ";
+    EXPECT_EQ(d.NumeroCaixaPesagem("1010"), "4321");
+    EXPECT_TRUE(d.informouCaixa);
+  });
+}
+
+TEST_F(Pesagem, AValidityBeforeTheSlaughterDayRefusesTheWeighing) {
+  const rtl::DateTime passado = rtl::EncodeDate(2000, 1, 1), futuro = rtl::EncodeDate(2100, 1, 1);
+  struct Caso {
+    const char* nome;
+    rtl::Variant abate;
+    rtl::DateTime validade;
+    bool recusa;
+  };
+  const std::vector<Caso> casos = {
+      {"empty slaughter: the server's day, after the validity", rtl::Variant::Null(), passado, true},
+      {"empty slaughter: the server's day, before the validity", rtl::Variant::Null(), futuro, false},
+      {"slaughter after the validity", rtl::Variant(rtl::EncodeDate(2100, 1, 2)), futuro, true},
+      {"the same day", rtl::Variant(passado), passado, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.recusa)
+      driver->ExpectMessage(ui::MsgDlgType::Error,
+                            "Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate.");
+    Abre("C", "B", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      d.cxDataValidade->Visible = true;
+      d.cxDataAbate->SetValue(c.abate);
+      d.cxDataValidade->SetDate(c.validade);
+      EXPECT_FALSE(d.ExecutaPesagemProduto());
+    });
+    driver->Finish();
+  }
+  EXPECT_EQ(Itens(), "");
+}
+
+TEST_F(Pesagem, ATypedBoxNumberThatIsNoNumberFailsThroughTheErrorWindow) {
+  std::string erro;
+  driver->OnForm("F_Erro", [&](Operator& op) {
+    erro = op.Find<ui::Memo>("Memo1").Text();
+    op.CloseWindow();
+  });
+  Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    Produto(op, "1010");
+    d.edtNumeroCaixa->Text = "12A4";
+    Envia(Quadro("0000000"));
+    Envia(Quadro("0012345"));
+    op.Click("B_Pesagem");
+  });
+  EXPECT_NE(erro.find("12A4"), std::string::npos) << erro;
+  EXPECT_EQ(Itens(), "");
+}
+
+TEST_F(Pesagem, ATransferredCarcassIsHeldUntilTheScaleConfirmsItsWeight) {
+  Exec(R"(UPDATE morvo_ven.parametros SET confirmar_peso_transferencia = 1;
+          UPDATE morvo_ven.produto SET tipo_classificacao = 'CCO' WHERE sequencial_produto = 1;
+          INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+            quantidade, expedido, cancelado) VALUES (600, 1, '00000950', 1, 20, 1, 0, 0);
+          INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida,
+            sequencial_produto, numero_caixa, peso) VALUES (1, 1505, 1, '00000950', 20);)");
+  const std::string etiqueta =
+      Detalhe::TextoEtiquetaPesagem("00000950", false, "7891000001234", 20, rtl::EncodeDate(2024, 3, 1));
+  Abre("E", "L", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta));
+    EXPECT_EQ(Itens(), "");
+    EXPECT_FALSE(d.vconfirmou_peso());
+    EXPECT_TRUE(d.edPeso->Focused());
+    EXPECT_TRUE(d.edPeso->ReadOnly());
+    EXPECT_FALSE(d.edProduto->Enabled());
+    EXPECT_EQ(d.edtNumeroCaixa->Text(), "00000950");
+    // The scale's frames reach the held box although the form is the reader's.
+    Envia(Quadro("0000000"));
+    Envia(Quadro("0021500"));
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 21.5);
+    op.Click("B_Pesagem");
+    EXPECT_TRUE(d.vconfirmou_peso());
+    EXPECT_EQ(Itens(), "1010 21.500 00000950");
+    // Once recorded, another confirmation records nothing more.
+    EXPECT_FALSE(d.ExecutaPesagemProduto());
+    Envia(Quadro("0030000"));
+  });
+  EXPECT_EQ(Itens(), "1010 21.500 00000950");
+}
+
+TEST_F(Pesagem, TheLabelQuantityDialogRecordsOneBoxPerLabel) {
+  Exec(R"(UPDATE morvo_ven.produto SET permite_peso_padrao = 1, tipo_peso_padrao = 'A', peso_liquido = 10
+           WHERE sequencial_produto = 1;)");
+  std::string barra;
+  driver->OnForm("F_Recepcao_Produto_Quantidade_Etiqueta", [&](Operator& op) {
+    op.Type("nedQtdEtq", "3");
+    op.Click("SpeedButton2");
+    barra = op.Find<ui::StatusBar>("BarEtiquetas").SimpleText();
+    op.Click("SpeedButton1");
+  });
+  Abre("C", "P", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    d.cbImprimeEtq->Checked = true;
+    op.Type("edProduto", "1010");
+    op.Focus("edtTara");
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 10);
+    d.edPecas->SetValue(1);
+    op.Click("B_Pesagem");
+  });
+  EXPECT_EQ(barra, "Etiquetas geradas com sucesso!");
+  EXPECT_EQ(Itens(), "1010 10.000 00001234, 1010 10.000 00001235, 1010 10.000 00001236");
 }
 
 }  // namespace
