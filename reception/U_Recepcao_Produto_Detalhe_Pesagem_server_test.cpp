@@ -520,4 +520,211 @@ TEST_F(Pesagem, TheLabelQuantityDialogRecordsOneBoxPerLabel) {
   EXPECT_EQ(Itens(), "1010 10.000 00001234, 1010 10.000 00001235, 1010 10.000 00001236");
 }
 
+// ---- The product panel's fields ----
+
+TEST_F(Pesagem, WithoutReceptionTareTheTareFieldIsHiddenAndCleared) {
+  for (const char* tara : {"B", "P"}) {
+    SCOPED_TRACE(tara);
+    Exec(std::string("UPDATE morvo_ven.parametros SET tara_recepcao = '") + tara + "'");
+    Abre("C", "B", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      EXPECT_EQ(d.edtTara->Visible(), std::string(tara) == "P");
+      EXPECT_EQ(d.lblTara->Visible(), std::string(tara) == "P");
+      EXPECT_EQ(d.edtTara->Text(), "");
+    });
+  }
+}
+
+TEST_F(Pesagem, ManualEntryLocksTheWeightOfAnEmployeeWhoMustReadTheBoxNumber) {
+  for (int obriga : {1, 0}) {
+    SCOPED_TRACE(obriga);
+    Exec("UPDATE morvo_rh.funcionario SET obriga_numero_caixa_recepcao = " + std::to_string(obriga));
+    Abre("C", "M", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      EXPECT_EQ(d.edPeso->Enabled(), obriga == 0);
+      EXPECT_EQ(d.edPecas->Enabled(), obriga == 0);
+      // Leaving the entry form applies the rule again.
+      Exec("UPDATE morvo_rh.funcionario SET obriga_numero_caixa_recepcao = " + std::to_string(1 - obriga));
+      d.rgFormaEntradaExit(d.rgFormaEntrada);
+      EXPECT_EQ(d.edPeso->Enabled(), obriga == 1);
+    });
+  }
+}
+
+TEST_F(Pesagem, TheCategoryFieldNamesUnknownCategoriesAndLocksTheProductOfAWeightRange) {
+  Exec("INSERT INTO morvo_ven.categoria_recepcao_produto VALUES (1, 7, 'Dianteiro', 1), (2, 8, 'Traseiro', 0)");
+  struct Caso {
+    const char* nome;
+    rtl::Variant codigo;
+    bool habilitado;
+    ui::Color cor;
+    const char* descricao;
+    const char* mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {"unknown", rtl::Variant(99.0), true, ui::colors::White, "", "Categoria não localizada! @25"},
+      {"by weight range", rtl::Variant(7.0), false, ui::colors::BtnFace, "Dianteiro", nullptr},
+      {"plain", rtl::Variant(8.0), true, ui::colors::White, "Traseiro", nullptr},
+      {"none", rtl::Variant::Null(), true, ui::colors::White, "", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    mensagens.clear();
+    if (c.mensagem) Mensagem();
+    Abre("C", "B", [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+      if (l.MainTable.State() == data::DataSetState::Browse) l.MainTable.Edit();
+      l.MainTable.FieldByName("CODIGO_CATEGORIA").SetValue(c.codigo);
+      d.edProduto->SetValue(1010);
+      d.DBEditCategoriaExit(d.DBEditCategoria);
+      EXPECT_EQ(d.edProduto->Enabled(), c.habilitado);
+      EXPECT_EQ(d.B_Produto->Enabled(), c.habilitado);
+      EXPECT_EQ(d.edProduto->Color(), c.cor);
+      if (!c.habilitado) EXPECT_EQ(d.edProduto->Text(), "");
+      EXPECT_EQ(l.MainTable.FieldByName("DESCRICAO_CATEGORIA").AsString(), c.descricao);
+    });
+    EXPECT_EQ(mensagens, c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(Pesagem, TheBoxLookupOfALoadListAsksForTheLoadListFirst) {
+  Mensagem();
+  Abre(
+      "C", "B",
+      [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+        d.btnNumeroCaixaClick(d.btnNumeroCaixa);
+        EXPECT_TRUE(d.dbRomaneio->Focused());
+      },
+      ", tipo_documento = 'R'");
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Informe o Romaneio antes! @22"});
+}
+
+// ---- Raw materials ----
+
+class PesagemMaterial : public Pesagem {
+ protected:
+  void SetUp() override {
+    Pesagem::SetUp();
+    Exec(R"(INSERT INTO morvo_mat.familia VALUES (1, 'Temperos');
+            INSERT INTO morvo_mat.grupo VALUES (1, 1, 'Sal');
+            UPDATE morvo_mat.material SET codigo_familia = 1, codigo_grupo = 1 WHERE codigo_material = 800;
+            UPDATE morvo_ven.parametros SET tara_recepcao = 'P';
+            UPDATE morvo_pcp.parametros SET tara_carretilha = 1.5 WHERE codigo_empresa = 1;)");
+  }
+  void Material(Detalhe& d, double codigo) {
+    d.edMaterial->SetValue(codigo);
+    d.edMaterialExit(d.edMaterial);
+  }
+  std::string Materiais() {
+    return Scalar(
+        "SELECT coalesce(string_agg(codigo_material || ' ' || peso || ' ' || quantidade || ' ' || forma_entrada, ', ' "
+        "ORDER BY id_item_recepcao_material), '') FROM morvo_ven.item_recepcao_material");
+  }
+};
+
+TEST_F(PesagemMaterial, TheTareFollowsTheMaterialAndCodeZeroChangesNothing) {
+  Abre("M", "B", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.pnlMaterial->Visible());
+    EXPECT_FALSE(d.pnlProduto->Visible());
+    d.edtTaraMaterial->SetValue(4);
+    d.cbGancheira->Checked = true;
+    Material(d, 0);
+    EXPECT_DOUBLE_EQ(d.edtTaraMaterial->Value(), 4);
+    EXPECT_EQ(d.edPesoMaterial->Decimals(), 1);
+    EXPECT_EQ(d.L_Material->Caption(), "");
+    d.cbGancheira->Checked = false;
+    Material(d, 800);
+    EXPECT_EQ(d.L_Material->Caption(), "Sal grosso");
+    EXPECT_EQ(d.lblGrupoMaterial->Caption(), "Sal");
+    EXPECT_EQ(d.lblFamiliaMaterial->Caption(), "Temperos");
+    EXPECT_DOUBLE_EQ(d.edtTaraMaterial->Value(), 1.5);
+    // The same material again keeps a tare changed by hand; another resets it.
+    d.edtTaraMaterial->SetValue(2);
+    Material(d, 800);
+    EXPECT_DOUBLE_EQ(d.edtTaraMaterial->Value(), 2);
+    Material(d, 801);
+    EXPECT_DOUBLE_EQ(d.edtTaraMaterial->Value(), 1.5);
+    EXPECT_EQ(d.lblGrupoMaterial->Caption(), "");
+  });
+}
+
+TEST_F(PesagemMaterial, AHeaderWithoutWarehouseChecksTheMaterialsOwnStock) {
+  struct Caso {
+    int almoxarifado;
+    double material;
+    bool inativo;
+  };
+  for (const Caso& c : {Caso{1, 800, false}, Caso{1, 801, true}, Caso{0, 801, false}, Caso{0, 800, false}}) {
+    SCOPED_TRACE(std::to_string(c.almoxarifado) + " " + std::to_string(c.material));
+    mensagens.clear();
+    if (c.inativo) Mensagem();
+    Abre(
+        "M", "B",
+        [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+          d.edMaterial->SetValue(c.material);
+          EXPECT_EQ(d.AlmoxarifadoInativoMaterial(), c.inativo);
+        },
+        ", codigo_almoxarifado = " + std::to_string(c.almoxarifado));
+    if (c.inativo)
+      EXPECT_EQ(mensagens, std::vector<std::string>{"O almoxarifado 1 não está ativo para o Material 801! Verifique os "
+                                                    "dados no cadastro de Materiais ! @14"});
+  }
+}
+
+TEST_F(PesagemMaterial, OnTheScaleTypingAWeightDoesNotEnableTheButtonAsInManualEntry) {
+  for (const char* forma : {"B", "M"}) {
+    SCOPED_TRACE(forma);
+    Abre("M", forma, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      d.b_PesagemMaterial->Enabled = false;
+      d.edPesoMaterial->SetValue(5);
+      EXPECT_EQ(d.b_PesagemMaterial->Enabled(), std::string(forma) == "M");
+      d.edPesoMaterial->SetValue(0);
+      EXPECT_FALSE(d.b_PesagemMaterial->Enabled());
+    });
+  }
+}
+
+TEST_F(PesagemMaterial, AConfirmedWeighingIsRecordedByThePackage) {
+  Abre("M", "M", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    Material(d, 800);
+    d.edPesoMaterial->SetValue(12.5);
+    d.b_PesagemMaterialClick(d.b_PesagemMaterial);
+    EXPECT_DOUBLE_EQ(d.edPesoMaterial->Value(), 0);
+    EXPECT_FALSE(d.b_PesagemMaterial->Enabled());
+    EXPECT_EQ(d.Q_Item_Recepcao_Material.RecordCount(), 1);
+  });
+  EXPECT_EQ(Materiais(), "800 12.500 0.000 M");
+}
+
+TEST_F(PesagemMaterial, RefusalsAndPackageErrorsWriteNothing) {
+  // A blocked material (the latest history row) is refused when chosen.
+  Exec(R"(INSERT INTO morvo_mat.historico_bloqueio_material VALUES
+            (1, 801, DATE '2024-01-01', 'L'), (2, 801, DATE '2024-02-01', 'B'),
+            (3, 800, DATE '2024-01-01', 'B'), (4, 800, DATE '2024-02-01', 'L');)");
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Não é possível realizar esta operação com um material bloqueado !");
+  Abre("M", "M", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    Material(d, 800);  // released again
+    EXPECT_EQ(d.L_Material->Caption(), "Sal grosso");
+    d.edPesoMaterial->SetValue(3);
+    d.edMaterial->SetValue(801);
+    EXPECT_THROW(d.edMaterialExit(d.edMaterial), rtl::EAbort);
+    EXPECT_EQ(d.edMaterial->Text(), "");
+    EXPECT_EQ(d.edPesoMaterial->Text(), "");
+  });
+  // An inactive warehouse refuses the confirmation.
+  Exec("UPDATE morvo_mat.estoque SET ativo = 0 WHERE codigo_material = 800");
+  Mensagem();
+  Abre("M", "M", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    Material(d, 800);
+    d.edPesoMaterial->SetValue(3);
+    d.b_PesagemMaterialClick(d.b_PesagemMaterial);
+  });
+  EXPECT_EQ(mensagens.size(), 1u);
+  // The package's own refusal reaches the caller with nothing written.
+  Exec("UPDATE morvo_mat.estoque SET ativo = 1");
+  Abre("M", "M", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    Material(d, 800);
+    d.edPesoMaterial->SetValue(0);
+    EXPECT_THROW(d.b_PesagemMaterialClick(d.b_PesagemMaterial), std::exception);
+  });
+  EXPECT_EQ(Materiais(), "");
+}
+
 }  // namespace
