@@ -596,6 +596,63 @@ TEST_F(Pesagem, TheBoxLookupOfALoadListAsksForTheLoadListFirst) {
   EXPECT_EQ(mensagens, std::vector<std::string>{"Informe o Romaneio antes! @22"});
 }
 
+TEST_F(Pesagem, ProductRefusalsShowTheirMessageAndRecordNothing) {
+  Exec(R"(UPDATE morvo_ven.produto SET permite_peso_padrao = 1, tipo_peso_padrao = 'A' WHERE sequencial_produto = 2;
+          UPDATE morvo_ven.produto SET forma_movimentacao = 'R' WHERE sequencial_produto = 4;
+          INSERT INTO morvo_mat.historico_bloqueio_material VALUES (1, 702, DATE '2024-01-01', 'B');
+          INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material)
+            VALUES (5, 1050, 'Sem EAN', 700);)");
+  const std::string inativo =
+      "O almoxarifado 1 não está ativo para o Produto 1010! Verifique os dados no cadastro de Produto ! @14";
+  struct Caso {
+    const char* nome;
+    const char* produto;
+    bool pesa;                 // weighed and confirmed after the product
+    const char* sql;           // before the window
+    const char* mensagem;      // operator message, or
+    const char* caixa;         // message box (warning or error)
+    ui::MsgDlgType tipo;
+  };
+  const std::vector<Caso> casos = {
+      {"unknown product", "9999", false, "", "Produto não encontrado! @24", nullptr, ui::MsgDlgType::Warning},
+      {"automatic standard weight in a purchase", "1020", false, "",
+       "Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a entrada com uma forma "
+       "diferente de Peso Padrão! Verifique as Informações Complementares do Produto @16",
+       nullptr, ui::MsgDlgType::Warning},
+      {"blocked material", "1030", false, "", nullptr,
+       "Não é possível realizar esta operação com um material bloqueado !", ui::MsgDlgType::Error},
+      {"RFID product at a station without antenna", "1040", false, "", nullptr,
+       "Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o terminal não está "
+       "parametrizado para uso de Leitor RFID. Verifique!",
+       ui::MsgDlgType::Warning},
+      {"inactive warehouse", "1010", true, "UPDATE morvo_mat.estoque SET ativo = 0 WHERE codigo_material = 700",
+       inativo.c_str(), nullptr, ui::MsgDlgType::Warning},
+      {"no EAN for the company", "1050", true, "",
+       "Código EAN do produto 1050 não cadastrado para a empresa 1!\rAcesse o cadastro de Produtos e cadastre para "
+       "continuar! @19",
+       nullptr, ui::MsgDlgType::Warning},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    mensagens.clear();
+    if (*c.sql) Exec(c.sql);
+    if (c.mensagem) Mensagem();
+    if (c.caixa) driver->ExpectMessage(c.tipo, c.caixa);
+    Abre("C", "B", [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+      if (c.pesa) {
+        Pesa(op, c.produto, "0012345", [&](const std::string& q) { Envia(q); });
+      } else {
+        op.Type("edProduto", c.produto);
+        op.Focus("edPeso");
+      }
+      if (c.caixa && std::string(c.caixa).find("bloqueado") != std::string::npos) EXPECT_EQ(d.edProduto->Text(), "");
+    });
+    EXPECT_EQ(mensagens, c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
+    EXPECT_EQ(Itens(), "");
+    Exec("UPDATE morvo_mat.estoque SET ativo = 1");
+  }
+}
+
 // ---- Raw materials ----
 
 class PesagemMaterial : public Pesagem {
