@@ -359,8 +359,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // Step of the own-label road: the box kept for the next confirmation.
   void SeguraTransferencia(int etiquetas, int tamanhoNumeroCaixa, const std::string& numeroCaixa,
                            const std::string& codigoProduto, double sequencial, double quantidade, double taraTotal,
-                           double taraEmbalagem, double taraCaixa, rtl::DateTime producao,
-                           const rtl::Variant& destino, const rtl::Variant& idioma, bool imprimir, bool palletizar);
+                           double taraEmbalagem, double taraCaixa, rtl::DateTime producao, const rtl::Variant& destino,
+                           const rtl::Variant& idioma, bool imprimir, bool palletizar);
   // The label-quantity dialog records through the weighing; its "Detalhes"
   // is the toolbar's.
   class GeradorPesagem : public TGeradorEtiquetas {

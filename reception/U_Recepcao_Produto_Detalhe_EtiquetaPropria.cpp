@@ -648,10 +648,9 @@ double TF_Recepcao_Produto_Detalhe::ProdutoDaComposicao() {
 }
 
 void TF_Recepcao_Produto_Detalhe::SeguraTransferencia(int etiquetas, int tamanhoNumeroCaixa,
-                                                      const std::string& numeroCaixa,
-                                                      const std::string& codigoProduto, double sequencial,
-                                                      double quantidade, double taraTotal, double taraEmbalagem,
-                                                      double taraCaixa, rtl::DateTime producao,
+                                                      const std::string& numeroCaixa, const std::string& codigoProduto,
+                                                      double sequencial, double quantidade, double taraTotal,
+                                                      double taraEmbalagem, double taraCaixa, rtl::DateTime producao,
                                                       const rtl::Variant& destino, const rtl::Variant& idioma,
                                                       bool imprimir, bool palletizar) {
   vconfirmou_peso_transferencia = false;

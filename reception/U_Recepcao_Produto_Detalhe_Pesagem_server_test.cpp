@@ -36,10 +36,38 @@ TEST(TextoEtiquetaPesagem, LaysTheBoxEanGramsAndDateOut) {
     const char* texto;
   };
   for (const Caso& c : {
-           Caso{"00001234", false, 12.345, "00001234" "7891000001234" "0012345" "3" "240315" "01" "A"},
-           Caso{"00001234001", true, 12.345, "00001234001" "7891000001234" "0012345" "3" "240315" "01" "A"},
-           Caso{" 77 ", false, 0.0004, "00000077" "7891000001234" "0000000" "3" "240315" "01" "A"},
-           Caso{"5", false, 10000, "00000005" "7891000001234" "10000000" "3" "240315" "01" "A"},
+           Caso{"00001234", false, 12.345,
+                "00001234"
+                "7891000001234"
+                "0012345"
+                "3"
+                "240315"
+                "01"
+                "A"},
+           Caso{"00001234001", true, 12.345,
+                "00001234001"
+                "7891000001234"
+                "0012345"
+                "3"
+                "240315"
+                "01"
+                "A"},
+           Caso{" 77 ", false, 0.0004,
+                "00000077"
+                "7891000001234"
+                "0000000"
+                "3"
+                "240315"
+                "01"
+                "A"},
+           Caso{"5", false, 10000,
+                "00000005"
+                "7891000001234"
+                "10000000"
+                "3"
+                "240315"
+                "01"
+                "A"},
        }) {
     SCOPED_TRACE(c.caixa);
     const std::string t = Detalhe::TextoEtiquetaPesagem(c.caixa, c.prefixo, "7891000001234", c.peso, dia);
@@ -78,8 +106,8 @@ TEST(RetornaValor, TakesTheLastCompletePair) {
     const char* texto;
     const char* valor;
   };
-  for (const Caso& c : {Caso{"<12,5E>", "12,5E"}, Caso{"<1E><2E>", "2E"}, Caso{"x>y<3E>", "3E"},
-                        Caso{"<4E><5", "4E"}, Caso{"<6", ""}, Caso{"", ""}}) {
+  for (const Caso& c : {Caso{"<12,5E>", "12,5E"}, Caso{"<1E><2E>", "2E"}, Caso{"x>y<3E>", "3E"}, Caso{"<4E><5", "4E"},
+                        Caso{"<6", ""}, Caso{"", ""}}) {
     SCOPED_TRACE(c.texto);
     EXPECT_EQ(Detalhe::RetornaValor(c.texto, "<", ">"), c.valor);
   }
@@ -153,8 +181,9 @@ class Pesagem : public reception::testing::RecepcaoTest {
   void Abre(const std::string& tipo, const std::string& forma,
             const std::function<void(Operator&, TF_Recepcao_Produto&, Detalhe&)>& f, const std::string& extra = "") {
     const bool outro = tipo == "D" || tipo == "M";
-    Exec("DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.item_recepcao_material;"
-         "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
+    Exec(
+        "DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.item_recepcao_material;"
+        "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
     Recepcao(5, outro ? "C" : tipo, forma, "aberta", ", id_destino_recepcao_produto = 3" + extra);
     // Manual and standard-weight entry ask for the password.
     if (forma == "M" || forma == "P")
@@ -267,7 +296,11 @@ TEST_F(Pesagem, FixedFormatsNeedTheirStartCharacterButDigitron) {
       {1, "\x02xEx012345yy", 12.345},  // TOLEDO: stability at +2, weight from +4
       {1, "xEx012345yy", -1},          // TOLEDO without its start: ignored
       {2, "E0012345\r", 12.345},       // DIGITRON needs none
-      {3, "\x02" "1.5E\x03\x02" "12.345E\x03", 12.345},  // LIDER: the last pair, "." read as ","
+      {3,
+       "\x02"
+       "1.5E\x03\x02"
+       "12.345E\x03",
+       12.345},  // LIDER: the last pair, "." read as ","
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -290,9 +323,13 @@ TEST_F(Pesagem, AnIpScaleReadsTornFramesAndADroppedSocketTurnsTheScaleOffQuietly
     core::App().Loop().RunUntil([&] { return d.ssClientBalanca->Active(); }, 2000);
     Produto(op, "1010");
     EXPECT_EQ(d.LedProduto->Hint(), "Balança Ativada.");
-    servidor.Send("noise\x02" "E00000");
+    servidor.Send(
+        "noise\x02"
+        "E00000");
     core::App().Loop().RunFor(50);
-    servidor.Send("00\x02" "E0012");
+    servidor.Send(
+        "00\x02"
+        "E0012");
     core::App().Loop().RunFor(50);
     servidor.Send("345");
     core::App().Loop().RunUntil([&] { return d.edPeso->Value() != 0; }, 2000);
@@ -607,10 +644,10 @@ TEST_F(Pesagem, ProductRefusalsShowTheirMessageAndRecordNothing) {
   struct Caso {
     const char* nome;
     const char* produto;
-    bool pesa;                 // weighed and confirmed after the product
-    const char* sql;           // before the window
-    const char* mensagem;      // operator message, or
-    const char* caixa;         // message box (warning or error)
+    bool pesa;             // weighed and confirmed after the product
+    const char* sql;       // before the window
+    const char* mensagem;  // operator message, or
+    const char* caixa;     // message box (warning or error)
     ui::MsgDlgType tipo;
   };
   const std::vector<Caso> casos = {
