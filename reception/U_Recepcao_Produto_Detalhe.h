@@ -353,6 +353,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The tracked piece of a type "R" weighing asked and checked; false after
   // its message, with a new weighing armed.
   bool PecaRastreadaPesagem();
+  // The tracked piece of this reception by sequence, side, product and
+  // slaughter day; when found it becomes the window's tracked piece.
+  bool LocalizaPecaRastreada(double sequencial, const std::string& sequencia, const std::string& banda,
+                             rtl::DateTime abate);
   // The product code that narrows an own label's EAN: the composition row
   // the last weighing stands on (0 when none).
   double ProdutoDaComposicao();

@@ -359,23 +359,9 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaPesagem() {
   const rtl::Variant id = lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value();
   const rtl::Variant produto =
       BuscaValor("MORVO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", Codigo(edProduto->Value()));
-  reception::Consulta q(
-      "SELECT /*PRG #315*/ R.ID_RECEPCAO_ITEM_RASTREADO FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO R "
-      "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND R.SEQUENCIA_ABATE = :SEQUENCIA AND R.BANDA = :BANDA "
-      "AND R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
-  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
-  q.ParamByName("SEQUENCIA").SetValue(rtl::StrToFloatDef(sequencia, -1));
-  q.ParamByName("BANDA").SetValue(rtl::StrToFloatDef(banda, -1));
-  q.ParamByName("SEQUENCIAL_PRODUTO").SetValue(produto);
-  q.ParamByName("DATA_ABATE").SetValue(abate);
-  q.Open();
-  if (q.IsEmpty())
+  if (!LocalizaPecaRastreada(static_cast<double>(produto.IsNull() ? 0 : produto.AsDouble()), sequencia, banda, abate))
     return recusa("Sequencia " + sequencia + " - " + banda + " - " + data_texto +
                   " da peça não foi encontrada no mapa de rastreabilidade!");
-  RastrSequencia = static_cast<int>(rtl::StrToFloatDef(sequencia, 0));
-  RastrBanda = static_cast<int>(rtl::StrToFloatDef(banda, 0));
-  RastrID = q.Fields(0).AsFloat();
-  data_abate = abate;
   // The piece already received, on the dialog's slaughter day first.
   reception::Consulta lidas(
       "SELECT /*PRG #315*/ TRUNC(R.DATA_ABATE) DATA_ABATE, COUNT(1) QUANTIDADE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
@@ -395,4 +381,24 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaPesagem() {
     return recusa("A peça com a sequencia " + sequencia + "-" + banda + " não encontrada na data de abate " +
                   data_texto + "!");
   return recusa("A peça sequencia " + sequencia + "-" + banda + "-" + data_texto + " já foi recepcionada! !");
+}
+
+bool TF_Recepcao_Produto_Detalhe::LocalizaPecaRastreada(double sequencial, const std::string& sequencia,
+                                                        const std::string& banda, rtl::DateTime abate) {
+  reception::Consulta q(
+      "SELECT /*PRG #315*/ R.ID_RECEPCAO_ITEM_RASTREADO FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO R "
+      "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND R.SEQUENCIA_ABATE = :SEQUENCIA AND R.BANDA = :BANDA "
+      "AND R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
+  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
+  q.ParamByName("SEQUENCIA").SetValue(rtl::StrToFloatDef(sequencia, -1));
+  q.ParamByName("BANDA").SetValue(rtl::StrToFloatDef(banda, -1));
+  q.ParamByName("SEQUENCIAL_PRODUTO").SetValue(sequencial);
+  q.ParamByName("DATA_ABATE").SetValue(rtl::DateOf(abate));
+  q.Open();
+  if (q.IsEmpty()) return false;
+  RastrSequencia = static_cast<int>(rtl::StrToFloatDef(sequencia, 0));
+  RastrBanda = static_cast<int>(rtl::StrToFloatDef(banda, 0));
+  RastrID = q.Fields(0).AsFloat();
+  data_abate = abate;
+  return true;
 }
