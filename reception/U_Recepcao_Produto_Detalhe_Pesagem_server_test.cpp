@@ -690,6 +690,42 @@ TEST_F(Pesagem, ProductRefusalsShowTheirMessageAndRecordNothing) {
   }
 }
 
+TEST_F(Pesagem, ATrackedPieceMustBeInTheMapAndIsReceivedOnce) {
+  Exec(R"(INSERT INTO morvo_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+            sequencial_produto, sequencia_abate, banda, data_abate) VALUES (1, 5, 1, 15, 2, DATE '2024-02-19');)");
+  auto peca = [this](const char* sequencia) {
+    driver->OnForm("F_Recepcao_Produto_Sequencia", [sequencia](Operator& op) {
+      op.Type("Edit_Sequencia", sequencia);
+      op.Press(ui::VK_RETURN);
+      op.Type("Edit_Banda", "2");
+      op.Focus("cxDataAbate");
+      op.Type("cxDataAbate", "19/02/2024");
+      op.Press(ui::VK_RETURN);
+    });
+  };
+  Recepcao(5, "R", "B", "aberta", ", id_destino_recepcao_produto = 3");
+  struct Caso {
+    const char* sequencia;
+    int dialogos;  // the weighing asks, then the label road asks again
+    const char* mensagem;
+    const char* itens;
+  };
+  for (const Caso& c :
+       {Caso{"16", 1, "Sequencia 16 - 2 - 19/02/2024 da peça não foi encontrada no mapa de rastreabilidade! @14", ""},
+        Caso{"15", 2, nullptr, "1010 12.345 00001234"},
+        Caso{"15", 1, "A peça sequencia 15-2-19/02/2024 já foi recepcionada! ! @14", "1010 12.345 00001234"}}) {
+    SCOPED_TRACE(std::string(c.sequencia) + " " + std::to_string(c.dialogos));
+    mensagens.clear();
+    for (int i = 0; i < c.dialogos; ++i) peca(c.sequencia);
+    if (c.mensagem) Mensagem();
+    NoDetalhe(4, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe&) {
+      Pesa(op, "1010", "0012345", [&](const std::string& q) { Envia(q); });
+    });
+    EXPECT_EQ(mensagens, c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
+    EXPECT_EQ(Itens(), c.itens);
+  }
+}
+
 // ---- Raw materials ----
 
 class PesagemMaterial : public Pesagem {
