@@ -726,6 +726,46 @@ TEST_F(Pesagem, ATrackedPieceMustBeInTheMapAndIsReceivedOnce) {
   }
 }
 
+TEST_F(Pesagem, TheLookupsOfProductBoxAndMaterialFillTheirFields) {
+  AbrePesquisa();
+  Exec(R"(INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, serie,
+            sequencial_produto, numero_caixa, peso, id_item_recepcao_produto) VALUES
+            (1, 1505, '1', 1, '00000301', 12, NULL), (2, 1505, '1', 2, '00000302', 13, NULL),
+            (3, 1505, '1', 2, '00000303', 14, 99), (4, 1506, '1', 2, '00000304', 15, NULL);
+          INSERT INTO morvo_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+            sequencial_produto) VALUES (1, 5, 2);)");
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    const char* botao;
+    int linhas;  // rows offered
+  };
+  for (const Caso& c :
+       {Caso{"products", "C", "B_Produto", 4}, Caso{"tracked products", "R", "B_Produto", 1},
+        Caso{"boxes the invoice announces", "C", "btnNumeroCaixa", 2}, Caso{"materials", "M", "btnMaterial", 6}}) {
+    SCOPED_TRACE(c.nome);
+    int linhas = -1;
+    driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+      linhas = F_PesquisaGlobal5->Query.RecordCount();
+      op.Click("B_OK");
+    });
+    Abre(c.tipo, "B", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      dynamic_cast<ui::SpeedButton*>(d.FindComponent(c.botao))->Click();
+      if (std::string(c.botao) == "B_Produto") {
+        EXPECT_GT(d.edProduto->Value(), 0);
+        EXPECT_NE(d.L_Produto->Caption(), "");
+        if (c.linhas == 1) EXPECT_DOUBLE_EQ(d.edProduto->Value(), 1020);
+      } else if (std::string(c.botao) == "btnMaterial") {
+        EXPECT_GT(d.edMaterial->Value(), 0);
+        EXPECT_NE(d.L_Material->Caption(), "");
+      } else {
+        EXPECT_EQ(d.edtNumeroCaixa->Text().substr(0, 7), "0000030");
+      }
+    });
+    EXPECT_EQ(linhas, c.linhas);
+  }
+}
+
 // ---- Raw materials ----
 
 class PesagemMaterial : public Pesagem {
