@@ -337,6 +337,8 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaModos();
   LigaBalancas();
   LigaLeitor();
+  LigaPesagem();
+  LigaEtiquetaLayout();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {
