@@ -339,6 +339,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaLeitor();
   LigaPesagem();
   LigaEtiquetaLayout();
+  LigaValidacao();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {
