@@ -14,7 +14,9 @@
 
 #include "core/U_Morvo.h"
 #include "platform/io/testing/cups_scheduler.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -375,3 +377,229 @@ TEST_F(EtiquetaCups, TheDefaultPrinterGetsTheLinesJoinedAndOneLineEnd) {
 }
 
 } // namespace
+// ---- Labels booked through the box-label validation ------------------------
+
+class EtiquetaPesagem : public EtiquetaCups {
+protected:
+  void SetUp() override {
+    EtiquetaCups::SetUp();
+    // Orders closed for shipping; standard box 25 kg with wide limits.
+    Exec("UPDATE morvo_ven.pedido SET fechado = 1;"
+         "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE "
+         "sequencial_produto IN (101, 102, 111);"
+         "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, "
+         "peso_limite_expedicao = 200, "
+         "peso_minimo_expedicao = 0");
+    // The station's own barcode: box, factory, the product's code "000101",
+    // net grams, 3 decimals, production date and "00".
+    Exec("UPDATE morvo_ven.produto SET codigo_barra = '000101' WHERE "
+         "sequencial_produto = 101");
+    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras "
+         "(id_parametro_codigo_barras, campo_chave, descricao) "
+         "VALUES (2, 33, 'Etiqueta da estação')");
+    Exec("INSERT INTO morvo_pcp.item_parametro_codigo_barras "
+         "(id_item_parametro_codigo_barras, "
+         "id_parametro_codigo_barras, coluna_relacionada, posicao, "
+         "qtd_digitos) VALUES "
+         "(21, 2, 'NUMERO_CAIXA', 1, 11), (22, 2, 'CODIGO_PRODUTO', 12, 6), "
+         "(23, 2, 'PESO_LIQUIDO', 18, 7), "
+         "(24, 2, 'NUMERO_DECIMAIS', 25, 1), (25, 2, 'DATA_PRODUCAO', 26, 6)");
+    Layout(80, {{{"F", "^XA", nullptr, 3}},
+                {{"V", "CODIGO_BARRA", nullptr, 40}},
+                {{"F", "^XZ", nullptr, 3}}});
+  }
+  // The station on order 7001, item 70011, with a weighing of `peso` kg.
+  TF_ExpedicaoNovoDetalhe *Pesada(double peso) {
+    TF_ExpedicaoNovoDetalhe *f = Estacao();
+    f->Show();
+    EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+    f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    f->operador.mostra = [this](const std::string &t, int, bool) {
+      mensagens.push_back(t);
+    };
+    f->NumEdit3->SetValue(101);
+    f->NumEdit1->SetValue(55);
+    f->NumEdit4->SetValue(1);
+    f->valorTara = 1;
+    f->peso_bruto_estabilizado = peso + 1;
+    f->peso_liquido_estabilizado = peso;
+    f->peso = peso;
+    f->AdrockDateTimeEdit1->SetDate(DataHoraServidor());
+    f->cbImprimeEtqAut->Checked = true;
+    f->B_Confirma->Enabled = true;
+    F_ExpedicaoNovo->porta_impressora = "TSPRN";
+    return f;
+  }
+  std::string Linhas(const std::string &caixa) {
+    return Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE "
+                  "numero_caixa = '" +
+                  caixa + "'");
+  }
+  std::string Hoje() {
+    return rtl::FormatDateTime("yymmdd", DataHoraServidor());
+  }
+};
+
+TEST_F(EtiquetaPesagem, AWeighingLabelIsBookedAndPrintedOnTheDefaultQueue) {
+  Insere(shipping::testing::NovaCaixa{
+      .id = 901, .numero = "00001234001", .peso = 12.345, .dias_producao = 0});
+  TF_ExpedicaoNovoDetalhe *f = Pesada(12.345);
+  f->ImprimeEtiquetaPesagem("1234");
+  const std::string barra = "00001234"
+                            "001"
+                            "000101"
+                            "0012345"
+                            "3" +
+                            Hoje() + "00";
+  EXPECT_EQ(f->codigo_barra, barra);
+  EXPECT_TRUE(f->imprimiuEtiqueta);
+  EXPECT_TRUE(f->gravou) << testing::PrintToString(mensagens);
+  EXPECT_EQ(Linhas("00001234001"), "1");
+  EXPECT_EQ(cups.Printed("etiquetas"), "^XA" + barra + "^XZ\r\n");
+  EXPECT_NE(Scalar("SELECT data_utilizacao FROM morvo_ven.layout_exp WHERE "
+                   "id_layout_exp = 80"),
+            "");
+  EXPECT_EQ(f->CodBarra, "");
+  EXPECT_FALSE(f->ExpedicaoPesando);
+
+  // A queue that refuses: its message, and the box stays booked.
+  Insere(shipping::testing::NovaCaixa{
+      .id = 902, .numero = "00001235001", .peso = 12.345, .dias_producao = 0});
+  cups.RejectJobs("etiquetas");
+  Mensagens(1);
+  f = Pesada(12.345);
+  f->ImprimeEtiquetaPesagem("1235");
+  EXPECT_EQ(Linhas("00001235001"), "1");
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens.back(),
+            "Problemas ao abrir a porta TSPRN da impressora !");
+  EXPECT_EQ(cups.Jobs("etiquetas").size(), 1u);
+  driver->Finish();
+}
+
+TEST_F(EtiquetaPesagem,
+       WithoutPrintingTheWeighingsOwnBoxIsBookedAndNothingSent) {
+  Insere(shipping::testing::NovaCaixa{
+      .id = 903, .numero = "00001236001", .peso = 12.345, .dias_producao = 0});
+  TF_ExpedicaoNovoDetalhe *f = Pesada(12.345);
+  f->codigo_barra = "00000000001001000101020500324013100"; // an earlier label's
+  std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta())
+      << "an earlier box\r\n";
+  f->cbImprimeEtqAut->Checked = false;
+  f->ImprimeEtiquetaPesagem("1236");
+  EXPECT_EQ(f->codigo_barra, "00001236"
+                             "001"
+                             "000101"
+                             "0012345"
+                             "3" +
+                                 Hoje() + "00");
+  EXPECT_EQ(Linhas("00001236001"), "1");
+  EXPECT_EQ(Linhas("00000000001"), "0");
+  EXPECT_FALSE(
+      std::filesystem::exists(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta()));
+  EXPECT_TRUE(cups.Jobs("etiquetas").empty());
+
+  // An inactive layout: its message and nothing else.
+  Exec("UPDATE morvo_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 80");
+  Mensagens(1);
+  f->ImprimeEtiquetaPesagem("1237");
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0],
+            "O Layout (80) parametrizado no Material, encontra-se \"Inativo\", "
+            "alterar o Layout no cadastro de "
+            "Materiais!");
+  driver->Finish();
+}
+
+TEST_F(EtiquetaPesagem, TheRelabelOfAReadBoxIsBookedAndPrintedOrSendsNothing) {
+  io::testing::PtyPair pty;
+  pty.MapAs("COM3");
+  Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
+  Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, "
+       "descricao, codigo_empresa, origem, "
+       "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+  Exec("UPDATE morvo_ven.linha_produto SET origem = 'T'");
+  Exec("UPDATE morvo_ven.produto SET peso_bruto = 25");
+  TF_ExpedicaoNovoDetalhe *f = Pesada(20.5);
+  f->rbEmbarqueBalanca->Checked = true;
+  f->AbreParametros();
+  EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  f->cbImprimeEtqAut->Checked = true;
+  const std::string porta = pasta_ + "/impressora.out";
+  F_ExpedicaoNovo->porta_impressora = porta;
+  auto le = [this, f](const std::string &caixa) {
+    f->CodBarra = caixa + "001"
+                          "000101"
+                          "020500"
+                          "3"
+                          "240131"
+                          "4567895";
+    f->EditCodBarra->Text = f->CodBarra;
+    f->B_Confirma->Enabled = true;
+    try {
+      f->ImprimeEtiquetaCaixaLida();
+    } catch (const rtl::EAbort &) {
+      ADD_FAILURE() << "refused: " << testing::PrintToString(mensagens);
+    }
+  };
+  le("00000000001");
+  EXPECT_TRUE(f->gravou) << testing::PrintToString(mensagens);
+  EXPECT_EQ(Linhas("00000000001"), "1");
+  const std::string impresso = LeArquivo(porta);
+  EXPECT_EQ(impresso.rfind("^XA00000000"
+                           "001"
+                           "000101"
+                           "0020500"
+                           "3",
+                           0),
+            0u)
+      << impresso;
+  EXPECT_EQ(f->CodBarra, "");
+
+  // No factory code: booked, and the port gets nothing.
+  std::filesystem::remove(porta);
+  Exec("UPDATE morvo_pcp.linha_producao SET codigo_fabrica = NULL");
+  f->AbreLinhasProducao();
+  mensagens.clear();
+  Mensagens(1);
+  le("00000000002");
+  EXPECT_EQ(Linhas("00000000002"), "1");
+  EXPECT_FALSE(std::filesystem::exists(porta));
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens.back(),
+            "\r\nÉ necessário parametrizar o Código de Fábrica no Cadastro de "
+            "Linha de Produção (Linha: Tendal 1)! ");
+  driver->Finish();
+}
+
+TEST_F(EtiquetaPesagem, TheLastLabelNeedsTareLotAndABookedBox) {
+  TF_ExpedicaoNovoDetalhe *f = Pesada(12.345);
+  F_ExpedicaoNovo->porta_impressora = pasta_ + "/impressora.out";
+  f->B_UltimaEtiqueta->Enabled = true;
+  f->NumEdit2->SetValue(0);
+  Mensagens(3);
+  f->B_UltimaEtiqueta->Click();
+  f->NumEdit2->SetValue(1);
+  f->NumEdit1->SetValue(0);
+  f->B_UltimaEtiqueta->Click();
+  f->NumEdit1->SetValue(55);
+  f->B_UltimaEtiqueta->Click();
+  EXPECT_EQ(mensagens,
+            (std::vector<std::string>{"Informe a Tara !", "Informe o Lote !",
+                                      "Etiqueta Inexistente !"}));
+  EXPECT_FALSE(std::filesystem::exists(F_ExpedicaoNovo->porta_impressora));
+
+  // The user's latest box, printed again with its own number.
+  Exec("INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, "
+       "sequencial_item_pedido, id_lote_entrada, "
+       "numero_caixa, peso, quantidade, usuario) VALUES (5001, 70011, 1, "
+       "'00000000001', 20.5, 1, " +
+       shipping::testing::Texto(UsuarioAtual()) +
+       "), (5000, 70011, 2, '00000000002', 20, 1, " +
+       shipping::testing::Texto(UsuarioAtual()) + ")");
+  f->B_UltimaEtiqueta->Click();
+  const std::string impresso = LeArquivo(F_ExpedicaoNovo->porta_impressora);
+  EXPECT_EQ(impresso.rfind("^XA00000001001", 0), 0u) << impresso;
+  driver->Finish();
+}
