@@ -13,47 +13,37 @@
 
 namespace {
 
-void Finito(const std::optional<double> &p) {
-  if (p && !std::isfinite(*p))
-    std::abort();
+void Finito(const std::optional<double>& p) {
+  if (p && !std::isfinite(*p)) std::abort();
 }
 
-void LeTudo(const pesagem::Quadro &q, std::string_view texto) {
+void LeTudo(const pesagem::Quadro& q, std::string_view texto) {
   const std::string segmento = pesagem::RetornaValor(q.inicio, q.fim, texto);
   if (!segmento.empty()) {
-    if (texto.find(segmento) == std::string_view::npos)
-      std::abort();
-    if (segmento.compare(0, q.inicio.size(), q.inicio) != 0)
-      std::abort();
-    if (segmento.size() < q.fim.size() ||
-        segmento.compare(segmento.size() - q.fim.size(), q.fim.size(), q.fim) !=
-            0)
+    if (texto.find(segmento) == std::string_view::npos) std::abort();
+    if (segmento.compare(0, q.inicio.size(), q.inicio) != 0) std::abort();
+    if (segmento.size() < q.fim.size() || segmento.compare(segmento.size() - q.fim.size(), q.fim.size(), q.fim) != 0)
       std::abort();
   }
   const pesagem::LeituraLider l = pesagem::LeLider(q, texto);
   Finito(l.peso);
-  if (l.estavel && !l.peso)
-    std::abort();
+  if (l.estavel && !l.peso) std::abort();
   const pesagem::LeituraToledo t = pesagem::LeToledo(q, texto);
   Finito(t.peso_oscilacao);
   Finito(t.peso_estavel);
-  if (!std::isfinite(t.Peso()))
-    std::abort();
-  if ((t.peso_estavel || t.seis) && !t.quadro)
-    std::abort();
+  if (!std::isfinite(t.Peso())) std::abort();
+  if ((t.peso_estavel || t.seis) && !t.quadro) std::abort();
   const pesagem::LeituraDigitron d = pesagem::LeDigitron(q, texto);
   Finito(d.peso_movendo);
   Finito(d.peso_estavel);
-  if (d.completo && !d.peso_estavel)
-    std::abort();
-  if (!d.quadro && (d.movendo || d.oscila || d.completo))
-    std::abort();
+  if (d.completo && !d.peso_estavel) std::abort();
+  if (!d.quadro && (d.movendo || d.oscila || d.completo)) std::abort();
   (void)pesagem::TestaReal(texto);
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   pesagem::Quadro q;
   // The station's start and stop are single character codes, 0 for none.
@@ -68,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t pedaco = 1 + in.Byte() % 16;
   const std::string_view texto = in.Rest();
   LeTudo(q, texto);
-  for (size_t i = 0; i < texto.size(); i += pedaco)
-    LeTudo(q, texto.substr(i, pedaco));
+  for (size_t i = 0; i < texto.size(); i += pedaco) LeTudo(q, texto.substr(i, pedaco));
   return 0;
 }
