@@ -279,6 +279,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::Panel* pnlEtiquetaExpedida;
   ui::Panel* pnlImportacao;
   ui::Gauge* GaugeImportacao;
+  ui::Label* LbImportacao;  // the import's stage (U_ExpedicaoNovoDetalhe_ArquivoArmazem.cpp)
   ui::Panel* pnlContador;
   ui::SpeedButton* btnContador;
   ui::Label* txtContador;  // boxes counted, six digits
@@ -862,6 +863,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaModos();
   void LigaBalancas();
   void LigaLeitor();
+  void LigaEncerramento();
+  void LigaEstorno();
 };
 
 // The station, while it exists.
