@@ -219,3 +219,15 @@ put("fuzz_fornecedor", "validade_ano_inteiro", fornecedor(1, "YYYYMMDD", "", 1, 
 put("fuzz_fornecedor", "padrao", fornecedor(2, "1", "15", 0, 0, rotulo))
 put("fuzz_fornecedor", "padrao_data", fornecedor(2, "", "15/03/2024", 0, 0, rotulo))
 put("fuzz_fornecedor", "fora_da_etiqueta", fornecedor(16, "2", "", 1000, 2000000000, rotulo))
+
+# Warehouse files: box-number position and digits, then the file.
+def armazem(pos, dig, texto):
+    return bytes([pos, dig]) + texto.encode("utf-8")
+
+caixa = "0000000000110100000000000000000000000000"
+put("fuzz_arquivo_armazem", "tres_caixas", armazem(1, 11, "".join(caixa[:-1] + str(i) + ";7001\r\n" for i in range(3))))
+put("fuzz_arquivo_armazem", "brancos_a_esquerda", armazem(1, 11, "   " + caixa[:37] + ";  7002\n"))
+put("fuzz_arquivo_armazem", "linha_vazia_no_fim", armazem(1, 11, caixa + ";7001\n\n"))
+put("fuzz_arquivo_armazem", "separador_fora", armazem(1, 11, caixa[:39] + ";7001\n" + caixa + ";7001\n"))
+put("fuzz_arquivo_armazem", "chave_invalida", armazem(4, 5, caixa + ";70O1\n"))
+put("fuzz_arquivo_armazem", "pedido_zero", armazem(1, 11, caixa + ";0"))
