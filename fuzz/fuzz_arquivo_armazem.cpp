@@ -49,11 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const auto lida = shipping::LeLinhaArmazem(l, posicao, digitos);
       if (lida.has_value() != coluna41) std::abort();
       if (!lida) continue;
-      if (lida->codigo_barras.empty() || lida->codigo_barras.size() > 40 || !Digitos(lida->codigo_barras))
-        std::abort();
+      if (lida->codigo_barras.empty() || lida->codigo_barras.size() > 40 || !Digitos(lida->codigo_barras)) std::abort();
       if (!(lida->sequencial_pedido >= 0 && lida->sequencial_pedido < 1e15)) std::abort();
-      if (lida->sequencial_pedido != static_cast<double>(static_cast<long long>(lida->sequencial_pedido)))
-        std::abort();
+      if (lida->sequencial_pedido != static_cast<double>(static_cast<long long>(lida->sequencial_pedido))) std::abort();
       if (lida->numero_caixa.find_first_not_of("0123456789") != std::string::npos) std::abort();
       if (static_cast<int>(lida->numero_caixa.size()) > (digitos > 0 ? digitos : 0)) std::abort();
       if (lida->codigo_barras.find(lida->numero_caixa) == std::string::npos) std::abort();

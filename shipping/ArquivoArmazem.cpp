@@ -24,13 +24,16 @@ std::vector<std::string_view> LinhasArmazem(std::string_view texto) {
   std::vector<std::string_view> linhas;
   size_t inicio = 0;
   while (inicio < texto.size()) {
-    size_t fim = texto.find('\n', inicio);
-    const size_t proximo = fim == std::string_view::npos ? texto.size() : fim + 1;
-    if (fim == std::string_view::npos) fim = texto.size();
+    const size_t fim = texto.find('\n', inicio);
+    if (fim == std::string_view::npos) {
+      // The last line without a break keeps all it holds, a CR included.
+      linhas.push_back(texto.substr(inicio));
+      break;
+    }
     size_t corte = fim;
     if (corte > inicio && texto[corte - 1] == '\r') --corte;
     linhas.push_back(texto.substr(inicio, corte - inicio));
-    inicio = proximo;
+    inicio = fim + 1;
   }
   return linhas;
 }

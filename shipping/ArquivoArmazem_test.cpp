@@ -29,6 +29,9 @@ TEST(ArquivoArmazem, LinesAreCountedAsALineReaderYieldsThem) {
       {"\n", {""}},
       {"a\n\nb\n", {"a", "", "b"}},
       {"a\rb\n", {"a\rb"}},
+      // A CR with no LF after it is no line break (fuzz finding).
+      {"a\r", {"a\r"}},
+      {"a\r\nb\r", {"a", "b\r"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
