@@ -339,7 +339,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaBalancas();
   LigaLeitor();
   LigaEncerramento();
-  LigaEstorno();
+  LigaModoEstorno();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

@@ -57,6 +57,7 @@
 
 namespace report {
 class Report;
+class RowSource;
 }
 class TF_ExpedicaoNovoDetalheLeituraEtiqueta;
 class TF_ExpedicaoNovoManual;
@@ -814,6 +815,16 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
 
   // ---- Warehouse-file import ----
   void SpnArquivoArmazemClick(ui::Component* sender);
+  // (U_ExpedicaoNovoDetalhe_ArquivoArmazem.cpp) The refused boxes' report,
+  // previewed; ppRelatorio keeps it until the next one.
+  void RelatorioCaixasRejeitadas();
+  // The entries read from the file and the refused boxes, in memory from
+  // one import to the next; the report reads the second.
+  data::MemDataSet cdsArquivoArmazem;
+  data::MemDataSet cdsErroCaixa;
+  std::unique_ptr<report::RowSource> fonteRelatorio;
+  // The orders of a booked box marked shipped (or reopened), committed.
+  ConsultaEstacao Q_EncerraPedidoArmazem{"Q_EncerraPedidoArmazem"};
 
   // ---- Customer labels ----
   void ImprimirEtiquetaCliente(std::string_view pCodigoCliente, std::string_view pNomeFantasia,
@@ -864,7 +875,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaBalancas();
   void LigaLeitor();
   void LigaEncerramento();
-  void LigaEstorno();
+  void LigaModoEstorno();
+  void LigaArquivoArmazem();
 };
 
 // The station, while it exists.

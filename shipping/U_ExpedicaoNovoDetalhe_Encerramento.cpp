@@ -112,13 +112,14 @@ void TF_ExpedicaoNovoDetalhe::B_EncerraClick(ui::Component*) {
   try {
     const double item = Numero(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO"));
     const double pedido = Numero(Q_Itens.FieldByName("SEQUENCIAL_PEDIDO"));
-    Q_VerificaItem.Close();
-    Q_VerificaItem.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
-    Q_VerificaItem.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(item);
-    Q_VerificaItem.Open();
-    const std::string modo = Q_VerificaItem.FieldByName("MODO_EMBARQUE").AsString();
-    const std::string situacao = Q_VerificaItem.FieldByName("SITUACAO").AsString();
-    Q_VerificaItem.Close();
+    data::Query verifica(core::Databases());
+    verifica.SetDatabaseName(core::kDataBase);
+    verifica.SQL().SetText(std::string(*shipping::SqlEstacao("Q_SituacaoItem")));
+    verifica.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
+    verifica.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(item);
+    verifica.Open();
+    const std::string modo = verifica.FieldByName("MODO_EMBARQUE").AsString();
+    const std::string situacao = verifica.FieldByName("SITUACAO").AsString();
 
     const bool tolerancia = ToleranciaAplica(pedido);
     Faixa faixa;

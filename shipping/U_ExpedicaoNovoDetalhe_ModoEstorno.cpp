@@ -44,7 +44,7 @@ int PermiteEstorno(std::string_view usuario) {
 
 }  // namespace
 
-void TF_ExpedicaoNovoDetalhe::LigaEstorno() {
+void TF_ExpedicaoNovoDetalhe::LigaModoEstorno() {
   B_Processo->OnClick = [this](ui::Component* s) { B_ProcessoClick(s); };
   Estornar1->OnClick = [this](ui::Component* s) { B_ProcessoClick(s); };
 }
