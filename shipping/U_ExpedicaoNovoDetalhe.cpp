@@ -338,6 +338,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaModos();
   LigaBalancas();
   LigaLeitor();
+  LigaValidacao();
   LigaEncerramento();
   LigaModoEstorno();
 }

@@ -96,10 +96,13 @@ struct LeituraCaixa {
 };
 
 // The operator's side of a booking: the station's message window, one
-// callable per message function (the message unit binds them; tests script
-// them). An unbound question answers as its first, declining, option.
+// callable per message function (bound to the message unit when the
+// station is made; tests may script them). An unbound question answers as
+// its first, declining, option.
 struct OperadorEstacao {
   std::function<void(const std::string& texto, int fonte, bool quebra)> mostra;
+  // The plain message with its "&Detalhes" button (the FIFO details).
+  std::function<void(const std::string& texto, int fonte, bool quebra)> mostra_detalhes;
   std::function<void(const std::string& codigo, const std::string& formato, double pedida, double expedida,
                      double minima, double maxima)>
       define_dados;
@@ -874,6 +877,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaModos();
   void LigaBalancas();
   void LigaLeitor();
+  // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
+  void LigaValidacao();
   void LigaEncerramento();
   void LigaModoEstorno();
   void LigaArquivoArmazem();
