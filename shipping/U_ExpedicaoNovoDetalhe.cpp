@@ -341,6 +341,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaValidacao();
   LigaEncerramento();
   LigaModoEstorno();
+  LigaArquivoArmazem();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {
