@@ -103,21 +103,14 @@ class ImportaArmazem : public PlantaExpedicao {
     f->operador.mostra_detalhes = f->operador.mostra;
     return f;
   }
-  // The message windows of the import itself, noted; the import question
-  // answered with `relatorio`.
-  void Janelas(bool relatorio = false) {
-    janelas_ = true;
-    for (int i = 0; i < 4; ++i)
-      driver->OnForm(kMensagem, [this, relatorio](ui::Operator& op) {
-        auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
-        if (m.pnlPanelMsgImportaArquivo->Visible) {
-          mensagens.push_back("pergunta");
-          op.Click(relatorio ? "btnExibirRelatorio" : "btnCancelarOperacao");
-          return;
-        }
-        mensagens.push_back((m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get()) + " (janela)");
-        op.Press(ui::VK_RETURN);
-      });
+  // The import's question about the refused boxes, noted and answered.
+  void Pergunta(bool relatorio = false) {
+    driver->OnForm(kMensagem, [this, relatorio](ui::Operator& op) {
+      auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+      EXPECT_TRUE(m.pnlPanelMsgImportaArquivo->Visible);
+      mensagens.push_back("pergunta");
+      op.Click(relatorio ? "btnExibirRelatorio" : "btnCancelarOperacao");
+    });
   }
   // Imports the file; `final` is the closing information box (empty: none).
   void Importa(TF_ExpedicaoNovoDetalhe* f, const std::string& arquivo, const std::string& final) {
@@ -146,7 +139,6 @@ class ImportaArmazem : public PlantaExpedicao {
   }
 
   std::vector<std::string> mensagens;
-  bool janelas_ = false;
 
  private:
   std::filesystem::path pasta_;
@@ -179,6 +171,177 @@ TEST_F(ImportaArmazem, ThreeValidBoxesAreBookedAsImportedAndEachOrderMarkedOnce)
   EXPECT_FALSE(f->pnlImportacao->Visible);
   EXPECT_TRUE(f->pnlContador->Visible);
   EXPECT_EQ(f->LbImportacao->Caption(), "...");
+}
+
+TEST_F(ImportaArmazem, EveryReasonRefusesInItsOrderNothingIsBookedAndTheReportIsPrinted) {
+  // Each box also meets the reasons after its own.
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, "
+      "sequencial_produto, quantidade, peso, importado) VALUES (6011, 70071, '00000000011', 101, 1, 20.5, 1);"
+      "UPDATE morvo_pcp.lote_entrada SET expedido = 1, id_item_pedido_lote = 6011 WHERE id_lote_entrada = 11;"
+      "UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE id_lote_entrada = 12;"
+      "UPDATE morvo_ven.pedido SET situacao_sefaz_expedicao = 'B' WHERE sequencial_pedido = 7101");
+  Insere(NovoItem{70061, 7006, 101});
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  const std::string arquivo = Arquivo(Linha(11, "7003") + "\n" + Linha(12, "7003") + "\n" + Linha(13, "7003") + "\n" +
+                                      Linha(14, "7101") + "\n" + Linha(15, "7006") + "\n" + Linha(16, "7006") + "\n");
+  Pergunta(true);
+  report::testing::ScratchDir saida;
+  const std::string pdf = saida.File("rejeitadas.pdf");
+  driver->OnForm("F_Preview", [&pdf](ui::Operator& op) {
+    auto& janela = static_cast<TF_Preview&>(op.Window());
+    if (!janela.ppViewer1->Prepared()) janela.ppViewer1->PrintToScreen();
+    report::WritePdf(janela.ppViewer1->Document(), pdf);
+    op.Click("B_Sair");
+  });
+  Importa(f, arquivo, "");
+  driver->Finish();
+  EXPECT_EQ(Rejeitadas(f),
+            "00000000011: A Caixa já foi importada! | "
+            "00000000012: A Caixa já está expedida! | "
+            "00000000013: Para este arquivo existe uma caixa expedida para o pedido: 7003 que já foi faturado  | "
+            "00000000014: No Arquivo importado existe o pedido: 7101 , que não se encontra no romaneio. | "
+            "00000000015: Foi expedido o produto: 111 - Maminha, para o pedido: 7006 . Este produto não existe neste "
+            "pedido, verifique!  | "
+            "00000000016: Para este arquivo existe uma caixa expedida para o pedido: 7006 que com Restrição! ");
+  f->cdsErroCaixa.Last();
+  EXPECT_EQ(f->cdsErroCaixa.FieldByName("QTDE_CAIXA").AsInteger(), 6);
+  EXPECT_EQ(mensagens, std::vector<std::string>{"pergunta"});
+  EXPECT_EQ(Reservas(), "00000000011:70071:1");  // only the booking made before
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.pedido WHERE expedido = 1"), "0");
+  EXPECT_FALSE(f->ArquivoImportacao);
+  EXPECT_TRUE(f->pnlImportacao->Visible);
+  EXPECT_EQ(f->LbImportacao->Caption(), "Erro na importação do Arquivo!");
+  EXPECT_EQ(f->GaugeImportacao->Progress(), 0);
+
+  const std::string texto = relatorios::testing::TextoDoPdf(pdf);
+  for (const char* parte :
+       {"Relatório de Caixas Rejeitadas na Importação do Arquivo Expedição", "Número Caixa", "Motivo Rejeição",
+        "00000000014", "que não se encontra no romaneio.", "Morvo - Sistemas Corporativos", "Usuário: MORVO_TESTE",
+        "Emissão:", "Quantidade Rejeitada: 6"})
+    EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+}
+
+TEST_F(ImportaArmazem, ABoxTheWarehouseNeverReceivedIsNotOnTheLoadList) {
+  Insere(NovaCaixa{20, "", 101, 20.5});  // in stock, never on the remittance
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Pergunta();
+  Importa(f, Arquivo(Linha(20, "7007") + "\n"), "");
+  driver->Finish();
+  EXPECT_EQ(Rejeitadas(f),
+            "00000000020: No Arquivo importado existe o pedido: 7007 , que não se encontra no romaneio.");
+  EXPECT_EQ(Reservas(), "");
+}
+
+TEST_F(ImportaArmazem, ASecondImportOfTheSameFileRefusesEveryBoxAsImported) {
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  const std::string arquivo = Arquivo(Linha(11, "7007") + "\n" + Linha(12, "7008") + "\n");
+  Importa(f, arquivo, Sucesso(2));
+  driver->Finish();
+  Pergunta();
+  Importa(f, arquivo, "");
+  driver->Finish();
+  EXPECT_EQ(Rejeitadas(f), "00000000011: A Caixa já foi importada! | 00000000012: A Caixa já foi importada!");
+  EXPECT_EQ(Reservas(), "00000000011:70071:1 00000000012:70081:1");
+}
+
+TEST_F(ImportaArmazem, FilesThatEndEarlyOrCarryOddFieldsReportAsTheySay) {
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    std::string final;
+    std::vector<std::string> janelas;
+    std::string reservas;
+    std::string pedidos;  // shipped flags of 7007 and 7008
+  };
+  const std::vector<Caso> casos = {
+      {"an empty file", "", "Falha na importação! ", {}, "", "0 0"},
+      {"a trailing empty line: read as invalid, the boxes before it booked as ordinary reads",
+       Linha(11, "7007") + "\n" + Linha(12, "7008") + "\n\n",
+       Parcial(3, 2),
+       {"Arquivo inválido!  (janela)"},
+       "00000000011:70071:0 00000000012:70081:0",
+       "1 1"},
+      {"an invalid first line leaves nothing",
+       Barras(11) + " ;7007\n" + Linha(12, "7007") + "\n",
+       "Falha na importação! ",
+       {"Arquivo inválido!  (janela)"},
+       "",
+       "0 0"},
+      {"a barcode with leading blanks reaches the checks with its own fields",
+       "   " + Barras(11).substr(0, 37) + ";  7007  \r\n",
+       Sucesso(1),
+       {},
+       "00000000011:70071:1",
+       "1 0"},
+      {"an order key 0 is not checked and leaves the orders alone, its box still validated",
+       Linha(14, "0") + "\n",
+       Sucesso(1),
+       {},
+       "00000000014:70081:1",
+       "0 0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido <> 70901;"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL;"
+        "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
+    mensagens.clear();
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7008));  // the current order for a key 0
+    for (size_t i = 0; i < c.janelas.size(); ++i)
+      driver->OnForm(kMensagem, [this](ui::Operator& op) {
+        auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+        mensagens.push_back(m.PanelMsg->Caption.Get() + " (janela)");
+        op.Press(ui::VK_RETURN);
+      });
+    Importa(f, Arquivo(c.texto), c.final);
+    driver->Finish();
+    EXPECT_EQ(mensagens, c.janelas);
+    EXPECT_EQ(Reservas(), c.reservas);
+    EXPECT_EQ(Scalar("SELECT string_agg(expedido::text, ' ' ORDER BY sequencial_pedido) FROM morvo_ven.pedido "
+                     "WHERE sequencial_pedido IN (7007, 7008)"),
+              c.pedidos);
+    EXPECT_FALSE(f->ArquivoImportacao);
+    EXPECT_FALSE(f->pnlImportacao->Visible);
+  }
+}
+
+TEST_F(ImportaArmazem, ABoxTheValidationRefusesIsSkippedAndTheRestBooked) {
+  Bloqueio(12, 1, -10);
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Importa(f, Arquivo(Linha(11, "7007") + "\n" + Linha(12, "7008") + "\n"), Parcial(2, 1));
+  driver->Finish();
+  ASSERT_EQ(mensagens.size(), 1u);  // the validation's own message
+  EXPECT_EQ(Reservas(), "00000000011:70071:1");
+  EXPECT_EQ(Scalar("SELECT string_agg(expedido::text, ' ' ORDER BY sequencial_pedido) FROM morvo_ven.pedido "
+                   "WHERE sequencial_pedido IN (7007, 7008)"),
+            "1 0");
+}
+
+TEST_F(ImportaArmazem, ANumberThatIsNoneStopsBeforeAnythingIsBookedAndACancelChangesNothing) {
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  for (const std::string& ruim : {Linha(11, "7007") + "\n" + Linha(12, "70O7") + "\n",
+                                  Linha(11, "7007") + "\n" + Barras(12).replace(3, 1, "A") + ";7007\n"}) {
+    SCOPED_TRACE(ruim);
+    driver->AnswerFile(Arquivo(ruim));
+    EXPECT_THROW(f->SpnArquivoArmazemClick(f->SpnArquivoArmazem), rtl::EConvertError);
+    driver->Finish();
+    EXPECT_EQ(Reservas(), "");
+    EXPECT_FALSE(f->ArquivoImportacao);
+  }
+  driver->AnswerFile("C:\\ARMAZEM\\nao_existe.txt");
+  EXPECT_THROW(f->SpnArquivoArmazemClick(f->SpnArquivoArmazem), rtl::Exception);
+  driver->Finish();
+  EXPECT_FALSE(f->ArquivoImportacao);
+
+  driver->CancelFile();
+  f->SpnArquivoArmazem->Click();
+  driver->Finish();
+  EXPECT_FALSE(f->ArquivoImportacao);
+  EXPECT_TRUE(f->pnlImportacao->Visible);
+  EXPECT_EQ(Reservas(), "");
 }
 
 }  // namespace
