@@ -344,4 +344,67 @@ TEST_F(ImportaArmazem, ANumberThatIsNoneStopsBeforeAnythingIsBookedAndACancelCha
   EXPECT_EQ(Reservas(), "");
 }
 
+TEST_F(ImportaArmazem, InReversalModeTheFileTakesItsBoxesBackAndReopensTheOrders) {
+  Exec(
+      "INSERT INTO morvo_ven.motivo_estorno_expedicao (id_motivo_estorno_expedicao, descricao, ativo) "
+      "VALUES (1, 'Devolvida pelo armazém', 1);"
+      "UPDATE morvo_rh.funcionario SET permite_estorno_expedicao = 1 WHERE username = 'MORVO_TESTE2'");
+  struct Caso {
+    int quantidade;
+    std::string final;
+    std::string reservas;  // what stays booked
+    std::string pedidos;
+  };
+  const Caso casos[] = {
+      {3, Sucesso(3), "", "0 0"},
+      // The run ends after two: the third box meets the ordinary validation,
+      // which refuses it as shipped.
+      {2, Parcial(3, 2), "00000000013:70081:1", "0 1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.quantidade);
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido <> 70901;"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL;"
+        "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
+    mensagens.clear();
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    const std::string arquivo = Arquivo(Linha(11, "7007") + "\n" + Linha(12, "7007") + "\n" + Linha(13, "7008") + "\n");
+    Importa(f, arquivo, Sucesso(3));
+    driver->Finish();
+    ASSERT_EQ(Reservas(), "00000000011:70071:1 00000000012:70071:1 00000000013:70081:1");
+
+    // Reversal mode for the announced boxes, through the switch.
+    driver->ExpectMessage(MsgDlgType::Warning, "Deseja realmente passar para o modo \"ESTORNO\" ?", ui::mrYes);
+    driver->OnForm("F_Verifica_Senha", [this](ui::Operator& op) {
+      op.Type("Usuario", kUser2);
+      op.Type("Senha", Password(kUser2));
+      op.Press(ui::VK_RETURN);
+    });
+    driver->OnForm("F_ExpedicaoNovoDetalheQtdeEstorno", [&c](ui::Operator& op) {
+      op.Type("edtQuantidadeEstorno", std::to_string(c.quantidade));
+      op.Press(ui::VK_RETURN);
+    });
+    f->B_Processo->Click();
+    driver->Finish();
+    ASSERT_TRUE(f->Estorno);
+
+    Importa(f, arquivo, c.final);
+    driver->Finish();
+    EXPECT_EQ(Reservas(), c.reservas);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote_estorno WHERE usuario = 'MORVO_TESTE2' AND "
+                     "id_motivo_estorno_expedicao = 1 AND quantidade = " +
+                     std::to_string(c.quantidade)),
+              std::to_string(c.quantidade));
+    EXPECT_EQ(Scalar("SELECT string_agg(expedido::text, ' ' ORDER BY sequencial_pedido) FROM morvo_ven.pedido "
+                     "WHERE sequencial_pedido IN (7007, 7008)"),
+              c.pedidos);
+    // After the announced boxes the station is back in shipping mode.
+    EXPECT_FALSE(f->Estorno);
+    EXPECT_EQ(f->quantidadeEstornada, c.quantidade);
+    EXPECT_EQ(f->Caption(), "Detalhes da Expedição");
+    EXPECT_EQ(f->B_Processo->Caption(), "E&stornar");
+  }
+}
+
 }  // namespace
