@@ -22,12 +22,35 @@
 
 namespace {
 
-using shipping::testing::NovaCaixa;
-using shipping::testing::NovoItem;
 using shipping::testing::PlantaExpedicao;
 using ui::MsgDlgType;
 
 constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
+
+// Rows of the builders with the fields that matter here.
+shipping::testing::NovoPedido Pedido(int sequencial, int romaneio, int ordem, int categoria = 1) {
+  shipping::testing::NovoPedido p;
+  p.sequencial = sequencial;
+  p.romaneio = romaneio;
+  p.ordem = ordem;
+  p.categoria = categoria;
+  if (categoria == 3) p.cliente = 1002;
+  return p;
+}
+shipping::testing::NovoItem Item(int sequencial, int pedido, double quantidade = 10) {
+  shipping::testing::NovoItem i;
+  i.sequencial = sequencial;
+  i.pedido = pedido;
+  i.quantidade = quantidade;
+  return i;
+}
+shipping::testing::NovaCaixa Estoque(int id, int produto) {
+  shipping::testing::NovaCaixa c;
+  c.id = id;
+  c.produto = produto;
+  c.peso = 20.5;
+  return c;
+}
 
 std::string Caixa(int id) {
   std::string n = std::to_string(id);
@@ -61,14 +84,14 @@ class ImportaArmazem : public PlantaExpedicao {
     Exec(
         "INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, local_expedicao, "
         "expedido) VALUES (690, 1, current_date::timestamp, 'XYZ9A87', 'L', 1)");
-    PlantaExpedicao::Insere(shipping::testing::NovoPedido{7090, 690, 1, "A", 1002, 3});
-    Insere(NovoItem{70901, 7090, 101});
+    PlantaExpedicao::Insere(Pedido(7090, 690, 1, 3));
+    Insere(Item(70901, 7090));
     for (int id = 11; id <= 16; ++id) Armazenada(id, id == 15 ? 111 : 101);
     // Two open orders of the load list with one item each.
-    PlantaExpedicao::Insere(shipping::testing::NovoPedido{7007, 700, 7});
-    Insere(NovoItem{70071, 7007, 101, "P", 1000});
-    PlantaExpedicao::Insere(shipping::testing::NovoPedido{7008, 700, 8});
-    Insere(NovoItem{70081, 7008, 101, "P", 1000});
+    PlantaExpedicao::Insere(Pedido(7007, 700, 7));
+    Insere(Item(70071, 7007, 1000));
+    PlantaExpedicao::Insere(Pedido(7008, 700, 8));
+    Insere(Item(70081, 7008, 1000));
     Exec("UPDATE morvo_ven.pedido SET fechado = 1");
   }
   void TearDown() override {
@@ -84,7 +107,7 @@ class ImportaArmazem : public PlantaExpedicao {
         "numero_caixa, sequencial_produto, quantidade, peso, codigo_almoxarifado) VALUES (" +
         std::to_string(5000 + id) + ", 70901, NULL, '" + Caixa(id) + "', " + std::to_string(produto) +
         ", 1, 20.5, 10)");
-    Insere(NovaCaixa{id, "", produto, 20.5});
+    Insere(Estoque(id, produto));
     Exec("UPDATE morvo_pcp.lote_entrada SET item_pedido_lote_armazenagem = " + std::to_string(5000 + id) +
          " WHERE id_lote_entrada = " + std::to_string(id));
   }
@@ -181,7 +204,7 @@ TEST_F(ImportaArmazem, EveryReasonRefusesInItsOrderNothingIsBookedAndTheReportIs
       "UPDATE morvo_pcp.lote_entrada SET expedido = 1, id_item_pedido_lote = 6011 WHERE id_lote_entrada = 11;"
       "UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE id_lote_entrada = 12;"
       "UPDATE morvo_ven.pedido SET situacao_sefaz_expedicao = 'B' WHERE sequencial_pedido = 7101");
-  Insere(NovoItem{70061, 7006, 101});
+  Insere(Item(70061, 7006));
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   const std::string arquivo = Arquivo(Linha(11, "7003") + "\n" + Linha(12, "7003") + "\n" + Linha(13, "7003") + "\n" +
                                       Linha(14, "7101") + "\n" + Linha(15, "7006") + "\n" + Linha(16, "7006") + "\n");
@@ -223,7 +246,7 @@ TEST_F(ImportaArmazem, EveryReasonRefusesInItsOrderNothingIsBookedAndTheReportIs
 }
 
 TEST_F(ImportaArmazem, ABoxTheWarehouseNeverReceivedIsNotOnTheLoadList) {
-  Insere(NovaCaixa{20, "", 101, 20.5});  // in stock, never on the remittance
+  Insere(Estoque(20, 101));  // in stock, never on the remittance
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   Pergunta();
   Importa(f, Arquivo(Linha(20, "7007") + "\n"), "");
