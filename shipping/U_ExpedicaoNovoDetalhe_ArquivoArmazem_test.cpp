@@ -18,32 +18,15 @@
 #include "platform/ui/keys.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
-#include "shipping/testing/planta.h"
+#include "shipping/testing/armazem.h"
 
 namespace {
 
-using shipping::testing::PlantaExpedicao;
 using ui::MsgDlgType;
 
 constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
 
-// Rows of the builders with the fields that matter here.
-shipping::testing::NovoPedido Pedido(int sequencial, int romaneio, int ordem, int categoria = 1) {
-  shipping::testing::NovoPedido p;
-  p.sequencial = sequencial;
-  p.romaneio = romaneio;
-  p.ordem = ordem;
-  p.categoria = categoria;
-  if (categoria == 3) p.cliente = 1002;
-  return p;
-}
-shipping::testing::NovoItem Item(int sequencial, int pedido, double quantidade = 10) {
-  shipping::testing::NovoItem i;
-  i.sequencial = sequencial;
-  i.pedido = pedido;
-  i.quantidade = quantidade;
-  return i;
-}
+// A box in stock that never went to the warehouse.
 shipping::testing::NovaCaixa Estoque(int id, int produto) {
   shipping::testing::NovaCaixa c;
   c.id = id;
@@ -52,68 +35,20 @@ shipping::testing::NovaCaixa Estoque(int id, int produto) {
   return c;
 }
 
-std::string Caixa(int id) {
-  std::string n = std::to_string(id);
-  return std::string(11 - n.size(), '0') + n;
+shipping::testing::NovoItem Item(int sequencial, int pedido) {
+  shipping::testing::NovoItem i;
+  i.sequencial = sequencial;
+  i.pedido = pedido;
+  return i;
 }
-// A 40-character barcode of the plant's layout for the box.
-std::string Barras(int id) { return Caixa(id) + "001" + "000101" + "020500" + "3" + "240131" + "4567895"; }
-std::string Linha(int id, const std::string& pedido) { return Barras(id) + ";" + pedido; }
 
-class ImportaArmazem : public PlantaExpedicao {
+class ImportaArmazem : public shipping::testing::PlantaArmazem {
  protected:
   void SetUp() override {
-    PlantaExpedicao::SetUp();
-    pasta_ = std::filesystem::temp_directory_path() / "armazem";
-    std::filesystem::create_directories(pasta_);
-    io::PathMap mapa;
-    mapa.SetFolder("C:\\ARMAZEM", pasta_.string());
-    io::SetPathMap(mapa);
-    // Orders closed for shipping; boxes read by their number alone.
-    Exec(
-        "UPDATE morvo_ven.pedido SET fechado = 1;"
-        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto IN (101, 102, 111);"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0, diretorio_arquivo_armazenagem = 'C:\\ARMAZEM';"
-        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-        "VALUES (2, 11, 'Número da caixa');"
-        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (20, 2, 'NUMERO_CAIXA', 1, 11)");
-    // The storage remittance that took boxes 11 to 16 to the warehouse, on
-    // a load list of its own; the boxes are back in the plant's books.
-    Exec(
-        "INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, local_expedicao, "
-        "expedido) VALUES (690, 1, current_date::timestamp, 'XYZ9A87', 'L', 1)");
-    PlantaExpedicao::Insere(Pedido(7090, 690, 1, 3));
-    Insere(Item(70901, 7090));
-    for (int id = 11; id <= 16; ++id) Armazenada(id, id == 15 ? 111 : 101);
-    // Two open orders of the load list with one item each.
-    PlantaExpedicao::Insere(Pedido(7007, 700, 7));
-    Insere(Item(70071, 7007, 1000));
-    PlantaExpedicao::Insere(Pedido(7008, 700, 8));
-    Insere(Item(70081, 7008, 1000));
-    Exec("UPDATE morvo_ven.pedido SET fechado = 1");
-  }
-  void TearDown() override {
-    io::ResetPathMap();
-    std::error_code e;
-    std::filesystem::remove_all(pasta_, e);
-    PlantaExpedicao::TearDown();
-  }
-  // A box that went to the warehouse on the remittance and is in stock again.
-  void Armazenada(int id, int produto = 101) {
-    Exec(
-        "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada, "
-        "numero_caixa, sequencial_produto, quantidade, peso, codigo_almoxarifado) VALUES (" +
-        std::to_string(5000 + id) + ", 70901, NULL, '" + Caixa(id) + "', " + std::to_string(produto) +
-        ", 1, 20.5, 10)");
-    Insere(Estoque(id, produto));
-    Exec("UPDATE morvo_pcp.lote_entrada SET item_pedido_lote_armazenagem = " + std::to_string(5000 + id) +
-         " WHERE id_lote_entrada = " + std::to_string(id));
-  }
-  std::string Arquivo(const std::string& texto, const std::string& nome = "caixas.txt") {
-    std::ofstream(pasta_ / nome, std::ios::binary) << texto;
-    return "C:\\ARMAZEM\\" + nome;
+    PlantaArmazem::SetUp();
+    Armazenadas(11, 14);
+    Armazenadas(15, 15, 111);
+    Armazenadas(16, 16);
   }
   // The station shown on order 7001, with the operator's messages noted.
   TF_ExpedicaoNovoDetalhe* Mostra() {
@@ -162,9 +97,6 @@ class ImportaArmazem : public PlantaExpedicao {
   }
 
   std::vector<std::string> mensagens;
-
- private:
-  std::filesystem::path pasta_;
 };
 
 TEST_F(ImportaArmazem, ThreeValidBoxesAreBookedAsImportedAndEachOrderMarkedOnce) {

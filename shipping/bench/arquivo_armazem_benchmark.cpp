@@ -13,44 +13,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/library.h"
-#include "platform/io/path_map.h"
-#include "shipping/testing/planta.h"
+#include "shipping/bench/percentil.h"
+#include "shipping/testing/armazem.h"
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
 constexpr int kLinhas = 200;
-
-// Rows of the builders with the fields that matter here.
-shipping::testing::NovoPedido Pedido(int sequencial, int romaneio, int ordem, int categoria = 1) {
-  shipping::testing::NovoPedido p;
-  p.sequencial = sequencial;
-  p.romaneio = romaneio;
-  p.ordem = ordem;
-  p.categoria = categoria;
-  if (categoria == 3) p.cliente = 1002;
-  return p;
-}
-shipping::testing::NovoItem Item(int sequencial, int pedido, double quantidade = 10) {
-  shipping::testing::NovoItem i;
-  i.sequencial = sequencial;
-  i.pedido = pedido;
-  i.quantidade = quantidade;
-  return i;
-}
-
-std::string Caixa(int id) {
-  std::string n = std::to_string(id);
-  return std::string(11 - n.size(), '0') + n;
-}
 
 // One statement as the trace shows it: a prepared one's bind, or a simple query.
 struct Envio {
@@ -159,50 +134,17 @@ class Rastro {
   std::map<std::string, Envio> preparadas_;
 };
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public shipping::testing::PlantaArmazem {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
+  using PlantaArmazem::Database1;
+  using PlantaArmazem::Exec;
   void Start() {
     SetUp();
     rastro = open_memstream(&buffer, &tamanho);
     PQtrace(Database1().Handle(), rastro);
     PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
-    pasta = std::filesystem::temp_directory_path() / "armazem";
-    std::filesystem::create_directories(pasta);
-    io::PathMap mapa;
-    mapa.SetFolder("C:\\ARMAZEM", pasta.string());
-    io::SetPathMap(mapa);
-    Exec(
-        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0;"
-        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-        "VALUES (2, 11, 'Número da caixa');"
-        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (20, 2, 'NUMERO_CAIXA', 1, 11);"
-        "INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, local_expedicao, "
-        "expedido) VALUES (690, 1, current_date::timestamp, 'XYZ9A87', 'L', 1)");
-    Insere(Pedido(7090, 690, 1, 3));
-    Insere(Item(70901, 7090));
-    Insere(Pedido(7007, 700, 7));
-    Insere(Item(70071, 7007, 100000));
-    Insere(Pedido(7008, 700, 8));
-    Insere(Item(70081, 7008, 100000));
-    Exec("UPDATE morvo_ven.pedido SET fechado = 1");
-    for (int base : {10000, 20000})
-      Exec(
-          "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, "
-          "sequencial_produto, quantidade, peso, codigo_almoxarifado) SELECT 900000 + g, 70901, lpad(g::text, 11, "
-          "'0'), "
-          "101, 1, 20.5, 10 FROM generate_series(" +
-          std::to_string(base + 1) + ", " + std::to_string(base + kLinhas) +
-          ") g;"
-          "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, "
-          "peso, quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado, "
-          "item_pedido_lote_armazenagem) SELECT g, 1, lpad(g::text, 11, '0'), 101, 20.5, 1, 10, current_date - 1, "
-          "current_date + 20, 0, 0, 900000 + g FROM generate_series(" +
-          std::to_string(base + 1) + ", " + std::to_string(base + kLinhas) + ") g");
+    Armazenadas(10001, 10000 + kLinhas);
+    Armazenadas(20001, 20000 + kLinhas);
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7007));
@@ -221,7 +163,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   void Stop() {
     std::fclose(rastro);
     std::free(buffer);
-    io::ResetPathMap();
     TearDown();
   }
   void TestBody() override {}
@@ -229,12 +170,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   // The file of boxes base+1 .. base+200, alternating between two orders.
   std::string Arquivo(int base) {
     std::string texto;
-    for (int i = 1; i <= kLinhas; ++i)
-      texto += Caixa(base + i) + "001" + "000101" + "020500" + "3" + "240131" + "4567895" + ";" +
-               (i % 2 ? "7007" : "7008") + "\r\n";
-    const std::string nome = "caixas" + std::to_string(base) + ".txt";
-    std::ofstream(pasta / nome, std::ios::binary) << texto;
-    return "C:\\ARMAZEM\\" + nome;
+    for (int i = 1; i <= kLinhas; ++i) texto += Linha(base + i, i % 2 ? "7007" : "7008") + "\r\n";
+    return PlantaArmazem::Arquivo(texto, "caixas" + std::to_string(base) + ".txt");
   }
   void Importa(const std::string& arquivo) {
     marcas.clear();
@@ -277,7 +214,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
 
   TF_ExpedicaoNovoDetalhe* estacao = nullptr;
-  std::filesystem::path pasta;
   std::vector<Ponto> marcas;
   FILE* rastro = nullptr;
   char* buffer = nullptr;
@@ -285,11 +221,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
 };
 
 BenchSession* g_sessao = nullptr;
-
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
 
 double Us(Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
