@@ -867,6 +867,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaLeitor();
   // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
   void LigaValidacao();
+  // The read itself, inside validaEtiquetaCaixa's clean-up.
+  void LeEtiquetaCaixa();
 };
 
 // The station, while it exists.

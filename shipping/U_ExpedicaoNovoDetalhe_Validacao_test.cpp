@@ -61,6 +61,13 @@ class ValidaCaixa : public PlantaExpedicao {
     f->operador.mostra_detalhes = [this](const std::string& t, int fonte, bool) {
       mensagens.push_back(t + " (" + std::to_string(fonte) + ", d)");
     };
+    // The questions are recorded and declined.
+    f->operador.opcao_peso = [this] { return mensagens.push_back("opcao_peso"), uint8_t{0}; };
+    f->operador.limite_maximo = [this](bool) { return mensagens.push_back("limite_maximo"), uint8_t{0}; };
+    f->operador.encerrar_item = [this] { return mensagens.push_back("encerrar_item"), false; };
+    f->operador.troca_produto = [this] { return mensagens.push_back("troca_produto"), false; };
+    f->operador.liberacao = [this] { return mensagens.push_back("liberacao"), false; };
+    f->operador.carga_maxima = [this] { return mensagens.push_back("carga_maxima"), uint8_t{0}; };
   }
   // The read as the reading roads make it; a silent abort counts as a refusal.
   bool Le(TF_ExpedicaoNovoDetalhe* f, const std::string& etiqueta) {
@@ -125,6 +132,178 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
   op.Wait(1);
   EXPECT_FALSE(f->pnlEtiquetaExpedida->Visible);
   (void)totais_antes;
+}
+
+TEST_F(ValidaCaixa, TheSameLabelReadTwiceIsRefusedSilentlyWithinTenSecondsOfTheServerClock) {
+  struct Caso {
+    int segundos;
+    bool requisicao;
+    const char* mensagem;  // its beginning; empty: none
+  };
+  const Caso casos[] = {
+      {5, false, ""},
+      {11, false, "Este produto já foi expedido no Pedido: 7002, Romaneio: 700 em: "},
+      {5, true, "Esta Etiqueta foi consumida na Recepção de Produto Documento : REQ-9 Data: 10/02/2024!"},
+      {11, true, "Esta Etiqueta foi consumida na Recepção de Produto Documento : REQ-9 Data: 10/02/2024!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.segundos << " s, requisition " << c.requisicao);
+    Exec(
+        "DELETE FROM morvo_mat.item_requisicao_produto; DELETE FROM morvo_mat.requisicao_produto;"
+        "DELETE FROM morvo_ven.item_pedido_lote;"
+        "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, "
+        "id_lote_entrada, data_movimentacao) VALUES (900, 70021, '00000000001', 1, date_trunc('second', "
+        "localtimestamp) - interval '" +
+        std::to_string(c.segundos) +
+        " seconds');"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 1, id_item_pedido_lote = 900 WHERE id_lote_entrada = 1");
+    if (c.requisicao)
+      Exec(
+          "INSERT INTO morvo_mat.requisicao_produto VALUES (9, 'REQ-9', DATE '2024-02-10');"
+          "INSERT INTO morvo_mat.item_requisicao_produto VALUES (9, 1)");
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    Registra(f);
+    mensagens.clear();
+    f->vErro = false;
+    Le(f, Etiqueta("00000000001"));
+    EXPECT_TRUE(f->vErro);
+    EXPECT_FALSE(f->gravou);
+    if (*c.mensagem) {
+      ASSERT_EQ(mensagens.size(), 1u);
+      EXPECT_EQ(mensagens[0].substr(0, std::string(c.mensagem).size()), c.mensagem) << mensagens[0];
+      EXPECT_EQ(mensagens[0].substr(mensagens[0].size() - 4), "(12)");
+    } else {
+      EXPECT_TRUE(mensagens.empty());
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "1");
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
+}
+
+TEST_F(ValidaCaixa, LabelWeightsDatesAndTheDeliveryLimit) {
+  // Wide weight limits, and the product field on a hanging product: no stock check.
+  Exec(
+      "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 1000, peso_limite_expedicao = 1000;"
+      "UPDATE morvo_ven.produto SET permite_tendal = 1 WHERE sequencial_produto = 101;"
+      "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE sequencial_item_pedido = "
+      "70011");
+  struct Caso {
+    std::string etiqueta;
+    const char* peso;
+    const char* data;
+  };
+  const Caso casos[] = {
+      {Etiqueta("00000000091", "090", "001234", "2"), "123.400", "31/01/2024"},
+      {Etiqueta("00000000092", "001", "001234", "2"), "12.340", "31/01/2024"},
+      {Etiqueta("00000000093", "090", "001234", "3"), "1.234", "31/01/2024"},
+      {Etiqueta("00000000094", "001", "020500", "3", "250615"), "20.500", "15/06/2025"},
+  };
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.etiqueta);
+    f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    f->Q_DetalhesProduto.Close();
+    f->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("101");
+    f->Q_DetalhesProduto.Open();
+    ASSERT_TRUE(Le(f, c.etiqueta));
+    EXPECT_TRUE(f->gravou);
+    EXPECT_EQ(Scalar("SELECT peso || ' ' || to_char(data_producao, 'DD/MM/YYYY') FROM morvo_ven.item_pedido_lote "
+                     "WHERE numero_caixa = '" +
+                     c.etiqueta.substr(0, 11) + "'"),
+              std::string(c.peso) + " " + c.data);
+  }
+  for (const std::string& m : mensagens) ADD_FAILURE() << m;
+}
+
+TEST_F(ValidaCaixa, ABoxNearTheDeliveryLimitShipsOnlyWithARelease) {
+  Exec(
+      "UPDATE morvo_ven.parametros SET trava_data_validade_expedicao = 1, limite_dias_entrega = 10;"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 9 WHERE id_lote_entrada = 1;"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 10 WHERE id_lote_entrada = 2");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  // Ten days away is still within the limit.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_TRUE(f->gravou);
+  Le(f, Etiqueta("00000000001"));
+  EXPECT_FALSE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  const rtl::DateTime hoje = rtl::DateOf(DataHoraServidor());
+  EXPECT_EQ(mensagens[0], "Data Validade " + rtl::DateToStr(hoje + 9) + " atingiu o prazo de entrega " +
+                              rtl::DateToStr(hoje + 10) + " ! (17)");
+  // A release alone is not enough: the customer must take expired product.
+  Exec("INSERT INTO morvo_ven.liberacao_vencidos VALUES (1, 7001, 101, 'ANA', current_date)");
+  Le(f, Etiqueta("00000000001"));
+  EXPECT_FALSE(f->gravou);
+  Exec("UPDATE morvo_fin.cliente SET permite_expedir_prod_vencido = 1 WHERE codigo_cliente = 1001");
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(f->vPermiteLiberarProdutoVencido);
+  EXPECT_EQ(mensagens.size(), 2u);
+}
+
+TEST_F(ValidaCaixa, FifoAlertsBlocksAndItsExemptions) {
+  // Box 1 is the oldest (printed 5 days ago); box 2 three days ago, box 3 one.
+  Exec(
+      "INSERT INTO morvo_ven.linha (sequencial_linha, descricao, habilita_peps, dias_alerta_peps, "
+      "dias_bloqueio_peps) VALUES (1, 'Bovinos', 1, 1, 3);"
+      "UPDATE morvo_ven.produto SET sequencial_linha = 1 WHERE sequencial_produto = 101;"
+      "UPDATE morvo_pcp.lote_entrada SET data_producao = current_date - 4 WHERE id_lote_entrada = 2");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  const std::string alerta =
+      "Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Produção mais antiga "
+      "disponível no estoque.\r\nAlerta! (16, d)";
+  // One day newer: the alert, and the box is booked.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_TRUE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0], alerta);
+  EXPECT_EQ(f->codigo_produto_msg, "101");
+  EXPECT_EQ(rtl::DateOf(f->data_base_msg), rtl::DateOf(DataHoraServidor()) - 4);
+  // Four days newer than the oldest left: refused.
+  mensagens.clear();
+  Le(f, Etiqueta("00000000003"));
+  EXPECT_FALSE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_NE(mensagens[0].find("(16, d)"), std::string::npos);
+  EXPECT_EQ(mensagens[0].find("Alerta"), std::string::npos);
+  // A FIFO release skips FIFO and the campaign check.
+  Exec(
+      "INSERT INTO morvo_pcp.campanha_fifo VALUES (5, 1, 'Natal', current_date - 1, current_date + 5);"
+      "INSERT INTO morvo_pcp.item_campanha_fifo VALUES (1, 5, 101, 5, 'C', NULL, NULL);"
+      "INSERT INTO morvo_ven.liberacao_peps VALUES (1, 7001, 101, 'ANA', current_date)");
+  mensagens.clear();
+  ASSERT_TRUE(Le(f, Etiqueta("00000000003")));
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(mensagens.empty());
+}
+
+TEST_F(ValidaCaixa, TheScaleModeSkipsFifoButNotTheCampaign) {
+  // Box 2 is newer than box 1 and kept by a campaign: FIFO refuses it first
+  // in the reader mode, the campaign in the scale mode.
+  Exec(
+      "INSERT INTO morvo_ven.linha (sequencial_linha, descricao, habilita_peps) VALUES (1, 'Bovinos', 2);"
+      "UPDATE morvo_ven.produto SET sequencial_linha = 1 WHERE sequencial_produto = 101;"
+      "INSERT INTO morvo_pcp.campanha_fifo VALUES (5, 1, 'Natal', current_date - 1, current_date + 5);"
+      "INSERT INTO morvo_pcp.item_campanha_fifo VALUES (1, 5, 101, 5, 'C', NULL, NULL)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  Le(f, Etiqueta("00000000002"));
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0].rfind("Etiqueta lida não atende o critério de PEPS.", 0), 0u) << mensagens[0];
+  // The mode as the station keeps it, without the weighing's start.
+  auto clique = f->rbEmbarqueBalanca->OnClick;
+  f->rbEmbarqueBalanca->OnClick = nullptr;
+  f->rbEmbarqueBalanca->Checked = true;
+  f->rbEmbarqueBalanca->OnClick = clique;
+  mensagens.clear();
+  Le(f, Etiqueta("00000000002"));
+  EXPECT_FALSE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0].rfind("Esta etiqueta não pode ser expedida neste pedido!", 0), 0u) << mensagens[0];
 }
 
 // ---- Refusals, one row each --------------------------------------------
