@@ -306,6 +306,112 @@ TEST_F(ValidaCaixa, TheScaleModeSkipsFifoButNotTheCampaign) {
   EXPECT_EQ(mensagens[0].rfind("Esta etiqueta não pode ser expedida neste pedido!", 0), 0u) << mensagens[0];
 }
 
+TEST_F(ValidaCaixa, AReversalMovesTheBoxToItsHistoryAndTheLastOneEndsTheMode) {
+  // Boxes 1 and 2 on shelf places 1 and 2; box 1 came from a quartering at shipping.
+  Exec(
+      "INSERT INTO morvo_pcp.prateleira VALUES (1, 7, 2, 101);"
+      "INSERT INTO morvo_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, id_lote_entrada, nivel) "
+      "VALUES (1, 1, 1, 1, 1), (2, 1, 2, 2, 1);"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 25 WHERE id_lote_entrada IN (1, 2);"
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada, origem) "
+      "VALUES (1, 77, 1, 1, 1, 'E'), (2, 77, 2, 1, 4, 'Q'), (3, 77, 1, 2, 5, 'Q')");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE id_item_prateleira IS NOT NULL"), "2");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.item_prateleira WHERE id_lote_entrada IS NULL"), "2");
+  mensagens.clear();
+  // Box 2's place is taken meanwhile.
+  Exec("UPDATE morvo_pcp.item_prateleira SET id_lote_entrada = 3 WHERE id_item_prateleira = 2");
+
+  f->Estorno = true;
+  f->quantidadeEstorno = 2;
+  f->quantidadeEstornada = 0;
+  f->codigoMotivoEstorno = 3;
+  f->UsuarioEstorno = "ANA";
+  f->pnlEstorno->Visible = true;
+  f->B_Processo->Caption = "Expedir";
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  // Traced labels and weights confirmed at shipping: the quartering made then is undone.
+  Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
+  f->Q_Parametro_Venda.Close();
+  f->Q_Parametro_Venda.Open();
+  f->v_confirma_peso_expedicao = 1;
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(mensagens.empty()) << mensagens.front();
+  EXPECT_EQ(Scalar("SELECT concat_ws(' ', numero_caixa, quantidade, usuario, id_motivo_estorno_expedicao, peso) "
+                   "FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000000001 2.000 ANA 3 20.500");
+  EXPECT_EQ(Linhas("00000000001"), "0");
+  EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 70011"), "0");
+  EXPECT_EQ(Scalar("SELECT concat_ws(' ', expedido, id_item_pedido_lote IS NULL) FROM morvo_pcp.lote_entrada "
+                   "WHERE id_lote_entrada = 1"),
+            "0 t");
+  // Its shelf place back; the quartering of its carcass side undone.
+  EXPECT_EQ(Scalar("SELECT id_lote_entrada FROM morvo_pcp.item_prateleira WHERE id_item_prateleira = 1"), "1");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_quarteio || ':' || (data_estorno IS NOT NULL) || ':' || "
+                   "coalesce(usuario_estorno <> '', false), ' ' ORDER BY id_quarteio) FROM morvo_pcp.quarteio"),
+            "1:true:true 2:true:true 3:false:false");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_log WHERE descricao = '(ESTORNO) - PRODUTO : 101 - "
+                   "PEDIDO : P-7001 - NUMERO CAIXA : 00000000001'"),
+            "1");
+  EXPECT_TRUE(f->Estorno);
+  EXPECT_EQ(f->quantidadeEstornada, 1);
+
+  // The last announced box: the reprocessing warning, and shipping mode again.
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0], "A caixa deve ser Reprocessada antes de voltar ao estoque ! (18)");
+  EXPECT_EQ(Scalar("SELECT id_lote_entrada FROM morvo_pcp.item_prateleira WHERE id_item_prateleira = 2"), "3");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ':' || quantidade, ' ' ORDER BY numero_caixa) "
+                   "FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000000001:2.000 00000000002:2.000");
+  EXPECT_FALSE(f->Estorno);
+  EXPECT_EQ(f->B_Processo->Caption.Get(), "E&stornar");
+  EXPECT_EQ(f->Caption.Get(), "Detalhes da Expedição");
+  EXPECT_FALSE(f->pnlEstorno->Visible);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
+  // The reversed boxes ship again.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(f->gravou);
+}
+
+TEST_F(ValidaCaixa, AnItemShippedWithoutBarcodeIsReversedOnlyInReversalModeOnItsOrder) {
+  Exec(
+      "UPDATE morvo_ven.produto SET movimentacao_producao = 'A', forma_movimentacao = 'S' WHERE "
+      "sequencial_produto = 102;"
+      "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, numero_caixa, "
+      "quantidade, sequencial_produto) VALUES (901, 70012, '5001', '5001', 1, 102), (902, 70021, '5002', '5002', 1, "
+      "102)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  // Outside reversal mode nothing happens.
+  EXPECT_FALSE(f->EstornaLoteSemCodigoBarras("5001"));
+  f->Estorno = true;
+  f->quantidadeEstorno = 1;
+  f->UsuarioEstorno = "ANA";
+  // Another order's lot is not this order's to reverse.
+  EXPECT_FALSE(f->EstornaLoteSemCodigoBarras("5002"));
+  EXPECT_TRUE(f->EstornaLoteSemCodigoBarras(" 5001 "));
+  EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ' ') FROM morvo_ven.item_pedido_lote"), "902");
+  EXPECT_EQ(Scalar("SELECT concat_ws(' ', id_item_pedido_lote, usuario) FROM morvo_ven.item_pedido_lote_estorno"),
+            "901 ANA");
+  EXPECT_FALSE(f->Estorno);
+  // An invoiced order keeps it.
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, numero_caixa, "
+      "quantidade, sequencial_produto) VALUES (903, 70012, '5003', '5003', 1, 102);"
+      "UPDATE morvo_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = 7001");
+  f->Estorno = true;
+  f->quantidadeEstorno = 1;
+  f->quantidadeEstornada = 0;
+  EXPECT_FALSE(f->EstornaLoteSemCodigoBarras("5003"));
+  EXPECT_EQ(mensagens.back(), "Pedido Faturado. Impossível estornar ! (28)");
+  EXPECT_EQ(Linhas("5003"), "1");
+}
+
 // ---- Refusals, one row each --------------------------------------------
 
 struct Refusal {
