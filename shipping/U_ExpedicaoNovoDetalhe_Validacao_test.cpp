@@ -412,6 +412,95 @@ TEST_F(ValidaCaixa, AnItemShippedWithoutBarcodeIsReversedOnlyInReversalModeOnIts
   EXPECT_EQ(Linhas("5003"), "1");
 }
 
+TEST_F(ValidaCaixa, TheCarcassMeetsItsOrderItemsDestinationMarket) {
+  // Box 1 is of side 1 of carcass 77, of a lot from market 8; item 70011 goes to market 7.
+  const std::string base =
+      "INSERT INTO morvo_pec.destino_abate (id_destino_abate, sigla, descricao, ph, minimo_ph, limite_ph, "
+      "minimo_ph_maturado, limite_ph_maturado) VALUES (7, 'UE', 'União Europeia', 1, 5.4, 5.8, 5.5, 6.0), "
+      "(8, 'BR', 'Brasil', 0, 0, 0, 0, 0);"
+      "INSERT INTO morvo_pec.lote_abate (id_lote_abate, id_destino_abate) VALUES (5, 8);"
+      "INSERT INTO morvo_pec.registro_abate (id_registro_abate, id_lote_abate, classificacao_chile_a, "
+      "classificacao_chile_b) VALUES (77, 5, 'A1', 'B2');"
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada, origem) "
+      "VALUES (1, 77, 1, 1, 1, 'E');"
+      "INSERT INTO morvo_pec.destino_abate_procedencia VALUES (7, 8, 1, 0, 'B2;C1');"
+      "INSERT INTO morvo_pec.motivo_anomalia VALUES (1, 'Contusão'), (2, 'Abscesso');"
+      "INSERT INTO morvo_pec.destino_abate_anomalia VALUES (7, 1, 1), (7, 2, 0);"
+      "UPDATE morvo_ven.item_pedido SET id_destino_abate = 7 WHERE sequencial_item_pedido = 70011;";
+  auto lado = [](char banda) {
+    std::string e = Etiqueta("00000000001");
+    e[14] = banda;
+    return e;
+  };
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    std::string etiqueta;
+    const char* mensagem;  // empty: booked
+  };
+  const Caso casos[] = {
+      {"every record within the plain limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 0, 5.5), (2, 77, 0, 5.8)",
+       lado('1'), ""},
+      {"a later record outside the limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 0, 5.5), (2, 77, 1, 5.9)",
+       lado('1'), "Esta carcaça não está classificada por PH!\rPH Carcaça = 5,9\rPH Mercado Destino = 5,4 e 5,8 (16)"},
+      {"the first record matured chooses the matured limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 1, 5.9), (2, 77, 0, 5.6)",
+       lado('1'), ""},
+      {"side 1 with a Chile classification not allowed",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET "
+       "exige_classificacao_chile = 1",
+       lado('1'), "O Mercado Destino \"União Europeia\" da O.V. não permite a Classificação Chile \"A1\" (16)"},
+      {"side 2 checked with its B classification",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET "
+       "exige_classificacao_chile = 1",
+       lado('2'), ""},
+      {"an origin the market does not allow",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET permitir = 0",
+       lado('1'),
+       "O Mercado Destino \"UE\" - União Europeia da O.V. não permite carcaça habilitada para \"BR\" - Brasil (16)"},
+      {"the company's EU flag checks the anomaly reasons",
+       "UPDATE morvo_pec.destino_abate SET ph = 0;"
+       "INSERT INTO morvo_pec.historico_anomalia VALUES (1, 77, 2), (2, 77, 1)",
+       lado('1'), "Esta carcaça foi desclassificada para o Mercado Destino \"UE\" !\rMotivos: Contusão (16)"},
+      {"without the EU flag and no classified slaughter asked, none",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.parametros SET habilitado_ue = 0;"
+       "INSERT INTO morvo_pec.historico_anomalia VALUES (1, 77, 1)",
+       lado('1'), ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(base + c.sql);
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    Registra(f);
+    mensagens.clear();
+    Le(f, c.etiqueta);
+    if (*c.mensagem) {
+      EXPECT_FALSE(f->gravou);
+      ASSERT_EQ(mensagens.size(), 1u);
+      EXPECT_EQ(mensagens[0], c.mensagem);
+    } else {
+      EXPECT_TRUE(f->gravou);
+      for (const std::string& m : mensagens) ADD_FAILURE() << m;
+    }
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote; UPDATE morvo_pcp.lote_entrada SET expedido = 0, "
+        "id_item_pedido_lote = NULL; UPDATE morvo_ven.item_pedido SET expedido = 0, quantidade_peso = 0, "
+        "quantidade_expedido = 0, id_destino_abate = NULL; UPDATE morvo_pec.parametros SET habilitado_ue = 1;"
+        "DELETE FROM morvo_pec.historico_anomalia; DELETE FROM morvo_pec.registro_abate_camara;"
+        "DELETE FROM morvo_pec.destino_abate_anomalia; DELETE FROM morvo_pec.motivo_anomalia;"
+        "DELETE FROM morvo_pec.destino_abate_procedencia; DELETE FROM morvo_pcp.quarteio;"
+        "DELETE FROM morvo_pec.registro_abate; DELETE FROM morvo_pec.lote_abate;"
+        "DELETE FROM morvo_pec.destino_abate WHERE id_destino_abate IN (7, 8)");
+  }
+}
+
 // ---- Refusals, one row each --------------------------------------------
 
 struct Refusal {
