@@ -15,6 +15,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
+#include "shipping/U_MensagemExpedicaoNovoDetalheEtiqueta.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -499,6 +500,55 @@ TEST_F(ValidaCaixa, TheCarcassMeetsItsOrderItemsDestinationMarket) {
         "DELETE FROM morvo_pec.registro_abate; DELETE FROM morvo_pec.lote_abate;"
         "DELETE FROM morvo_pec.destino_abate WHERE id_destino_abate IN (7, 8)");
   }
+}
+
+TEST_F(ValidaCaixa, TheFifoMessageDetailsListTheOlderBoxesByDate) {
+  // By production date, no thresholds: box 3 (printed yesterday) waits for
+  // boxes 1 and 2; box 6 is older still but expired.
+  Exec(
+      "INSERT INTO morvo_ven.linha (sequencial_linha, descricao, habilita_peps) VALUES (1, 'Bovinos', 1);"
+      "UPDATE morvo_ven.produto SET sequencial_linha = 1 WHERE sequencial_produto = 101;"
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+      "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES "
+      "(6, 1, '00000000006', 101, 18.25, 1, 10, current_date - 9, current_date - 1, 0, 0),"
+      "(7, 1, '00000000007', 101, 1000.5, 1, 10, current_date - 3, current_date + 27, 0, 0)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  std::vector<std::string> grupos, caixas;
+  std::string texto, nota;
+  driver->OnForm(kMensagem, [&](ui::Operator& op) {
+    auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+    texto = m.Label14->Caption.Get();
+    EXPECT_TRUE(m.pnlDetalhes->Visible);
+    EXPECT_EQ(m.Height.Get(), 250);
+    op.Click("btnDetalhesEtiqueta");
+    op.Press(ui::VK_RETURN);
+  });
+  driver->OnForm("F_MensagemExpedicaoNovoDetalheEtiqueta", [&](ui::Operator& op) {
+    auto& d = dynamic_cast<TF_MensagemExpedicaoNovoDetalheEtiqueta&>(op.Window());
+    nota = d.lblObservacao->Caption.Get();
+    EXPECT_FALSE(d.B_Novo->Visible);
+    EXPECT_FALSE(d.B_Grava->Visible);
+    for (d.qryEtiqueta.First(); !d.qryEtiqueta.Eof(); d.qryEtiqueta.Next()) {
+      grupos.push_back(rtl::FormatDateTime("dd/mm", d.qryEtiqueta.FieldByName("DATA").AsDateTime()) + " " +
+                       d.qryEtiqueta.FieldByName("ETIQUETAS").AsString() + " " +
+                       d.qryEtiqueta.FieldByName("PESO_TOTAL").DisplayText());
+      for (d.qryEtiquetaDetalhe.First(); !d.qryEtiquetaDetalhe.Eof(); d.qryEtiquetaDetalhe.Next())
+        caixas.push_back(d.qryEtiquetaDetalhe.FieldByName("NUMERO_CAIXA").AsString() + " " +
+                         d.qryEtiquetaDetalhe.FieldByName("PESO").DisplayText());
+    }
+    op.Click("B_Sair");
+  });
+  Le(f, Etiqueta("00000000003"));
+  EXPECT_FALSE(f->gravou);
+  EXPECT_EQ(
+      texto,
+      "Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Produção mais antiga "
+      "disponível no estoque.");
+  const rtl::DateTime hoje = rtl::DateOf(DataHoraServidor());
+  EXPECT_EQ(grupos, (std::vector<std::string>{rtl::FormatDateTime("dd/mm", hoje - 5) + " 1 20,500",
+                                              rtl::FormatDateTime("dd/mm", hoje - 3) + " 2 1.020,300"}));
+  EXPECT_EQ(caixas, (std::vector<std::string>{"00000000001 20,500", "00000000002 19,800", "00000000007 1.000,500"}));
+  EXPECT_EQ(nota, "*Não estão sendo consideradas etiquetas com Data Validade vencida");
 }
 
 // ---- Refusals, one row each --------------------------------------------
