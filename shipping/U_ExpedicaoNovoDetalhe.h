@@ -879,6 +879,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaLeitor();
   // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
   void LigaValidacao();
+  // The read itself, inside validaEtiquetaCaixa's clean-up.
+  void LeEtiquetaCaixa();
   void LigaEncerramento();
   void LigaModoEstorno();
   void LigaArquivoArmazem();
