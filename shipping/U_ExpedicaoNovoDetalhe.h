@@ -57,6 +57,7 @@
 
 namespace report {
 class Report;
+class RowSource;
 }
 class TF_ExpedicaoNovoDetalheLeituraEtiqueta;
 class TF_ExpedicaoNovoManual;
@@ -282,6 +283,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::Panel* pnlEtiquetaExpedida;
   ui::Panel* pnlImportacao;
   ui::Gauge* GaugeImportacao;
+  ui::Label* LbImportacao;  // the import's stage (U_ExpedicaoNovoDetalhe_ArquivoArmazem.cpp)
   ui::Panel* pnlContador;
   ui::SpeedButton* btnContador;
   ui::Label* txtContador;  // boxes counted, six digits
@@ -852,6 +854,16 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
 
   // ---- Warehouse-file import ----
   void SpnArquivoArmazemClick(ui::Component* sender);
+  // (U_ExpedicaoNovoDetalhe_ArquivoArmazem.cpp) The refused boxes' report,
+  // previewed; ppRelatorio keeps it until the next one.
+  void RelatorioCaixasRejeitadas();
+  // The entries read from the file and the refused boxes, in memory from
+  // one import to the next; the report reads the second.
+  data::MemDataSet cdsArquivoArmazem;
+  data::MemDataSet cdsErroCaixa;
+  std::unique_ptr<report::RowSource> fonteRelatorio;
+  // The orders of a booked box marked shipped (or reopened), committed.
+  ConsultaEstacao Q_EncerraPedidoArmazem{"Q_EncerraPedidoArmazem"};
 
   // ---- Customer labels ----
   void ImprimirEtiquetaCliente(std::string_view pCodigoCliente, std::string_view pNomeFantasia,
@@ -905,6 +917,11 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaEtiquetaLayout();
   // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
   void LigaValidacao();
+  // The read itself, inside validaEtiquetaCaixa's clean-up.
+  void LeEtiquetaCaixa();
+  void LigaEncerramento();
+  void LigaModoEstorno();
+  void LigaArquivoArmazem();
 };
 
 // The station, while it exists.

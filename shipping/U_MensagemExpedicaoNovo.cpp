@@ -18,6 +18,7 @@
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_MensagemExpedicaoNovoDetalheEtiqueta.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ TF_MensagemExpedicaoNovo::TF_MensagemExpedicaoNovo(ui::Component* owner) : ui::F
   btnDetalhesEtiqueta->Top = 6;
   btnDetalhesEtiqueta->Width = 110;
   btnDetalhesEtiqueta->Height = 28;
+  btnDetalhesEtiqueta->OnClick = [this](ui::Component* s) { btnDetalhesEtiquetaClick(s); };
 
   PanelMsgOpcao = Painel(this, "PanelMsgOpcao");
   lblMsgOpcao = ui::New<ui::Label>(PanelMsgOpcao, "lblMsgOpcao", PanelMsgOpcao);
@@ -217,6 +219,21 @@ TF_MensagemExpedicaoNovo::TF_MensagemExpedicaoNovo(ui::Component* owner) : ui::F
 void TF_MensagemExpedicaoNovo::CliqueOpcao(ui::Component* sender) {
   Tag = sender->Tag;
   Close();
+}
+
+void TF_MensagemExpedicaoNovo::btnDetalhesEtiquetaClick(ui::Component*) {
+  auto* detalhe = ui::Create<TF_MensagemExpedicaoNovoDetalheEtiqueta>(this);
+  auto fim = [this, detalhe] {
+    ui::Component::Free(detalhe);
+    SetActiveControl(nullptr);
+  };
+  try {
+    detalhe->ShowModal();
+  } catch (...) {
+    fim();
+    throw;
+  }
+  fim();
 }
 
 void TF_MensagemExpedicaoNovo::FormShow(ui::Component*) {
