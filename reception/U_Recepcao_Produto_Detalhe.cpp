@@ -152,6 +152,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaComandos();
   CriaPainel();
   CriaRFID();
+  CriaItensRecebidos();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.
