@@ -1,6 +1,7 @@
 // Recording in bulk: a pallet label read in a transfer or purchase becomes
 // its expected boxes, and a storage warehouse's return file becomes one
 // label read per line.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +158,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(
       ValidaNumeroNotaTransferencia();
       ProcessaCodigoBarras(codigo);
     }
-    ggProgresso->Progress = ggProgresso->Progress() + 1;
+    // Already full from the check: the gauge stays at its end.
+    ggProgresso->Progress =
+        std::min(ggProgresso->Progress() + 1, ggProgresso->MaxValue());
   }
 }
