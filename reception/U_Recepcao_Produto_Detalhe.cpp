@@ -153,6 +153,11 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaPainel();
   CriaRFID();
   CriaItensRecebidos();
+  // Weighing: products, their confirmation, materials and the scale's readings.
+  CriaMaterial();
+  LigaPesagem();
+  LigaConfirmaPesagem();
+  LigaBalanca();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.

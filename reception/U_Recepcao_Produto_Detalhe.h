@@ -32,6 +32,7 @@
 #include "platform/ui/serial_port.h"
 #include "platform/ui/std_controls.h"
 #include "reception/CodigoBarras.h"
+#include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
 
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
@@ -288,6 +289,120 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   ui::SpeedButton* b_PesagemMaterial;
   void AplicaPainelPesagem();
   void AplicaNumeroCaixaObrigatorio();
+
+  // ---- Weighing a product: scale input, the category, box-number, product
+  //      and weight fields (U_Recepcao_Produto_Detalhe_Pesagem.cpp) ----
+  void ComDataPacketBalancaPacket(ui::Component* sender, const std::string& str);
+  void ssClientBalancaRead(ui::Component* sender, ui::ClientSocket& socket);
+  void DBEditCategoriaExit(ui::Component* sender);
+  void btnNumeroCaixaClick(ui::Component* sender);
+  void edtNumeroCaixaExit(ui::Component* sender);
+  void edtNumeroCaixaKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void B_ProdutoClick(ui::Component* sender);
+  void edProdutoExit(ui::Component* sender);
+  void edProdutoKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void edPesoChange(ui::Component* sender);
+  void edPesoExit(ui::Component* sender);
+  void edPesoKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void rgFormaEntradaExit(ui::Component* sender);
+  // True (after its message) when the header's warehouse holds no active
+  // stock of the product field's product.
+  bool AlmoxarifadoInativoProduto();
+  bool ProdutoPesoPadraoAutomatico(double codigo_produto);
+  // The latest block-history row of the material is a block.
+  bool MaterialBloqueado(const rtl::Variant& codigo_material);
+  // Group and family names of a material, for the two labels given.
+  void GrupoFamiliaMaterial(const rtl::Variant& codigo_material, ui::Label* grupo, ui::Label* familia);
+  void LigaPesagem();
+
+  // ---- Confirming a product weighing (U_Recepcao_Produto_Detalhe_ConfirmaPesagem.cpp) ----
+  data::Query Q_VerificaProdutoComposto{core::Databases()};
+  data::Query Q_ProdutoTerceiro{core::Databases()};
+  data::Query Q_Produto_C_Osso{core::Databases()};
+  data::Query Q_LocalizaProdutoPeso{core::Databases()};
+  data::Query Q_EtqExpProdutoPeso{core::Databases()};
+  // A transferred box held until its weight is confirmed on the scale.
+  int v_qtdEtiquetasT = 0;
+  int v_tmh_NumeroCaixaT = 0;
+  std::string v_numero_caixaT;
+  double v_sequencial_produtoT = 0, v_quantidadeT = 0, v_tara_totalT = 0, v_tara_embalagemT = 0, v_tara_caixaT = 0;
+  rtl::DateTime v_data_producaoT{};
+  rtl::Variant v_DestinoRecepcaoT, v_Id_IdiomaT;
+  bool v_ImprimirEtiquetaT = false, v_PalletizarAutomaticoT = false;
+  bool vconfirmou_peso() const { return vconfirmou_peso_transferencia; }
+  // F5, the automatic confirmation and a Prix packet (as the sender).
+  void B_PesagemClick(ui::Component* sender);
+  // Composes and records one own label per box or component of the current
+  // weighing; true when the last one was recorded.
+  bool ExecutaPesagemProduto();
+  // The own-label text of a weighed box: box number (8 digits, 11 with the
+  // company prefix), EAN (13), grams (7, wider from 10 000 kg), "3", the
+  // reception date as YYMMDD, "01", "A". A box number that is not a number
+  // raises EConvertError.
+  static std::string TextoEtiquetaPesagem(const std::string& numero_caixa, bool prefixo, const std::string& ean,
+                                          double peso_kg, rtl::DateTime data_recepcao);
+  // The weight of one box: per piece on a hook, rounded by `Redonda` or to
+  // grams; a bone-in product rounded alike; others as weighed.
+  static double PesoCaixaPesagem(long double peso, bool gancheira, int pecas, bool com_osso, bool arredonda);
+  // The box number of a weighed box of product `codigo`: the typed one, a
+  // new one, or for a return read with "Leitor" the shipped box of that
+  // weight. Aborts silently after its message.
+  std::string NumeroCaixaPesagem(const std::string& codigo);
+  // The composition rows of the weighed product (parent statement first).
+  void AbreProdutoComposto(const std::string& codigo);
+  // The tracked piece of a type "R" weighing asked and checked; false after
+  // its message, with a new weighing armed.
+  bool PecaRastreadaPesagem();
+  // The product code that narrows an own label's EAN: the composition row
+  // the last weighing stands on (0 when none).
+  double ProdutoDaComposicao();
+  // Step of the own-label road: the box kept for the next confirmation.
+  void SeguraTransferencia(int etiquetas, int tamanhoNumeroCaixa, const std::string& numeroCaixa,
+                           const std::string& codigoProduto, double sequencial, double quantidade, double taraTotal,
+                           double taraEmbalagem, double taraCaixa, rtl::DateTime producao,
+                           const rtl::Variant& destino, const rtl::Variant& idioma, bool imprimir, bool palletizar);
+  // The label-quantity dialog records through the weighing; its "Detalhes"
+  // is the toolbar's.
+  class GeradorPesagem : public TGeradorEtiquetas {
+   public:
+    explicit GeradorPesagem(TF_Recepcao_Produto_Detalhe& janela) : janela_(janela) {}
+    bool GravaItem() override { return janela_.ExecutaPesagemProduto(); }
+    void Detalhes() override;
+
+   private:
+    TF_Recepcao_Produto_Detalhe& janela_;
+  };
+  GeradorPesagem geradorPesagem{*this};
+  void LigaConfirmaPesagem();
+
+  // ---- Raw materials (U_Recepcao_Produto_Detalhe_Material.cpp) ----
+  ui::SpeedButton* btnMaterial;
+  ui::NumEdit* edtTaraMaterial;
+  ui::Label* lblGrupoMaterial;
+  ui::Label* lblFamiliaMaterial;
+  void edMaterialExit(ui::Component* sender);
+  void edMaterialKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void btnMaterialClick(ui::Component* sender);
+  void b_PesagemMaterialClick(ui::Component* sender);
+  void edPesoMaterialChange(ui::Component* sender);
+  void edPesoMaterialExit(ui::Component* sender);
+  void edPesoMaterialKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  bool AlmoxarifadoInativoMaterial();
+  void CriaMaterial();
+
+  // ---- Scale readings and the automatic confirmation
+  //      (U_Recepcao_Produto_Detalhe_Balanca.cpp) ----
+  // The fixed-format models ("TOLEDO", "LIDER", "DIGITRON").
+  void LeituraFixa(const std::string& vString);
+  // A generic frame through objBalanca, after the station's wait.
+  void LeituraGenerica(const std::string& vString);
+  // The text between start and end of the last complete pair; "" when none.
+  static std::string RetornaValor(const std::string& texto, const std::string& inicio, const std::string& fim);
+  void ConfirmaPesagemAutomatica();
+  void ComPortBalancaAfterOpen(ui::Component* sender);
+  void ComPortBalancaAfterClose(ui::Component* sender);
+  TBalanca& Balanca() { return *objBalanca; }
+  void LigaBalanca();
 
   // ---- Layout by type, entry form and document
   //      (U_Recepcao_Produto_Detalhe_Layout.cpp) ----

@@ -426,9 +426,9 @@ void TF_Recepcao_Produto_Detalhe::btnProcedenciaClick(ui::Component*) {
 }
 
 void TF_Recepcao_Produto_Detalhe::SpeedButton4Click(ui::Component*) {
-  // The category's own exit check belongs to the weighing.
-  Pesquisa(DBEditCategoria, lista_->MainTable, "CODIGO_CATEGORIA",
-           "SELECT /*PRG #315*/ C.CODIGO_CATEGORIA \"Código\", C.DESCRICAO \"Descrição\" "
-           "FROM MORVO_VEN.CATEGORIA_RECEPCAO_PRODUTO C",
-           1, 2, 1);
+  if (Pesquisa(DBEditCategoria, lista_->MainTable, "CODIGO_CATEGORIA",
+               "SELECT /*PRG #315*/ C.CODIGO_CATEGORIA \"Código\", C.DESCRICAO \"Descrição\" "
+               "FROM MORVO_VEN.CATEGORIA_RECEPCAO_PRODUTO C",
+               1, 2, 1))
+    DBEditCategoriaExit(DBEditCategoria);
 }

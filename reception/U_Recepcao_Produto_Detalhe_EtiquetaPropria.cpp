@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/graphics.h"
 #include "reception/CodigoBarras.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -350,9 +351,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaPropria() {
   const char* kManual =
       "Atenção! Produto informado está parametrizado como movimentação manual, verifique o cadastro do Produto.";
   if (!encontrada) {
-    // No weighing has opened the composition check here: no product narrows the EAN.
     const std::string ean = codigo_barras::Trecho(layout, codigo, "EAN13");
-    if (!LocalizaProdutoEan(ean, 0))
+    if (!LocalizaProdutoEan(ean, ProdutoDaComposicao()))
       return recusa(
           "Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no cadastro de "
           "\"Parâmetros de Código de Barras\"!",
@@ -515,7 +515,12 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaPropria() {
     return false;
   }
 
-  // The weight-confirmed transfer hold comes with the weighing; the box is recorded now.
+  // A transferred carcass whose weight must be confirmed waits for the scale.
+  if (tipo == "E" && forma == 0 && ParametroLista("CONFIRMAR_PESO_TRANSFERENCIA") == 1 && classificacao == "CCO") {
+    SeguraTransferencia(etiquetas, tamanhoNumeroCaixa, numeroCaixa, codigoProduto, sequencial, quantidade, taraTotal,
+                        taraEmbalagem, taraCaixa, producao, destino, idioma, imprimir, palletizar);
+    return Contado(false);
+  }
   if (forma == 0) GroupBoxPesagem->Enabled = false;
   GravaItemRecepcao(etiquetas, tamanhoNumeroCaixa, numeroCaixa, peso, sequencial, quantidade, taraTotal, taraEmbalagem,
                     taraCaixa, producao, destino, idioma, imprimir, palletizar);
@@ -629,4 +634,55 @@ bool TF_Recepcao_Produto_Detalhe::IdiomaEtiqueta(rtl::Variant& idioma) {
   MensagemPadrao(texto, 23, false);
   if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
   return false;
+}
+
+double TF_Recepcao_Produto_Detalhe::ProdutoDaComposicao() {
+  const data::Query& v = Q_VerificaProdutoComposto;
+  if (!v.Active() || v.IsEmpty()) return 0;
+  const std::string tipo = v.FieldByName("TIPO").AsString();
+  // A component names its own product, whatever the weighing area holds.
+  const bool componente = tipo == "V" || v.FieldByName("PRODUTO_COMPOSTO").AsInteger() == 1;
+  if (componente) return rtl::StrToFloatDef(v.FieldByName("CODIGO_PRODUTO").AsString(), 0);
+  if (tipo == "C" && edProduto->CanFocus() && edProduto->Value() > 0) return edProduto->Value();
+  return 0;
+}
+
+void TF_Recepcao_Produto_Detalhe::SeguraTransferencia(int etiquetas, int tamanhoNumeroCaixa,
+                                                      const std::string& numeroCaixa,
+                                                      const std::string& codigoProduto, double sequencial,
+                                                      double quantidade, double taraTotal, double taraEmbalagem,
+                                                      double taraCaixa, rtl::DateTime producao,
+                                                      const rtl::Variant& destino, const rtl::Variant& idioma,
+                                                      bool imprimir, bool palletizar) {
+  vconfirmou_peso_transferencia = false;
+  GroupBoxPesagem->Enabled = true;
+  pnlProduto->Enabled = true;
+  const std::initializer_list<ui::WinControl*> fixos{edtNumeroCaixa, edProduto, edtTara, edPecas};
+  for (ui::WinControl* c : fixos) {
+    c->Enabled = true;
+    c->Color = ui::colors::Menu;
+  }
+  edPeso->Enabled = true;
+  edPeso->Color = ui::colors::InfoBk;
+  edtNumeroCaixa->Text = numeroCaixa;
+  edProduto->SetValue(rtl::StrToFloatDef(codigoProduto, 0));
+  edtTara->SetValue(static_cast<double>(CalculaTaraProduto(codigoProduto)));
+  edPecas->SetValue(quantidade);
+  edProdutoExit(edProduto);
+  for (ui::WinControl* c : fixos) c->Enabled = false;
+  edPeso->ReadOnly = true;
+  v_qtdEtiquetasT = etiquetas;
+  v_tmh_NumeroCaixaT = tamanhoNumeroCaixa;
+  v_numero_caixaT = numeroCaixa;
+  v_sequencial_produtoT = sequencial;
+  v_quantidadeT = quantidade;
+  v_tara_totalT = taraTotal;
+  v_tara_embalagemT = taraEmbalagem;
+  v_tara_caixaT = taraCaixa;
+  v_data_producaoT = producao;
+  v_DestinoRecepcaoT = destino;
+  v_Id_IdiomaT = idioma;
+  v_ImprimirEtiquetaT = imprimir;
+  v_PalletizarAutomaticoT = palletizar;
+  if (edPeso->CanFocus()) edPeso->SetFocus();
 }

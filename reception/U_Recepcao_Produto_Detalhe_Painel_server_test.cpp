@@ -110,6 +110,9 @@ TEST_F(PainelDetalhe, TheLayoutLookupOffersTheCompanysActiveLayouts) {
 }
 
 TEST_F(PainelDetalhe, TheKeyCommandsReachTheWeighingFields) {
+  // On the scale the product panel is laid out visible: leaving the product
+  // field lays it out again.
+  Exec("UPDATE morvo_ven.recepcao_produto SET forma_entrada = 'B'");
   NoDetalhe(3, false, [&](Operator &op, TF_Recepcao_Produto &, TF_Recepcao_Produto_Detalhe &d) {
     d.GroupBoxPesagem->Visible = true;
     d.pnlProduto->Visible = true;

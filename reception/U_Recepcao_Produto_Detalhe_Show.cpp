@@ -230,6 +230,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   }
   if (cabecalho.FieldByName("Tipo Recepção").AsString() == "A") localizaArmazenagem(false);
   AbrePacotesGRF();
+  if (Editando() && DBEditCategoria->CanFocus()) DBEditCategoriaExit(DBEditCategoria);
 }
 
 void TF_Recepcao_Produto_Detalhe::FormClose(ui::Component* sender, ui::CloseAction& action) {
