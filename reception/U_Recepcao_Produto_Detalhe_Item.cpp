@@ -16,15 +16,15 @@
 
 ui::Ref<TF_Recepcao_Produto_Detalhe_Item> F_Recepcao_Produto_Detalhe_Item;
 
-TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(
-    ui::Component *owner, TF_Recepcao_Produto *lista)
+TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(ui::Component* owner, TF_Recepcao_Produto* lista)
     : TCF_Recepcao_Produto_Detalhe_Item(owner),
-      Q_Item_Recepcao(core::Databases()), Q_Exclui_Item(core::Databases()),
-      Q_Funcionario(core::Databases()), lista_(lista) {
+      Q_Item_Recepcao(core::Databases()),
+      Q_Exclui_Item(core::Databases()),
+      Q_Funcionario(core::Databases()),
+      lista_(lista) {
   SetName("F_Recepcao_Produto_Detalhe_Item");
   B_Altera = CriaBotao(this, "B_Altera", ToolBar1, "&Altera", "");
-  b_seleciona =
-      CriaBotao(this, "b_seleciona", ToolBar1, "Seleciona &Todos ", "");
+  b_seleciona = CriaBotao(this, "b_seleciona", ToolBar1, "Seleciona &Todos ", "");
   DBGrid1->Options = DBGrid1->Options() | ui::dgMultiSelect | ui::dgRowSelect;
 
   Q_Item_Recepcao.SetDatabaseName(core::kDataBase);
@@ -69,30 +69,25 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(
       "UPDATE MORVO_VEN.ITEM_RECEPCAO_PRODUTO SET ID_DESTINO_RECEPCAO_PRODUTO "
       "= :ID_DESTINO_RECEPCAO_PRODUTO "
       "WHERE ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO");
-  UpdateSQL1.DeleteSQL().Add(
-      "DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ROWID = :OLD_ID");
+  UpdateSQL1.DeleteSQL().Add("DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ROWID = :OLD_ID");
   Q_Item_Recepcao.SetUpdateObject(&UpdateSQL1);
-  Q_Item_Recepcao.AfterOpen = [](data::DataSet &d) {
-    for (const char *c :
-         {"PESO", "PESO_TOTAL", "PESO_MEDIO_PECA", "PESO_MEDIO_CAIXA"})
-      if (data::Field *f = d.FindField(c))
-        f->SetDisplayFormat("0.000");
-    for (const char *c : {"QUANTIDADE_PC", "QUANTIDADE_CAIXA",
-                          "QUANTIDADE_PC_TOTAL", "QUANTIDADE_CAIXA_TOTAL"})
-      if (data::Field *f = d.FindField(c))
-        f->SetDisplayFormat("0");
+  Q_Item_Recepcao.AfterOpen = [](data::DataSet& d) {
+    for (const char* c : {"PESO", "PESO_TOTAL", "PESO_MEDIO_PECA", "PESO_MEDIO_CAIXA"})
+      if (data::Field* f = d.FindField(c)) f->SetDisplayFormat("0.000");
+    for (const char* c : {"QUANTIDADE_PC", "QUANTIDADE_CAIXA", "QUANTIDADE_PC_TOTAL", "QUANTIDADE_CAIXA_TOTAL"})
+      if (data::Field* f = d.FindField(c)) f->SetDisplayFormat("0");
   };
   // The editor's code becomes the destination's id before the row posts; a
   // code of no destination is not saved.
-  Q_Item_Recepcao.BeforePost = [](data::DataSet &d) {
-    reception::Consulta q("SELECT /*PRG #316*/ D.ID_DESTINO_RECEPCAO_PRODUTO "
-                          "FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D "
-                          "WHERE D.CODIGO_DESTINO = :CODIGO_DESTINO");
-    const data::Field &codigo = d.FieldByName("CODIGO_DESTINO");
+  Q_Item_Recepcao.BeforePost = [](data::DataSet& d) {
+    reception::Consulta q(
+        "SELECT /*PRG #316*/ D.ID_DESTINO_RECEPCAO_PRODUTO "
+        "FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D "
+        "WHERE D.CODIGO_DESTINO = :CODIGO_DESTINO");
+    const data::Field& codigo = d.FieldByName("CODIGO_DESTINO");
     q.ParamByName("CODIGO_DESTINO").AssignFieldValue(codigo, codigo.Value());
     q.Open();
-    if (q.IsEmpty())
-      throw rtl::Exception("Destino Inválido !");
+    if (q.IsEmpty()) throw rtl::Exception("Destino Inválido !");
     d.FieldByName("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(q.Fields(0).Value());
   };
   DS_Item_Recepcao.SetDataSet(&Q_Item_Recepcao);
@@ -111,22 +106,13 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(
   DBGrid1->AddColumn("ETIQUETA_FORNECEDOR", "Etiqueta Fornecedor", 150);
   DBGrid1->AddColumn("ID_PALLET", "Pallet", 60);
 
-  auto total = [this](ui::DBText *&t, std::string_view nome,
-                      std::string_view rotulo, std::string_view campo) {
-    ui::New<ui::Label>(this, std::string(nome) + "Rotulo", Panel3)->Caption =
-        std::string(rotulo);
-    t = ui::New<ui::DBText>(this, nome, Panel3);
-    t->SetDataSource(&DS_Item_Recepcao);
-    t->SetDataField(std::string(campo));
-  };
-  total(txtQuantidadePcTotal, "txtQuantidadePcTotal",
-        "Quantidade Pc Total :", "QUANTIDADE_PC_TOTAL");
-  total(txtPesoTotal, "txtPesoTotal", "Peso Total :", "PESO_TOTAL");
-  total(txtPesoMedioPc, "txtPesoMedioPc", "Peso Médio Pc :", "PESO_MEDIO_PECA");
-  total(txtQuantidadeCaixaTotal, "txtQuantidadeCaixaTotal",
-        "Quantidade Caixa Total :", "QUANTIDADE_CAIXA_TOTAL");
-  total(txtPesoMedioCaixa, "txtPesoMedioCaixa",
-        "Peso Médio Caixa :", "PESO_MEDIO_CAIXA");
+  txtQuantidadePcTotal =
+      CriaTotal("txtQuantidadePcTotal", "Quantidade Pc Total :", &DS_Item_Recepcao, "QUANTIDADE_PC_TOTAL");
+  txtPesoTotal = CriaTotal("txtPesoTotal", "Peso Total :", &DS_Item_Recepcao, "PESO_TOTAL");
+  txtPesoMedioPc = CriaTotal("txtPesoMedioPc", "Peso Médio Pc :", &DS_Item_Recepcao, "PESO_MEDIO_PECA");
+  txtQuantidadeCaixaTotal =
+      CriaTotal("txtQuantidadeCaixaTotal", "Quantidade Caixa Total :", &DS_Item_Recepcao, "QUANTIDADE_CAIXA_TOTAL");
+  txtPesoMedioCaixa = CriaTotal("txtPesoMedioCaixa", "Peso Médio Caixa :", &DS_Item_Recepcao, "PESO_MEDIO_CAIXA");
 
   Q_Exclui_Item.SetDatabaseName(core::kDataBase);
   Q_Exclui_Item.SetName("Q_Exclui_Item");
@@ -142,9 +128,9 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(
       "F.PERMITE_ESTORNAR_RECEPCAO "
       "FROM MORVO_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
 
-  B_Altera->OnClick = [this](ui::Component *s) { B_AlteraClick(s); };
-  b_seleciona->OnClick = [this](ui::Component *s) { b_selecionaClick(s); };
-  DBGrid1->OnDblClick = [this](ui::Component *s) { DBGrid1DblClick(s); };
+  B_Altera->OnClick = [this](ui::Component* s) { B_AlteraClick(s); };
+  b_seleciona->OnClick = [this](ui::Component* s) { b_selecionaClick(s); };
+  DBGrid1->OnDblClick = [this](ui::Component* s) { DBGrid1DblClick(s); };
 }
 
 TF_Recepcao_Produto_Detalhe_Item::~TF_Recepcao_Produto_Detalhe_Item() {
@@ -152,47 +138,35 @@ TF_Recepcao_Produto_Detalhe_Item::~TF_Recepcao_Produto_Detalhe_Item() {
   DS_Item_Recepcao.SetDataSet(nullptr);
 }
 
-void TF_Recepcao_Produto_Detalhe_Item::Abre(double id_recepcao_produto,
-                                            double sequencial_produto,
-                                            const std::string &produto) {
+void TF_Recepcao_Produto_Detalhe_Item::Abre(double id_recepcao_produto, double sequencial_produto,
+                                            const std::string& produto) {
   lblProduto->Caption = produto;
   Q_Item_Recepcao.Close();
-  Q_Item_Recepcao.ParamByName("ID_RECEPCAO_PRODUTO")
-      .SetAsFloat(id_recepcao_produto);
-  Q_Item_Recepcao.ParamByName("SEQUENCIAL_PRODUTO")
-      .SetAsFloat(sequencial_produto);
+  Q_Item_Recepcao.ParamByName("ID_RECEPCAO_PRODUTO").SetAsFloat(id_recepcao_produto);
+  Q_Item_Recepcao.ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(sequencial_produto);
   Q_Item_Recepcao.Open();
 }
 
 int TF_Recepcao_Produto_Detalhe_Item::Parametro(std::string_view coluna) const {
-  const data::Query &p = lista_->Q_Parametros;
-  if (!p.Active() || p.IsEmpty())
-    return 0;
-  const data::Field *f = p.FindField(coluna);
+  const data::Query& p = lista_->Q_Parametros;
+  if (!p.Active() || p.IsEmpty()) return 0;
+  const data::Field* f = p.FindField(coluna);
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
-void TF_Recepcao_Produto_Detalhe_Item::FormShow(ui::Component *sender) {
+void TF_Recepcao_Produto_Detalhe_Item::FormShow(ui::Component* sender) {
   TCF_Recepcao_Produto_Detalhe_Item::FormShow(sender);
   Q_Funcionario.Close();
   Q_Funcionario.Open();
-  const bool aberta =
-      lista_->MainTable.FieldByName("Data Encerramento").IsNull();
-  const bool permite =
-      !Q_Funcionario.IsEmpty() &&
-      !Q_Funcionario.FieldByName("PERMITE_ESTORNAR_RECEPCAO").IsNull() &&
-      Q_Funcionario.FieldByName("PERMITE_ESTORNAR_RECEPCAO").AsInteger() != 0;
+  const bool aberta = lista_->MainTable.FieldByName("Data Encerramento").IsNull();
+  const bool permite = !Q_Funcionario.IsEmpty() && !Q_Funcionario.FieldByName("PERMITE_ESTORNAR_RECEPCAO").IsNull() &&
+                       Q_Funcionario.FieldByName("PERMITE_ESTORNAR_RECEPCAO").AsInteger() != 0;
   B_Exclui->Enabled = aberta && permite;
-  const std::string tipo =
-      lista_->MainTable.FieldByName("Tipo Recepção").AsString();
-  DBGrid1->FindColumn("DATA_VALIDADE")->Visible =
-      Parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1;
-  DBGrid1->FindColumn("NUMERO_LOTE")->Visible =
-      Parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1;
-  DBGrid1->FindColumn("SIF")->Visible =
-      Parametro("SOLICITA_SIF_COMPRA_PRODUTOS") == 1 && tipo == "C";
-  DBGrid1->FindColumn("ETIQUETA_FORNECEDOR")->Visible =
-      Parametro("UTILIZA_LEITURA_ETQ_FORNECEDOR") == 1;
+  const std::string tipo = lista_->MainTable.FieldByName("Tipo Recepção").AsString();
+  DBGrid1->FindColumn("DATA_VALIDADE")->Visible = Parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1;
+  DBGrid1->FindColumn("NUMERO_LOTE")->Visible = Parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1;
+  DBGrid1->FindColumn("SIF")->Visible = Parametro("SOLICITA_SIF_COMPRA_PRODUTOS") == 1 && tipo == "C";
+  DBGrid1->FindColumn("ETIQUETA_FORNECEDOR")->Visible = Parametro("UTILIZA_LEITURA_ETQ_FORNECEDOR") == 1;
 }
 
 void TF_Recepcao_Produto_Detalhe_Item::Reabre() {
@@ -200,115 +174,95 @@ void TF_Recepcao_Produto_Detalhe_Item::Reabre() {
   Q_Item_Recepcao.Open();
 }
 
-bool TF_Recepcao_Produto_Detalhe_Item::ExcluiItem(double id_item,
-                                                  double id_gancheira) {
+bool TF_Recepcao_Produto_Detalhe_Item::ExcluiItem(double id_item, double id_gancheira) {
   if (id_gancheira != 0) {
-    MensagemExpedicao(
-        "Esta Etiqueta pertence a Gancheira " +
-            rtl::FormatFloat("0", id_gancheira) + "\r" +
-            " É Necessário Fazer o Estorno da Etiqueta Gancheira.",
-        20);
+    MensagemExpedicao("Esta Etiqueta pertence a Gancheira " + rtl::FormatFloat("0", id_gancheira) + "\r" +
+                          " É Necessário Fazer o Estorno da Etiqueta Gancheira.",
+                      20);
     rtl::Abort();
   }
   try {
-    if (!LiberaPalletEstorno(id_item))
-      return false;
+    if (!LiberaPalletEstorno(id_item)) return false;
     Q_Exclui_Item.ParamByName("ID_ITEM_RECEPCAO_PRODUTO").SetAsFloat(id_item);
     Q_Exclui_Item.ExecSQL();
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     throw;
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     throw rtl::Exception(e.what());
   }
   return true;
 }
 
-void TF_Recepcao_Produto_Detalhe_Item::B_ExcluiClick(ui::Component *) {
-  if (!B_Exclui->Enabled() || !Q_Item_Recepcao.Active() ||
-      Q_Item_Recepcao.IsEmpty())
-    return;
+void TF_Recepcao_Produto_Detalhe_Item::B_ExcluiClick(ui::Component*) {
+  if (!B_Exclui->Enabled() || !Q_Item_Recepcao.Active() || Q_Item_Recepcao.IsEmpty()) return;
   if (lista_->MainTable.FieldByName("Tipo Recepção").AsString() == "X") {
-    MensagemExpedicao("Não é possível excluir itens avulsos de Exportação!\rSe "
-                      "precisar exclua a recepção e lance novamente.",
-                      20);
+    MensagemExpedicao(
+        "Não é possível excluir itens avulsos de Exportação!\rSe "
+        "precisar exclua a recepção e lance novamente.",
+        20);
     rtl::Abort();
   }
   auto linha = [this] {
-    return std::make_pair(
-        Q_Item_Recepcao.FieldByName("ID_ITEM_RECEPCAO_PRODUTO").AsFloat(),
-        Q_Item_Recepcao.FieldByName("ID_GANCHEIRA").AsFloat());
+    return std::make_pair(Q_Item_Recepcao.FieldByName("ID_ITEM_RECEPCAO_PRODUTO").AsFloat(),
+                          Q_Item_Recepcao.FieldByName("ID_GANCHEIRA").AsFloat());
   };
   if (DBGrid1->SelectedRows().Count() < 2) {
-    if (ui::MessageDlg("Deseja excluir o registro?",
-                       ui::MsgDlgType::Confirmation,
-                       ui::mbYes | ui::mbNo) != ui::mrYes)
+    if (ui::MessageDlg("Deseja excluir o registro?", ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
       return;
     const auto [item, gancheira] = linha();
     struct Reabre {
-      TF_Recepcao_Produto_Detalhe_Item *w;
+      TF_Recepcao_Produto_Detalhe_Item* w;
       ~Reabre() { w->Reabre(); }
     } reabre{this};
     ExcluiItem(item, gancheira);
     return;
   }
-  if (ui::MessageDlg("Deseja excluir todos os registros selecionados?",
-                     ui::MsgDlgType::Confirmation,
+  if (ui::MessageDlg("Deseja excluir todos os registros selecionados?", ui::MsgDlgType::Confirmation,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
   // The selected rows in grid order, taken before any is deleted.
   std::vector<std::pair<double, double>> linhas;
   Q_Item_Recepcao.DisableControls();
   struct Mostra {
-    TF_Recepcao_Produto_Detalhe_Item *w;
+    TF_Recepcao_Produto_Detalhe_Item* w;
     ~Mostra() {
       w->Q_Item_Recepcao.EnableControls();
       w->Reabre();
     }
   } mostra{this};
   for (Q_Item_Recepcao.First(); !Q_Item_Recepcao.Eof(); Q_Item_Recepcao.Next())
-    if (DBGrid1->SelectedRows().CurrentRowSelected())
-      linhas.push_back(linha());
-  for (const auto &[item, gancheira] : linhas)
-    if (!ExcluiItem(item, gancheira))
-      break;
+    if (DBGrid1->SelectedRows().CurrentRowSelected()) linhas.push_back(linha());
+  for (const auto& [item, gancheira] : linhas)
+    if (!ExcluiItem(item, gancheira)) break;
 }
 
 void TF_Recepcao_Produto_Detalhe_Item::SelecionaTodosRegistros() {
-  if (!Q_Item_Recepcao.Active() || Q_Item_Recepcao.IsEmpty())
-    return;
+  if (!Q_Item_Recepcao.Active() || Q_Item_Recepcao.IsEmpty()) return;
   Q_Item_Recepcao.DisableControls();
   const data::Bookmark atual = Q_Item_Recepcao.GetBookmark();
   for (Q_Item_Recepcao.First(); !Q_Item_Recepcao.Eof(); Q_Item_Recepcao.Next())
     DBGrid1->SelectedRows().SetCurrentRowSelected(true);
   try {
     Q_Item_Recepcao.GotoBookmark(atual);
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
   }
   Q_Item_Recepcao.EnableControls();
 }
 
-void TF_Recepcao_Produto_Detalhe_Item::b_selecionaClick(ui::Component *) {
-  SelecionaTodosRegistros();
-}
+void TF_Recepcao_Produto_Detalhe_Item::b_selecionaClick(ui::Component*) { SelecionaTodosRegistros(); }
 
-void TF_Recepcao_Produto_Detalhe_Item::B_AlteraClick(ui::Component *) {
-  if (!B_Altera->Enabled() || !Q_Item_Recepcao.Active() ||
-      Q_Item_Recepcao.IsEmpty())
-    return;
-  F_Recepcao_Produto_Detalhe_Item_Altera =
-      ui::Create<TF_Recepcao_Produto_Detalhe_Item_Altera>(this,
-                                                          &Q_Item_Recepcao);
+void TF_Recepcao_Produto_Detalhe_Item::B_AlteraClick(ui::Component*) {
+  if (!B_Altera->Enabled() || !Q_Item_Recepcao.Active() || Q_Item_Recepcao.IsEmpty()) return;
+  F_Recepcao_Produto_Detalhe_Item_Altera = ui::Create<TF_Recepcao_Produto_Detalhe_Item_Altera>(this, &Q_Item_Recepcao);
   struct Libera {
     ~Libera() {
-      if (F_Recepcao_Produto_Detalhe_Item_Altera)
-        ui::Component::Free(F_Recepcao_Produto_Detalhe_Item_Altera.get());
+      if (F_Recepcao_Produto_Detalhe_Item_Altera) ui::Component::Free(F_Recepcao_Produto_Detalhe_Item_Altera.get());
       F_Recepcao_Produto_Detalhe_Item_Altera = nullptr;
     }
   } libera;
   F_Recepcao_Produto_Detalhe_Item_Altera->AlteraRegistro(Q_Item_Recepcao);
 }
 
-void TF_Recepcao_Produto_Detalhe_Item::DBGrid1DblClick(ui::Component *sender) {
-  if (B_Altera->Enabled())
-    B_AlteraClick(sender);
+void TF_Recepcao_Produto_Detalhe_Item::DBGrid1DblClick(ui::Component* sender) {
+  if (B_Altera->Enabled()) B_AlteraClick(sender);
 }

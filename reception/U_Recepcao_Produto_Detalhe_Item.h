@@ -21,23 +21,19 @@
 
 class TF_Recepcao_Produto;
 
-class TF_Recepcao_Produto_Detalhe_Item
-    : public TCF_Recepcao_Produto_Detalhe_Item {
-public:
-  TF_Recepcao_Produto_Detalhe_Item(ui::Component *owner,
-                                   TF_Recepcao_Produto *lista);
+class TF_Recepcao_Produto_Detalhe_Item : public TCF_Recepcao_Produto_Detalhe_Item {
+ public:
+  TF_Recepcao_Produto_Detalhe_Item(ui::Component* owner, TF_Recepcao_Produto* lista);
   ~TF_Recepcao_Produto_Detalhe_Item() override;
-  std::string_view ClassName() const override {
-    return "TF_Recepcao_Produto_Detalhe_Item";
-  }
+  std::string_view ClassName() const override { return "TF_Recepcao_Produto_Detalhe_Item"; }
 
-  ui::SpeedButton *B_Altera;    // "&Altera"
-  ui::SpeedButton *b_seleciona; // "Seleciona &Todos "
-  ui::DBText *txtQuantidadePcTotal;
-  ui::DBText *txtPesoTotal;
-  ui::DBText *txtPesoMedioPc;
-  ui::DBText *txtQuantidadeCaixaTotal;
-  ui::DBText *txtPesoMedioCaixa;
+  ui::SpeedButton* B_Altera;     // "&Altera"
+  ui::SpeedButton* b_seleciona;  // "Seleciona &Todos "
+  ui::DBText* txtQuantidadePcTotal;
+  ui::DBText* txtPesoTotal;
+  ui::DBText* txtPesoMedioPc;
+  ui::DBText* txtQuantidadeCaixaTotal;
+  ui::DBText* txtPesoMedioCaixa;
   data::Query Q_Item_Recepcao;
   data::DataSource DS_Item_Recepcao;
   data::UpdateSql UpdateSQL1;
@@ -46,26 +42,24 @@ public:
 
   // The boxes of that reception and product; `produto` is the header text
   // (code and description).
-  void Abre(double id_recepcao_produto, double sequencial_produto,
-            const std::string &produto);
+  void Abre(double id_recepcao_produto, double sequencial_produto, const std::string& produto);
 
-  void FormShow(ui::Component *sender) override;
-  void B_ExcluiClick(ui::Component *sender) override;
-  void B_AlteraClick(ui::Component *sender);
-  void b_selecionaClick(ui::Component *sender);
-  void DBGrid1DblClick(ui::Component *sender);
+  void FormShow(ui::Component* sender) override;
+  void B_ExcluiClick(ui::Component* sender) override;
+  void B_AlteraClick(ui::Component* sender);
+  void b_selecionaClick(ui::Component* sender);
+  void DBGrid1DblClick(ui::Component* sender);
   // Marks every row selected, the current row kept.
   void SelecionaTodosRegistros();
 
-private:
+ private:
   // One box deleted after the hook and pallet checks; false when the pass
   // is to stop (the pallet's refusal or No). A hook's box aborts.
   bool ExcluiItem(double id_item, double id_gancheira);
   void Reabre();
   int Parametro(std::string_view coluna) const;
 
-  TF_Recepcao_Produto *lista_;
+  TF_Recepcao_Produto* lista_;
 };
 
-extern ui::Ref<TF_Recepcao_Produto_Detalhe_Item>
-    F_Recepcao_Produto_Detalhe_Item;
+extern ui::Ref<TF_Recepcao_Produto_Detalhe_Item> F_Recepcao_Produto_Detalhe_Item;

@@ -19,9 +19,7 @@
 
 bool TF_Recepcao_Produto_Detalhe::ProcessaLeituraPallet() {
   const int tipo = lista_->rgTipoRecepcao->ItemIndex();
-  if ((tipo != 0 && tipo != 3) || DadosEntrada.empty() ||
-      DadosEntrada[0] != 'P')
-    return ProcessaEtiquetaPropria();
+  if ((tipo != 0 && tipo != 3) || DadosEntrada.empty() || DadosEntrada[0] != 'P') return ProcessaEtiquetaPropria();
   const double pallet = rtl::StrToFloat(DadosEntrada.substr(1));
   if (Q_PALLET.SQL().Count() == 0) {
     Consulta(Q_PALLET,
@@ -42,11 +40,10 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaLeituraPallet() {
     if (Q_PALLET.FieldByName("ID_ITEM_RECEPCAO_PRODUTO").IsNull())
       caixas.push_back(Q_PALLET.FieldByName("NUMERO_CAIXA").AsString());
   bool resultado = false;
-  for (const std::string &caixa : caixas) {
+  for (const std::string& caixa : caixas) {
     DadosEntrada = caixa;
     resultado = ProcessaEtiquetaPropria();
-    if (!resultado)
-      break;
+    if (!resultado) break;
   }
   return resultado;
 }
@@ -55,38 +52,33 @@ namespace {
 
 // The file's lines without their line ends; a file of the old programs in
 // Windows-1252 is read as such.
-std::vector<std::string> LinhasArquivo(const std::string &caminho) {
+std::vector<std::string> LinhasArquivo(const std::string& caminho) {
   std::ifstream f(caminho, std::ios::binary);
-  if (!f)
-    throw rtl::Exception("Não foi possível abrir o arquivo " + caminho);
+  if (!f) throw rtl::Exception("Não foi possível abrir o arquivo " + caminho);
   std::vector<std::string> linhas;
   std::string linha;
   while (std::getline(f, linha)) {
-    if (!linha.empty() && linha.back() == '\r')
-      linha.pop_back();
-    linhas.push_back(rtl::IsValidUtf8(linha) ? linha
-                                             : rtl::Cp1252ToUtf8(linha));
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    linhas.push_back(rtl::IsValidUtf8(linha) ? linha : rtl::Cp1252ToUtf8(linha));
   }
   return linhas;
 }
 
-} // namespace
+}  // namespace
 
-void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(
-    ui::Component *) {
-  if (!btnRecepcaoProdutoArmazenagem->Enabled())
-    return;
+void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(ui::Component*) {
+  if (!btnRecepcaoProdutoArmazenagem->Enabled()) return;
   const std::string entidade = Cabecalho("Código Entidade");
   if (entidade.empty() || rtl::StrToFloatDef(entidade, 0) <= 0) {
-    ui::MessageDlg(
-        "ATENÇÃO! É obrigatório informar a Entidade . Por favor verifique.",
-        ui::MsgDlgType::Warning, ui::mbOK);
+    ui::MessageDlg("ATENÇÃO! É obrigatório informar a Entidade . Por favor verifique.", ui::MsgDlgType::Warning,
+                   ui::mbOK);
     rtl::Abort();
   }
   if (Cabecalho("Número Nota Entrada").empty()) {
-    ui::MessageDlg("ATENÇÃO! É obrigatório informar a Nota de Entrada . Por "
-                   "favor verifique.",
-                   ui::MsgDlgType::Warning, ui::mbOK);
+    ui::MessageDlg(
+        "ATENÇÃO! É obrigatório informar a Nota de Entrada . Por "
+        "favor verifique.",
+        ui::MsgDlgType::Warning, ui::mbOK);
     rtl::Abort();
   }
   localizaArmazenagem(true);
@@ -107,23 +99,19 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(
   Q_LayoutRetornoArmazenagem.ParamByName("ID_ARMAZEM_EXPORTACAO")
       .SetValue(Q_Armazem.FieldByName("ID_ARMAZEM_EXPORTACAO").Value());
   Q_LayoutRetornoArmazenagem.Open();
-  if (!Q_LayoutRetornoArmazenagem.Locate(
-          "NOME", rtl::Variant(std::string("CODIGO_BARRA")))) {
-    ui::MessageDlg("ATENÇÃO! É obrigatório possuir o registro CODIGO_BARRA no "
-                   "Layout Arquivo Retorno . Por favor "
-                   "verifique.",
-                   ui::MsgDlgType::Warning, ui::mbOK);
+  if (!Q_LayoutRetornoArmazenagem.Locate("NOME", rtl::Variant(std::string("CODIGO_BARRA")))) {
+    ui::MessageDlg(
+        "ATENÇÃO! É obrigatório possuir o registro CODIGO_BARRA no "
+        "Layout Arquivo Retorno . Por favor "
+        "verifique.",
+        ui::MsgDlgType::Warning, ui::mbOK);
     rtl::Abort();
   }
-  const long posicao =
-      Q_LayoutRetornoArmazenagem.FieldByName("POSICAO_INICIAL").AsInteger();
-  const long tamanho =
-      Q_LayoutRetornoArmazenagem.FieldByName("TAMANHO").AsInteger();
-  const long tamanhoLinha =
-      Q_LayoutRetornoArmazenagem.FieldByName("TAMANHO_LINHA").AsInteger();
+  const long posicao = Q_LayoutRetornoArmazenagem.FieldByName("POSICAO_INICIAL").AsInteger();
+  const long tamanho = Q_LayoutRetornoArmazenagem.FieldByName("TAMANHO").AsInteger();
+  const long tamanhoLinha = Q_LayoutRetornoArmazenagem.FieldByName("TAMANHO_LINHA").AsInteger();
 
-  if (!OpenDialog1->Execute())
-    return;
+  if (!OpenDialog1->Execute()) return;
   // The chosen name is a path of the station: mapped, never run.
   const std::string caminho = io::MapPath(OpenDialog1->FileName());
   if (!std::filesystem::is_regular_file(caminho)) {
@@ -141,8 +129,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(
     const std::vector<std::string> linhas = LinhasArquivo(caminho);
     for (size_t i = 0; i < linhas.size(); ++i) {
       if (static_cast<long>(rtl::Length(linhas[i])) != tamanhoLinha) {
-        ui::MessageDlg("ATENÇÃO! A Linha " + std::to_string(i + 1) +
-                           " não possui " + std::to_string(tamanhoLinha) +
+        ui::MessageDlg("ATENÇÃO! A Linha " + std::to_string(i + 1) + " não possui " + std::to_string(tamanhoLinha) +
                            " caracteres.",
                        ui::MsgDlgType::Error, ui::mbOK);
         rtl::Abort();
@@ -152,14 +139,13 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(
   }
   lbInformation->Caption = "Importando os dados do arquivo...";
   ui::Application::Current().ProcessMessages();
-  for (const std::string &linha : LinhasArquivo(caminho)) {
+  for (const std::string& linha : LinhasArquivo(caminho)) {
     const std::string codigo = rtl::Trim(rtl::Copy(linha, posicao, tamanho));
     if (!codigo.empty()) {
       ValidaNumeroNotaTransferencia();
       ProcessaCodigoBarras(codigo);
     }
     // Already full from the check: the gauge stays at its end.
-    ggProgresso->Progress =
-        std::min(ggProgresso->Progress() + 1, ggProgresso->MaxValue());
+    ggProgresso->Progress = std::min(ggProgresso->Progress() + 1, ggProgresso->MaxValue());
   }
 }

@@ -16,34 +16,28 @@
 
 class TF_Recepcao_Produto;
 
-class TF_Recepcao_Produto_Detalhe_Material_Item
-    : public TCF_Recepcao_Produto_Detalhe_Item {
-public:
-  TF_Recepcao_Produto_Detalhe_Material_Item(ui::Component *owner,
-                                            TF_Recepcao_Produto *lista);
+class TF_Recepcao_Produto_Detalhe_Material_Item : public TCF_Recepcao_Produto_Detalhe_Item {
+ public:
+  TF_Recepcao_Produto_Detalhe_Material_Item(ui::Component* owner, TF_Recepcao_Produto* lista);
   ~TF_Recepcao_Produto_Detalhe_Material_Item() override;
-  std::string_view ClassName() const override {
-    return "TF_Recepcao_Produto_Detalhe_Material_Item";
-  }
+  std::string_view ClassName() const override { return "TF_Recepcao_Produto_Detalhe_Material_Item"; }
 
-  ui::DBText *txtPesoTotal;
-  ui::DBText *txtPesoMedio;
+  ui::DBText* txtPesoTotal;
+  ui::DBText* txtPesoMedio;
   data::Query Q_Item_Recepcao;
   data::DataSource DS_Item_Recepcao;
   data::UpdateSql UpdateSQL1;
 
   // The weighings of that reception and material; `nome` is the header.
-  void Abre(double id_recepcao_produto, double codigo_material,
-            const std::string &nome);
+  void Abre(double id_recepcao_produto, double codigo_material, const std::string& nome);
 
-  void FormShow(ui::Component *sender) override;
+  void FormShow(ui::Component* sender) override;
   // The current row deleted and committed; any error drops the cached
   // change and goes on.
-  void B_ExcluiClick(ui::Component *sender) override;
+  void B_ExcluiClick(ui::Component* sender) override;
 
-private:
-  TF_Recepcao_Produto *lista_;
+ private:
+  TF_Recepcao_Produto* lista_;
 };
 
-extern ui::Ref<TF_Recepcao_Produto_Detalhe_Material_Item>
-    F_Recepcao_Produto_Detalhe_Material_Item;
+extern ui::Ref<TF_Recepcao_Produto_Detalhe_Material_Item> F_Recepcao_Produto_Detalhe_Material_Item;

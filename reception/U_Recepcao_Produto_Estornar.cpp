@@ -27,38 +27,37 @@ ui::Ref<TF_Recepcao_Produto_Estornar> F_Recepcao_Produto_Estornar;
 
 namespace {
 
-constexpr const char *kPeso = "###,##0.000";
+constexpr const char* kPeso = "###,##0.000";
 
 bool SoDigitos(std::string_view t) {
-  if (t.empty())
-    return false;
+  if (t.empty()) return false;
   for (char c : t)
-    if (c < '0' || c > '9')
-      return false;
+    if (c < '0' || c > '9') return false;
   return true;
 }
 
-} // namespace
+}  // namespace
 
-TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(
-    ui::Component *owner, TF_Recepcao_Produto_Detalhe *detalhe,
-    TF_Recepcao_Produto *lista)
-    : TF_Single_Form5(owner), Q_LoteEntrada(core::Databases()),
-      Q_Gancheira(core::Databases()), Q_EtiquetaGancheira(core::Databases()),
+TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(ui::Component* owner, TF_Recepcao_Produto_Detalhe* detalhe,
+                                                           TF_Recepcao_Produto* lista)
+    : TF_Single_Form5(owner),
+      Q_LoteEntrada(core::Databases()),
+      Q_Gancheira(core::Databases()),
+      Q_EtiquetaGancheira(core::Databases()),
       Q_VerificaEtqGancheira(core::Databases()),
-      Q_ExcluiItem(core::Databases()), detalhe_(detalhe), lista_(lista) {
+      Q_ExcluiItem(core::Databases()),
+      detalhe_(detalhe),
+      lista_(lista) {
   SetName("F_Recepcao_Produto_Estornar");
   Caption = "Recepção Produto Estornar";
   // Esc does not leave: a reader's stray byte must not close the station.
   Sair1->ShortCut = ui::scNone;
   B_Sair->Caption = "&Sair <F10>";
-  siLang_F_Single_Form5->AddText(
-      "B_Sair", "Caption", {"&Sair <F10>", "&Salir <F10>", "E&xit <F10>"});
+  siLang_F_Single_Form5->AddText("B_Sair", "Caption", {"&Sair <F10>", "&Salir <F10>", "E&xit <F10>"});
   btnOk = CriaBotao(this, "btnOk", ToolBar1, "<F5> &OK", "");
   btnOk->Enabled = false;
   btnCancel = CriaBotao(this, "btnCancel", ToolBar1, "<F4> &Cancel", "");
-  btnConfigurar =
-      CriaBotao(this, "btnConfigurar", ToolBar1, "<F8> Configurar", "");
+  btnConfigurar = CriaBotao(this, "btnConfigurar", ToolBar1, "<F8> Configurar", "");
 
   pnlLeitura = ui::New<ui::Panel>(this, "pnlLeitura", this);
   lblEtiqueta = ui::New<ui::Label>(this, "lblEtiqueta", pnlLeitura);
@@ -76,8 +75,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(
 
   gbDetalhes = ui::New<ui::GroupBox>(this, "gbDetalhes", this);
   gbDetalhes->Caption = "Detalhes";
-  auto texto = [this](ui::DBText *&t, std::string_view nome,
-                      std::string_view campo) {
+  auto texto = [this](ui::DBText*& t, std::string_view nome, std::string_view campo) {
     t = ui::New<ui::DBText>(this, nome, gbDetalhes);
     t->SetDataSource(&DS_Detalhes);
     t->SetDataField(std::string(campo));
@@ -100,8 +98,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(
   TimerRFID->Enabled = false;
   TimerRFID->Interval = 1000;
 
-  for (data::Query *q : {&Q_LoteEntrada, &Q_Gancheira, &Q_EtiquetaGancheira,
-                         &Q_VerificaEtqGancheira, &Q_ExcluiItem})
+  for (data::Query* q : {&Q_LoteEntrada, &Q_Gancheira, &Q_EtiquetaGancheira, &Q_VerificaEtqGancheira, &Q_ExcluiItem})
     q->SetDatabaseName(core::kDataBase);
   Q_LoteEntrada.SetName("Q_LoteEntrada");
   // The most recent row of the number decides.
@@ -137,10 +134,9 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(
       "IRP.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO "
       " WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
       " ORDER BY L.ID_LOTE_ENTRADA DESC");
-  Q_LoteEntrada.AfterOpen = [](data::DataSet &d) {
-    for (const char *c : {"TARA_TOTAL", "PESO_BRUTO", "PESO_LIQUIDO"})
-      if (data::Field *f = d.FindField(c))
-        f->SetDisplayFormat(kPeso);
+  Q_LoteEntrada.AfterOpen = [](data::DataSet& d) {
+    for (const char* c : {"TARA_TOTAL", "PESO_BRUTO", "PESO_LIQUIDO"})
+      if (data::Field* f = d.FindField(c)) f->SetDisplayFormat(kPeso);
   };
   Q_Gancheira.SetName("Q_Gancheira");
   // Only the boxes still in the hook count: not shipped, not booked on an
@@ -212,23 +208,15 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(
       "ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO; "
       "END;");
 
-  OnKeyDown = [this](ui::Component *s, uint16_t &key, ui::ShiftState shift) {
-    FormKeyDown(s, key, shift);
-  };
-  btnOk->OnClick = [this](ui::Component *s) { btnOkClick(s); };
-  btnCancel->OnClick = [this](ui::Component *s) { btnCancelClick(s); };
-  btnConfigurar->OnClick = [this](ui::Component *s) { btnConfigurarClick(s); };
-  btnExecutar->OnClick = [this](ui::Component *s) { btnExecutarClick(s); };
-  cbLeituraManual->OnClick = [this](ui::Component *s) {
-    cbLeituraManualClick(s);
-  };
-  ComPortLeitor->OnAfterOpen = [this](ui::Component *s) {
-    ComPortLeitorAfterOpen(s);
-  };
-  ComDataPacket2->OnPacket = [this](ui::Component *s, const std::string &p) {
-    ComDataPacket2Packet(s, p);
-  };
-  TimerRFID->OnTimer = [this](ui::Component *s) { TimerRFIDTimer(s); };
+  OnKeyDown = [this](ui::Component* s, uint16_t& key, ui::ShiftState shift) { FormKeyDown(s, key, shift); };
+  btnOk->OnClick = [this](ui::Component* s) { btnOkClick(s); };
+  btnCancel->OnClick = [this](ui::Component* s) { btnCancelClick(s); };
+  btnConfigurar->OnClick = [this](ui::Component* s) { btnConfigurarClick(s); };
+  btnExecutar->OnClick = [this](ui::Component* s) { btnExecutarClick(s); };
+  cbLeituraManual->OnClick = [this](ui::Component* s) { cbLeituraManualClick(s); };
+  ComPortLeitor->OnAfterOpen = [this](ui::Component* s) { ComPortLeitorAfterOpen(s); };
+  ComDataPacket2->OnPacket = [this](ui::Component* s, const std::string& p) { ComDataPacket2Packet(s, p); };
+  TimerRFID->OnTimer = [this](ui::Component* s) { TimerRFIDTimer(s); };
 }
 
 TF_Recepcao_Produto_Estornar::~TF_Recepcao_Produto_Estornar() {
@@ -240,36 +228,30 @@ TF_Recepcao_Produto_Estornar::~TF_Recepcao_Produto_Estornar() {
 
 // ---- Creation, showing and destruction ----
 
-void TF_Recepcao_Produto_Estornar::FormCreate(ui::Component *sender) {
+void TF_Recepcao_Produto_Estornar::FormCreate(ui::Component* sender) {
   TF_Single_Form5::FormCreate(sender);
-  if (!banner_)
-    banner_ = ui::Create<TF_ImpressaoEtiquetasMensagem>(this);
+  if (!banner_) banner_ = ui::Create<TF_ImpressaoEtiquetasMensagem>(this);
 }
 
 bool TF_Recepcao_Produto_Estornar::Rfid() const {
-  return detalhe_->terminal_utiliza_rfid &&
-         lista_->VERSAO_CONTROLE_ESTOQUE == 2;
+  return detalhe_->terminal_utiliza_rfid && lista_->VERSAO_CONTROLE_ESTOQUE == 2;
 }
 
 void TF_Recepcao_Produto_Estornar::AbreLeitor() {
   try {
-    if (ComPortLeitor->Connected())
-      ComPortLeitor->Close();
+    if (ComPortLeitor->Connected()) ComPortLeitor->Close();
     ComPortLeitor->LoadSettings(kArquivoPorta);
     ComPortLeitor->Open();
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     throw;
-  } catch (const std::exception &) {
-    MostraBanner("Não foi possível iniciar o leitor na porta: " +
-                     ComPortLeitor->Port(),
-                 0);
+  } catch (const std::exception&) {
+    MostraBanner("Não foi possível iniciar o leitor na porta: " + ComPortLeitor->Port(), 0);
   }
 }
 
-void TF_Recepcao_Produto_Estornar::FormShow(ui::Component *sender) {
+void TF_Recepcao_Produto_Estornar::FormShow(ui::Component* sender) {
   TF_Single_Form5::FormShow(sender);
-  parametroPeriferico = CarregarParametrizacaoPeriferico(
-      EmpresaAtual().AsInteger(), NomeTerminal());
+  parametroPeriferico = CarregarParametrizacaoPeriferico(EmpresaAtual().AsInteger(), NomeTerminal());
   if (parametroPeriferico.TipoLeitor != "S") {
     cbLeituraManual->Checked = false;
     cbLeituraManual->Enabled = false;
@@ -289,15 +271,12 @@ void TF_Recepcao_Produto_Estornar::FormShow(ui::Component *sender) {
     btnConfigurar->Enabled = true;
     btnConfigurar->Visible = true;
   }
-  const rtl::Variant id =
-      lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value();
+  const rtl::Variant id = lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value();
   idRecepcaoProduto = id.IsNullOrEmpty() ? 0 : id.AsDouble();
   try {
-    PlayerOK->Enabled =
-        std::filesystem::exists(io::MapPath(PlayerOK->FileName()));
-    if (PlayerOK->Enabled())
-      PlayerOK->Open();
-  } catch (const std::exception &) {
+    PlayerOK->Enabled = std::filesystem::exists(io::MapPath(PlayerOK->FileName()));
+    if (PlayerOK->Enabled()) PlayerOK->Open();
+  } catch (const std::exception&) {
     PlayerOK->Enabled = false;
   }
   edtNumeroCaixa->SelectAll();
@@ -307,34 +286,27 @@ void TF_Recepcao_Produto_Estornar::FormShow(ui::Component *sender) {
   }
 }
 
-void TF_Recepcao_Produto_Estornar::ComPortLeitorAfterOpen(ui::Component *) {
-  ComDataPacket2->StopString = "\r\n";
-}
+void TF_Recepcao_Produto_Estornar::ComPortLeitorAfterOpen(ui::Component*) { ComDataPacket2->StopString = "\r\n"; }
 
-void TF_Recepcao_Produto_Estornar::FormDestroy(ui::Component *sender) {
+void TF_Recepcao_Produto_Estornar::FormDestroy(ui::Component* sender) {
   TF_Single_Form5::FormDestroy(sender);
   TimerRFID->Enabled = false;
   try {
-    if (ComPortLeitor->Connected())
-      ComPortLeitor->Close();
+    if (ComPortLeitor->Connected()) ComPortLeitor->Close();
     PlayerOK->Close();
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
   }
-  if (banner_)
-    ui::Component::Free(banner_);
+  if (banner_) ui::Component::Free(banner_);
   banner_ = nullptr;
 }
 
 // ---- Banner and sounds ----
 
-void TF_Recepcao_Produto_Estornar::MostraBanner(const std::string &texto,
-                                                int fonte) {
-  if (!banner_)
-    banner_ = ui::Create<TF_ImpressaoEtiquetasMensagem>(this);
+void TF_Recepcao_Produto_Estornar::MostraBanner(const std::string& texto, int fonte) {
+  if (!banner_) banner_ = ui::Create<TF_ImpressaoEtiquetasMensagem>(this);
   banner_->Label1->Caption = "";
   banner_->Panel1->Caption = texto;
-  if (fonte > 0)
-    banner_->Panel1->Font.Size = fonte;
+  if (fonte > 0) banner_->Panel1->Font.Size = fonte;
   banner_->SpeedButton1->Visible = true;
   banner_->SpeedButton2->Visible = false;
   banner_->SpeedButton3->Visible = false;
@@ -347,19 +319,17 @@ void TF_Recepcao_Produto_Estornar::TocaSomOk() {
       PlayerOK->Play();
     else
       ui::Application::Current().Beep();
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
   }
 }
 
 // ---- The reader ----
 
-void TF_Recepcao_Produto_Estornar::cbLeituraManualClick(ui::Component *) {
+void TF_Recepcao_Produto_Estornar::cbLeituraManualClick(ui::Component*) {
   if (cbLeituraManual->Checked()) {
-    if (ComPortLeitor->Connected())
-      ComPortLeitor->Close();
+    if (ComPortLeitor->Connected()) ComPortLeitor->Close();
     edtNumeroCaixa->Enabled = true;
-    if (edtNumeroCaixa->CanFocus())
-      edtNumeroCaixa->SetFocus();
+    if (edtNumeroCaixa->CanFocus()) edtNumeroCaixa->SetFocus();
     edtNumeroCaixa->Text = "";
     btnConfigurar->Enabled = false;
     btnConfigurar->Visible = false;
@@ -372,10 +342,9 @@ void TF_Recepcao_Produto_Estornar::cbLeituraManualClick(ui::Component *) {
   }
 }
 
-void TF_Recepcao_Produto_Estornar::btnConfigurarClick(ui::Component *) {
+void TF_Recepcao_Produto_Estornar::btnConfigurarClick(ui::Component*) {
   if (parametroPeriferico.TipoLeitor == "S") {
-    if (ComPortLeitor->Connected())
-      ComPortLeitor->Close();
+    if (ComPortLeitor->Connected()) ComPortLeitor->Close();
     ComPortLeitor->ShowSetupDialog();
     ComPortLeitor->StoreSettings(kArquivoPorta);
     ComPortLeitor->Open();
@@ -385,9 +354,8 @@ void TF_Recepcao_Produto_Estornar::btnConfigurarClick(ui::Component *) {
 
 void TF_Recepcao_Produto_Estornar::PausaLeitor() {
   try {
-    if (parametroPeriferico.TipoLeitor == "S")
-      ComPortLeitor->DiscardNull = true;
-  } catch (const std::exception &) {
+    if (parametroPeriferico.TipoLeitor == "S") ComPortLeitor->DiscardNull = true;
+  } catch (const std::exception&) {
   }
 }
 
@@ -397,23 +365,20 @@ void TF_Recepcao_Produto_Estornar::RetomaLeitor() {
       ComPortLeitor->ClearBuffer(true, true);
       ComPortLeitor->DiscardNull = false;
     }
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
   }
 }
 
-void TF_Recepcao_Produto_Estornar::ComDataPacket2Packet(
-    ui::Component *, const std::string &packet) {
+void TF_Recepcao_Produto_Estornar::ComDataPacket2Packet(ui::Component*, const std::string& packet) {
   dadosEntrada = rtl::Trim(packet);
-  detalhe_->LocalizaParametros(static_cast<double>(rtl::Length(dadosEntrada)),
-                               "");
+  detalhe_->LocalizaParametros(static_cast<double>(rtl::Length(dadosEntrada)), "");
   if (detalhe_->Q_ParametoCodigoBarras.IsEmpty()) {
-    ui::MessageDlg("Códio de Barras não parametrizado!",
-                   ui::MsgDlgType::Information, ui::mbOK);
+    ui::MessageDlg("Códio de Barras não parametrizado!", ui::MsgDlgType::Information, ui::mbOK);
     return;
   }
   PausaLeitor();
   struct Retoma {
-    TF_Recepcao_Produto_Estornar *w;
+    TF_Recepcao_Produto_Estornar* w;
     ~Retoma() {
       w->RetomaLeitor();
       w->dadosEntrada.clear();
@@ -428,24 +393,21 @@ void TF_Recepcao_Produto_Estornar::ExtraiNumeroCaixa() {
     edtNumeroCaixa->Text = texto;
   } else if (!texto.empty()) {
     try {
-      const codigo_barras::Layout layout =
-          detalhe_->LayoutCodigoBarras(static_cast<double>(rtl::Length(texto)));
-      if (!layout.Presente("NUMERO_CAIXA"))
-        throw rtl::Exception("NUMERO_CAIXA");
-      reception::Consulta empresa("select /*PRG# 6626*/ imprime_empresa from "
-                                  "morvo_pcp.parametro_numero_etiqueta "
-                                  "where codigo_empresa = :codigo_empresa");
+      const codigo_barras::Layout layout = detalhe_->LayoutCodigoBarras(static_cast<double>(rtl::Length(texto)));
+      if (!layout.Presente("NUMERO_CAIXA")) throw rtl::Exception("NUMERO_CAIXA");
+      reception::Consulta empresa(
+          "select /*PRG# 6626*/ imprime_empresa from "
+          "morvo_pcp.parametro_numero_etiqueta "
+          "where codigo_empresa = :codigo_empresa");
       empresa.ParamByName("codigo_empresa").SetValue(EmpresaAtual());
       empresa.Open();
-      const bool imprime = !empresa.IsEmpty() && !empresa.Fields(0).IsNull() &&
-                           empresa.Fields(0).AsInteger() == 1;
+      const bool imprime = !empresa.IsEmpty() && !empresa.Fields(0).IsNull() && empresa.Fields(0).AsInteger() == 1;
       const int digitos = codigo_barras::DigitosNumeroCaixa(layout, imprime);
       numero_caixa = codigo_barras::NumeroCaixa(layout, texto, imprime);
-      if (static_cast<int>(rtl::Length(numero_caixa)) < digitos)
-        return;
-    } catch (const rtl::EAbort &) {
+      if (static_cast<int>(rtl::Length(numero_caixa)) < digitos) return;
+    } catch (const rtl::EAbort&) {
       throw;
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
       MostraBanner("Código de barra inválido !", 0);
       return;
     }
@@ -457,20 +419,18 @@ void TF_Recepcao_Produto_Estornar::ExtraiNumeroCaixa() {
 
 // ---- Looking a box or a hook up ----
 
-void TF_Recepcao_Produto_Estornar::btnExecutarClick(ui::Component *) {
+void TF_Recepcao_Produto_Estornar::btnExecutarClick(ui::Component*) {
   const std::string texto = rtl::Trim(edtNumeroCaixa->Text());
   try {
     if (!texto.empty() && texto[0] == 'G')
       ConsultaGancheira(texto);
     else
       ConsultaCaixa(texto, idRecepcaoProduto);
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     throw;
-  } catch (const std::exception &e) {
-    ui::MessageDlg(
-        std::string("Erro ao consultar a caixa/gancheira!\r\nErro: \"") +
-            e.what() + "\"",
-        ui::MsgDlgType::Error, ui::mbOK);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("Erro ao consultar a caixa/gancheira!\r\nErro: \"") + e.what() + "\"",
+                   ui::MsgDlgType::Error, ui::mbOK);
   }
 }
 
@@ -482,21 +442,19 @@ void TF_Recepcao_Produto_Estornar::RearmaRFID() {
 }
 
 void TF_Recepcao_Produto_Estornar::Recusa() {
-  if (edtNumeroCaixa->CanFocus())
-    edtNumeroCaixa->SetFocus();
+  if (edtNumeroCaixa->CanFocus()) edtNumeroCaixa->SetFocus();
   btnOk->Enabled = false;
   consultou = false;
   RearmaRFID();
 }
 
-bool TF_Recepcao_Produto_Estornar::ConsultaCaixa(const std::string &numero,
-                                                 double id_recepcao) {
+bool TF_Recepcao_Produto_Estornar::ConsultaCaixa(const std::string& numero, double id_recepcao) {
   try {
     DS_Detalhes.SetDataSet(&Q_LoteEntrada);
     Q_LoteEntrada.Close();
     Q_LoteEntrada.ParamByName("NUMERO_CAIXA").SetAsString(numero);
     Q_LoteEntrada.Open();
-    auto recusa = [this](const std::string &texto) {
+    auto recusa = [this](const std::string& texto) {
       MostraBanner(texto);
       LimpaLeitura();
       Recusa();
@@ -509,54 +467,47 @@ bool TF_Recepcao_Produto_Estornar::ConsultaCaixa(const std::string &numero,
       return false;
     }
     if (Q_LoteEntrada.FieldByName("CANCELADO").AsInteger() == 1)
-      return recusa(
-          "Operação não permitida! A caixa informada está Cancelada!");
+      return recusa("Operação não permitida! A caixa informada está Cancelada!");
     if (Q_LoteEntrada.FieldByName("EXPEDIDO").AsInteger() == 1)
-      return recusa(
-          "Operação não permitida! A caixa informada já foi Expedida!");
-    const data::Field &recepcao =
-        Q_LoteEntrada.FieldByName("ID_RECEPCAO_PRODUTO");
+      return recusa("Operação não permitida! A caixa informada já foi Expedida!");
+    const data::Field& recepcao = Q_LoteEntrada.FieldByName("ID_RECEPCAO_PRODUTO");
     if (recepcao.IsNull() || recepcao.AsFloat() != id_recepcao)
-      return recusa(
-          "Operação não permitida! A caixa informada pertence a recepção \"" +
-          (recepcao.IsNull() ? std::string() : recepcao.AsString()) + "\"!");
+      return recusa("Operação não permitida! A caixa informada pertence a recepção \"" +
+                    (recepcao.IsNull() ? std::string() : recepcao.AsString()) + "\"!");
     if (!lendo_gancheira) {
       Q_VerificaEtqGancheira.Close();
       Q_VerificaEtqGancheira.ParamByName("NUMERO_CAIXA").SetAsString(numero);
       Q_VerificaEtqGancheira.Open();
       if (!Q_VerificaEtqGancheira.IsEmpty())
-        return recusa(
-            "Esta Etiqueta Pertence a Gancheira " +
-            Q_VerificaEtqGancheira.Fields(0).AsString() +
-            ",\r, é Necessário fazer o Estorno da Etiqueta Gancheira.");
+        return recusa("Esta Etiqueta Pertence a Gancheira " + Q_VerificaEtqGancheira.Fields(0).AsString() +
+                      ",\r, é Necessário fazer o Estorno da Etiqueta Gancheira.");
     }
     btnOk->Enabled = true;
     TocaSomOk();
     consultou = true;
     lendo_gancheira = false;
     return true;
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     throw;
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     LimpaLeitura();
     Recusa();
     throw;
   }
 }
 
-bool TF_Recepcao_Produto_Estornar::ConsultaGancheira(const std::string &texto) {
+bool TF_Recepcao_Produto_Estornar::ConsultaGancheira(const std::string& texto) {
   DS_Detalhes.SetDataSet(&Q_Gancheira);
   lendo_gancheira = false;
   try {
     const std::string id = rtl::Trim(rtl::Copy(texto, 2, 15));
     Q_Gancheira.Close();
     // A hook id that is no number names no hook.
-    Q_Gancheira.ParamByName("ETIQUETA_GANCHEIRA")
-        .SetAsFloat(SoDigitos(id) && id.size() <= 15 ? std::stod(id) : -1);
+    Q_Gancheira.ParamByName("ETIQUETA_GANCHEIRA").SetAsFloat(SoDigitos(id) && id.size() <= 15 ? std::stod(id) : -1);
     Q_Gancheira.Open();
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     throw;
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     LimpaLeitura();
     btnOk->Enabled = false;
     lendo_gancheira = false;
@@ -570,21 +521,19 @@ bool TF_Recepcao_Produto_Estornar::ConsultaGancheira(const std::string &texto) {
   }
   MostraBanner("Operação não permitida! Gancheira não localizada!");
   edtNumeroCaixa->Text = "";
-  if (edtNumeroCaixa->CanFocus())
-    edtNumeroCaixa->SetFocus();
+  if (edtNumeroCaixa->CanFocus()) edtNumeroCaixa->SetFocus();
   btnOk->Enabled = false;
   return false;
 }
 
 void TF_Recepcao_Produto_Estornar::LimpaLeitura() {
   edtNumeroCaixa->Text = "";
-  if (edtNumeroCaixa->CanFocus())
-    edtNumeroCaixa->SetFocus();
+  if (edtNumeroCaixa->CanFocus()) edtNumeroCaixa->SetFocus();
   Q_LoteEntrada.Close();
   btnOk->Enabled = false;
 }
 
-void TF_Recepcao_Produto_Estornar::btnCancelClick(ui::Component *) {
+void TF_Recepcao_Produto_Estornar::btnCancelClick(ui::Component*) {
   LimpaLeitura();
   // A box given up must not leave the antenna deaf.
   RearmaRFID();
@@ -600,9 +549,8 @@ bool TF_Recepcao_Produto_Estornar::PermiteEstornar() {
   return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
 }
 
-void TF_Recepcao_Produto_Estornar::btnOkClick(ui::Component *) {
-  if (!btnOk->Enabled())
-    return;
+void TF_Recepcao_Produto_Estornar::btnOkClick(ui::Component*) {
+  if (!btnOk->Enabled()) return;
   // The products dialog needs the right and an open reception to delete
   // the same items.
   if (!PermiteEstornar()) {
@@ -617,32 +565,25 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(ui::Component *) {
     Recusa();
     return;
   }
-  data::Database *db = core::Databases().Find(core::kDataBase);
-  if (!db->InTransaction())
-    db->StartTransaction();
+  data::Database* db = core::Databases().Find(core::kDataBase);
+  if (!db->InTransaction()) db->StartTransaction();
   auto desfaz = [db] {
     try {
-      if (db->InTransaction())
-        db->Rollback();
-    } catch (const std::exception &) {
+      if (db->InTransaction()) db->Rollback();
+    } catch (const std::exception&) {
       // A lost connection has no transaction left to end.
     }
   };
   try {
     if (lendo_gancheira) {
-      const double gancheira =
-          Q_Gancheira.FieldByName("ID_GANCHEIRA").AsFloat();
+      const double gancheira = Q_Gancheira.FieldByName("ID_GANCHEIRA").AsFloat();
       Q_EtiquetaGancheira.Close();
       Q_EtiquetaGancheira.ParamByName("ID_GANCHEIRA").SetAsFloat(gancheira);
       Q_EtiquetaGancheira.Open();
       // All or nothing: the first box refused or failing undoes the others.
-      for (Q_EtiquetaGancheira.First(); !Q_EtiquetaGancheira.Eof();
-           Q_EtiquetaGancheira.Next()) {
+      for (Q_EtiquetaGancheira.First(); !Q_EtiquetaGancheira.Eof(); Q_EtiquetaGancheira.Next()) {
         lendo_gancheira = true;
-        ConsultaCaixa(
-            rtl::Trim(
-                Q_EtiquetaGancheira.FieldByName("NUMERO_CAIXA").AsString()),
-            idRecepcaoProduto);
+        ConsultaCaixa(rtl::Trim(Q_EtiquetaGancheira.FieldByName("NUMERO_CAIXA").AsString()), idRecepcaoProduto);
         if (!consultou || !EstornaCaixa(gancheira)) {
           desfaz();
           lendo_gancheira = false;
@@ -654,43 +595,36 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(ui::Component *) {
       // A pallet reopened for this box goes back with it.
       desfaz();
     }
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     desfaz();
     throw;
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     desfaz();
     lendo_gancheira = false;
-    ui::MessageBox(std::string(e.what()) +
-                       "\rProblemas ao confirmar processo. Processo cancelado!",
-                   ".:: Erro ::.", ui::MB_OK | ui::MB_ICONERROR);
+    ui::MessageBox(std::string(e.what()) + "\rProblemas ao confirmar processo. Processo cancelado!", ".:: Erro ::.",
+                   ui::MB_OK | ui::MB_ICONERROR);
     RearmaRFID();
   }
-  if (db->InTransaction())
-    db->Commit();
+  if (db->InTransaction()) db->Commit();
   btnCancel->Click();
 }
 
 bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double id_gancheira) {
   try {
-    const double item =
-        Q_LoteEntrada.FieldByName("ID_ITEM_RECEPCAO_PRODUTO").AsFloat();
-    if (!LiberaPalletEstorno(item))
-      return false;
+    const double item = Q_LoteEntrada.FieldByName("ID_ITEM_RECEPCAO_PRODUTO").AsFloat();
+    if (!LiberaPalletEstorno(item)) return false;
     Q_ExcluiItem.ParamByName("ID_ITEM_RECEPCAO_PRODUTO").SetAsFloat(item);
     Q_ExcluiItem.ParamByName("ID_GANCHEIRA").SetAsFloat(id_gancheira);
     Q_ExcluiItem.ExecSQL();
     // One label less only for a box that really left.
-    if (id_gancheira == 0)
-      detalhe_->ContadorCaixa();
+    if (id_gancheira == 0) detalhe_->ContadorCaixa();
     RearmaRFID();
     return true;
-  } catch (const rtl::EAbort &) {
+  } catch (const rtl::EAbort&) {
     throw;
-  } catch (const std::exception &e) {
-    ui::MessageDlg(
-        std::string("Erro ao tentar estornar a caixa informada!\r\nErro: \"") +
-            e.what() + "\"",
-        ui::MsgDlgType::Error, ui::mbOK);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("Erro ao tentar estornar a caixa informada!\r\nErro: \"") + e.what() + "\"",
+                   ui::MsgDlgType::Error, ui::mbOK);
     RearmaRFID();
     return false;
   }
@@ -698,17 +632,14 @@ bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double id_gancheira) {
 
 // ---- The antenna ----
 
-void TF_Recepcao_Produto_Estornar::TimerRFIDTimer(ui::Component *) {
-  if (!Rfid())
-    return;
+void TF_Recepcao_Produto_Estornar::TimerRFIDTimer(ui::Component*) {
+  if (!Rfid()) return;
   const std::string tag = detalhe_->UltimaTag;
-  if (tag == UltimaTagLocal || tag == "0" || tag.empty())
-    return;
+  if (tag == UltimaTagLocal || tag == "0" || tag.empty()) return;
   TimerRFID->Enabled = false;
   const std::string caixa = CaixaDaTag(tag);
   if (caixa.empty()) {
-    ui::MessageDlg("Etiqueta não localizada! RFID", ui::MsgDlgType::Warning,
-                   ui::mbOK);
+    ui::MessageDlg("Etiqueta não localizada! RFID", ui::MsgDlgType::Warning, ui::mbOK);
     detalhe_->UltimaTag.clear();
     TimerRFID->Enabled = true;
     return;
@@ -724,8 +655,7 @@ void TF_Recepcao_Produto_Estornar::TimerRFIDTimer(ui::Component *) {
 
 // ---- Keys ----
 
-void TF_Recepcao_Produto_Estornar::FormKeyPress(ui::Component *sender,
-                                                char32_t &key) {
+void TF_Recepcao_Produto_Estornar::FormKeyPress(ui::Component* sender, char32_t& key) {
   // Enter executes the label (key down); it does not move the focus.
   if (key == U'\r') {
     key = 0;
@@ -734,32 +664,29 @@ void TF_Recepcao_Produto_Estornar::FormKeyPress(ui::Component *sender,
   TF_Single_Form5::FormKeyPress(sender, key);
 }
 
-void TF_Recepcao_Produto_Estornar::FormKeyDown(ui::Component *, uint16_t &key,
-                                               ui::ShiftState) {
-  ui::SpeedButton *botao = nullptr;
+void TF_Recepcao_Produto_Estornar::FormKeyDown(ui::Component*, uint16_t& key, ui::ShiftState) {
+  ui::SpeedButton* botao = nullptr;
   switch (key) {
-  case ui::VK_F5:
-    botao = btnOk;
-    break;
-  case ui::VK_F4:
-    botao = btnCancel;
-    break;
-  case ui::VK_F8:
-    botao = btnConfigurar;
-    break;
-  case ui::VK_F10:
-    botao = B_Sair;
-    break;
-  case ui::VK_F9:
-  case ui::VK_RETURN:
-    key = 0;
-    if (btnExecutar->Enabled())
-      btnExecutar->Click();
-    return;
-  default:
-    return;
+    case ui::VK_F5:
+      botao = btnOk;
+      break;
+    case ui::VK_F4:
+      botao = btnCancel;
+      break;
+    case ui::VK_F8:
+      botao = btnConfigurar;
+      break;
+    case ui::VK_F10:
+      botao = B_Sair;
+      break;
+    case ui::VK_F9:
+    case ui::VK_RETURN:
+      key = 0;
+      if (btnExecutar->Enabled()) btnExecutar->Click();
+      return;
+    default:
+      return;
   }
   key = 0;
-  if (botao->Enabled() && botao->Visible())
-    botao->Click();
+  if (botao->Enabled() && botao->Visible()) botao->Click();
 }

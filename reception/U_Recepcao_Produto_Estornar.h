@@ -34,77 +34,72 @@ class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Detalhe;
 
 class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
-public:
-  TF_Recepcao_Produto_Estornar(ui::Component *owner,
-                               TF_Recepcao_Produto_Detalhe *detalhe,
-                               TF_Recepcao_Produto *lista);
+ public:
+  TF_Recepcao_Produto_Estornar(ui::Component* owner, TF_Recepcao_Produto_Detalhe* detalhe, TF_Recepcao_Produto* lista);
   ~TF_Recepcao_Produto_Estornar() override;
-  std::string_view ClassName() const override {
-    return "TF_Recepcao_Produto_Estornar";
-  }
+  std::string_view ClassName() const override { return "TF_Recepcao_Produto_Estornar"; }
 
   // Window state.
   TParametrizacaoPeriferico parametroPeriferico;
-  std::string dadosEntrada; // the last text of the serial reader
+  std::string dadosEntrada;  // the last text of the serial reader
   std::string numero_caixa;
   double idRecepcaoProduto = 0;
-  bool lendo_gancheira =
-      false;              // a hook was accepted: its boxes are to be reversed
-  bool consultou = false; // the last box read passed the checks
-  std::string UltimaTagLocal; // the last RFID tag handled here
+  bool lendo_gancheira = false;  // a hook was accepted: its boxes are to be reversed
+  bool consultou = false;        // the last box read passed the checks
+  std::string UltimaTagLocal;    // the last RFID tag handled here
 
   // Components, in creation order.
-  ui::SpeedButton *btnOk;         // "<F5> &OK"
-  ui::SpeedButton *btnCancel;     // "<F4> &Cancel"
-  ui::SpeedButton *btnConfigurar; // "<F8> Configurar"
-  ui::Panel *pnlLeitura;
-  ui::Label *lblEtiqueta;
-  ui::Edit *edtNumeroCaixa;
-  ui::Button *btnExecutar; // "<F9>"
-  ui::CheckBox *cbLeituraManual;
-  ui::Label *lblRecepcao;
-  ui::DBText *txtRecepcao;
-  ui::GroupBox *gbDetalhes;
-  ui::DBText *txtDescricao;
-  ui::DBText *txtNumeroLote;
-  ui::DBText *txtDataProducao;
-  ui::DBText *txtQuantidade;
-  ui::DBText *txtNumeroCaixa;
-  ui::DBText *txtPesoBruto;
-  ui::DBText *txtTara;
-  ui::DBText *txtPesoLiquido;
-  ui::MediaPlayer *PlayerOK;
-  ui::SerialPort *ComPortLeitor;
-  ui::DataPacket *ComDataPacket2;
-  ui::Timer *TimerRFID;
+  ui::SpeedButton* btnOk;          // "<F5> &OK"
+  ui::SpeedButton* btnCancel;      // "<F4> &Cancel"
+  ui::SpeedButton* btnConfigurar;  // "<F8> Configurar"
+  ui::Panel* pnlLeitura;
+  ui::Label* lblEtiqueta;
+  ui::Edit* edtNumeroCaixa;
+  ui::Button* btnExecutar;  // "<F9>"
+  ui::CheckBox* cbLeituraManual;
+  ui::Label* lblRecepcao;
+  ui::DBText* txtRecepcao;
+  ui::GroupBox* gbDetalhes;
+  ui::DBText* txtDescricao;
+  ui::DBText* txtNumeroLote;
+  ui::DBText* txtDataProducao;
+  ui::DBText* txtQuantidade;
+  ui::DBText* txtNumeroCaixa;
+  ui::DBText* txtPesoBruto;
+  ui::DBText* txtTara;
+  ui::DBText* txtPesoLiquido;
+  ui::MediaPlayer* PlayerOK;
+  ui::SerialPort* ComPortLeitor;
+  ui::DataPacket* ComDataPacket2;
+  ui::Timer* TimerRFID;
   data::Query Q_LoteEntrada;
   data::Query Q_Gancheira;
   data::Query Q_EtiquetaGancheira;
   data::Query Q_VerificaEtqGancheira;
   data::Query Q_ExcluiItem;
-  data::DataSource DS_Detalhes; // the box or the hook query being shown
+  data::DataSource DS_Detalhes;  // the box or the hook query being shown
 
-  void FormCreate(ui::Component *sender) override;
-  void FormShow(ui::Component *sender) override;
-  void FormDestroy(ui::Component *sender) override;
-  void FormKeyPress(ui::Component *sender, char32_t &key) override;
-  void FormKeyDown(ui::Component *sender, uint16_t &key, ui::ShiftState shift);
-  void cbLeituraManualClick(ui::Component *sender);
-  void btnConfigurarClick(ui::Component *sender);
-  void ComPortLeitorAfterOpen(ui::Component *sender);
+  void FormCreate(ui::Component* sender) override;
+  void FormShow(ui::Component* sender) override;
+  void FormDestroy(ui::Component* sender) override;
+  void FormKeyPress(ui::Component* sender, char32_t& key) override;
+  void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  void cbLeituraManualClick(ui::Component* sender);
+  void btnConfigurarClick(ui::Component* sender);
+  void ComPortLeitorAfterOpen(ui::Component* sender);
   // One packet of the serial reader: its layout looked up by its length,
   // then the box number taken out and looked up.
-  void ComDataPacket2Packet(ui::Component *sender, const std::string &packet);
-  void btnExecutarClick(ui::Component *sender);
-  void btnOkClick(ui::Component *sender);
-  void btnCancelClick(ui::Component *sender);
-  void TimerRFIDTimer(ui::Component *sender);
+  void ComDataPacket2Packet(ui::Component* sender, const std::string& packet);
+  void btnExecutarClick(ui::Component* sender);
+  void btnOkClick(ui::Component* sender);
+  void btnCancelClick(ui::Component* sender);
+  void TimerRFIDTimer(ui::Component* sender);
 
   // The box of that number, checked against the reception: true when it may
   // be reversed (OK enabled). A refusal shows its banner and changes nothing.
-  bool ConsultaCaixa(const std::string &numero, double id_recepcao);
+  bool ConsultaCaixa(const std::string& numero, double id_recepcao);
   // The hook of a label "G" + id: true when found.
-  bool ConsultaGancheira(const std::string &texto);
+  bool ConsultaGancheira(const std::string& texto);
   // Reverses the box on Q_LoteEntrada's current row inside the caller's
   // transaction: true when it was deleted; false after the pallet rule's No
   // or refusal, or after a database error (its message shown).
@@ -117,9 +112,9 @@ public:
   void RetomaLeitor();
   void TocaSomOk();
 
-  TF_ImpressaoEtiquetasMensagem *Banner() const { return banner_; }
+  TF_ImpressaoEtiquetasMensagem* Banner() const { return banner_; }
 
-private:
+ private:
   bool Rfid() const;
   // Starts the RFID timer when stopped, emptying the detail window's tag.
   void RearmaRFID();
@@ -127,13 +122,13 @@ private:
   // Refused: focus back, OK disabled, the RFID timer re-armed.
   void Recusa();
   // The banner with only its OK button, the text as Panel1's caption.
-  void MostraBanner(const std::string &texto, int fonte = 14);
+  void MostraBanner(const std::string& texto, int fonte = 14);
   // The session user may reverse received boxes.
   bool PermiteEstornar();
 
-  TF_Recepcao_Produto_Detalhe *detalhe_;
-  TF_Recepcao_Produto *lista_;
-  TF_ImpressaoEtiquetasMensagem *banner_ = nullptr;
+  TF_Recepcao_Produto_Detalhe* detalhe_;
+  TF_Recepcao_Produto* lista_;
+  TF_ImpressaoEtiquetasMensagem* banner_ = nullptr;
 };
 
 extern ui::Ref<TF_Recepcao_Produto_Estornar> F_Recepcao_Produto_Estornar;

@@ -25,50 +25,34 @@ using Estornar = TF_Recepcao_Produto_Estornar;
 using ui::Operator;
 
 class Estorno : public reception::testing::RecepcaoTest {
-protected:
+ protected:
   void SetUp() override {
     RecepcaoTest::SetUp();
     Recepcao(5, "C", "L", "aberta");
     Exec("UPDATE morvo_rh.funcionario SET permite_estornar_recepcao = 1");
   }
   // A received box; the database writes its box row.
-  void Item(int id, const std::string &caixa, int recepcao = 5,
-            int gancheira = 0, int pallet = 0) {
-    Exec("INSERT INTO morvo_ven.item_recepcao_produto "
-         "(id_item_recepcao_produto, id_recepcao_produto, "
-         "sequencial_produto, numero_caixa, quantidade, peso, tara_total, "
-         "id_gancheira, id_pallet) VALUES (" +
-         std::to_string(id) + ", " + std::to_string(recepcao) + ", 1, '" +
-         caixa + "', 2, 10.5, 0.5, " +
-         (gancheira ? std::to_string(gancheira) : "NULL") + ", " +
-         (pallet ? std::to_string(pallet) : "NULL") + ")");
+  void Item(int id, const std::string& caixa, int recepcao = 5, int gancheira = 0, int pallet = 0) {
+    Exec(
+        "INSERT INTO morvo_ven.item_recepcao_produto "
+        "(id_item_recepcao_produto, id_recepcao_produto, "
+        "sequencial_produto, numero_caixa, quantidade, peso, tara_total, "
+        "id_gancheira, id_pallet) VALUES (" +
+        std::to_string(id) + ", " + std::to_string(recepcao) + ", 1, '" + caixa + "', 2, 10.5, 0.5, " +
+        (gancheira ? std::to_string(gancheira) : "NULL") + ", " + (pallet ? std::to_string(pallet) : "NULL") + ")");
   }
   std::string LoteDoItem(int id) {
-    return Scalar("SELECT id_lote_entrada FROM morvo_pcp.lote_entrada WHERE "
-                  "id_item_recepcao_produto = " +
-                  std::to_string(id));
+    return Scalar(
+        "SELECT id_lote_entrada FROM morvo_pcp.lote_entrada WHERE "
+        "id_item_recepcao_produto = " +
+        std::to_string(id));
   }
-  void Pallet(int id, const std::string &situacao, int recepcao = 5) {
-    Exec("INSERT INTO morvo_pcp.pallet (id_pallet, sequencial_produto, "
-         "situacao, origem, id_recepcao_produto) "
-         "VALUES (" +
-         std::to_string(id) + ", 1, '" + situacao + "', 'R', " +
-         std::to_string(recepcao) + ")");
-  }
-  // A barcode layout of that length with its fields (name, position, digits).
-  void Layout(int id, int comprimento,
-              const std::vector<std::tuple<std::string, int, int>> &campos) {
-    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras "
-         "(id_parametro_codigo_barras, campo_chave) VALUES (" +
-         std::to_string(id) + ", " + std::to_string(comprimento) + ")");
-    for (const auto &[nome, posicao, digitos] : campos)
-      Exec("INSERT INTO morvo_pcp.item_parametro_codigo_barras "
-           "(id_item_parametro_codigo_barras, "
-           "id_parametro_codigo_barras, coluna_relacionada, posicao, "
-           "qtd_digitos) VALUES (" +
-           std::to_string(++campos_) + ", " + std::to_string(id) + ", '" +
-           nome + "', " + std::to_string(posicao) + ", " +
-           std::to_string(digitos) + ")");
+  void Pallet(int id, const std::string& situacao, int recepcao = 5) {
+    Exec(
+        "INSERT INTO morvo_pcp.pallet (id_pallet, sequencial_produto, "
+        "situacao, origem, id_recepcao_produto) "
+        "VALUES (" +
+        std::to_string(id) + ", 1, '" + situacao + "', 'R', " + std::to_string(recepcao) + ")");
   }
   // Every row the reversal may touch, in one text.
   std::string Estado() {
@@ -95,22 +79,20 @@ protected:
   // The next `n` banners, as "text @size", answered with OK.
   void Banners(int n = 1) {
     for (int i = 0; i < n; ++i)
-      driver->OnForm("F_ImpressaoEtiquetasMensagem", [this](Operator &op) {
-        auto &b = dynamic_cast<TF_ImpressaoEtiquetasMensagem &>(op.Window());
-        banners.push_back(b.Panel1->Caption.Get() + " @" +
-                          std::to_string(b.Panel1->Font.Size.Get()));
+      driver->OnForm("F_ImpressaoEtiquetasMensagem", [this](Operator& op) {
+        auto& b = dynamic_cast<TF_ImpressaoEtiquetasMensagem&>(op.Window());
+        banners.push_back(b.Panel1->Caption.Get() + " @" + std::to_string(b.Panel1->Font.Size.Get()));
         op.Click("SpeedButton1");
       });
   }
-  using NaJanelaFn =
-      std::function<void(Estornar &, Detalhe &, TF_Recepcao_Produto &)>;
+  using NaJanelaFn = std::function<void(Estornar&, Detalhe&, TF_Recepcao_Produto&)>;
   // The reversal window made (not shown) over the detail window of reception 5.
-  void NaJanela(const NaJanelaFn &f) {
-    NoDetalhe(3, false, [&](Operator &, TF_Recepcao_Produto &l, Detalhe &d) {
-      auto *e = ui::Create<Estornar>(&core::App(), &d, &l);
+  void NaJanela(const NaJanelaFn& f) {
+    NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+      auto* e = ui::Create<Estornar>(&core::App(), &d, &l);
       e->idRecepcaoProduto = 5;
       struct Libera {
-        Estornar *e;
+        Estornar* e;
         ~Libera() { ui::Component::Free(e); }
       } libera{e};
       f(*e, d, l);
@@ -118,29 +100,30 @@ protected:
   }
 
   std::vector<std::string> banners;
-
-private:
-  int campos_ = 0;
 };
 
 // Each refusal names its reason in a 14-point banner and changes nothing.
 TEST_F(Estorno, EveryRefusalOfABoxShowsItsBannerAndChangesNothing) {
   Recepcao(7, "C", "L", "aberta");
-  Exec("INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) "
-       "VALUES (9, 1)");
+  Exec(
+      "INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) "
+      "VALUES (9, 1)");
   Item(1, "00000301");
   // The most recent row of a number decides, even cancelled.
   Item(2, "00000302");
-  Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, "
-       "numero_caixa, sequencial_produto, peso, "
-       "cancelado, expedido) VALUES (900000, 1, '00000302', 1, 1, 1, 0)");
+  Exec(
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, "
+      "numero_caixa, sequencial_produto, peso, "
+      "cancelado, expedido) VALUES (900000, 1, '00000302', 1, 1, 1, 0)");
   Item(3, "00000303");
-  Exec("UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = "
-       "'00000303'");
+  Exec(
+      "UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = "
+      "'00000303'");
   Item(4, "00000304", 7);
-  Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, "
-       "numero_caixa, sequencial_produto, peso) "
-       "VALUES (900001, 1, '00000305', 1, 1)");
+  Exec(
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, "
+      "numero_caixa, sequencial_produto, peso) "
+      "VALUES (900001, 1, '00000305', 1, 1)");
   Item(6, "00000306", 5, 9);
   const std::string antes = Estado();
   struct Caso {
@@ -148,20 +131,21 @@ TEST_F(Estorno, EveryRefusalOfABoxShowsItsBannerAndChangesNothing) {
   };
   const std::vector<Caso> casos = {
       {"99999999", "Operação não permitida! Caixa não localizada! @14"},
-      {"00000302",
-       "Operação não permitida! A caixa informada está Cancelada! @14"},
-      {"00000303",
-       "Operação não permitida! A caixa informada já foi Expedida! @14"},
-      {"00000304", "Operação não permitida! A caixa informada pertence a "
-                   "recepção \"7\"! @14"},
-      {"00000305", "Operação não permitida! A caixa informada pertence a "
-                   "recepção \"\"! @14"},
-      {"00000306", "Esta Etiqueta Pertence a Gancheira 9,\r, é Necessário "
-                   "fazer o Estorno da Etiqueta Gancheira. @14"},
+      {"00000302", "Operação não permitida! A caixa informada está Cancelada! @14"},
+      {"00000303", "Operação não permitida! A caixa informada já foi Expedida! @14"},
+      {"00000304",
+       "Operação não permitida! A caixa informada pertence a "
+       "recepção \"7\"! @14"},
+      {"00000305",
+       "Operação não permitida! A caixa informada pertence a "
+       "recepção \"\"! @14"},
+      {"00000306",
+       "Esta Etiqueta Pertence a Gancheira 9,\r, é Necessário "
+       "fazer o Estorno da Etiqueta Gancheira. @14"},
   };
   Banners(static_cast<int>(casos.size()));
-  NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
-    for (const Caso &c : casos) {
+  NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
+    for (const Caso& c : casos) {
       SCOPED_TRACE(c.caixa);
       e.btnOk->Enabled = true;
       e.edtNumeroCaixa->Text = c.caixa;
@@ -178,30 +162,26 @@ TEST_F(Estorno, EveryRefusalOfABoxShowsItsBannerAndChangesNothing) {
     EXPECT_TRUE(e.btnOk->Enabled());
   });
   ASSERT_EQ(banners.size(), casos.size());
-  for (size_t i = 0; i < casos.size(); ++i)
-    EXPECT_EQ(banners[i], casos[i].banner);
+  for (size_t i = 0; i < casos.size(); ++i) EXPECT_EQ(banners[i], casos[i].banner);
   EXPECT_EQ(Estado(), antes);
 }
 
 // The box number by the layout of the label's length, with the factory code
 // when the company prints it; a length without layout is refused.
 TEST_F(Estorno, TheBoxNumberFollowsTheLayoutOfTheLabelsLength) {
-  Layout(1, 14,
-         {{"NUMERO_CAIXA", 1, 8},
-          {"CODIGO_FABRICA", 9, 3},
-          {"PESO_LIQUIDO", 12, 3}});
-  Layout(2, 6, {{"PESO_LIQUIDO", 1, 6}});
+  LayoutCodigoBarras(1, 14, {{"NUMERO_CAIXA", 1, 8}, {"CODIGO_FABRICA", 9, 3}, {"PESO_LIQUIDO", 12, 3}});
+  LayoutCodigoBarras(2, 6, {{"PESO_LIQUIDO", 1, 6}});
   Item(1, "00000301");
   Item(2, "00000301001");
-  driver->ExpectMessage(ui::MsgDlgType::Information,
-                        "Códio de Barras não parametrizado!");
+  driver->ExpectMessage(ui::MsgDlgType::Information, "Códio de Barras não parametrizado!");
   Banners();
-  NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
+  NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
     e.ComDataPacket2Packet(e.ComDataPacket2, " 00000301001123 ");
     EXPECT_EQ(e.edtNumeroCaixa->Text(), "00000301");
     EXPECT_TRUE(e.btnOk->Enabled());
-    Exec("INSERT INTO morvo_pcp.parametro_numero_etiqueta (codigo_empresa, "
-         "imprime_empresa) VALUES (1, 1)");
+    Exec(
+        "INSERT INTO morvo_pcp.parametro_numero_etiqueta (codigo_empresa, "
+        "imprime_empresa) VALUES (1, 1)");
     e.ComDataPacket2Packet(e.ComDataPacket2, "00000301001123");
     EXPECT_EQ(e.edtNumeroCaixa->Text(), "00000301001");
     EXPECT_TRUE(e.btnOk->Enabled());
@@ -212,8 +192,7 @@ TEST_F(Estorno, TheBoxNumberFollowsTheLayoutOfTheLabelsLength) {
     e.ComDataPacket2Packet(e.ComDataPacket2, "123456");
     EXPECT_FALSE(e.btnOk->Enabled());
   });
-  EXPECT_EQ(banners,
-            std::vector<std::string>{"Código de barra inválido ! @20"});
+  EXPECT_EQ(banners, std::vector<std::string>{"Código de barra inválido ! @20"});
 }
 
 // The pallet rule, as the products dialog and the reversal share it.
@@ -224,13 +203,13 @@ TEST_F(Estorno, ThePalletRuleGoesOnAsksOrRefuses) {
   Pallet(12, "C");
   Pallet(13, "I");
   Pallet(14, "C", 7);
-  Item(1, "00000301");           // no pallet
-  Item(2, "00000302", 5, 0, 10); // incomplete
-  Item(3, "00000303", 7, 0, 14); // complete, nothing later in its reception
+  Item(1, "00000301");            // no pallet
+  Item(2, "00000302", 5, 0, 10);  // incomplete
+  Item(3, "00000303", 7, 0, 14);  // complete, nothing later in its reception
   struct Caso {
-    const char *nome;
+    const char* nome;
     int item;
-    int resposta; // 0: no question
+    int resposta;  // 0: no question
     bool segue;
     std::string pallets;
   };
@@ -242,8 +221,8 @@ TEST_F(Estorno, ThePalletRuleGoesOnAsksOrRefuses) {
       {"complete, No", 3, ui::mrNo, false, "10:I,11:C,12:C,13:I,14:C"},
       {"complete, Yes", 3, ui::mrYes, true, "10:I,11:C,12:C,13:I,14:I"},
   };
-  NaJanela([&](Estornar &, Detalhe &, TF_Recepcao_Produto &) {
-    for (const Caso &c : casos) {
+  NaJanela([&](Estornar&, Detalhe&, TF_Recepcao_Produto&) {
+    for (const Caso& c : casos) {
       SCOPED_TRACE(c.nome);
       if (c.resposta)
         driver->ExpectMessage(ui::MsgDlgType::Confirmation,
@@ -270,22 +249,20 @@ TEST_F(Estorno, ConfirmingABoxDeletesItsItemAndFreesItsTag) {
   Pallet(11, "C");
   Item(1, "00000301", 5, 0, 11);
   Item(2, "00000302");
-  Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-       "id_lote_entrada) VALUES (1, 1, 'E200A', " +
-       LoteDoItem(1) + "), (2, 1, 'E200B', " + LoteDoItem(2) + ")");
-  driver->ExpectMessage(
-      ui::MsgDlgType::Confirmation,
-      "Atenção! Esta operação irá reabrir o Pallet (11). Deseja reabrir ?",
-      ui::mrYes);
-  NaJanela([&](Estornar &e, Detalhe &d, TF_Recepcao_Produto &) {
+  Exec(
+      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
+      "id_lote_entrada) VALUES (1, 1, 'E200A', " +
+      LoteDoItem(1) + "), (2, 1, 'E200B', " + LoteDoItem(2) + ")");
+  driver->ExpectMessage(ui::MsgDlgType::Confirmation,
+                        "Atenção! Esta operação irá reabrir o Pallet (11). Deseja reabrir ?", ui::mrYes);
+  NaJanela([&](Estornar& e, Detalhe& d, TF_Recepcao_Produto&) {
     d.contador_caixas = 3;
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 5));
     e.btnOkClick(e.btnOk);
     EXPECT_EQ(d.txtContador->Caption(), "000002");
     EXPECT_FALSE(e.btnOk->Enabled());
   });
-  EXPECT_EQ(Estado(),
-            "2 | 00000302:- | E200A:-,E200B:" + LoteDoItem(2) + " | 11:I");
+  EXPECT_EQ(Estado(), "2 | 00000302:- | E200A:-,E200B:" + LoteDoItem(2) + " | 11:I");
 }
 
 // The confirmation asks the right the products dialog asks, and leaves a
@@ -294,23 +271,23 @@ TEST_F(Estorno, TheConfirmationNeedsTheRightAndAnOpenReception) {
   Item(1, "00000301");
   const std::string antes = Estado();
   Banners(2);
-  NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
+  NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
     Exec("UPDATE morvo_rh.funcionario SET permite_estornar_recepcao = 0");
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 5));
     e.btnOkClick(e.btnOk);
     Exec("UPDATE morvo_rh.funcionario SET permite_estornar_recepcao = 1");
-    Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = "
-         "current_date WHERE id_recepcao_produto = 5");
+    Exec(
+        "UPDATE morvo_ven.recepcao_produto SET data_encerramento = "
+        "current_date WHERE id_recepcao_produto = 5");
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 5));
     e.btnOkClick(e.btnOk);
     EXPECT_FALSE(e.btnOk->Enabled());
-    Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = NULL WHERE "
-         "id_recepcao_produto = 5");
+    Exec(
+        "UPDATE morvo_ven.recepcao_produto SET data_encerramento = NULL WHERE "
+        "id_recepcao_produto = 5");
   });
-  EXPECT_EQ(banners,
-            (std::vector<std::string>{
-                "Usuário sem permissão para esta Operação!  @14",
-                "Operação não permitida! A recepção está encerrada! @14"}));
+  EXPECT_EQ(banners, (std::vector<std::string>{"Usuário sem permissão para esta Operação!  @14",
+                                               "Operação não permitida! A recepção está encerrada! @14"}));
   EXPECT_EQ(Estado(), antes);
 }
 
@@ -325,15 +302,15 @@ TEST_F(Estorno, AnExportBoxGivesItsBookingBack) {
       peso) VALUES (1, 1, '00000301', 2, 10.5), (2, 1, '00000302', 3, 12);
     UPDATE morvo_ven.item_pedido SET quantidade_expedido = 5, quantidade_peso = 22.5;)");
   Item(1, "00000301", 7);
-  Exec("UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = 1 WHERE "
-       "numero_caixa = '00000301'");
-  NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
+  Exec(
+      "UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = 1 WHERE "
+      "numero_caixa = '00000301'");
+  NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
     e.idRecepcaoProduto = 7;
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 7));
     e.btnOkClick(e.btnOk);
   });
-  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"),
-            "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"), "0");
   EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ',') FROM "
                    "morvo_ven.item_pedido_lote"),
             "2");
@@ -343,27 +320,30 @@ TEST_F(Estorno, AnExportBoxGivesItsBookingBack) {
 }
 
 class EstornoGancheira : public Estorno {
-protected:
+ protected:
   void SetUp() override {
     Estorno::SetUp();
-    Exec("INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) "
-         "VALUES (42, 1), (43, 1)");
+    Exec(
+        "INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) "
+        "VALUES (42, 1), (43, 1)");
     Item(1, "00000301", 5, 42);
     Item(2, "00000302", 5, 42);
     Item(3, "00000303", 5, 42);
     Item(4, "00000304", 5, 43);
-    Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-         "id_lote_entrada) VALUES (1, 1, 'T1', " +
-         LoteDoItem(2) + ")");
+    Exec(
+        "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
+        "id_lote_entrada) VALUES (1, 1, 'T1', " +
+        LoteDoItem(2) + ")");
   }
 };
 
 // "G" + id: every box still in the hook leaves, the hook is dismantled; a
 // shipped box or one booked on an order stays out of it.
 TEST_F(EstornoGancheira, AHookLabelReversesEveryBoxStillInTheHook) {
-  Exec("UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = "
-       "'00000303'");
-  NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
+  Exec(
+      "UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = "
+      "'00000303'");
+  NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
     e.edtNumeroCaixa->Text = "G42";
     e.btnExecutarClick(e.btnExecutar);
     ASSERT_TRUE(e.btnOk->Enabled());
@@ -389,7 +369,7 @@ TEST_F(EstornoGancheira, AHookIsReversedAllOrNothing) {
   Recepcao(7, "C", "L", "aberta");
   const std::string antes = Estado();
   struct Caso {
-    const char *nome;
+    const char* nome;
     std::string prepara, desfaz;
     std::function<void()> espera;
   };
@@ -427,23 +407,22 @@ TEST_F(EstornoGancheira, AHookIsReversedAllOrNothing) {
        "DROP TRIGGER corta ON morvo_ven.item_recepcao_produto; DROP FUNCTION "
        "morvo_ven.corta()",
        [this] {
-         driver->ExpectMessage(
-             ui::MsgDlgType::Error,
-             "Erro ao tentar estornar a caixa informada!\r\nErro: \"server "
-             "closed the connection "
-             "unexpectedly\n\tThis probably means the server terminated "
-             "abnormally\n\tbefore or "
-             "while processing the request.\"");
+         driver->ExpectMessage(ui::MsgDlgType::Error,
+                               "Erro ao tentar estornar a caixa informada!\r\nErro: \"server "
+                               "closed the connection "
+                               "unexpectedly\n\tThis probably means the server terminated "
+                               "abnormally\n\tbefore or "
+                               "while processing the request.\"");
          // Leaving the window reads the list again on the lost session.
-         driver->OnForm("F_Erro", [](Operator &e) { e.CloseWindow(); });
+         driver->OnForm("F_Erro", [](Operator& e) { e.CloseWindow(); });
        }},
   };
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     banners.clear();
     Exec(c.prepara);
     c.espera();
-    NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
+    NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
       e.edtNumeroCaixa->Text = "G42";
       e.btnExecutarClick(e.btnExecutar);
       ASSERT_TRUE(e.btnOk->Enabled());
@@ -457,17 +436,15 @@ TEST_F(EstornoGancheira, AHookIsReversedAllOrNothing) {
 // An unknown hook and a hook label that is no number name no hook.
 TEST_F(EstornoGancheira, AnUnknownHookIsRefused) {
   Banners(2);
-  NaJanela([&](Estornar &e, Detalhe &, TF_Recepcao_Produto &) {
-    for (const char *rotulo : {"G77", "G4X"}) {
+  NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
+    for (const char* rotulo : {"G77", "G4X"}) {
       e.edtNumeroCaixa->Text = rotulo;
       e.btnExecutarClick(e.btnExecutar);
       EXPECT_FALSE(e.btnOk->Enabled());
       EXPECT_FALSE(e.lendo_gancheira);
     }
   });
-  EXPECT_EQ(banners,
-            std::vector<std::string>(
-                2, "Operação não permitida! Gancheira não localizada! @14"));
+  EXPECT_EQ(banners, std::vector<std::string>(2, "Operação não permitida! Gancheira não localizada! @14"));
 }
 
 // The antenna's tag reaches the window at the next 1000 ms tick; an unknown
@@ -475,29 +452,27 @@ TEST_F(EstornoGancheira, AnUnknownHookIsRefused) {
 TEST_F(Estorno, TheAntennasTagIsReadAtTheNextTick) {
   io::testing::LoopbackServer antena(core::App().Loop());
   Item(1, "00000301");
-  Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-       "id_lote_entrada) VALUES (1, 1, 'E2001', " +
-       LoteDoItem(1) + ")");
+  Exec(
+      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
+      "id_lote_entrada) VALUES (1, 1, 'E2001', " +
+      LoteDoItem(1) + ")");
   Exec("UPDATE morvo.config_morvo SET versao_controle_estoque = 2");
-  driver->ExpectMessage(ui::MsgDlgType::Warning,
-                        "Etiqueta não localizada! RFID");
-  NoDetalhe(3, false, [&](Operator &op, TF_Recepcao_Produto &l, Detalhe &d) {
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "Etiqueta não localizada! RFID");
+  NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto& l, Detalhe& d) {
     l.VERSAO_CONTROLE_ESTOQUE = 2;
     LeitorRFID.delimitador = "#";
     LeitorRFID.tamanho_tag = 300;
-    ConfigurarSocketRFID(d.ssClient, "", "127.0.0.1",
-                         rtl::Variant(antena.Port()));
+    ConfigurarSocketRFID(d.ssClient, "", "127.0.0.1", rtl::Variant(antena.Port()));
     ASSERT_TRUE(antena.WaitForConnection());
     d.terminal_utiliza_rfid = true;
-    driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator &r) {
-      auto &e = dynamic_cast<Estornar &>(r.Window());
+    driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator& r) {
+      auto& e = dynamic_cast<Estornar&>(r.Window());
       EXPECT_TRUE(e.TimerRFID->Enabled());
       antena.Send("E2FFFF");
-      core::App().Loop().RunUntil([&] { return d.UltimaTag == "E2FFFF"; },
-                                  2000);
+      core::App().Loop().RunUntil([&] { return d.UltimaTag == "E2FFFF"; }, 2000);
       r.Wait(1000);
       EXPECT_EQ(d.UltimaTag, "");
-      r.Wait(3000); // told once
+      r.Wait(3000);  // told once
       antena.Send("E2001");
       core::App().Loop().RunUntil([&] { return d.UltimaTag == "E2001"; }, 2000);
       EXPECT_FALSE(e.btnOk->Enabled());
@@ -511,8 +486,7 @@ TEST_F(Estorno, TheAntennasTagIsReadAtTheNextTick) {
     });
     op.Click("btnEstornar");
   });
-  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"),
-            "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"), "0");
   EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM "
                    "morvo_pcp.tag_rfid"),
             "-");
@@ -520,23 +494,23 @@ TEST_F(Estorno, TheAntennasTagIsReadAtTheNextTick) {
 
 // A station with a serial reader on a pseudo-terminal pair.
 class EstornoSerial : public Estorno {
-protected:
+ protected:
   void SetUp() override {
     Estorno::SetUp();
     setenv("ClientName", "LEITOR-01", 1);
     io::PathMap map = io::CurrentPathMap();
-    for (int i = 1; i <= 20; ++i)
-      map.RemoveDevice("COM" + std::to_string(i));
+    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
     io::SetPathMap(std::move(map));
     leitor.MapAs("COM4");
-    Exec("INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, "
-         "estacao, codigo_empresa, porta_leitor, "
-         "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, "
-         "bits_parada_leitor, paridade_leitor, "
-         "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, "
-         "'COM4', 'S', 9600, 8, 1, 'Nenhum', "
-         "'Nenhum', 0)");
-    Layout(1, 8, {{"NUMERO_CAIXA", 1, 8}});
+    Exec(
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, "
+        "estacao, codigo_empresa, porta_leitor, "
+        "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, "
+        "bits_parada_leitor, paridade_leitor, "
+        "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, "
+        "'COM4', 'S', 9600, 8, 1, 'Nenhum', "
+        "'Nenhum', 0)");
+    LayoutCodigoBarras(1, 8, {{"NUMERO_CAIXA", 1, 8}});
   }
   void TearDown() override {
     driver->Finish();
@@ -553,15 +527,16 @@ protected:
 TEST_F(EstornoSerial, ALabelFromTheSerialReaderIsReversedWithF5) {
   Item(1, "00000301");
   Item(2, "00000302");
-  Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-       "id_lote_entrada) VALUES (1, 1, 'E2001', " +
-       LoteDoItem(1) + ")");
-  NoDetalhe(3, false, [&](Operator &op, TF_Recepcao_Produto &, Detalhe &d) {
+  Exec(
+      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
+      "id_lote_entrada) VALUES (1, 1, 'E2001', " +
+      LoteDoItem(1) + ")");
+  NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
     ASSERT_TRUE(d.ComPortLeitor->Connected());
     ASSERT_EQ(d.Q_Item_Recepcao_Produto.FieldByName("CAIXAS").AsString(), "2");
     d.contador_caixas = 2;
-    driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator &r) {
-      auto &e = dynamic_cast<Estornar &>(r.Window());
+    driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator& r) {
+      auto& e = dynamic_cast<Estornar&>(r.Window());
       ASSERT_TRUE(e.ComPortLeitor->Connected());
       EXPECT_FALSE(e.edtNumeroCaixa->Enabled());
       leitor.Trickle(core::App().Loop(), std::string("\0\0000", 3), 1);
@@ -574,7 +549,7 @@ TEST_F(EstornoSerial, ALabelFromTheSerialReaderIsReversedWithF5) {
       EXPECT_FALSE(e.ComPortLeitor->DiscardNull());
       r.Press(ui::VK_F5);
       EXPECT_FALSE(e.btnOk->Enabled());
-      r.Press(ui::VK_ESCAPE); // Esc does not leave
+      r.Press(ui::VK_ESCAPE);  // Esc does not leave
       r.Press(ui::VK_F10);
     });
     op.Click("btnEstornar");
@@ -585,4 +560,4 @@ TEST_F(EstornoSerial, ALabelFromTheSerialReaderIsReversedWithF5) {
   EXPECT_EQ(Estado(), "2 | 00000302:- | E2001:-");
 }
 
-} // namespace
+}  // namespace

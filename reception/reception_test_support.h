@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/core_test_support.h"
 #include "forms/base/U_PesquisaGlobal5.h"
@@ -81,6 +83,18 @@ class RecepcaoTest : public core::testing::HostSessionTest {
            " WHERE id_recepcao_produto = " + std::to_string(id));
   }
 
+  // A barcode layout of that length with its fields (name, position, digits).
+  void LayoutCodigoBarras(int id, int comprimento, const std::vector<std::tuple<std::string, int, int>>& campos) {
+    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (" +
+         std::to_string(id) + ", " + std::to_string(comprimento) + ")");
+    for (const auto& [nome, posicao, digitos] : campos)
+      Exec(
+          "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+          "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (" +
+          std::to_string(++campos_layout_) + ", " + std::to_string(id) + ", '" + nome + "', " +
+          std::to_string(posicao) + ", " + std::to_string(digitos) + ")");
+  }
+
   // The shared lookup window, which the plug-in makes when it loads.
   void AbrePesquisa() {
     DefineRegistroPesquisas(&core::Databases());
@@ -116,6 +130,7 @@ class RecepcaoTest : public core::testing::HostSessionTest {
   }
 
  private:
+  int campos_layout_ = 0;
   bool pesquisa_ = false;
   std::string pasta_;
   std::filesystem::path anterior_;
