@@ -42,3 +42,9 @@ CREATE INDEX historico_bloqueio_material_data ON morvo_mat.historico_bloqueio_ma
 
 -- An EAN of one company; none: every company's.
 ALTER TABLE morvo_ven.produto_ean ADD COLUMN IF NOT EXISTS codigo_empresa numeric(4);
+
+-- The company's reception tare is a letter: "P" the product's tare, "B" no tare field.
+ALTER TABLE morvo_ven.parametros
+  ALTER COLUMN tara_recepcao DROP DEFAULT,
+  ALTER COLUMN tara_recepcao TYPE varchar(1)
+    USING CASE WHEN tara_recepcao = 0 THEN NULL ELSE tara_recepcao::text END;

@@ -353,14 +353,18 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The tracked piece of a type "R" weighing asked and checked; false after
   // its message, with a new weighing armed.
   bool PecaRastreadaPesagem();
+  // The tracked piece of this reception by sequence, side, product and
+  // slaughter day; when found it becomes the window's tracked piece.
+  bool LocalizaPecaRastreada(double sequencial, const std::string& sequencia, const std::string& banda,
+                             rtl::DateTime abate);
   // The product code that narrows an own label's EAN: the composition row
   // the last weighing stands on (0 when none).
   double ProdutoDaComposicao();
   // Step of the own-label road: the box kept for the next confirmation.
   void SeguraTransferencia(int etiquetas, int tamanhoNumeroCaixa, const std::string& numeroCaixa,
                            const std::string& codigoProduto, double sequencial, double quantidade, double taraTotal,
-                           double taraEmbalagem, double taraCaixa, rtl::DateTime producao,
-                           const rtl::Variant& destino, const rtl::Variant& idioma, bool imprimir, bool palletizar);
+                           double taraEmbalagem, double taraCaixa, rtl::DateTime producao, const rtl::Variant& destino,
+                           const rtl::Variant& idioma, bool imprimir, bool palletizar);
   // The label-quantity dialog records through the weighing; its "Detalhes"
   // is the toolbar's.
   class GeradorPesagem : public TGeradorEtiquetas {

@@ -52,7 +52,7 @@ void TF_Recepcao_Produto_Detalhe::ComPortBalancaAfterOpen(ui::Component*) {}
 void TF_Recepcao_Produto_Detalhe::ComPortBalancaAfterClose(ui::Component*) {}
 
 std::string TF_Recepcao_Produto_Detalhe::RetornaValor(const std::string& texto, const std::string& inicio,
-                                                       const std::string& fim) {
+                                                      const std::string& fim) {
   if (inicio.empty() || fim.empty()) return "";
   std::string resto = texto, valor;
   for (;;) {

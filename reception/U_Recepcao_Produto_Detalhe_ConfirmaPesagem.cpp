@@ -97,8 +97,7 @@ std::string TF_Recepcao_Produto_Detalhe::TextoEtiquetaPesagem(const std::string&
                                                               rtl::DateTime data_recepcao) {
   const double numero = rtl::StrToFloat(rtl::Trim(numero_caixa));
   return rtl::FormatFloat(prefixo ? "00000000000" : "00000000", numero) + AlinharDireita(ean, 13) +
-         rtl::FormatFloat("0000000", peso_kg * 1000) + "3" + rtl::FormatDateTime("yymmdd", data_recepcao) + "01" +
-         "A";
+         rtl::FormatFloat("0000000", peso_kg * 1000) + "3" + rtl::FormatDateTime("yymmdd", data_recepcao) + "01" + "A";
 }
 
 double TF_Recepcao_Produto_Detalhe::PesoCaixaPesagem(long double peso, bool gancheira, int pecas, bool com_osso,
@@ -140,7 +139,8 @@ std::string TF_Recepcao_Produto_Detalhe::NumeroCaixaPesagem(const std::string& c
     }
     return rtl::FormatFloat("00000000", n) + PrefixoEmpresaCaixa;
   };
-  if (Cabecalho("Tipo Recepção") != "D") return nova("Problemas ao gerar um número de caixa novo.\r\nProcesso abortado!");
+  if (Cabecalho("Tipo Recepção") != "D")
+    return nova("Problemas ao gerar um número de caixa novo.\r\nProcesso abortado!");
   data::Query& q = Q_EtqExpProdutoPeso;
   q.Close();
   q.ParamByName("CODIGO_PRODUTO").SetValue(codigo);
@@ -153,8 +153,8 @@ std::string TF_Recepcao_Produto_Detalhe::NumeroCaixaPesagem(const std::string& c
   }
   if (q.IsEmpty()) {
     const rtl::Variant descricao = BuscaValor("MORVO_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo);
-    ui::MessageBox("Não foram encontradas etiquetas expedidas do produto " + descricao.AsString() + ". " + "\r" +
-                       "\n" + "Verifique o peso ou use o tipo de recepção \"Entrada\".",
+    ui::MessageBox("Não foram encontradas etiquetas expedidas do produto " + descricao.AsString() + ". " + "\r" + "\n" +
+                       "Verifique o peso ou use o tipo de recepção \"Entrada\".",
                    kAdvertencia, ui::MB_ICONWARNING);
     rtl::Abort();
   }
@@ -294,8 +294,8 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     ean.ParamByName("CODIGO_EMPRESA").SetValue(empresa);
     ean.Open();
     if (ean.IsEmpty() || ean.Fields(0).IsNull()) {
-      MensagemPadrao("Código EAN do produto " + produto + " não cadastrado para a empresa " + empresa.AsString() +
-                         "!" + "\r" + "Acesse o cadastro de Produtos e cadastre para continuar!",
+      MensagemPadrao("Código EAN do produto " + produto + " não cadastrado para a empresa " + empresa.AsString() + "!" +
+                         "\r" + "Acesse o cadastro de Produtos e cadastre para continuar!",
                      19, false);
       rtl::Abort();
     }
@@ -357,25 +357,11 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaPesagem() {
   const rtl::DateTime abate = rtl::DateOf(r.cxDataAbate->Date());
   const std::string data_texto = rtl::FormatDateTime("dd/mm/yyyy", abate);
   const rtl::Variant id = lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").Value();
-  const rtl::Variant produto = BuscaValor("MORVO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "",
-                                          Codigo(edProduto->Value()));
-  reception::Consulta q(
-      "SELECT /*PRG #315*/ R.ID_RECEPCAO_ITEM_RASTREADO FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO R "
-      "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND R.SEQUENCIA_ABATE = :SEQUENCIA AND R.BANDA = :BANDA "
-      "AND R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
-  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
-  q.ParamByName("SEQUENCIA").SetValue(rtl::StrToFloatDef(sequencia, -1));
-  q.ParamByName("BANDA").SetValue(rtl::StrToFloatDef(banda, -1));
-  q.ParamByName("SEQUENCIAL_PRODUTO").SetValue(produto);
-  q.ParamByName("DATA_ABATE").SetValue(abate);
-  q.Open();
-  if (q.IsEmpty())
+  const rtl::Variant produto =
+      BuscaValor("MORVO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", Codigo(edProduto->Value()));
+  if (!LocalizaPecaRastreada(static_cast<double>(produto.IsNull() ? 0 : produto.AsDouble()), sequencia, banda, abate))
     return recusa("Sequencia " + sequencia + " - " + banda + " - " + data_texto +
                   " da peça não foi encontrada no mapa de rastreabilidade!");
-  RastrSequencia = static_cast<int>(rtl::StrToFloatDef(sequencia, 0));
-  RastrBanda = static_cast<int>(rtl::StrToFloatDef(banda, 0));
-  RastrID = q.Fields(0).AsFloat();
-  data_abate = abate;
   // The piece already received, on the dialog's slaughter day first.
   reception::Consulta lidas(
       "SELECT /*PRG #315*/ TRUNC(R.DATA_ABATE) DATA_ABATE, COUNT(1) QUANTIDADE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
@@ -395,4 +381,24 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaPesagem() {
     return recusa("A peça com a sequencia " + sequencia + "-" + banda + " não encontrada na data de abate " +
                   data_texto + "!");
   return recusa("A peça sequencia " + sequencia + "-" + banda + "-" + data_texto + " já foi recepcionada! !");
+}
+
+bool TF_Recepcao_Produto_Detalhe::LocalizaPecaRastreada(double sequencial, const std::string& sequencia,
+                                                        const std::string& banda, rtl::DateTime abate) {
+  reception::Consulta q(
+      "SELECT /*PRG #315*/ R.ID_RECEPCAO_ITEM_RASTREADO FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO R "
+      "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND R.SEQUENCIA_ABATE = :SEQUENCIA AND R.BANDA = :BANDA "
+      "AND R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
+  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
+  q.ParamByName("SEQUENCIA").SetValue(rtl::StrToFloatDef(sequencia, -1));
+  q.ParamByName("BANDA").SetValue(rtl::StrToFloatDef(banda, -1));
+  q.ParamByName("SEQUENCIAL_PRODUTO").SetValue(sequencial);
+  q.ParamByName("DATA_ABATE").SetValue(rtl::DateOf(abate));
+  q.Open();
+  if (q.IsEmpty()) return false;
+  RastrSequencia = static_cast<int>(rtl::StrToFloatDef(sequencia, 0));
+  RastrBanda = static_cast<int>(rtl::StrToFloatDef(banda, 0));
+  RastrID = q.Fields(0).AsFloat();
+  data_abate = abate;
+  return true;
 }

@@ -576,27 +576,13 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreada(double sequencial) {
   const rtl::DateTime abate = r.cxDataAbate->Date();
   const std::string dataTexto = rtl::FormatDateTime("dd/mm/yyyy", abate);
   const double id = lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat();
-  reception::Consulta q(
-      "SELECT /*PRG #315*/ R.ID_RECEPCAO_ITEM_RASTREADO FROM MORVO_PCP.RECEPCAO_ITEM_RASTREADO R "
-      "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND R.SEQUENCIA_ABATE = :SEQUENCIA AND R.BANDA = :BANDA "
-      "AND R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND TRUNC(R.DATA_ABATE) = :DATA_ABATE");
-  q.ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
-  q.ParamByName("SEQUENCIA").SetValue(rtl::StrToFloatDef(sequencia, -1));
-  q.ParamByName("BANDA").SetValue(rtl::StrToFloatDef(banda, -1));
-  q.ParamByName("SEQUENCIAL_PRODUTO").SetValue(sequencial);
-  q.ParamByName("DATA_ABATE").SetValue(rtl::DateOf(abate));
-  q.Open();
-  if (q.IsEmpty()) {
+  if (!LocalizaPecaRastreada(sequencial, sequencia, banda, abate)) {
     MensagemPadrao("Sequencia " + sequencia + " - " + banda + " - " + dataTexto +
                        " da peça não foi encontrada no mapa de rastreabilidade!",
                    14, false);
     if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
     return false;
   }
-  RastrSequencia = static_cast<int>(rtl::StrToFloatDef(sequencia, 0));
-  RastrBanda = static_cast<int>(rtl::StrToFloatDef(banda, 0));
-  RastrID = q.Fields(0).AsFloat();
-  data_abate = abate;
   reception::Consulta lidas(
       "SELECT /*PRG #315*/ COUNT(1) FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
       "JOIN MORVO_PCP.RECEPCAO_ITEM_RASTREADO R ON R.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO "
@@ -648,10 +634,9 @@ double TF_Recepcao_Produto_Detalhe::ProdutoDaComposicao() {
 }
 
 void TF_Recepcao_Produto_Detalhe::SeguraTransferencia(int etiquetas, int tamanhoNumeroCaixa,
-                                                      const std::string& numeroCaixa,
-                                                      const std::string& codigoProduto, double sequencial,
-                                                      double quantidade, double taraTotal, double taraEmbalagem,
-                                                      double taraCaixa, rtl::DateTime producao,
+                                                      const std::string& numeroCaixa, const std::string& codigoProduto,
+                                                      double sequencial, double quantidade, double taraTotal,
+                                                      double taraEmbalagem, double taraCaixa, rtl::DateTime producao,
                                                       const rtl::Variant& destino, const rtl::Variant& idioma,
                                                       bool imprimir, bool palletizar) {
   vconfirmou_peso_transferencia = false;

@@ -64,7 +64,8 @@ void TF_Recepcao_Produto_Detalhe::edMaterialExit(ui::Component*) {
   if (codigo > 0) {
     const std::string texto = Codigo(codigo);
     L_Material->Caption = BuscaValor("MORVO_MAT.MATERIAL", "NOME", "CODIGO_MATERIAL", "", texto).AsString();
-    const rtl::Variant minimo = BuscaValor("MORVO_MAT.MATERIAL", "NVL(PESO_BRUTO * 0.15,0)", "CODIGO_MATERIAL", "", texto);
+    const rtl::Variant minimo =
+        BuscaValor("MORVO_MAT.MATERIAL", "NVL(PESO_BRUTO * 0.15,0)", "CODIGO_MATERIAL", "", texto);
     peso_minimo = minimo.IsNull() ? 0 : minimo.AsDouble();
     if (codigo != codigoPesagemAntigo) {
       edtTara->SetValue(0);
@@ -111,8 +112,8 @@ bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoInativoMaterial() {
   q.ParamByName("ALMOXARIFADO").SetValue(rtl::StrToFloatDef(Cabecalho("Código Almoxarifado"), 0));
   q.Open();
   if (!q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsInteger() != 0) return false;
-  MensagemPadrao("O almoxarifado " + dbAlmoxarifado->Text() + " não está ativo para o Material " +
-                     edMaterial->Text() + "! Verifique os dados no cadastro de Materiais !",
+  MensagemPadrao("O almoxarifado " + dbAlmoxarifado->Text() + " não está ativo para o Material " + edMaterial->Text() +
+                     "! Verifique os dados no cadastro de Materiais !",
                  14, false);
   return true;
 }
@@ -136,8 +137,7 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(ui::Component* sender) 
   reception::Consulta bloco(
       "BEGIN\n  morvo_ven.pkg_item_recepcao_material.incluir(:p_id_recepcao_produto, :p_codigo_material, :p_peso, "
       ":p_quantidade, :p_forma_entrada);\n  commit;\nEND;");
-  bloco.ParamByName("p_id_recepcao_produto")
-      .SetValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
+  bloco.ParamByName("p_id_recepcao_produto").SetValue(lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
   bloco.ParamByName("p_codigo_material").SetValue(edMaterial->Value());
   bloco.ParamByName("p_peso").SetValue(edPesoMaterial->Value());
   bloco.ParamByName("p_quantidade").SetValue(0.0);

@@ -36,10 +36,38 @@ TEST(TextoEtiquetaPesagem, LaysTheBoxEanGramsAndDateOut) {
     const char* texto;
   };
   for (const Caso& c : {
-           Caso{"00001234", false, 12.345, "00001234" "7891000001234" "0012345" "3" "240315" "01" "A"},
-           Caso{"00001234001", true, 12.345, "00001234001" "7891000001234" "0012345" "3" "240315" "01" "A"},
-           Caso{" 77 ", false, 0.0004, "00000077" "7891000001234" "0000000" "3" "240315" "01" "A"},
-           Caso{"5", false, 10000, "00000005" "7891000001234" "10000000" "3" "240315" "01" "A"},
+           Caso{"00001234", false, 12.345,
+                "00001234"
+                "7891000001234"
+                "0012345"
+                "3"
+                "240315"
+                "01"
+                "A"},
+           Caso{"00001234001", true, 12.345,
+                "00001234001"
+                "7891000001234"
+                "0012345"
+                "3"
+                "240315"
+                "01"
+                "A"},
+           Caso{" 77 ", false, 0.0004,
+                "00000077"
+                "7891000001234"
+                "0000000"
+                "3"
+                "240315"
+                "01"
+                "A"},
+           Caso{"5", false, 10000,
+                "00000005"
+                "7891000001234"
+                "10000000"
+                "3"
+                "240315"
+                "01"
+                "A"},
        }) {
     SCOPED_TRACE(c.caixa);
     const std::string t = Detalhe::TextoEtiquetaPesagem(c.caixa, c.prefixo, "7891000001234", c.peso, dia);
@@ -78,8 +106,8 @@ TEST(RetornaValor, TakesTheLastCompletePair) {
     const char* texto;
     const char* valor;
   };
-  for (const Caso& c : {Caso{"<12,5E>", "12,5E"}, Caso{"<1E><2E>", "2E"}, Caso{"x>y<3E>", "3E"},
-                        Caso{"<4E><5", "4E"}, Caso{"<6", ""}, Caso{"", ""}}) {
+  for (const Caso& c : {Caso{"<12,5E>", "12,5E"}, Caso{"<1E><2E>", "2E"}, Caso{"x>y<3E>", "3E"}, Caso{"<4E><5", "4E"},
+                        Caso{"<6", ""}, Caso{"", ""}}) {
     SCOPED_TRACE(c.texto);
     EXPECT_EQ(Detalhe::RetornaValor(c.texto, "<", ">"), c.valor);
   }
@@ -153,8 +181,9 @@ class Pesagem : public reception::testing::RecepcaoTest {
   void Abre(const std::string& tipo, const std::string& forma,
             const std::function<void(Operator&, TF_Recepcao_Produto&, Detalhe&)>& f, const std::string& extra = "") {
     const bool outro = tipo == "D" || tipo == "M";
-    Exec("DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.item_recepcao_material;"
-         "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
+    Exec(
+        "DELETE FROM morvo_ven.item_recepcao_produto; DELETE FROM morvo_ven.item_recepcao_material;"
+        "DELETE FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 5");
     Recepcao(5, outro ? "C" : tipo, forma, "aberta", ", id_destino_recepcao_produto = 3" + extra);
     // Manual and standard-weight entry ask for the password.
     if (forma == "M" || forma == "P")
@@ -267,7 +296,11 @@ TEST_F(Pesagem, FixedFormatsNeedTheirStartCharacterButDigitron) {
       {1, "\x02xEx012345yy", 12.345},  // TOLEDO: stability at +2, weight from +4
       {1, "xEx012345yy", -1},          // TOLEDO without its start: ignored
       {2, "E0012345\r", 12.345},       // DIGITRON needs none
-      {3, "\x02" "1.5E\x03\x02" "12.345E\x03", 12.345},  // LIDER: the last pair, "." read as ","
+      {3,
+       "\x02"
+       "1.5E\x03\x02"
+       "12.345E\x03",
+       12.345},  // LIDER: the last pair, "." read as ","
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -290,9 +323,13 @@ TEST_F(Pesagem, AnIpScaleReadsTornFramesAndADroppedSocketTurnsTheScaleOffQuietly
     core::App().Loop().RunUntil([&] { return d.ssClientBalanca->Active(); }, 2000);
     Produto(op, "1010");
     EXPECT_EQ(d.LedProduto->Hint(), "Balança Ativada.");
-    servidor.Send("noise\x02" "E00000");
+    servidor.Send(
+        "noise\x02"
+        "E00000");
     core::App().Loop().RunFor(50);
-    servidor.Send("00\x02" "E0012");
+    servidor.Send(
+        "00\x02"
+        "E0012");
     core::App().Loop().RunFor(50);
     servidor.Send("345");
     core::App().Loop().RunUntil([&] { return d.edPeso->Value() != 0; }, 2000);
@@ -607,10 +644,10 @@ TEST_F(Pesagem, ProductRefusalsShowTheirMessageAndRecordNothing) {
   struct Caso {
     const char* nome;
     const char* produto;
-    bool pesa;                 // weighed and confirmed after the product
-    const char* sql;           // before the window
-    const char* mensagem;      // operator message, or
-    const char* caixa;         // message box (warning or error)
+    bool pesa;             // weighed and confirmed after the product
+    const char* sql;       // before the window
+    const char* mensagem;  // operator message, or
+    const char* caixa;     // message box (warning or error)
     ui::MsgDlgType tipo;
   };
   const std::vector<Caso> casos = {
@@ -650,6 +687,82 @@ TEST_F(Pesagem, ProductRefusalsShowTheirMessageAndRecordNothing) {
     EXPECT_EQ(mensagens, c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
     EXPECT_EQ(Itens(), "");
     Exec("UPDATE morvo_mat.estoque SET ativo = 1");
+  }
+}
+
+TEST_F(Pesagem, ATrackedPieceMustBeInTheMapAndIsReceivedOnce) {
+  Exec(R"(INSERT INTO morvo_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+            sequencial_produto, sequencia_abate, banda, data_abate) VALUES (1, 5, 1, 15, 2, DATE '2024-02-19');)");
+  auto peca = [this](const char* sequencia) {
+    driver->OnForm("F_Recepcao_Produto_Sequencia", [sequencia](Operator& op) {
+      op.Type("Edit_Sequencia", sequencia);
+      op.Press(ui::VK_RETURN);
+      op.Type("Edit_Banda", "2");
+      op.Focus("cxDataAbate");
+      op.Type("cxDataAbate", "19/02/2024");
+      op.Press(ui::VK_RETURN);
+    });
+  };
+  Recepcao(5, "R", "B", "aberta", ", id_destino_recepcao_produto = 3");
+  struct Caso {
+    const char* sequencia;
+    int dialogos;  // the weighing asks, then the label road asks again
+    const char* mensagem;
+    const char* itens;
+  };
+  for (const Caso& c :
+       {Caso{"16", 1, "Sequencia 16 - 2 - 19/02/2024 da peça não foi encontrada no mapa de rastreabilidade! @14", ""},
+        Caso{"15", 2, nullptr, "1010 12.345 00001234"},
+        Caso{"15", 1, "A peça sequencia 15-2-19/02/2024 já foi recepcionada! ! @14", "1010 12.345 00001234"}}) {
+    SCOPED_TRACE(std::string(c.sequencia) + " " + std::to_string(c.dialogos));
+    mensagens.clear();
+    for (int i = 0; i < c.dialogos; ++i) peca(c.sequencia);
+    if (c.mensagem) Mensagem();
+    NoDetalhe(4, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe&) {
+      Pesa(op, "1010", "0012345", [&](const std::string& q) { Envia(q); });
+    });
+    EXPECT_EQ(mensagens, c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
+    EXPECT_EQ(Itens(), c.itens);
+  }
+}
+
+TEST_F(Pesagem, TheLookupsOfProductBoxAndMaterialFillTheirFields) {
+  AbrePesquisa();
+  Exec(R"(INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, serie,
+            sequencial_produto, numero_caixa, peso, id_item_recepcao_produto) VALUES
+            (1, 1505, '1', 1, '00000301', 12, NULL), (2, 1505, '1', 2, '00000302', 13, NULL),
+            (3, 1505, '1', 2, '00000303', 14, 99), (4, 1506, '1', 2, '00000304', 15, NULL);
+          INSERT INTO morvo_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+            sequencial_produto) VALUES (1, 5, 2);)");
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    const char* botao;
+    int linhas;  // rows offered
+  };
+  for (const Caso& c :
+       {Caso{"products", "C", "B_Produto", 4}, Caso{"tracked products", "R", "B_Produto", 1},
+        Caso{"boxes the invoice announces", "C", "btnNumeroCaixa", 2}, Caso{"materials", "M", "btnMaterial", 6}}) {
+    SCOPED_TRACE(c.nome);
+    int linhas = -1;
+    driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+      linhas = F_PesquisaGlobal5->Query.RecordCount();
+      op.Click("B_OK");
+    });
+    Abre(c.tipo, "B", [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      dynamic_cast<ui::SpeedButton*>(d.FindComponent(c.botao))->Click();
+      if (std::string(c.botao) == "B_Produto") {
+        EXPECT_GT(d.edProduto->Value(), 0);
+        EXPECT_NE(d.L_Produto->Caption(), "");
+        if (c.linhas == 1) EXPECT_DOUBLE_EQ(d.edProduto->Value(), 1020);
+      } else if (std::string(c.botao) == "btnMaterial") {
+        EXPECT_GT(d.edMaterial->Value(), 0);
+        EXPECT_NE(d.L_Material->Caption(), "");
+      } else {
+        EXPECT_EQ(d.edtNumeroCaixa->Text().substr(0, 7), "0000030");
+      }
+    });
+    EXPECT_EQ(linhas, c.linhas);
   }
 }
 
