@@ -12,6 +12,7 @@
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Material_Item.h"
+#include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
 #include "reception/reception_test_support.h"
 
 namespace {
@@ -101,6 +102,26 @@ TEST_F(ItensRecebidos, TheDialogListsTheProductsBoxesAndItsTotals) {
   });
   EXPECT_EQ(linhas, (std::vector<std::string>{"1:00000302", "2:00000303", "3:00000301"}));
   EXPECT_EQ(depois_, "2");
+}
+
+// The label-quantity dialog's "&Detalhe" is the detail window's "&Detalhes".
+TEST_F(ItensRecebidos, TheLabelQuantityDialogsDetalheOpensTheProductsDialog) {
+  Item(1, "00000301");
+  std::string produto;
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+    driver->OnForm("F_Recepcao_Produto_Detalhe_Item", [&](Operator& p) {
+      produto = dynamic_cast<Produtos&>(p.Window()).lblProduto->Caption();
+      p.Click("B_Sair");
+    });
+    driver->OnForm("F_Recepcao_Produto_Quantidade_Etiqueta", [&](Operator& q) {
+      q.Click("SpeedButton3");
+      q.Click("SpeedButton1");
+    });
+    auto* q = ui::Create<TF_Recepcao_Produto_Quantidade_Etiqueta>(&d, &d.geradorPesagem, l.EmpresaEscolhida());
+    q->ShowModal();
+    ui::Component::Free(q);
+  });
+  EXPECT_EQ(produto, "1010 - Costela");
 }
 
 // Without the right, or in a closed reception, there is no "Exclui".
