@@ -18,7 +18,7 @@ using Detalhe = TF_Recepcao_Produto_Detalhe;
 using ui::Operator;
 
 // 8 box digits, 13 EAN digits, 7 weight digits, 1 decimals digit, 8 more, "A".
-std::string Propria(const std::string& caixa, const std::string& peso = "0012345") {
+std::string RotuloProprio(const std::string& caixa, const std::string& peso = "0012345") {
   return caixa + "7891000001234" + peso + "3" + "24031501" + "A";
 }
 
@@ -134,8 +134,8 @@ class RetornoArmazenagem : public EmLote {
 // Every line's length is checked before any box is recorded; the error names
 // the line (from 1) and the length expected.
 TEST_F(RetornoArmazenagem, ALineOfTheWrongLengthStopsTheFileBeforeAnyBox) {
-  const std::string arquivo =
-      Arquivo({Linha(Propria("00000301")), Linha(Propria("00000302")) + "X", Linha(Propria("00000303"))});
+  const std::string arquivo = Arquivo(
+      {Linha(RotuloProprio("00000301")), Linha(RotuloProprio("00000302")) + "X", Linha(RotuloProprio("00000303"))});
   driver->ExpectMessage(ui::MsgDlgType::Error, "ATENÇÃO! A Linha 2 não possui 46 caracteres.");
   Importa(arquivo);
   EXPECT_EQ(Caixas(), "");
@@ -144,7 +144,8 @@ TEST_F(RetornoArmazenagem, ALineOfTheWrongLengthStopsTheFileBeforeAnyBox) {
 
 // A blank label is passed over without a message.
 TEST_F(RetornoArmazenagem, BlankLabelsAreSkippedAndTheRestIsRecorded) {
-  Importa(Arquivo({Linha(Propria("00000301")), "00001" + std::string(38, ' ') + "001", Linha(Propria("00000303"))}));
+  Importa(Arquivo(
+      {Linha(RotuloProprio("00000301")), "00001" + std::string(38, ' ') + "001", Linha(RotuloProprio("00000303"))}));
   EXPECT_EQ(Caixas(), "00000301,00000303");
   EXPECT_EQ(gauge, 3);
 }
@@ -152,7 +153,8 @@ TEST_F(RetornoArmazenagem, BlankLabelsAreSkippedAndTheRestIsRecorded) {
 // A box refused with its message is passed over; the next line follows.
 TEST_F(RetornoArmazenagem, ARefusedBoxIsPassedOver) {
   Mensagens(1);
-  Importa(Arquivo({Linha(Propria("00000301")), Linha(Propria("00000302", "00X2345")), Linha(Propria("00000303"))}));
+  Importa(Arquivo({Linha(RotuloProprio("00000301")), Linha(RotuloProprio("00000302", "00X2345")),
+                   Linha(RotuloProprio("00000303"))}));
   EXPECT_EQ(Caixas(), "00000301,00000303");
   EXPECT_EQ(mensagens.size(), 1u);
 }
@@ -179,7 +181,8 @@ TEST_F(RetornoArmazenagem, ALineThatEndsTheImportKeepsTheBoxesBefore) {
       erros.push_back(op.Find<ui::Memo>("Memo1").Text());
       op.CloseWindow();
     });
-  Importa(Arquivo({Linha(Propria("00000301")), Linha(Propria("00000302")), Linha(Propria("00000303"))}));
+  Importa(
+      Arquivo({Linha(RotuloProprio("00000301")), Linha(RotuloProprio("00000302")), Linha(RotuloProprio("00000303"))}));
   EXPECT_EQ(Caixas(), "00000301");
   EXPECT_FALSE(erros.empty());
 }

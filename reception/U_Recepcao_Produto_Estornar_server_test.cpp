@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "devices/U_ImpressaoEtiquetasMensagem.h"
 #include "devices/U_RFID.h"
+#include "platform/io/ini_file.h"
 #include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
+#include "platform/ui/serial_settings_dialog.h"
 #include "reception/EstornoPallet.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -558,6 +561,56 @@ TEST_F(EstornoSerial, ALabelFromTheSerialReaderIsReversedWithF5) {
     EXPECT_TRUE(d.ComPortLeitor->Connected());
   });
   EXPECT_EQ(Estado(), "2 | 00000302:- | E2001:-");
+}
+
+// "Manual" gives the port up for typing and takes it back; F8 keeps the
+// port's settings in ".\PORT.INI", which the next showing loads; a port that
+// cannot be opened is named and the window stays usable by hand.
+TEST_F(EstornoSerial, ManualTypingTheSettingsFileAndAPortThatCannotOpen) {
+  const auto& velocidades = ui::SerialSettingsDialog::BaudRates();
+  const int indice = static_cast<int>(std::find(velocidades.begin(), velocidades.end(), 19200) - velocidades.begin());
+  driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator& r) {
+    auto& e = dynamic_cast<Estornar&>(r.Window());
+    ASSERT_TRUE(e.ComPortLeitor->Connected());
+    r.Check("cbLeituraManual", true);
+    EXPECT_FALSE(e.ComPortLeitor->Connected());
+    EXPECT_TRUE(e.edtNumeroCaixa->Enabled());
+    EXPECT_FALSE(e.btnConfigurar->Visible());
+    r.Check("cbLeituraManual", false);
+    EXPECT_TRUE(e.ComPortLeitor->Connected());
+    EXPECT_FALSE(e.edtNumeroCaixa->Enabled());
+    driver->OnForm("SerialSettingsDialog", [&](Operator& op) {
+      op.Select("cbBaudRate", indice);
+      op.Click("btnOK");
+    });
+    r.Press(ui::VK_F8);
+    EXPECT_TRUE(e.ComPortLeitor->Connected());
+    r.Press(ui::VK_F10);
+  });
+  // The next showing reads the file; the port it names is not there.
+  driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator& r) {
+    auto& e = dynamic_cast<Estornar&>(r.Window());
+    EXPECT_EQ(e.ComPortLeitor->BaudRate(), 19200);
+    EXPECT_FALSE(e.ComPortLeitor->Connected());
+    r.Check("cbLeituraManual", true);
+    r.Type("edtNumeroCaixa", "00000301");
+    r.Press(ui::VK_RETURN);
+    EXPECT_TRUE(e.btnOk->Enabled());
+    r.Press(ui::VK_F4);
+    EXPECT_FALSE(e.btnOk->Enabled());
+    r.Press(ui::VK_F10);
+  });
+  Item(1, "00000301");
+  Banners();
+  NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe&) {
+    op.Click("btnEstornar");
+    io::IniFile ini(io::MapPath(".\\PORT.INI"));
+    EXPECT_EQ(ini.ReadString("ComPortLeitor", "BaudRate", ""), "19200");
+    ini.WriteString("ComPortLeitor", "Port", "COM9");
+    op.Click("btnEstornar");
+  });
+  EXPECT_EQ(banners, std::vector<std::string>{"Não foi possível iniciar o leitor na porta: COM9 @20"});
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"), "1");
 }
 
 }  // namespace
