@@ -6,6 +6,7 @@
 
 #include "core/U_Morvo.h"
 #include "core/library.h"
+#include "devices/SomErro.h"
 #include "devices/U_ImpressaoEtiquetasMensagem.h"
 #include "devices/U_PortaImpressao.h"
 #include "devices/U_RFID.h"
@@ -313,15 +314,7 @@ void TF_Recepcao_Produto_Estornar::MostraBanner(const std::string& texto, int fo
   banner_->ShowModal();
 }
 
-void TF_Recepcao_Produto_Estornar::TocaSomOk() {
-  try {
-    if (PlayerOK->Enabled())
-      PlayerOK->Play();
-    else
-      ui::Application::Current().Beep();
-  } catch (const std::exception&) {
-  }
-}
+void TF_Recepcao_Produto_Estornar::TocaSomOk() { TocaSomHabilitado(*PlayerOK); }
 
 // ---- The reader ----
 
