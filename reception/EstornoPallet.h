@@ -17,9 +17,6 @@ bool LiberaPalletEstorno(double id_item_recepcao_produto);
 // box row of the reception item :ID_ITEM_RECEPCAO_PRODUTO; before the item's
 // deletion, which takes its box rows with it.
 inline constexpr const char* kLiberaTagItem =
-    "UPDATE MORVO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL "
-    " WHERE ID_TAG_RFID = (SELECT MIN(T.ID_TAG_RFID) FROM MORVO_PCP.TAG_RFID T "
-    "                        JOIN MORVO_PCP.LOTE_ENTRADA L ON "
-    "L.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA "
-    "                       WHERE L.ID_ITEM_RECEPCAO_PRODUTO = "
-    ":ID_ITEM_RECEPCAO_PRODUTO); ";
+    "UPDATE MORVO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL WHERE ID_TAG_RFID = (SELECT MIN(T.ID_TAG_RFID) FROM "
+    "MORVO_PCP.TAG_RFID T JOIN MORVO_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA WHERE "
+    "L.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO); ";

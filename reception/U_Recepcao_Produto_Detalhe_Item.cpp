@@ -31,44 +31,26 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(ui::Component
   Q_Item_Recepcao.SetName("Q_Item_Recepcao");
   // Incomplete pallets' boxes first, each group newest first.
   Q_Item_Recepcao.SQL().Add(
-      "SELECT /*PRG #316*/ X.*, ROW_NUMBER() OVER (ORDER BY X.ORDEM, "
-      "X.ID_ITEM_RECEPCAO_PRODUTO DESC) SEQUENCIA, "
-      "       CASE WHEN X.QUANTIDADE_PC_TOTAL = 0 THEN 0 ELSE X.PESO_TOTAL / "
-      "X.QUANTIDADE_PC_TOTAL END PESO_MEDIO_PECA, "
-      "       CASE WHEN X.QUANTIDADE_CAIXA_TOTAL = 0 THEN 0 ELSE X.PESO_TOTAL "
-      "/ X.QUANTIDADE_CAIXA_TOTAL END "
-      "         PESO_MEDIO_CAIXA "
-      "  FROM (SELECT I.ROWID ID, I.PESO, I.QUANTIDADE QUANTIDADE_PC, 1 "
-      "QUANTIDADE_CAIXA, I.NUMERO_CAIXA, "
-      "               I.SEQUENCIAL_PRODUTO, I.ID_RECEPCAO_PRODUTO, "
-      "I.ID_ITEM_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO, "
-      "               R.SEQUENCIAL_PEDIDO_EXPORTACAO, SUM(NVL(I.PESO, 0)) OVER "
-      "() PESO_TOTAL, "
-      "               SUM(NVL(I.QUANTIDADE, 0)) OVER () QUANTIDADE_PC_TOTAL, "
-      "COUNT(1) OVER () QUANTIDADE_CAIXA_TOTAL, "
-      "               I.DATA_VALIDADE, I.NUMERO_LOTE, I.DATA_PRODUCAO, "
-      "I.ID_DESTINO_RECEPCAO_PRODUTO, "
-      "               D.CODIGO_DESTINO, D.DESCRICAO DESCRICAO_DESTINO, "
-      "NVL(I.ID_GANCHEIRA, 0) ID_GANCHEIRA, I.SIF, "
-      "               I.ETIQUETA_FORNECEDOR, I.ID_PALLET, CASE WHEN P.SITUACAO "
-      "= 'I' THEN 0 ELSE 1 END ORDEM "
-      "          FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
-      "          JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = "
-      "I.ID_RECEPCAO_PRODUTO "
-      "          LEFT JOIN MORVO_VEN.DESTINO_RECEPCAO_PRODUTO D "
-      "                 ON D.ID_DESTINO_RECEPCAO_PRODUTO = "
-      "I.ID_DESTINO_RECEPCAO_PRODUTO "
-      "          LEFT JOIN MORVO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET "
-      "         WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO "
-      "           AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X "
-      " ORDER BY X.ORDEM, X.ID_ITEM_RECEPCAO_PRODUTO DESC");
+      "SELECT /*PRG #316*/ X.*, ROW_NUMBER() OVER (ORDER BY X.ORDEM, X.ID_ITEM_RECEPCAO_PRODUTO DESC) SEQUENCIA, CASE "
+      "WHEN X.QUANTIDADE_PC_TOTAL = 0 THEN 0 ELSE X.PESO_TOTAL / X.QUANTIDADE_PC_TOTAL END PESO_MEDIO_PECA, CASE WHEN "
+      "X.QUANTIDADE_CAIXA_TOTAL = 0 THEN 0 ELSE X.PESO_TOTAL / X.QUANTIDADE_CAIXA_TOTAL END PESO_MEDIO_CAIXA FROM "
+      "(SELECT I.ROWID ID, I.PESO, I.QUANTIDADE QUANTIDADE_PC, 1 QUANTIDADE_CAIXA, I.NUMERO_CAIXA, "
+      "I.SEQUENCIAL_PRODUTO, I.ID_RECEPCAO_PRODUTO, I.ID_ITEM_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO, "
+      "R.SEQUENCIAL_PEDIDO_EXPORTACAO, SUM(NVL(I.PESO, 0)) OVER () PESO_TOTAL, SUM(NVL(I.QUANTIDADE, 0)) OVER () "
+      "QUANTIDADE_PC_TOTAL, COUNT(1) OVER () QUANTIDADE_CAIXA_TOTAL, I.DATA_VALIDADE, I.NUMERO_LOTE, I.DATA_PRODUCAO, "
+      "I.ID_DESTINO_RECEPCAO_PRODUTO, D.CODIGO_DESTINO, D.DESCRICAO DESCRICAO_DESTINO, NVL(I.ID_GANCHEIRA, 0) "
+      "ID_GANCHEIRA, I.SIF, I.ETIQUETA_FORNECEDOR, I.ID_PALLET, CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END ORDEM "
+      "FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = "
+      "I.ID_RECEPCAO_PRODUTO LEFT JOIN MORVO_VEN.DESTINO_RECEPCAO_PRODUTO D ON D.ID_DESTINO_RECEPCAO_PRODUTO = "
+      "I.ID_DESTINO_RECEPCAO_PRODUTO LEFT JOIN MORVO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET WHERE "
+      "I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X ORDER BY "
+      "X.ORDEM, X.ID_ITEM_RECEPCAO_PRODUTO DESC");
   Q_Item_Recepcao.SetCachedUpdates(true);
   UpdateSQL1.SetName("UpdateSQL1");
   // A destination change writes that column only.
   UpdateSQL1.ModifySQL().Add(
-      "UPDATE MORVO_VEN.ITEM_RECEPCAO_PRODUTO SET ID_DESTINO_RECEPCAO_PRODUTO "
-      "= :ID_DESTINO_RECEPCAO_PRODUTO "
-      "WHERE ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO");
+      "UPDATE MORVO_VEN.ITEM_RECEPCAO_PRODUTO SET ID_DESTINO_RECEPCAO_PRODUTO = :ID_DESTINO_RECEPCAO_PRODUTO WHERE "
+      "ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO");
   UpdateSQL1.DeleteSQL().Add("DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ROWID = :OLD_ID");
   Q_Item_Recepcao.SetUpdateObject(&UpdateSQL1);
   Q_Item_Recepcao.AfterOpen = [](data::DataSet& d) {
@@ -81,9 +63,8 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(ui::Component
   // code of no destination is not saved.
   Q_Item_Recepcao.BeforePost = [](data::DataSet& d) {
     reception::Consulta q(
-        "SELECT /*PRG #316*/ D.ID_DESTINO_RECEPCAO_PRODUTO "
-        "FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D "
-        "WHERE D.CODIGO_DESTINO = :CODIGO_DESTINO");
+        "SELECT /*PRG #316*/ D.ID_DESTINO_RECEPCAO_PRODUTO FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D WHERE "
+        "D.CODIGO_DESTINO = :CODIGO_DESTINO");
     const data::Field& codigo = d.FieldByName("CODIGO_DESTINO");
     q.ParamByName("CODIGO_DESTINO").AssignFieldValue(codigo, codigo.Value());
     q.Open();
@@ -117,16 +98,14 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(ui::Component
   Q_Exclui_Item.SetDatabaseName(core::kDataBase);
   Q_Exclui_Item.SetName("Q_Exclui_Item");
   Q_Exclui_Item.SQL().Add(std::string("BEGIN /*PRG #316*/ ") + kLiberaTagItem +
-                          "DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO "
-                          " WHERE ID_ITEM_RECEPCAO_PRODUTO = "
+                          "DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = "
                           ":ID_ITEM_RECEPCAO_PRODUTO; COMMIT; END;");
   Q_Funcionario.SetDatabaseName(core::kDataBase);
   Q_Funcionario.SetName("Q_Funcionario");
   // The whole name: a "_" in a LIKE would lend another user's rights.
   Q_Funcionario.SQL().Add(
-      "SELECT /*PRG #316*/ F.PESO_MANUAL, F.PERMITIR_PESAGEM_RECEPCAO_AUT, "
-      "F.PERMITE_ESTORNAR_RECEPCAO "
-      "FROM MORVO_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
+      "SELECT /*PRG #316*/ F.PESO_MANUAL, F.PERMITIR_PESAGEM_RECEPCAO_AUT, F.PERMITE_ESTORNAR_RECEPCAO FROM "
+      "MORVO_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
 
   B_Altera->OnClick = [this](ui::Component* s) { B_AlteraClick(s); };
   b_seleciona->OnClick = [this](ui::Component* s) { b_selecionaClick(s); };
@@ -197,9 +176,7 @@ void TF_Recepcao_Produto_Detalhe_Item::B_ExcluiClick(ui::Component*) {
   if (!B_Exclui->Enabled() || !Q_Item_Recepcao.Active() || Q_Item_Recepcao.IsEmpty()) return;
   if (lista_->MainTable.FieldByName("Tipo Recepção").AsString() == "X") {
     MensagemExpedicao(
-        "Não é possível excluir itens avulsos de Exportação!\rSe "
-        "precisar exclua a recepção e lance novamente.",
-        20);
+        "Não é possível excluir itens avulsos de Exportação!\rSe precisar exclua a recepção e lance novamente.", 20);
     rtl::Abort();
   }
   auto linha = [this] {

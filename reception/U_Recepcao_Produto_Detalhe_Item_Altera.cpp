@@ -49,16 +49,14 @@ void TF_Recepcao_Produto_Detalhe_Item_Altera::FormShow(ui::Component* sender) {
 void TF_Recepcao_Produto_Detalhe_Item_Altera::b_DestinoClick(ui::Component*) {
   if (DBEdit5->CanFocus()) DBEdit5->SetFocus();
   const rtl::Variant v = F_PesquisaGlobal5->Open(
-      "SELECT /*PRG #316*/ D.DESCRICAO \"Descrição\", D.CODIGO_DESTINO "
-      "\"Código\" "
-      "FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D WHERE D.ATIVO = 1",
+      "SELECT /*PRG #316*/ D.DESCRICAO \"Descrição\", D.CODIGO_DESTINO \"Código\" FROM "
+      "MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D WHERE D.ATIVO = 1",
       2, 1, 1, pgWordSearch, "");
   if (v.IsNull()) return;
   if (itens_->State() == data::DataSetState::Browse) itens_->Edit();
   itens_->FieldByName("CODIGO_DESTINO").SetValue(v);
   reception::Consulta q(
-      "SELECT /*PRG #316*/ D.DESCRICAO FROM MORVO_VEN.DESTINO_RECEPCAO_PRODUTO "
-      "D WHERE D.CODIGO_DESTINO = :CODIGO");
+      "SELECT /*PRG #316*/ D.DESCRICAO FROM MORVO_VEN.DESTINO_RECEPCAO_PRODUTO D WHERE D.CODIGO_DESTINO = :CODIGO");
   q.ParamByName("CODIGO").SetValue(v);
   q.Open();
   itens_->FieldByName("DESCRICAO_DESTINO").SetValue(q.IsEmpty() ? rtl::Variant() : q.Fields(0).Value());
@@ -68,9 +66,8 @@ void TF_Recepcao_Produto_Detalhe_Item_Altera::b_DestinoClick(ui::Component*) {
 void TF_Recepcao_Produto_Detalhe_Item_Altera::DBEdit5Exit(ui::Component*) {
   const data::Field& codigo = itens_->FieldByName("CODIGO_DESTINO");
   reception::Consulta q(
-      "SELECT /*PRG #316*/ D.DESCRICAO FROM "
-      "MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D "
-      "WHERE D.CODIGO_DESTINO = :CODIGO AND D.ATIVO = 1");
+      "SELECT /*PRG #316*/ D.DESCRICAO FROM MORVO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D WHERE D.CODIGO_DESTINO = "
+      ":CODIGO AND D.ATIVO = 1");
   q.ParamByName("CODIGO").AssignFieldValue(codigo, codigo.Value());
   q.Open();
   if (itens_->State() == data::DataSetState::Browse) itens_->Edit();

@@ -36,19 +36,16 @@ class ItensRecebidos : public reception::testing::RecepcaoTest {
   }
   void Item(int id, const std::string& caixa, int gancheira = 0, int pallet = 0) {
     Exec(
-        "INSERT INTO morvo_ven.item_recepcao_produto "
-        "(id_item_recepcao_produto, id_recepcao_produto, "
-        "sequencial_produto, numero_caixa, quantidade, peso, "
-        "id_destino_recepcao_produto, id_gancheira, id_pallet) "
+        "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+        "sequencial_produto, numero_caixa, quantidade, peso, id_destino_recepcao_produto, id_gancheira, id_pallet) "
         "VALUES (" +
         std::to_string(id) + ", 5, 1, '" + caixa + "', 2, " + std::to_string(10 + id) + ", 3, " +
         (gancheira ? std::to_string(gancheira) : "NULL") + ", " + (pallet ? std::to_string(pallet) : "NULL") + ")");
   }
   std::string Itens() {
     return Scalar(
-        "SELECT coalesce(string_agg(id_item_recepcao_produto::text, "
-        "',' ORDER BY id_item_recepcao_produto), '') "
-        "FROM morvo_ven.item_recepcao_produto");
+        "SELECT coalesce(string_agg(id_item_recepcao_produto::text, ',' ORDER BY id_item_recepcao_produto), '') FROM "
+        "morvo_ven.item_recepcao_produto");
   }
   // The products dialog through "&Detalhes"; `no_dialogo` acts in it, which
   // is then left.
@@ -96,9 +93,7 @@ TEST_F(ItensRecebidos, TheDialogListsTheProductsBoxesAndItsTotals) {
     EXPECT_EQ(q.FieldByName("PESO_MEDIO_PECA").AsFloat(), 6);
     EXPECT_EQ(q.FieldByName("PESO_MEDIO_CAIXA").AsFloat(), 12);
     EXPECT_FALSE(p.DBGrid1->FindColumn("DATA_VALIDADE")->Visible());
-    Exec(
-        "DELETE FROM morvo_ven.item_recepcao_produto WHERE "
-        "id_item_recepcao_produto = 3");
+    Exec("DELETE FROM morvo_ven.item_recepcao_produto WHERE id_item_recepcao_produto = 3");
   });
   EXPECT_EQ(linhas, (std::vector<std::string>{"1:00000302", "2:00000303", "3:00000301"}));
   EXPECT_EQ(depois_, "2");
@@ -140,9 +135,7 @@ TEST_F(ItensRecebidos, NoRightOrAClosedReceptionGivesNoExclui) {
         Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = NULL");
       },
       [&](TF_Recepcao_Produto& l, Detalhe&) {
-        Exec(
-            "UPDATE morvo_ven.recepcao_produto SET data_encerramento = "
-            "current_date");
+        Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = current_date");
         l.MainTable.Edit();
         l.MainTable.FieldByName("Data Encerramento").SetValue(rtl::Variant(rtl::EncodeDate(2024, 3, 1)));
       });
@@ -169,11 +162,11 @@ TEST_F(ItensRecebidos, ExportReceptionsAndHookBoxesAreRefused) {
         l.MainTable.Edit();
         l.MainTable.FieldByName("Tipo Recepção").SetValue(rtl::Variant(std::string("X")));
       });
-  EXPECT_EQ(textos, (std::vector<std::string>{"Não é possível excluir itens avulsos de "
-                                              "Exportação!\rSe precisar exclua a recepção e lance "
-                                              "novamente. @20",
-                                              "Esta Etiqueta pertence a Gancheira 9\r É Necessário "
-                                              "Fazer o Estorno da Etiqueta Gancheira. @20"}));
+  EXPECT_EQ(
+      textos,
+      (std::vector<std::string>{
+          "Não é possível excluir itens avulsos de Exportação!\rSe precisar exclua a recepção e lance novamente. @20",
+          "Esta Etiqueta pertence a Gancheira 9\r É Necessário Fazer o Estorno da Etiqueta Gancheira. @20"}));
   EXPECT_EQ(Itens(), "1");
 }
 
@@ -186,10 +179,8 @@ TEST_F(ItensRecebidos, AMultiRowPassStoppingEarlyKeepsTheRowsAlreadyDeleted) {
   Item(3, "00000303", 9);
   Item(4, "00000304");
   Exec(
-      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-      "id_lote_entrada) SELECT 1, 1, 'T4', "
-      "id_lote_entrada FROM morvo_pcp.lote_entrada WHERE numero_caixa = "
-      "'00000304'");
+      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, id_lote_entrada) SELECT 1, 1, 'T4', "
+      "id_lote_entrada FROM morvo_pcp.lote_entrada WHERE numero_caixa = '00000304'");
   std::vector<std::string> textos;
   Grande(textos);
   driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Deseja excluir todos os registros selecionados?", ui::mrYes);
@@ -201,9 +192,7 @@ TEST_F(ItensRecebidos, AMultiRowPassStoppingEarlyKeepsTheRowsAlreadyDeleted) {
   });
   EXPECT_EQ(textos.size(), 1u);
   EXPECT_EQ(Itens(), "1,3");
-  EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM "
-                   "morvo_pcp.tag_rfid"),
-            "-");
+  EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM morvo_pcp.tag_rfid"), "-");
   EXPECT_EQ(depois_, "2");
 }
 
@@ -239,8 +228,7 @@ TEST_F(ItensRecebidos, ADestinationChangeWritesOnlyThatColumn) {
     op.Click("B_Altera");
     EXPECT_EQ(p.Q_Item_Recepcao.FieldByName("DESCRICAO_DESTINO").AsString(), "Desossa");
   });
-  EXPECT_EQ(Scalar("SELECT id_destino_recepcao_produto || ' ' || peso FROM "
-                   "morvo_ven.item_recepcao_produto"),
+  EXPECT_EQ(Scalar("SELECT id_destino_recepcao_produto || ' ' || peso FROM morvo_ven.item_recepcao_produto"),
             "4 99.000");
 }
 
@@ -256,8 +244,7 @@ TEST_F(ItensRecebidos, AMaterialDeletionIsAppliedAtOnce) {
     m->Abre(5, 700, "Sal grosso");
     EXPECT_EQ(m->Q_Item_Recepcao.FieldByName("PESO_MEDIO").AsFloat(), 15);
     m->B_ExcluiClick(m->B_Exclui);
-    EXPECT_EQ(Scalar("SELECT string_agg(id_item_recepcao_material::text, ',') "
-                     "FROM morvo_ven.item_recepcao_material"),
+    EXPECT_EQ(Scalar("SELECT string_agg(id_item_recepcao_material::text, ',') FROM morvo_ven.item_recepcao_material"),
               "2");
     ui::Component::Free(m);
   });

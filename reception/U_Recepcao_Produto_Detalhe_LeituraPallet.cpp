@@ -23,11 +23,9 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaLeituraPallet() {
   const double pallet = rtl::StrToFloat(DadosEntrada.substr(1));
   if (Q_PALLET.SQL().Count() == 0) {
     Consulta(Q_PALLET,
-             "SELECT /*PRG #315*/ C.NUMERO_CAIXA, C.ID_ITEM_RECEPCAO_PRODUTO "
-             "FROM MORVO_VEN.CONSISTENCIA_ITEM_RECEPCAO C "
-             "WHERE C.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA AND C.ID_PALLET "
-             "= :ID_PALLET "
-             "ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO");
+             "SELECT /*PRG #315*/ C.NUMERO_CAIXA, C.ID_ITEM_RECEPCAO_PRODUTO FROM MORVO_VEN.CONSISTENCIA_ITEM_RECEPCAO "
+             "C WHERE C.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA AND C.ID_PALLET = :ID_PALLET ORDER BY "
+             "C.ID_CONSISTENCIA_ITEM_RECEPCAO");
     Q_PALLET.SetName("Q_PALLET");
   }
   Q_PALLET.Close();
@@ -75,24 +73,18 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(ui::Compone
     rtl::Abort();
   }
   if (Cabecalho("Número Nota Entrada").empty()) {
-    ui::MessageDlg(
-        "ATENÇÃO! É obrigatório informar a Nota de Entrada . Por "
-        "favor verifique.",
-        ui::MsgDlgType::Warning, ui::mbOK);
+    ui::MessageDlg("ATENÇÃO! É obrigatório informar a Nota de Entrada . Por favor verifique.", ui::MsgDlgType::Warning,
+                   ui::mbOK);
     rtl::Abort();
   }
   localizaArmazenagem(true);
   if (Q_LayoutRetornoArmazenagem.SQL().Count() == 0) {
-    Consulta(Q_LayoutRetornoArmazenagem,
-             "SELECT /*PRG #315*/ C.NOME, C.POSICAO_INICIAL, C.TAMANHO, "
-             "SUM(C.TAMANHO) OVER () TAMANHO_LINHA "
-             "FROM MORVO_VEN.ARMAZEM_EXPORTACAO A "
-             "JOIN MORVO_VEN.LAYOUT_IMP_REGISTRO R ON R.ID_LAYOUT_IMP = "
-             "A.ID_LAYOUT_INTEGRACAO_RET_RF "
-             "JOIN MORVO_VEN.LAYOUT_IMP_CAMPO C ON C.ID_LAYOUT_IMP_REGISTRO = "
-             "R.ID_LAYOUT_IMP_REGISTRO "
-             "WHERE A.ID_ARMAZEM_EXPORTACAO = :ID_ARMAZEM_EXPORTACAO ORDER BY "
-             "C.POSICAO_INICIAL");
+    Consulta(
+        Q_LayoutRetornoArmazenagem,
+        "SELECT /*PRG #315*/ C.NOME, C.POSICAO_INICIAL, C.TAMANHO, SUM(C.TAMANHO) OVER () TAMANHO_LINHA FROM "
+        "MORVO_VEN.ARMAZEM_EXPORTACAO A JOIN MORVO_VEN.LAYOUT_IMP_REGISTRO R ON R.ID_LAYOUT_IMP = "
+        "A.ID_LAYOUT_INTEGRACAO_RET_RF JOIN MORVO_VEN.LAYOUT_IMP_CAMPO C ON C.ID_LAYOUT_IMP_REGISTRO = "
+        "R.ID_LAYOUT_IMP_REGISTRO WHERE A.ID_ARMAZEM_EXPORTACAO = :ID_ARMAZEM_EXPORTACAO ORDER BY C.POSICAO_INICIAL");
     Q_LayoutRetornoArmazenagem.SetName("Q_LayoutRetornoArmazenagem");
   }
   Q_LayoutRetornoArmazenagem.Close();
@@ -101,9 +93,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(ui::Compone
   Q_LayoutRetornoArmazenagem.Open();
   if (!Q_LayoutRetornoArmazenagem.Locate("NOME", rtl::Variant(std::string("CODIGO_BARRA")))) {
     ui::MessageDlg(
-        "ATENÇÃO! É obrigatório possuir o registro CODIGO_BARRA no "
-        "Layout Arquivo Retorno . Por favor "
-        "verifique.",
+        "ATENÇÃO! É obrigatório possuir o registro CODIGO_BARRA no Layout Arquivo Retorno . Por favor verifique.",
         ui::MsgDlgType::Warning, ui::mbOK);
     rtl::Abort();
   }

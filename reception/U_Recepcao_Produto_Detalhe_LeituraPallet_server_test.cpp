@@ -35,18 +35,15 @@ class EmLote : public reception::testing::RecepcaoTest {
   // for none.
   void Anunciada(const std::string& caixa, int pallet = 0, bool empresa = false) {
     Exec(
-        "INSERT INTO morvo_ven.consistencia_item_recepcao "
-        "(id_consistencia_item_recepcao, numero_nota_saida, "
-        "sequencial_produto, numero_caixa, peso, id_pallet, "
-        "codigo_empresa_destino) VALUES (" +
+        "INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida, "
+        "sequencial_produto, numero_caixa, peso, id_pallet, codigo_empresa_destino) VALUES (" +
         std::to_string(++anunciadas_) + ", 1505, 1, '" + caixa + "', 12.345, " +
         (pallet ? std::to_string(pallet) : "NULL") + ", " + (empresa ? "1" : "NULL") + ")");
   }
   std::string Caixas() {
     return Scalar(
-        "SELECT coalesce(string_agg(numero_caixa, ',' ORDER BY "
-        "id_item_recepcao_produto), '') "
-        "FROM morvo_ven.item_recepcao_produto");
+        "SELECT coalesce(string_agg(numero_caixa, ',' ORDER BY id_item_recepcao_produto), '') FROM "
+        "morvo_ven.item_recepcao_produto");
   }
   void Mensagens(int n) {
     for (int i = 0; i < n; ++i)
@@ -79,9 +76,7 @@ TEST_F(EmLote, APalletLabelRecordsItsUnreceivedBoxesUntilOneIsRefused) {
   Mensagens(1);
   NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
     EXPECT_FALSE(d.ProcessaCodigoBarras("P77"));
-    Exec(
-        "UPDATE morvo_ven.consistencia_item_recepcao SET "
-        "id_item_recepcao_produto = 999 WHERE id_pallet = 78");
+    Exec("UPDATE morvo_ven.consistencia_item_recepcao SET id_item_recepcao_produto = 999 WHERE id_pallet = 78");
     EXPECT_FALSE(d.ProcessaCodigoBarras("P78"));
   });
   EXPECT_EQ(Caixas(), "00000301");
@@ -171,10 +166,8 @@ TEST_F(RetornoArmazenagem, ALineThatEndsTheImportKeepsTheBoxesBefore) {
     CREATE TRIGGER corta_302 BEFORE INSERT ON morvo_ven.item_recepcao_produto
       FOR EACH ROW EXECUTE FUNCTION public.corta_302();)");
   driver->ExpectMessage(ui::MsgDlgType::Error,
-                        "Problemas ao Gravar o Item da Recepção!\rserver closed the connection "
-                        "unexpectedly\n"
-                        "\tThis probably means the server terminated abnormally\n"
-                        "\tbefore or while processing the request.");
+                        "Problemas ao Gravar o Item da Recepção!\rserver closed the connection unexpectedly\n\tThis "
+                        "probably means the server terminated abnormally\n\tbefore or while processing the request.");
   std::vector<std::string> erros;
   for (int i = 0; i < 2; ++i)
     driver->OnForm("F_Erro", [&](Operator& op) {

@@ -104,110 +104,59 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(ui::Component* owner,
   Q_LoteEntrada.SetName("Q_LoteEntrada");
   // The most recent row of the number decides.
   Q_LoteEntrada.SQL().Add(
-      "SELECT /*PRG #316*/ L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA "
-      "NUMERO_CAIXA_LIDO, "
-      "       SUBSTR(L.NUMERO_CAIXA, 2, 2) || '.' || SUBSTR(L.NUMERO_CAIXA, 3, "
-      "3) || '.' || "
-      "       SUBSTR(L.NUMERO_CAIXA, 6, 3) || '-' || SUBSTR(L.NUMERO_CAIXA, 9, "
-      "3) NUMERO_CAIXA, "
-      "       P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO, "
-      "       CASE WHEN PL.ID_PARAMETRO_LOTE IS NOT NULL THEN PL.NUMERO_LOTE "
-      "|| ' - ' || PL.DESCRICAO END NUMERO_LOTE, "
-      "       CASE WHEN L.ID_ITEM_TABELA_PCP IS NULL THEN "
-      "TO_CHAR(NVL(L.DATA_IMPRESSA, L.DATA_PRODUCAO), 'DD/MM/YYYY') "
-      "            WHEN NVL(IT.IMPRIME_DATA_PRODUCAO, 0) = 1 THEN "
-      "              TO_CHAR(NVL(L.DATA_IMPRESSA, NVL(IT.DATA_ETIQUETA, "
-      "L.DATA_PRODUCAO)), 'DD/MM/YYYY') "
-      "            ELSE '' END DATA_PRODUCAO, "
-      "       L.QUANTIDADE, L.TARA_TOTAL, NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, "
-      "0) PESO_BRUTO, L.PESO PESO_LIQUIDO, "
-      "       NVL(L.CANCELADO, 0) CANCELADO, NVL(L.EXPEDIDO, 0) EXPEDIDO, "
-      "L.ID_ITEM_RECEPCAO_PRODUTO, "
-      "       IRP.ID_RECEPCAO_PRODUTO "
-      "  FROM MORVO_PCP.LOTE_ENTRADA L "
-      "  JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
-      "L.SEQUENCIAL_PRODUTO "
-      "  LEFT JOIN MORVO_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = "
-      "L.ID_PARAMETRO_LOTE "
-      "  LEFT JOIN MORVO_PCP.ITEM_TABELA_PCP IT ON IT.ID_ITEM_TABELA_PCP = "
-      "L.ID_ITEM_TABELA_PCP "
-      "  LEFT JOIN MORVO_VEN.ITEM_RECEPCAO_PRODUTO IRP ON "
-      "IRP.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO "
-      " WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
-      " ORDER BY L.ID_LOTE_ENTRADA DESC");
+      "SELECT /*PRG #316*/ L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA NUMERO_CAIXA_LIDO, SUBSTR(L.NUMERO_CAIXA, 2, 2) || '.' || "
+      "SUBSTR(L.NUMERO_CAIXA, 3, 3) || '.' || SUBSTR(L.NUMERO_CAIXA, 6, 3) || '-' || SUBSTR(L.NUMERO_CAIXA, 9, 3) "
+      "NUMERO_CAIXA, P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO, CASE WHEN PL.ID_PARAMETRO_LOTE IS NOT NULL "
+      "THEN PL.NUMERO_LOTE || ' - ' || PL.DESCRICAO END NUMERO_LOTE, CASE WHEN L.ID_ITEM_TABELA_PCP IS NULL THEN "
+      "TO_CHAR(NVL(L.DATA_IMPRESSA, L.DATA_PRODUCAO), 'DD/MM/YYYY') WHEN NVL(IT.IMPRIME_DATA_PRODUCAO, 0) = 1 THEN "
+      "TO_CHAR(NVL(L.DATA_IMPRESSA, NVL(IT.DATA_ETIQUETA, L.DATA_PRODUCAO)), 'DD/MM/YYYY') ELSE '' END DATA_PRODUCAO, "
+      "L.QUANTIDADE, L.TARA_TOTAL, NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, L.PESO PESO_LIQUIDO, "
+      "NVL(L.CANCELADO, 0) CANCELADO, NVL(L.EXPEDIDO, 0) EXPEDIDO, L.ID_ITEM_RECEPCAO_PRODUTO, IRP.ID_RECEPCAO_PRODUTO "
+      "FROM MORVO_PCP.LOTE_ENTRADA L JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO LEFT JOIN "
+      "MORVO_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE LEFT JOIN MORVO_PCP.ITEM_TABELA_PCP "
+      "IT ON IT.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP LEFT JOIN MORVO_VEN.ITEM_RECEPCAO_PRODUTO IRP ON "
+      "IRP.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA ORDER BY "
+      "L.ID_LOTE_ENTRADA DESC");
   Q_LoteEntrada.AfterOpen = [](data::DataSet& d) {
     for (const char* c : {"TARA_TOTAL", "PESO_BRUTO", "PESO_LIQUIDO"})
       if (data::Field* f = d.FindField(c)) f->SetDisplayFormat(kPeso);
   };
   Q_Gancheira.SetName("Q_Gancheira");
-  // Only the boxes still in the hook count: not shipped, not booked on an
-  // order.
+  // Only the boxes still in the hook count: not shipped, not booked on an order.
   Q_Gancheira.SQL().Add(
-      "SELECT /*PRG #316*/ G.ID_GANCHEIRA, P.CODIGO_PRODUTO || ' - ' || "
-      "P.DESCRICAO DESCRICAO, '' NUMERO_LOTE, "
-      "       TO_CHAR(G.DATA_CRIACAO, 'DD/MM/YYYY') DATA_PRODUCAO, "
-      "       SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 1, 2) || '.' || "
-      "SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 3, 3) || '.' || "
-      "       SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 6, 3) || '-' || "
-      "SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 10, 2) "
-      "         NUMERO_CAIXA, "
-      "       NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE, NVL(SUM(NVL(L.PESO, 0) + "
-      "NVL(L.TARA_TOTAL, 0)), 0) PESO_BRUTO, "
-      "       NVL(SUM(L.TARA_TOTAL), 0) TARA_TOTAL, NVL(SUM(L.PESO), 0) "
-      "PESO_LIQUIDO "
-      "  FROM MORVO_PCP.GANCHEIRA G "
-      "  LEFT JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
-      "G.SEQUENCIAL_PRODUTO "
-      "  LEFT JOIN MORVO_PCP.LOTE_ENTRADA L ON L.ID_GANCHEIRA = G.ID_GANCHEIRA "
-      "AND NVL(L.EXPEDIDO, 0) = 0 "
-      "       AND L.ID_ITEM_PEDIDO_LOTE IS NULL "
-      " WHERE G.ID_GANCHEIRA = :ETIQUETA_GANCHEIRA "
-      " GROUP BY G.ID_GANCHEIRA, P.CODIGO_PRODUTO, P.DESCRICAO, "
-      "G.DATA_CRIACAO");
+      "SELECT /*PRG #316*/ G.ID_GANCHEIRA, P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO, '' NUMERO_LOTE, "
+      "TO_CHAR(G.DATA_CRIACAO, 'DD/MM/YYYY') DATA_PRODUCAO, SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 1, 2) || '.' || "
+      "SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 3, 3) || '.' || SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 6, 3) || '-' || "
+      "SUBSTR(LPAD(G.ID_GANCHEIRA, 11, '0'), 10, 2) NUMERO_CAIXA, NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE, "
+      "NVL(SUM(NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0)), 0) PESO_BRUTO, NVL(SUM(L.TARA_TOTAL), 0) TARA_TOTAL, "
+      "NVL(SUM(L.PESO), 0) PESO_LIQUIDO FROM MORVO_PCP.GANCHEIRA G LEFT JOIN MORVO_VEN.PRODUTO P ON "
+      "P.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO LEFT JOIN MORVO_PCP.LOTE_ENTRADA L ON L.ID_GANCHEIRA = "
+      "G.ID_GANCHEIRA AND NVL(L.EXPEDIDO, 0) = 0 AND L.ID_ITEM_PEDIDO_LOTE IS NULL WHERE G.ID_GANCHEIRA = "
+      ":ETIQUETA_GANCHEIRA GROUP BY G.ID_GANCHEIRA, P.CODIGO_PRODUTO, P.DESCRICAO, G.DATA_CRIACAO");
   Q_Gancheira.AfterOpen = Q_LoteEntrada.AfterOpen;
   Q_EtiquetaGancheira.SetName("Q_EtiquetaGancheira");
   Q_EtiquetaGancheira.SQL().Add(
-      "SELECT /*PRG #316*/ L.NUMERO_CAIXA, L.ID_GANCHEIRA FROM "
-      "MORVO_PCP.LOTE_ENTRADA L "
-      " WHERE L.ID_GANCHEIRA = :ID_GANCHEIRA AND NVL(L.EXPEDIDO, 0) = 0 AND "
-      "L.ID_ITEM_PEDIDO_LOTE IS NULL "
-      " ORDER BY L.ID_LOTE_ENTRADA");
+      "SELECT /*PRG #316*/ L.NUMERO_CAIXA, L.ID_GANCHEIRA FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.ID_GANCHEIRA = "
+      ":ID_GANCHEIRA AND NVL(L.EXPEDIDO, 0) = 0 AND L.ID_ITEM_PEDIDO_LOTE IS NULL ORDER BY L.ID_LOTE_ENTRADA");
   Q_VerificaEtqGancheira.SetName("Q_VerificaEtqGancheira");
   Q_VerificaEtqGancheira.SQL().Add(
-      "SELECT /*PRG #316*/ L.ID_GANCHEIRA FROM MORVO_PCP.LOTE_ENTRADA L "
-      " WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA AND NVL(L.ID_GANCHEIRA, 0) <> 0");
+      "SELECT /*PRG #316*/ L.ID_GANCHEIRA FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA AND "
+      "NVL(L.ID_GANCHEIRA, 0) <> 0");
   Q_ExcluiItem.SetName("Q_ExcluiItem");
   // The export booking is undone only where the box has one: its branch is a
   // loop over the lookup, which finds no row otherwise.
   Q_ExcluiItem.SQL().Add(
-      "BEGIN /*PRG #316*/ "
-      "  FOR R IN (SELECT RP.TIPO_RECEPCAO, IPL.ID_ITEM_PEDIDO_LOTE, "
-      "IPL.SEQUENCIAL_ITEM_PEDIDO "
-      "              FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO IRP "
-      "              JOIN MORVO_VEN.RECEPCAO_PRODUTO RP ON "
-      "RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO "
-      "              JOIN MORVO_PCP.LOTE_ENTRADA L ON "
-      "L.ID_ITEM_RECEPCAO_PRODUTO = IRP.ID_ITEM_RECEPCAO_PRODUTO "
-      "              JOIN MORVO_VEN.ITEM_PEDIDO_LOTE IPL ON "
-      "IPL.ID_ITEM_PEDIDO_LOTE = L.ID_ITEM_PEDIDO_LOTE "
-      "             WHERE IRP.ID_ITEM_RECEPCAO_PRODUTO = "
-      ":ID_ITEM_RECEPCAO_PRODUTO) LOOP "
-      "    IF R.TIPO_RECEPCAO = 'X' THEN "
-      "      DELETE FROM MORVO_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE "
-      "= R.ID_ITEM_PEDIDO_LOTE; "
-      "      "
-      "MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(R.SEQUENCIAL_ITEM_"
-      "PEDIDO); "
-      "    END IF; "
-      "  END LOOP; "
-      "  UPDATE MORVO_PCP.GANCHEIRA SET USUARIO_DESMONTAGEM = TRIM(USER), "
-      "DATA_DESMONTAGEM = TRUNC(SYSDATE) "
-      "   WHERE ID_GANCHEIRA = :ID_GANCHEIRA; "
-      "  " +
+      "BEGIN /*PRG #316*/ FOR R IN (SELECT RP.TIPO_RECEPCAO, IPL.ID_ITEM_PEDIDO_LOTE, IPL.SEQUENCIAL_ITEM_PEDIDO FROM "
+      "MORVO_VEN.ITEM_RECEPCAO_PRODUTO IRP JOIN MORVO_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = "
+      "IRP.ID_RECEPCAO_PRODUTO JOIN MORVO_PCP.LOTE_ENTRADA L ON L.ID_ITEM_RECEPCAO_PRODUTO = "
+      "IRP.ID_ITEM_RECEPCAO_PRODUTO JOIN MORVO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = "
+      "L.ID_ITEM_PEDIDO_LOTE WHERE IRP.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO) LOOP IF R.TIPO_RECEPCAO = "
+      "'X' THEN DELETE FROM MORVO_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = R.ID_ITEM_PEDIDO_LOTE; "
+      "MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(R.SEQUENCIAL_ITEM_PEDIDO); END IF; END LOOP; UPDATE "
+      "MORVO_PCP.GANCHEIRA SET USUARIO_DESMONTAGEM = TRIM(USER), DATA_DESMONTAGEM = TRUNC(SYSDATE) WHERE ID_GANCHEIRA "
+      "= :ID_GANCHEIRA; " +
       std::string(kLiberaTagItem) +
-      "  DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE "
-      "ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO; "
-      "END;");
+      "  DELETE FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO; END;");
 
   OnKeyDown = [this](ui::Component* s, uint16_t& key, ui::ShiftState shift) { FormKeyDown(s, key, shift); };
   btnOk->OnClick = [this](ui::Component* s) { btnOkClick(s); };
@@ -389,9 +338,8 @@ void TF_Recepcao_Produto_Estornar::ExtraiNumeroCaixa() {
       const codigo_barras::Layout layout = detalhe_->LayoutCodigoBarras(static_cast<double>(rtl::Length(texto)));
       if (!layout.Presente("NUMERO_CAIXA")) throw rtl::Exception("NUMERO_CAIXA");
       reception::Consulta empresa(
-          "select /*PRG# 6626*/ imprime_empresa from "
-          "morvo_pcp.parametro_numero_etiqueta "
-          "where codigo_empresa = :codigo_empresa");
+          "select /*PRG# 6626*/ imprime_empresa from morvo_pcp.parametro_numero_etiqueta where codigo_empresa = "
+          ":codigo_empresa");
       empresa.ParamByName("codigo_empresa").SetValue(EmpresaAtual());
       empresa.Open();
       const bool imprime = !empresa.IsEmpty() && !empresa.Fields(0).IsNull() && empresa.Fields(0).AsInteger() == 1;
@@ -536,8 +484,7 @@ void TF_Recepcao_Produto_Estornar::btnCancelClick(ui::Component*) {
 
 bool TF_Recepcao_Produto_Estornar::PermiteEstornar() {
   reception::Consulta q(
-      "SELECT /*PRG #316*/ NVL(F.PERMITE_ESTORNAR_RECEPCAO, 0) FROM "
-      "MORVO_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
+      "SELECT /*PRG #316*/ NVL(F.PERMITE_ESTORNAR_RECEPCAO, 0) FROM MORVO_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
   q.Open();
   return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
 }

@@ -37,47 +37,31 @@ class Estorno : public reception::testing::RecepcaoTest {
   // A received box; the database writes its box row.
   void Item(int id, const std::string& caixa, int recepcao = 5, int gancheira = 0, int pallet = 0) {
     Exec(
-        "INSERT INTO morvo_ven.item_recepcao_produto "
-        "(id_item_recepcao_produto, id_recepcao_produto, "
-        "sequencial_produto, numero_caixa, quantidade, peso, tara_total, "
-        "id_gancheira, id_pallet) VALUES (" +
+        "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+        "sequencial_produto, numero_caixa, quantidade, peso, tara_total, id_gancheira, id_pallet) VALUES (" +
         std::to_string(id) + ", " + std::to_string(recepcao) + ", 1, '" + caixa + "', 2, 10.5, 0.5, " +
         (gancheira ? std::to_string(gancheira) : "NULL") + ", " + (pallet ? std::to_string(pallet) : "NULL") + ")");
   }
   std::string LoteDoItem(int id) {
-    return Scalar(
-        "SELECT id_lote_entrada FROM morvo_pcp.lote_entrada WHERE "
-        "id_item_recepcao_produto = " +
-        std::to_string(id));
+    return Scalar("SELECT id_lote_entrada FROM morvo_pcp.lote_entrada WHERE id_item_recepcao_produto = " +
+                  std::to_string(id));
   }
   void Pallet(int id, const std::string& situacao, int recepcao = 5) {
     Exec(
-        "INSERT INTO morvo_pcp.pallet (id_pallet, sequencial_produto, "
-        "situacao, origem, id_recepcao_produto) "
-        "VALUES (" +
+        "INSERT INTO morvo_pcp.pallet (id_pallet, sequencial_produto, situacao, origem, id_recepcao_produto) VALUES (" +
         std::to_string(id) + ", 1, '" + situacao + "', 'R', " + std::to_string(recepcao) + ")");
   }
   // Every row the reversal may touch, in one text.
   std::string Estado() {
     return Scalar(
-        "SELECT concat_ws(' | ', "
-        "(SELECT string_agg(id_item_recepcao_produto::text, ',' ORDER BY "
-        "id_item_recepcao_produto) "
-        "   FROM morvo_ven.item_recepcao_produto), "
-        "(SELECT string_agg(numero_caixa || ':' || coalesce(id_pallet::text, "
-        "'-'), ',' ORDER BY id_lote_entrada) "
-        "   FROM morvo_pcp.lote_entrada), "
-        "(SELECT string_agg(rfid || ':' || coalesce(id_lote_entrada::text, "
-        "'-'), ',' ORDER BY id_tag_rfid) "
-        "   FROM morvo_pcp.tag_rfid), "
-        "(SELECT string_agg(id_gancheira || ':' || "
-        "coalesce(usuario_desmontagem, '-'), ',' ORDER BY id_gancheira) "
-        "   FROM morvo_pcp.gancheira), "
-        "(SELECT string_agg(id_pallet || ':' || situacao, ',' ORDER BY "
-        "id_pallet) FROM morvo_pcp.pallet), "
-        "(SELECT string_agg(id_item_pedido_lote::text, ',' ORDER BY "
-        "id_item_pedido_lote) "
-        "   FROM morvo_ven.item_pedido_lote))");
+        "SELECT concat_ws(' | ', (SELECT string_agg(id_item_recepcao_produto::text, ',' ORDER BY "
+        "id_item_recepcao_produto) FROM morvo_ven.item_recepcao_produto), (SELECT string_agg(numero_caixa || ':' || "
+        "coalesce(id_pallet::text, '-'), ',' ORDER BY id_lote_entrada) FROM morvo_pcp.lote_entrada), (SELECT "
+        "string_agg(rfid || ':' || coalesce(id_lote_entrada::text, '-'), ',' ORDER BY id_tag_rfid) FROM "
+        "morvo_pcp.tag_rfid), (SELECT string_agg(id_gancheira || ':' || coalesce(usuario_desmontagem, '-'), ',' ORDER "
+        "BY id_gancheira) FROM morvo_pcp.gancheira), (SELECT string_agg(id_pallet || ':' || situacao, ',' ORDER BY "
+        "id_pallet) FROM morvo_pcp.pallet), (SELECT string_agg(id_item_pedido_lote::text, ',' ORDER BY "
+        "id_item_pedido_lote) FROM morvo_ven.item_pedido_lote))");
   }
   // The next `n` banners, as "text @size", answered with OK.
   void Banners(int n = 1) {
@@ -108,24 +92,18 @@ class Estorno : public reception::testing::RecepcaoTest {
 // Each refusal names its reason in a 14-point banner and changes nothing.
 TEST_F(Estorno, EveryRefusalOfABoxShowsItsBannerAndChangesNothing) {
   Recepcao(7, "C", "L", "aberta");
-  Exec(
-      "INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) "
-      "VALUES (9, 1)");
+  Exec("INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) VALUES (9, 1)");
   Item(1, "00000301");
   // The most recent row of a number decides, even cancelled.
   Item(2, "00000302");
   Exec(
-      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, "
-      "numero_caixa, sequencial_produto, peso, "
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
       "cancelado, expedido) VALUES (900000, 1, '00000302', 1, 1, 1, 0)");
   Item(3, "00000303");
-  Exec(
-      "UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = "
-      "'00000303'");
+  Exec("UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = '00000303'");
   Item(4, "00000304", 7);
   Exec(
-      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, "
-      "numero_caixa, sequencial_produto, peso) "
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso) "
       "VALUES (900001, 1, '00000305', 1, 1)");
   Item(6, "00000306", 5, 9);
   const std::string antes = Estado();
@@ -136,15 +114,9 @@ TEST_F(Estorno, EveryRefusalOfABoxShowsItsBannerAndChangesNothing) {
       {"99999999", "Operação não permitida! Caixa não localizada! @14"},
       {"00000302", "Operação não permitida! A caixa informada está Cancelada! @14"},
       {"00000303", "Operação não permitida! A caixa informada já foi Expedida! @14"},
-      {"00000304",
-       "Operação não permitida! A caixa informada pertence a "
-       "recepção \"7\"! @14"},
-      {"00000305",
-       "Operação não permitida! A caixa informada pertence a "
-       "recepção \"\"! @14"},
-      {"00000306",
-       "Esta Etiqueta Pertence a Gancheira 9,\r, é Necessário "
-       "fazer o Estorno da Etiqueta Gancheira. @14"},
+      {"00000304", "Operação não permitida! A caixa informada pertence a recepção \"7\"! @14"},
+      {"00000305", "Operação não permitida! A caixa informada pertence a recepção \"\"! @14"},
+      {"00000306", "Esta Etiqueta Pertence a Gancheira 9,\r, é Necessário fazer o Estorno da Etiqueta Gancheira. @14"},
   };
   Banners(static_cast<int>(casos.size()));
   NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
@@ -182,9 +154,7 @@ TEST_F(Estorno, TheBoxNumberFollowsTheLayoutOfTheLabelsLength) {
     e.ComDataPacket2Packet(e.ComDataPacket2, " 00000301001123 ");
     EXPECT_EQ(e.edtNumeroCaixa->Text(), "00000301");
     EXPECT_TRUE(e.btnOk->Enabled());
-    Exec(
-        "INSERT INTO morvo_pcp.parametro_numero_etiqueta (codigo_empresa, "
-        "imprime_empresa) VALUES (1, 1)");
+    Exec("INSERT INTO morvo_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 1)");
     e.ComDataPacket2Packet(e.ComDataPacket2, "00000301001123");
     EXPECT_EQ(e.edtNumeroCaixa->Text(), "00000301001");
     EXPECT_TRUE(e.btnOk->Enabled());
@@ -229,18 +199,13 @@ TEST_F(Estorno, ThePalletRuleGoesOnAsksOrRefuses) {
       SCOPED_TRACE(c.nome);
       if (c.resposta)
         driver->ExpectMessage(ui::MsgDlgType::Confirmation,
-                              "Atenção! Esta operação irá reabrir o Pallet "
-                              "(14). Deseja reabrir ?",
-                              c.resposta);
+                              "Atenção! Esta operação irá reabrir o Pallet (14). Deseja reabrir ?", c.resposta);
       EXPECT_EQ(LiberaPalletEstorno(c.item), c.segue);
-      EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || ':' || situacao, ',' "
-                       "ORDER BY id_pallet) FROM "
-                       "morvo_pcp.pallet"),
+      EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || ':' || situacao, ',' ORDER BY id_pallet) FROM morvo_pcp.pallet"),
                 c.pallets);
     }
     driver->ExpectMessage(ui::MsgDlgType::Error,
-                          "Atenção! Não é possível estornar esta etiqueta pois "
-                          "já existe o Pallet (13) iniciado. "
+                          "Atenção! Não é possível estornar esta etiqueta pois já existe o Pallet (13) iniciado. "
                           "Encerre ou Estorne o mesmo para prosseguir!");
     EXPECT_FALSE(LiberaPalletEstorno(4));
   });
@@ -252,10 +217,8 @@ TEST_F(Estorno, ConfirmingABoxDeletesItsItemAndFreesItsTag) {
   Pallet(11, "C");
   Item(1, "00000301", 5, 0, 11);
   Item(2, "00000302");
-  Exec(
-      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-      "id_lote_entrada) VALUES (1, 1, 'E200A', " +
-      LoteDoItem(1) + "), (2, 1, 'E200B', " + LoteDoItem(2) + ")");
+  Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, id_lote_entrada) VALUES (1, 1, 'E200A', " +
+       LoteDoItem(1) + "), (2, 1, 'E200B', " + LoteDoItem(2) + ")");
   driver->ExpectMessage(ui::MsgDlgType::Confirmation,
                         "Atenção! Esta operação irá reabrir o Pallet (11). Deseja reabrir ?", ui::mrYes);
   NaJanela([&](Estornar& e, Detalhe& d, TF_Recepcao_Produto&) {
@@ -279,15 +242,11 @@ TEST_F(Estorno, TheConfirmationNeedsTheRightAndAnOpenReception) {
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 5));
     e.btnOkClick(e.btnOk);
     Exec("UPDATE morvo_rh.funcionario SET permite_estornar_recepcao = 1");
-    Exec(
-        "UPDATE morvo_ven.recepcao_produto SET data_encerramento = "
-        "current_date WHERE id_recepcao_produto = 5");
+    Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = current_date WHERE id_recepcao_produto = 5");
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 5));
     e.btnOkClick(e.btnOk);
     EXPECT_FALSE(e.btnOk->Enabled());
-    Exec(
-        "UPDATE morvo_ven.recepcao_produto SET data_encerramento = NULL WHERE "
-        "id_recepcao_produto = 5");
+    Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = NULL WHERE id_recepcao_produto = 5");
   });
   EXPECT_EQ(banners, (std::vector<std::string>{"Usuário sem permissão para esta Operação!  @14",
                                                "Operação não permitida! A recepção está encerrada! @14"}));
@@ -305,47 +264,35 @@ TEST_F(Estorno, AnExportBoxGivesItsBookingBack) {
       peso) VALUES (1, 1, '00000301', 2, 10.5), (2, 1, '00000302', 3, 12);
     UPDATE morvo_ven.item_pedido SET quantidade_expedido = 5, quantidade_peso = 22.5;)");
   Item(1, "00000301", 7);
-  Exec(
-      "UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = 1 WHERE "
-      "numero_caixa = '00000301'");
+  Exec("UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = 1 WHERE numero_caixa = '00000301'");
   NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
     e.idRecepcaoProduto = 7;
     ASSERT_TRUE(e.ConsultaCaixa("00000301", 7));
     e.btnOkClick(e.btnOk);
   });
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"), "0");
-  EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ',') FROM "
-                   "morvo_ven.item_pedido_lote"),
-            "2");
-  EXPECT_EQ(Scalar("SELECT quantidade_expedido || ' ' || quantidade_peso FROM "
-                   "morvo_ven.item_pedido"),
-            "3.000 12.000");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ',') FROM morvo_ven.item_pedido_lote"), "2");
+  EXPECT_EQ(Scalar("SELECT quantidade_expedido || ' ' || quantidade_peso FROM morvo_ven.item_pedido"), "3.000 12.000");
 }
 
 class EstornoGancheira : public Estorno {
  protected:
   void SetUp() override {
     Estorno::SetUp();
-    Exec(
-        "INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) "
-        "VALUES (42, 1), (43, 1)");
+    Exec("INSERT INTO morvo_pcp.gancheira (id_gancheira, sequencial_produto) VALUES (42, 1), (43, 1)");
     Item(1, "00000301", 5, 42);
     Item(2, "00000302", 5, 42);
     Item(3, "00000303", 5, 42);
     Item(4, "00000304", 5, 43);
-    Exec(
-        "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-        "id_lote_entrada) VALUES (1, 1, 'T1', " +
-        LoteDoItem(2) + ")");
+    Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, id_lote_entrada) VALUES (1, 1, 'T1', " +
+         LoteDoItem(2) + ")");
   }
 };
 
 // "G" + id: every box still in the hook leaves, the hook is dismantled; a
 // shipped box or one booked on an order stays out of it.
 TEST_F(EstornoGancheira, AHookLabelReversesEveryBoxStillInTheHook) {
-  Exec(
-      "UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = "
-      "'00000303'");
+  Exec("UPDATE morvo_pcp.lote_entrada SET expedido = 1 WHERE numero_caixa = '00000303'");
   NaJanela([&](Estornar& e, Detalhe&, TF_Recepcao_Produto&) {
     e.edtNumeroCaixa->Text = "G42";
     e.btnExecutarClick(e.btnExecutar);
@@ -353,17 +300,12 @@ TEST_F(EstornoGancheira, AHookLabelReversesEveryBoxStillInTheHook) {
     EXPECT_EQ(e.Q_Gancheira.FieldByName("QUANTIDADE").AsString(), "4");
     e.btnOkClick(e.btnOk);
   });
-  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ',' ORDER BY numero_caixa) "
-                   "FROM morvo_ven.item_recepcao_produto"),
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ',' ORDER BY numero_caixa) FROM morvo_ven.item_recepcao_produto"),
             "00000303,00000304");
-  EXPECT_EQ(Scalar("SELECT string_agg(id_gancheira || ':' || "
-                   "coalesce(lower(usuario_desmontagem), '-') || ':' || "
-                   "(data_desmontagem IS NOT NULL), ',' ORDER BY id_gancheira) "
-                   "FROM morvo_pcp.gancheira"),
+  EXPECT_EQ(Scalar("SELECT string_agg(id_gancheira || ':' || coalesce(lower(usuario_desmontagem), '-') || ':' || "
+                   "(data_desmontagem IS NOT NULL), ',' ORDER BY id_gancheira) FROM morvo_pcp.gancheira"),
             "42:morvo_teste:true,43:-:false");
-  EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM "
-                   "morvo_pcp.tag_rfid"),
-            "-");
+  EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM morvo_pcp.tag_rfid"), "-");
 }
 
 // All or nothing: a box refused, a failing box or a connection lost midway
@@ -378,44 +320,29 @@ TEST_F(EstornoGancheira, AHookIsReversedAllOrNothing) {
   };
   const std::vector<Caso> casos = {
       {"a box of another reception",
-       "UPDATE morvo_ven.item_recepcao_produto SET id_recepcao_produto = 7 "
-       "WHERE id_item_recepcao_produto = 3",
-       "UPDATE morvo_ven.item_recepcao_produto SET id_recepcao_produto = 5 "
-       "WHERE id_item_recepcao_produto = 3",
+       "UPDATE morvo_ven.item_recepcao_produto SET id_recepcao_produto = 7 WHERE id_item_recepcao_produto = 3",
+       "UPDATE morvo_ven.item_recepcao_produto SET id_recepcao_produto = 5 WHERE id_item_recepcao_produto = 3",
        [this] { Banners(); }},
       {"a box whose deletion fails",
-       "CREATE FUNCTION morvo_ven.falha() RETURNS trigger LANGUAGE plpgsql AS "
-       "$$ BEGIN "
-       "IF OLD.id_item_recepcao_produto = 2 THEN RAISE EXCEPTION 'caixa "
-       "presa'; END IF; RETURN OLD; END $$; "
-       "CREATE TRIGGER falha BEFORE DELETE ON morvo_ven.item_recepcao_produto "
-       "FOR EACH ROW "
-       "EXECUTE FUNCTION morvo_ven.falha()",
-       "DROP TRIGGER falha ON morvo_ven.item_recepcao_produto; DROP FUNCTION "
-       "morvo_ven.falha()",
+       "CREATE FUNCTION morvo_ven.falha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF OLD.id_item_recepcao_produto "
+       "= 2 THEN RAISE EXCEPTION 'caixa presa'; END IF; RETURN OLD; END $$; CREATE TRIGGER falha BEFORE DELETE ON "
+       "morvo_ven.item_recepcao_produto FOR EACH ROW EXECUTE FUNCTION morvo_ven.falha()",
+       "DROP TRIGGER falha ON morvo_ven.item_recepcao_produto; DROP FUNCTION morvo_ven.falha()",
        [this] {
          driver->ExpectMessage(ui::MsgDlgType::Error,
-                               "Erro ao tentar estornar a caixa "
-                               "informada!\r\nErro: \"caixa presa\"");
+                               "Erro ao tentar estornar a caixa informada!\r\nErro: \"caixa presa\"");
        }},
       {"the connection killed at the second box",
-       "CREATE FUNCTION morvo_ven.corta() RETURNS trigger LANGUAGE plpgsql "
-       "SECURITY DEFINER AS $$ BEGIN "
-       "IF OLD.id_item_recepcao_produto = 2 THEN PERFORM "
-       "pg_terminate_backend(pg_backend_pid()); END IF; "
-       "RETURN OLD; END $$; "
-       "CREATE TRIGGER corta BEFORE DELETE ON morvo_ven.item_recepcao_produto "
-       "FOR EACH ROW "
-       "EXECUTE FUNCTION morvo_ven.corta()",
-       "DROP TRIGGER corta ON morvo_ven.item_recepcao_produto; DROP FUNCTION "
+       "CREATE FUNCTION morvo_ven.corta() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN IF "
+       "OLD.id_item_recepcao_produto = 2 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN OLD; END "
+       "$$; CREATE TRIGGER corta BEFORE DELETE ON morvo_ven.item_recepcao_produto FOR EACH ROW EXECUTE FUNCTION "
        "morvo_ven.corta()",
+       "DROP TRIGGER corta ON morvo_ven.item_recepcao_produto; DROP FUNCTION morvo_ven.corta()",
        [this] {
-         driver->ExpectMessage(ui::MsgDlgType::Error,
-                               "Erro ao tentar estornar a caixa informada!\r\nErro: \"server "
-                               "closed the connection "
-                               "unexpectedly\n\tThis probably means the server terminated "
-                               "abnormally\n\tbefore or "
-                               "while processing the request.\"");
+         driver->ExpectMessage(
+             ui::MsgDlgType::Error,
+             "Erro ao tentar estornar a caixa informada!\r\nErro: \"server closed the connection unexpectedly\n\tThis "
+             "probably means the server terminated abnormally\n\tbefore or while processing the request.\"");
          // Leaving the window reads the list again on the lost session.
          driver->OnForm("F_Erro", [](Operator& e) { e.CloseWindow(); });
        }},
@@ -455,10 +382,8 @@ TEST_F(EstornoGancheira, AnUnknownHookIsRefused) {
 TEST_F(Estorno, TheAntennasTagIsReadAtTheNextTick) {
   io::testing::LoopbackServer antena(core::App().Loop());
   Item(1, "00000301");
-  Exec(
-      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-      "id_lote_entrada) VALUES (1, 1, 'E2001', " +
-      LoteDoItem(1) + ")");
+  Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, id_lote_entrada) VALUES (1, 1, 'E2001', " +
+       LoteDoItem(1) + ")");
   Exec("UPDATE morvo.config_morvo SET versao_controle_estoque = 2");
   driver->ExpectMessage(ui::MsgDlgType::Warning, "Etiqueta não localizada! RFID");
   NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto& l, Detalhe& d) {
@@ -490,9 +415,7 @@ TEST_F(Estorno, TheAntennasTagIsReadAtTheNextTick) {
     op.Click("btnEstornar");
   });
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"), "0");
-  EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM "
-                   "morvo_pcp.tag_rfid"),
-            "-");
+  EXPECT_EQ(Scalar("SELECT coalesce(id_lote_entrada::text, '-') FROM morvo_pcp.tag_rfid"), "-");
 }
 
 // A station with a serial reader on a pseudo-terminal pair.
@@ -517,10 +440,8 @@ class EstornoSerial : public Estorno {
 TEST_F(EstornoSerial, ALabelFromTheSerialReaderIsReversedWithF5) {
   Item(1, "00000301");
   Item(2, "00000302");
-  Exec(
-      "INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, "
-      "id_lote_entrada) VALUES (1, 1, 'E2001', " +
-      LoteDoItem(1) + ")");
+  Exec("INSERT INTO morvo_pcp.tag_rfid (id_tag_rfid, codigo_empresa, rfid, id_lote_entrada) VALUES (1, 1, 'E2001', " +
+       LoteDoItem(1) + ")");
   NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
     ASSERT_TRUE(d.ComPortLeitor->Connected());
     ASSERT_EQ(d.Q_Item_Recepcao_Produto.FieldByName("CAIXAS").AsString(), "2");
