@@ -521,4 +521,33 @@ TEST_F(EstornoSerial, ManualTypingTheSettingsFileAndAPortThatCannotOpen) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_recepcao_produto"), "1");
 }
 
+// The same at an export ("X") reception: the box's booking on the local
+// export order goes with it.
+TEST_F(EstornoSerial, AnExportBoxReadBySerialGivesItsBookingBack) {
+  Exec("UPDATE morvo_ven.recepcao_produto SET tipo_recepcao = 'X' WHERE id_recepcao_produto = 5");
+  Exec(R"(
+    INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (1, 1, 1, 'A');
+    INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido) VALUES (1, 1);
+    INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, quantidade,
+      peso) VALUES (1, 1, '00000301', 2, 10.5);
+    UPDATE morvo_ven.item_pedido SET quantidade_expedido = 2, quantidade_peso = 10.5;)");
+  Item(1, "00000301");
+  Exec("UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = 1 WHERE numero_caixa = '00000301'");
+  NoDetalhe(2, false, [&](Operator& op, TF_Recepcao_Produto&, Detalhe& d) {
+    d.contador_caixas = 1;
+    driver->OnForm("F_Recepcao_Produto_Estornar", [&](Operator& r) {
+      auto& e = dynamic_cast<Estornar&>(r.Window());
+      leitor.Trickle(core::App().Loop(), "00000301\r\n", 3);
+      core::App().Loop().RunUntil([&] { return e.btnOk->Enabled(); }, 2000);
+      r.Press(ui::VK_F5);
+      r.Press(ui::VK_F10);
+    });
+    op.Click("btnEstornar");
+    EXPECT_EQ(d.txtContador->Caption(), "000000");
+    EXPECT_TRUE(d.Q_Item_Recepcao_Produto.IsEmpty());
+  });
+  EXPECT_EQ(Estado(), "");
+  EXPECT_EQ(Scalar("SELECT quantidade_expedido || ' ' || quantidade_peso FROM morvo_ven.item_pedido"), "0.000 0.000");
+}
+
 }  // namespace
