@@ -240,33 +240,15 @@ void TF_MensagemExpedicaoNovo::btnDetalhesEtiquetaClick(ui::Component*) {
 void TF_MensagemExpedicaoNovo::FormShow(ui::Component*) {
   ui::WinControl* foco = nullptr;
   switch (ID) {
-    case 1:
-      foco = PanelMsg;
-      break;
-    case 2:
-      foco = btnOpcao1;
-      break;
-    case 3:
-      foco = btnContinuar;
-      break;
-    case 4:
-      foco = btnTrocaCancelar;
-      break;
-    case 5:
-      foco = btnLiberacaoCancelar;
-      break;
-    case 6:
-      foco = btnPesoNaoAceitaContinua;
-      break;
-    case 7:
-      foco = btnRetorna;
-      break;
-    case 8:
-      foco = btnVoltar;
-      break;
-    default:
-      foco = btnExibirRelatorio;
-      break;
+    case 1: foco = PanelMsg; break;
+    case 2: foco = btnOpcao1; break;
+    case 3: foco = btnContinuar; break;
+    case 4: foco = btnTrocaCancelar; break;
+    case 5: foco = btnLiberacaoCancelar; break;
+    case 6: foco = btnPesoNaoAceitaContinua; break;
+    case 7: foco = btnRetorna; break;
+    case 8: foco = btnVoltar; break;
+    default: foco = btnExibirRelatorio; break;
   }
   if (foco && foco->CanFocus()) foco->SetFocus();
 }
@@ -498,12 +480,9 @@ uint8_t MensagemLimiteMaximo(bool peso) {
   f->lblMsgOpcao->Caption = peso ? "O peso desse produto ultrapassou o limite máximo! "
                                  : "A quantidade desse produto ultrapassou o limite máximo! ";
   switch (Pergunta(f)) {
-    case 2:
-      return 1;
-    case 3:
-      return 2;
-    default:
-      return 0;
+    case 2: return 1;
+    case 3: return 2;
+    default: return 0;
   }
 }
 
@@ -536,12 +515,9 @@ uint8_t MensagemOpcaoPeso() {
   }
   f->btnPesoNaoAceitaEncerra->Visible = encerra;
   switch (Pergunta(f)) {
-    case 2:
-      return 1;
-    case 3:
-      return 3;
-    default:
-      return 0;
+    case 2: return 1;
+    case 3: return 3;
+    default: return 0;
   }
 }
 
