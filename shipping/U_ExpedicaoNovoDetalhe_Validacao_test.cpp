@@ -601,6 +601,41 @@ TEST_F(ValidaCaixa, ShelfTwinsAndOneOpenReturnLetTheBoxGoOn) {
   EXPECT_EQ(mensagens[0], "A caixa 00000000001 em 2/7/1/1 foi produzida anteriormente. Verifique! (14)");
 }
 
+TEST_F(ValidaCaixa, TheReversalBlockTakesAParentsBoxesOfTheSamePrefixOnlyWhenNamed) {
+  struct Caso {
+    const char* produto;  // the block's CODIGO_PRODUTO; empty: null
+    const char* restam;
+  };
+  for (const Caso& c : {Caso{"120", "X00000000000002A"}, Caso{"", "X00000000000001B X00000000000002A"}}) {
+    SCOPED_TRACE(c.produto);
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote_estorno; DELETE FROM morvo_ven.item_pedido_lote;"
+        "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, "
+        "sequencial_produto, quantidade, peso) VALUES (901, 70014, 'X00000000000001A', 121, 1, 20), "
+        "(902, 70014, 'X00000000000001B', 122, 1, 20), (903, 70014, 'X00000000000002A', 121, 1, 20)");
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    data::Query& q = f->Q_Estorna;
+    for (int i = 0; i < q.ParamCount(); ++i) {
+      q.Params()[i].SetDataType(data::FieldType::String);
+      q.Params()[i].Clear();
+    }
+    q.ParamByName("PRODUTO_COMPOSTO").SetAsInteger(0);
+    q.ParamByName("QUARTEIO").SetAsInteger(0);
+    if (*c.produto) q.ParamByName("CODIGO_PRODUTO").SetAsString(c.produto);
+    q.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(70014);
+    q.ParamByName("NUMERO").SetAsString("X00000000000001A");
+    q.ParamByName("Usuario").SetAsString("ANA");
+    q.ParamByName("DataOperacao").SetAsDateTime(DataHoraServidor());
+    q.ParamByName("Quantidade").SetAsFloat(3);
+    q.ParamByName("MotivoEstorno").SetAsFloat(1);
+    q.ExecSQL();
+    EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ' ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+              c.restam);
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
+}
+
 // ---- Refusals, one row each --------------------------------------------
 
 struct Refusal {
