@@ -107,8 +107,7 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
     ADD_FAILURE() << (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get());
     op.Press(ui::VK_RETURN);
   });
-  const std::string totais_antes =
-      f->Q_Totalizacao_Romaneio.Active() ? f->Q_Totalizacao_Romaneio.Fields(0).AsString() : "";
+  f->Q_Totalizacao_Romaneio.Active() ? f->Q_Totalizacao_Romaneio.Fields(0).AsString() : "";
   ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
   EXPECT_TRUE(f->gravou);
   EXPECT_FALSE(f->vErro);
@@ -119,6 +118,9 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
   // The lists refreshed: the item shows what it got.
   EXPECT_EQ(f->Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 70011);
   EXPECT_DOUBLE_EQ(f->Q_Itens.FieldByName("PESADO").AsFloat(), 20.5);
+  ASSERT_TRUE(f->Q_Totalizacao_Romaneio.Active());
+  EXPECT_DOUBLE_EQ(f->Q_Totalizacao_Romaneio.FieldByName("PESO_LIQUIDO_TOTAL_ROMANEIO").AsFloat(), 20.5);
+  EXPECT_EQ(f->Q_Totalizacao_Romaneio.FieldByName("QUANTIDADE_ETIQUETA").AsInteger(), 1);
   EXPECT_EQ(f->EditCodBarra->Text.Get(), "");
   EXPECT_EQ(f->peso, 0);
   // Closed at the workstation's time, the oldest only.
@@ -132,7 +134,6 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
   EXPECT_TRUE(f->pnlEtiquetaExpedida->Visible);
   op.Wait(1);
   EXPECT_FALSE(f->pnlEtiquetaExpedida->Visible);
-  (void)totais_antes;
 }
 
 TEST_F(ValidaCaixa, TheSameLabelReadTwiceIsRefusedSilentlyWithinTenSecondsOfTheServerClock) {
@@ -634,6 +635,21 @@ TEST_F(ValidaCaixa, TheReversalBlockTakesAParentsBoxesOfTheSamePrefixOnlyWhenNam
     ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
     F_ExpedicaoNovoDetalhe = nullptr;
   }
+}
+
+TEST_F(ValidaCaixa, ADatabaseErrorLeavesTheReadAfterTheCleanUp) {
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  f->Q_VerificaItem.SQL().SetText("SELECT NUMERO_CAIXA FROM MORVO_VEN.TABELA_QUE_NAO_EXISTE");
+  f->CodBarra = Etiqueta("00000000001");
+  f->EditCodBarra->Text = f->CodBarra;
+  f->Edit_Carcaca->Text = "R1";
+  f->peso = 5;
+  EXPECT_ANY_THROW(f->validaEtiquetaCaixa());
+  EXPECT_EQ(f->EditCodBarra->Text.Get(), "");
+  EXPECT_EQ(f->Edit_Carcaca->Text.Get(), "");
+  EXPECT_EQ(f->peso, 0);
+  EXPECT_EQ(Linhas(), "0");
 }
 
 // ---- Refusals, one row each --------------------------------------------
