@@ -4,9 +4,8 @@
 -- pallet logs, destination-market requirements and the reversal history.
 
 ALTER TABLE morvo_mat.almoxarifado ADD COLUMN IF NOT EXISTS terceiros numeric(1) DEFAULT 0;
-ALTER TABLE morvo_pcp.lote_entrada
-  ADD COLUMN IF NOT EXISTS id_item_pedido_lote_remessa numeric(12),
-  ADD COLUMN IF NOT EXISTS procedencia numeric(10);
+-- The storage link of a stock lot (item_pedido_lote_armazenagem) is added with the warehouse import.
+ALTER TABLE morvo_pcp.lote_entrada ADD COLUMN IF NOT EXISTS procedencia numeric(10);
 
 -- Product requisitions that consume stock boxes.
 CREATE TABLE IF NOT EXISTS morvo_mat.requisicao_produto (

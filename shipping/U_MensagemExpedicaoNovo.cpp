@@ -15,6 +15,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
+#include "shipping/EtapasValidacao.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
@@ -307,16 +308,6 @@ std::string Campo(const std::map<std::string, CampoLayout>& layout, const std::s
   return rtl::Copy(codigo, it->second.posicao, it->second.digitos);
 }
 
-// A LIKE pattern of label text: "%", "_" and the escape itself are literal.
-std::string Literal(std::string_view texto) {
-  std::string s;
-  for (char c : texto) {
-    if (c == '%' || c == '_' || c == '!') s += '!';
-    s += c;
-  }
-  return s;
-}
-
 std::unique_ptr<data::Query> Consulta(std::string_view nome) {
   auto q = std::make_unique<data::Query>(core::Databases());
   q->SetDatabaseName(core::kDataBase);
@@ -410,7 +401,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
     const std::string ean = Campo(layout, codigo, "EAN13");
     if (!ean.empty()) {
       data::Query& p = estacao.Q_LocalizaProduto;
-      for (const std::string& padrao : {"%" + Literal(ean), Literal(ean) + "%"}) {
+      for (const std::string& padrao : {"%" + etapas::Literal(ean), etapas::Literal(ean) + "%"}) {
         p.Close();
         p.ParamByName("codigo_ean").SetAsString(padrao);
         p.Open();
