@@ -2,6 +2,7 @@
 // box onto an item already shipped (with the supervisor login), the booking
 // itself with what follows it, and the tail and refresh of a read.
 #include <cctype>
+#include <exception>
 #include <string>
 
 #include "core/U_Morvo.h"
@@ -18,11 +19,23 @@ namespace {
 
 std::string Campo(data::Query& q, const char* nome) { return q.FieldByName(nome).AsString(); }
 
-// Runs its action when it goes out of scope, also through an exception.
+// Runs its action when it goes out of scope, also through an exception. While
+// another error unwinds, a failing action is dropped: that error is the one the
+// caller must see, and a second one thrown here would end the process.
 template <class F>
 struct AoSair {
   F f;
-  ~AoSair() { f(); }
+  int erros = std::uncaught_exceptions();
+  ~AoSair() noexcept(false) {
+    if (std::uncaught_exceptions() == erros) {
+      f();
+      return;
+    }
+    try {
+      f();
+    } catch (...) {
+    }
+  }
 };
 template <class F>
 AoSair(F) -> AoSair<F>;

@@ -230,6 +230,24 @@ TEST_F(Reserva, AConnectionKilledInsideTheBlockLeavesNeitherTheRowNorTheItemsUpd
             "0.000 0");
 }
 
+TEST_F(Reserva, ARefreshThatFailsWhileTheBookingsErrorUnwindsLeavesThatErrorToTheCaller) {
+  Exec(
+      "CREATE FUNCTION morvo_ven.recusa_item() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "RAISE EXCEPTION 'item recusado'; END $$;"
+      "CREATE TRIGGER recusa BEFORE UPDATE ON morvo_ven.item_pedido FOR EACH ROW EXECUTE FUNCTION "
+      "morvo_ven.recusa_item()");
+  TF_ExpedicaoNovoDetalhe* f = Leitura();
+  // The order list's re-open after the read fails as well.
+  f->Q_Pedidos.ParamByName("SEQUENCIAL_ROMANEIO").SetAsString("x");
+  try {
+    f->validaPedidoCliente(true, true);
+    ADD_FAILURE() << "the booking did not fail";
+  } catch (const rtl::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("item recusado"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Linhas(), "0");
+}
+
 // ---- The release onto an item already shipped ----
 
 class Liberacao : public Reserva {
