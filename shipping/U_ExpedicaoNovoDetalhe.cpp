@@ -337,6 +337,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaModos();
   LigaBalancas();
   LigaLeitor();
+  LigaJanelasLaterais();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

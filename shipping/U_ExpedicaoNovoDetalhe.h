@@ -862,6 +862,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaModos();
   void LigaBalancas();
   void LigaLeitor();
+  // Side windows and small commands (U_ExpedicaoNovoDetalhe_JanelasLaterais.cpp).
+  void LigaJanelasLaterais();
 };
 
 // The station, while it exists.
