@@ -338,6 +338,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaBalancas();
   LigaLeitor();
   LigaJanelasLaterais();
+  LigaEtiquetaCliente();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

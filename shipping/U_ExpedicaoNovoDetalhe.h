@@ -822,6 +822,14 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
                                double pQuantidadePecas);
   void btnEtiquetaClienteClick(ui::Component* sender);
   bool ImprimirEtiquetaQuery(data::Query& query, std::string_view porta, std::string_view sql, double id_layout);
+  // (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp) The customer layout of the
+  // current order (else the sales parameter's), or the bone-in layout for a
+  // "CCO" product when the company uses one; 0 when none.
+  double LayoutEtiquetaCliente(std::string_view codigo_produto);
+  // An old layout's lines to the printer port over Q_SQL (the layout's query
+  // with its values bound by `liga`).
+  void ImprimeEtiquetaClienteAntiga(double id_layout, int id_lote_entrada,
+                                    const std::function<void(data::Query&)>& liga);
 
   // ---- Station side windows and small commands ----
   void B_EstoqueFisicoClick(ui::Component* sender);
@@ -864,6 +872,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaLeitor();
   // Side windows and small commands (U_ExpedicaoNovoDetalhe_JanelasLaterais.cpp).
   void LigaJanelasLaterais();
+  // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).
+  void LigaEtiquetaCliente();
 };
 
 // The station, while it exists.

@@ -1,0 +1,257 @@
+// Customer labels at the station: the layout chosen, new layouts through the
+// ZPL engine, the reprint dialog and the composition line of a read product,
+// on the test plant.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/U_Morvo.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_ExpedicaoNovoImprimeEtiquetaCliente.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+using shipping::testing::PlantaExpedicao;
+using ui::Operator;
+
+std::string Ler(const std::string& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class EtiquetaCliente : public PlantaExpedicao {
+ protected:
+  // A layout whose label shows `modelo` filled from `sql`.
+  void Layout(int id, const std::string& sql, const std::string& modelo, int novo = 1, int ativo = 1) {
+    Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo) "
+         "VALUES (" +
+         std::to_string(id) + ", 'Cliente', " + std::to_string(novo) + ", $q$" + sql + "$q$, $q$" + modelo +
+         "$q$, " + std::to_string(ativo) + ")");
+  }
+  // The station on order 7001, item `item`, printing to a file.
+  TF_ExpedicaoNovoDetalhe* NoPedido(int item = 70011) {
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
+    f->AbreParametros();
+    f->AbrePedidos();
+    EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+    EXPECT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item)));
+    porta = std::filesystem::temp_directory_path().string() + "/etiqueta-cliente.txt";
+    std::filesystem::remove(porta);
+    F_ExpedicaoNovo->porta_impressora = porta;
+    return f;
+  }
+  void Imprime(TF_ExpedicaoNovoDetalhe* f, const std::string& produto, const std::string& caixa = "00000000001") {
+    f->ImprimirEtiquetaCliente("1001", "Boa Compra", "1", 7001, rtl::EncodeDate(2026, 3, 15), produto, caixa, 1.5, 1,
+                               2);
+  }
+  std::string Impresso() { return std::filesystem::exists(porta) ? Ler(porta) : "(nada)"; }
+
+  std::string porta;
+};
+
+TEST_F(EtiquetaCliente, TheLayoutIsTheOrdersTheCompanysOrTheBoneInOne) {
+  for (int id : {31, 32, 33}) Layout(id, "SELECT :CODIGO_CLIENTE CLIENTE FROM DUAL", "L" + std::to_string(id) + " <<CLIENTE>>");
+  struct Caso {
+    const char* nome;
+    const char* layout_cliente;  // the customer's own
+    int chave_osso;
+    const char* produto;
+    const char* impresso;
+  };
+  for (const Caso& c : {Caso{"the order's customer", "31", 0, "101", "L31 1001\r\n"},
+                        Caso{"the sales parameter", "NULL", 0, "101", "L32 1001\r\n"},
+                        Caso{"bone-in, switch on", "31", 1, "103", "L33 1001\r\n"},
+                        Caso{"bone-in, switch off", "31", 0, "103", "L31 1001\r\n"},
+                        Caso{"switch on, other product", "NULL", 1, "101", "L32 1001\r\n"}}) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("UPDATE morvo_fin.cliente SET layout_etq_cliente_expedicao = ") + c.layout_cliente +
+         " WHERE codigo_cliente = 1001");
+    Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 32, layout_cliente_carne_osso = 33, "
+         "utiliza_layout_carne_osso_exp = " +
+         std::to_string(c.chave_osso));
+    TF_ExpedicaoNovoDetalhe* f = NoPedido();
+    Imprime(f, c.produto);
+    EXPECT_EQ(Impresso(), c.impresso);
+  }
+}
+
+TEST_F(EtiquetaCliente, AnInactiveOrMissingLayoutShowsItsErrorAndPrintsNothing) {
+  Layout(31, "SELECT 1 X FROM DUAL", "L31", 1, 0);
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 31");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "O Layout de etiqueta (31) parametrizado nos Parâmetros de Venda, está \"Inativo\"!");
+  Imprime(f, "101");
+  EXPECT_EQ(Impresso(), "(nada)");
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 99");
+  f->AbreParametros();
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Falha na Impressão Etiqueta Cliente! Layout não encontrado. Verifique! ");
+  Imprime(f, "101");
+  EXPECT_EQ(Impresso(), "(nada)");
+  // Read as part of a multiple read that has printed its one label already.
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 32");
+  Layout(32, "SELECT 1 X FROM DUAL", "L32");
+  f->AbreParametros();
+  f->EtiquetaClienteUnica = true;
+  Imprime(f, "101");
+  EXPECT_EQ(Impresso(), "(nada)");
+  driver->Finish();
+}
+
+// Every value the query names reaches the engine with its type; the product
+// code is bound only when there is one.
+TEST_F(EtiquetaCliente, ANewLayoutGetsEveryParameterOfItsQueryTyped) {
+  Layout(31,
+         "SELECT :CODIGO_CLIENTE A, :NOME_FANTASIA B, :QUANTIDADE_ETIQUETA C, :SEQUENCIAL_PEDIDO D, "
+         ":CODIGO_PRODUTO E, :NUMERO_CAIXA F, TO_CHAR(:DATA_PRODUCAO, 'DD/MM/YYYY') G, :TARA H, :PESO I, "
+         ":ID_LOTE_ENTRADA J, :QUANTIDADE_PECAS K FROM DUAL",
+         "<<A>>|<<B>>|<<C>>|<<D>>|<<E>>|<<F>>|<<G>>|<<H>>|<<I>>|<<J>>|<<K>>");
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 31");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  f->peso_liquido_estabilizado = 20.25;
+  Imprime(f, "101");
+  EXPECT_EQ(Impresso(), "1001|Boa Compra|1|7001|101|00000000001|15/03/2026|1,5|20,25|1|2\r\n");
+  EXPECT_EQ(f->Q_SQL.ParamByName("TARA").DataType(), data::FieldType::Float);
+  EXPECT_EQ(f->Q_SQL.ParamByName("ID_LOTE_ENTRADA").DataType(), data::FieldType::Integer);
+  EXPECT_EQ(f->Q_SQL.ParamByName("DATA_PRODUCAO").DataType(), data::FieldType::DateTime);
+  EXPECT_EQ(f->Q_SQL.ParamByName("CODIGO_CLIENTE").DataType(), data::FieldType::String);
+  // The next label without a product: the last label's code is not reused.
+  std::filesystem::remove(porta);
+  Imprime(f, "");
+  EXPECT_EQ(Impresso(), "1001|Boa Compra|1|7001||00000000001|15/03/2026|1,5|20,25|1|2\r\n");
+  EXPECT_FALSE(f->Q_SQL.ParamByName("CODIGO_PRODUTO").Bound());
+}
+
+// A read product finds its line in the composition: itself, the child it
+// stands in for, else the part whose child it is.
+TEST_F(EtiquetaCliente, AReadProductFindsItsCompositionLine) {
+  TF_ExpedicaoNovoDetalhe* f = NoPedido(70013);
+  f->GB_Composicao->Visible = true;
+  struct Caso {
+    const char* lido;
+    const char* linha;
+  };
+  for (const Caso& c : {Caso{"112", "112"}, Caso{"114", "111"}, Caso{"113", "112"}, Caso{"111", "111"}}) {
+    SCOPED_TRACE(c.lido);
+    f->Q_Composicao.First();
+    if (std::string(c.linha) == f->Q_Composicao.FieldByName("CODIGO_PRODUTO").AsString()) f->Q_Composicao.Next();
+    f->localizaComposicaoSimilar(c.lido, 70013);
+    EXPECT_EQ(f->Q_Composicao.FieldByName("CODIGO_PRODUTO").AsString(), c.linha);
+  }
+}
+
+class Reimpressao : public EtiquetaCliente {
+ protected:
+  void SetUp() override {
+    EtiquetaCliente::SetUp();
+    Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 31");
+    Exec("UPDATE morvo_ven.pedido SET numero_pedido = 'P-7001' WHERE sequencial_pedido = 7001");
+    Lote(70011, 2, 101, 1, 19.8);
+    Exec("UPDATE morvo_ven.item_pedido_lote SET numero_caixa = '00000000002', tara = 0.75 WHERE id_lote_entrada = 2");
+  }
+  // The dialog run by `script`; the station's button is visible.
+  void Dialogo(TF_ExpedicaoNovoDetalhe* f, const std::function<void(Operator&, TF_ExpedicaoNovoImprimeEtiquetaCliente&)>& script) {
+    f->btnEtiquetaCliente->Visible = true;
+    driver->OnForm("F_ExpedicaoNovoImprimeEtiquetaCliente", [&](Operator& op) {
+      script(op, dynamic_cast<TF_ExpedicaoNovoImprimeEtiquetaCliente&>(op.Window()));
+    });
+    f->btnEtiquetaCliente->Click();
+    driver->Finish();
+    EXPECT_EQ(F_ExpedicaoNovoImprimeEtiquetaCliente.get(), nullptr);
+  }
+  std::string Erro() {
+    std::string texto;
+    driver->OnForm("F_Erro", [&texto](Operator& op) {
+      texto = op.Find<ui::Memo>("Memo1").Text();
+      op.CloseWindow();
+    });
+    return texto;
+  }
+};
+
+TEST_F(Reimpressao, ABoxNumberIsAskedOnlyWhenTheQueryHasOneAndMustBeBookedOnTheOrder) {
+  Layout(31, "SELECT :NUMERO_CAIXA CX, :TARA TARA, :ID_LOTE_ENTRADA LOTE, :QUANTIDADE_ETIQUETA QTD FROM DUAL",
+         "<<CX>> <<TARA>> <<LOTE>> <<QTD>>");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  // The count stops at 999.
+  Dialogo(f, [](Operator& op, TF_ExpedicaoNovoImprimeEtiquetaCliente& d) {
+    EXPECT_TRUE(d.edtNumeroEtiqueta->Visible());
+    EXPECT_EQ(d.edtCodigoCliente->Text(), "1001");
+    EXPECT_EQ(d.edtNomeFantasia->Text(), "Boa Compra");
+    EXPECT_EQ(d.edtPedido->Text(), "7001");
+    EXPECT_EQ(d.snQuantidadeEtiqueta->Value(), 1);
+    op.Type("snQuantidadeEtiqueta", "1000");
+    op.Focus("edtNumeroEtiqueta");
+    EXPECT_EQ(d.snQuantidadeEtiqueta->Value(), 999);
+    op.Type("edtNumeroEtiqueta", "00000000002");
+    op.Click("SpeedButton2");
+  });
+  EXPECT_EQ(Impresso(), "00000000002 0,75 2 999\r\n");
+
+  struct Caso {
+    const char* numero;
+    const char* erro;
+    const char* campo_depois;
+  };
+  for (const Caso& c : {Caso{"", "Informe o NÚMERO DA ETIQUETA", ""},
+                        Caso{"00000000003", "Etiqueta não localizada! Não Foi expedida neste pedido. Verifique!", ""}}) {
+    SCOPED_TRACE(c.erro);
+    std::filesystem::remove(porta);
+    std::string erro;
+    driver->OnForm("F_Erro", [&erro](Operator& op) {
+      erro = op.Find<ui::Memo>("Memo1").Text();
+      op.CloseWindow();
+    });
+    Dialogo(f, [&](Operator& op, TF_ExpedicaoNovoImprimeEtiquetaCliente& d) {
+      op.Type("edtNumeroEtiqueta", c.numero);
+      op.Click("SpeedButton2");
+      EXPECT_EQ(d.edtNumeroEtiqueta->Text(), c.campo_depois);
+    });
+    EXPECT_NE(erro.find(std::string(c.erro) + "\rErro na impressão da Etiqueta Cliente."), std::string::npos) << erro;
+    EXPECT_EQ(Impresso(), "(nada)");
+  }
+}
+
+TEST_F(Reimpressao, WithoutABoxNumberInTheQueryTheFieldIsHiddenAndNoBoxIsLookedUp) {
+  Layout(31, "SELECT :CODIGO_PRODUTO PROD, :TARA TARA FROM DUAL", "<<PROD>> <<TARA>>");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  Dialogo(f, [](Operator& op, TF_ExpedicaoNovoImprimeEtiquetaCliente& d) {
+    EXPECT_FALSE(d.edtNumeroEtiqueta->Visible());
+    EXPECT_FALSE(d.lbl_numEtiqueta->Visible());
+    op.Click("SpeedButton2");
+  });
+  EXPECT_EQ(Impresso(), "101 0\r\n");
+}
+
+TEST_F(Reimpressao, LoadingGrfFillsKeyList99AndOpensThePackageWindow) {
+  Layout(31, "SELECT 1 X FROM DUAL", "X");
+  Layout(35, "SELECT 1 X FROM DUAL", "X");
+  Exec(R"(
+    INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (900, 'Picanha', 35);
+    UPDATE morvo_ven.produto SET codigo_material = 900 WHERE sequencial_produto = 101;
+    UPDATE morvo_fin.cliente SET layout_etq_cliente_expedicao = 36 WHERE codigo_cliente = 1001;)");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  f->NumEdit3->SetValue(101);
+  bool grf = false;
+  driver->OnForm("F_ImpressaoEtiquetaInternaGRF", [&](Operator& op) {
+    grf = true;
+    op.CloseWindow();
+  });
+  Dialogo(f, [](Operator& op, TF_ExpedicaoNovoImprimeEtiquetaCliente&) {
+    op.Click("btnCarregarGRF");
+    op.Click("SpeedButton1");
+  });
+  EXPECT_TRUE(grf);
+  EXPECT_EQ(HostScalar("SELECT string_agg(numero::text, ' ' ORDER BY numero) FROM morvo.clausula_in WHERE chave = 99"),
+            "31 35 36");
+}
+
+}  // namespace
