@@ -337,6 +337,9 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaModos();
   LigaBalancas();
   LigaLeitor();
+  LigaPesagem();
+  LigaEtiquetaLayout();
+  LigaValidacao();
   LigaJanelasLaterais();
   LigaEtiquetaCliente();
 }

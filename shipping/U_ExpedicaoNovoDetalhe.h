@@ -95,10 +95,13 @@ struct LeituraCaixa {
 };
 
 // The operator's side of a booking: the station's message window, one
-// callable per message function (the message unit binds them; tests script
-// them). An unbound question answers as its first, declining, option.
+// callable per message function (bound to the message unit when the
+// station is made; tests may script them). An unbound question answers as
+// its first, declining, option.
 struct OperadorEstacao {
   std::function<void(const std::string& texto, int fonte, bool quebra)> mostra;
+  // The plain message with its "&Detalhes" button (the FIFO details).
+  std::function<void(const std::string& texto, int fonte, bool quebra)> mostra_detalhes;
   std::function<void(const std::string& codigo, const std::string& formato, double pedida, double expedida,
                      double minima, double maxima)>
       define_dados;
@@ -657,6 +660,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   bool TaraNaoFixada();
   rtl::DateTime DataProducaoInformada(rtl::DateTime data);
   bool ExibePainelRastreabilidade();
+  // Weighing (U_ExpedicaoNovoDetalhe_Pesagem.cpp): the reading cycle
+  // emptied, so that the next weight needs its full count of fresh readings.
+  void ReiniciaLeituras();
 
   // ---- Barcode readers and timers ----
   void abrirConexaoLeitor(ui::SerialPort& porta, ui::DataPacket& pacote);
@@ -768,6 +774,39 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void ImprimeEtiquetaPesagem(std::string_view numero_caixa);
   void ImprimeEtiquetaCaixaLida();
   void ReimprimeUltimaEtiqueta();
+  // The label file every label routine writes and sends
+  // (U_ExpedicaoNovoDetalhe_EtiquetaLayout.cpp).
+  // "etiqueta.txt" in the current folder.
+  static std::string ArquivoEtiqueta();
+  // The lines of a formatting query's rows: a field's group is its name up
+  // to the first "_" (X1, X1_1: one record); a new group writes the text
+  // gathered so far, trimmed, as a line, and so does the end of each row; the
+  // text and the group carry over between rows. Each line ends with CR LF.
+  static std::string LinhasEtiqueta(data::DataSet& formatacao);
+  // The label file of export layout `id_layout` over the open data query
+  // Q_SQL: the file emptied, the select list built from the layout's fields
+  // (an error there deletes the file and goes on), the formatting query
+  // Q_SQL2 opened (`sem_campos`: the select list of a layout without
+  // fields; its parameters those of Q_SQL, then the data row's, then
+  // `valores`) and its lines written. `aborta`: a formatting query that does
+  // not open shows the layout's error box, switches the weight file off and
+  // ends with the silent abort; otherwise its error goes on. False when the
+  // data query had no row (the caller deletes the file after handling it).
+  bool EscreveArquivoEtiqueta(double id_layout, std::string_view sem_campos,
+                              const std::vector<std::pair<std::string, rtl::Variant>>& valores, bool aborta);
+  // Q_SQL opened with the text of Q_CarneComOsso and `valores` bound where it has them.
+  void AbreDadosEtiqueta(const std::vector<std::pair<std::string, rtl::Variant>>& valores);
+  // The chosen production line's factory code, trimmed; empty without a line.
+  std::string CodigoFabrica();
+  // A box number formatted "00000000" followed by the factory code formatted "000".
+  std::string NumeroCaixaEtiqueta(std::string_view numero);
+  // Q_Layout of the product; an inactive or missing layout shows its message
+  // (`inativo` is the verb the caller's message uses) and gives false;
+  // otherwise Q_Arquivos is opened on the layout.
+  bool LayoutProdutoAtivo(std::string_view codigo_produto, std::string_view inativo);
+  void MensagemCodigoFabrica();
+  // The weight-file switch disabled and off, when the load list names a weight file.
+  void DesligaArquivoBalanca();
 
   // ---- Recording a weighing ----
   void B_ConfirmaClick(ui::Component* sender);
@@ -870,6 +909,10 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaModos();
   void LigaBalancas();
   void LigaLeitor();
+  void LigaPesagem();
+  void LigaEtiquetaLayout();
+  // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
+  void LigaValidacao();
   // Side windows and small commands (U_ExpedicaoNovoDetalhe_JanelasLaterais.cpp).
   void LigaJanelasLaterais();
   // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).

@@ -59,6 +59,7 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
   Q_NumeroCaixa.Close();
   Q_NumeroCaixa.ParamByName("NUMERO_CAIXA").SetAsString(leitura.numero_caixa);
   Q_NumeroCaixa.ParamByName("CODIGO_EMPRESA").SetValue(F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").Value());
+  Q_NumeroCaixa.ParamByName("REMESSA_ARMAZENAGEM").SetAsInteger(vRemessaArmazenagem);
   Q_NumeroCaixa.Open();
   if (!Q_NumeroCaixa.IsEmpty()) {
     const bool exibe = Q_NumeroCaixa.FieldByName("EXIBIR_MENSAGEM_ETQ_EXPEDIDA").AsInteger() == 1;

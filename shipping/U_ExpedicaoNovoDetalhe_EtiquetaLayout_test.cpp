@@ -1,0 +1,377 @@
+// Label files of the export layouts: the select list of each field type,
+// the lines of the label file, the station's box barcode, the sending to a
+// port and to a private CUPS queue, and the reprint of the last box.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/U_Morvo.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+using shipping::testing::PlantaExpedicao;
+
+std::string Sql(const char *valor) {
+  return valor ? shipping::testing::Texto(valor) : "NULL";
+}
+
+std::string LeArquivo(const std::string &caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Campo {
+  const char *tipo;
+  const char *conteudo;
+  const char *formato;
+  int tamanho;
+};
+
+class EtiquetaLayout : public PlantaExpedicao {
+protected:
+  void SetUp() override {
+    PlantaExpedicao::SetUp();
+    antes_ = std::filesystem::current_path();
+    char pasta[] = "/tmp/morvo-etiqueta-XXXXXX";
+    ASSERT_NE(mkdtemp(pasta), nullptr);
+    pasta_ = pasta;
+    std::filesystem::current_path(pasta_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(antes_);
+    std::error_code e;
+    std::filesystem::remove_all(pasta_, e);
+    PlantaExpedicao::TearDown();
+  }
+
+  // An active layout of one or more records, each a list of fields; the
+  // material of product 101 uses it.
+  void Layout(int id, const std::vector<std::vector<Campo>> &registros,
+              int ativo = 1) {
+    Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, "
+         "id_idioma) VALUES (" +
+         std::to_string(id) + ", 'Caixa " + std::to_string(id) + "', " +
+         std::to_string(ativo) + ", 3)");
+    int ordem = 0;
+    for (const auto &r : registros) {
+      ++ordem;
+      const std::string reg = std::to_string(id * 10 + ordem);
+      Exec("INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, "
+           "id_layout_exp, ordem) VALUES (" +
+           reg + ", " + std::to_string(id) + ", " + std::to_string(ordem) +
+           ")");
+      int c = 0;
+      for (const Campo &campo : r) {
+        ++c;
+        Exec("INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, "
+             "id_layout_exp_registro, ordem, tipo, "
+             "formato, tamanho, conteudo) VALUES (" +
+             std::to_string(id * 100 + ordem * 10 + c) + ", " + reg + ", " +
+             std::to_string(c) + ", '" + campo.tipo + "', " +
+             Sql(campo.formato) + ", " + std::to_string(campo.tamanho) + ", " +
+             Sql(campo.conteudo) + ")");
+      }
+    }
+    Exec(
+        "INSERT INTO morvo_mat.material (codigo_material, descricao) VALUES (" +
+        std::to_string(id) + ", 'Material') ON CONFLICT DO NOTHING");
+    Exec("UPDATE morvo_mat.material SET id_layout_exp = " + std::to_string(id) +
+         " WHERE codigo_material = " + std::to_string(id));
+    Exec("UPDATE morvo_ven.produto SET codigo_material = " +
+         std::to_string(id) + " WHERE sequencial_produto = 101");
+  }
+
+  // The data query of the tests: one row of each column type.
+  void Dados(TF_ExpedicaoNovoDetalhe *f) {
+    f->Q_SQL.Close();
+    f->Q_SQL.SQL().SetText(
+        "SELECT 12.345 PESO, 3 QUANTIDADE, TO_DATE('19/12/2026', 'DD/MM/YYYY') "
+        "DATA_PRODUCAO, 'Picanha' DESCRICAO, "
+        "'0001' ETIQUETA, CAST(NULL AS bytea) FIGURA FROM DUAL");
+    f->Q_SQL.Open();
+  }
+
+  // The select list the fields of layout `id` make.
+  std::string Lista(TF_ExpedicaoNovoDetalhe *f, int id) {
+    f->TempSQL.clear();
+    f->Q_Campos.Close();
+    f->Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id);
+    f->Q_Campos.Open();
+    for (f->Q_Campos.First(); !f->Q_Campos.Eof(); f->Q_Campos.Next()) {
+      f->MontaColunaLayout();
+      f->campo += 1;
+    }
+    return f->TempSQL;
+  }
+
+  // The next operator messages: their texts, each closed with Enter.
+  void Mensagens(int n) {
+    for (int i = 0; i < n; ++i)
+      driver->OnForm("F_MensagemExpedicaoNovo", [this](ui::Operator &op) {
+        auto &m = dynamic_cast<TF_MensagemExpedicaoNovo &>(op.Window());
+        mensagens.push_back(m.Label14->Visible ? m.Label14->Caption.Get()
+                                               : m.PanelMsg->Caption.Get());
+        op.Press(ui::VK_RETURN);
+      });
+  }
+
+  std::filesystem::path antes_;
+  std::string pasta_;
+  std::vector<std::string> mensagens;
+};
+
+// ---- The select list ------------------------------------------------------
+
+TEST_F(EtiquetaLayout, EachFieldTypeGivesItsColumnAndTheOthersNothing) {
+  Layout(50, {{{"V", "PESO", "0000D000", 8},
+               {"F", "AB", nullptr, 5},
+               {"V", "DATA_PRODUCAO", "DD/MM/YYYY", 10},
+               {"V", "DESCRICAO", nullptr, 12},
+               {"V", "FIGURA", nullptr, 4},
+               {"V", "QUANTIDADE", "990", 3}}});
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  Dados(f);
+  f->campo = 40;
+  EXPECT_EQ(Lista(f, 50),
+            "SELECT /*PRG #7843*/ RPAD(TRIM(TO_CHAR(\"PESO\", '0000D000', "
+            "'NLS_NUMERIC_CHARACTERS='',.''')), 8) AS X1"
+            ", \rRPAD('AB', 5) AS X1"
+            ", RPAD(TO_CHAR(\"DATA_PRODUCAO\" , 'DD/MM/YYYY'), 10) AS X42"
+            ", RPAD(\"DESCRICAO\", 12) AS X1"
+            ", RPAD(TRIM(TO_CHAR(\"QUANTIDADE\", '990', "
+            "'NLS_NUMERIC_CHARACTERS='',.''')), 3) AS X1");
+  EXPECT_EQ(f->campo, 46)
+      << "the counter grows by one a field, also for one that adds nothing";
+
+  // A date field that comes first keeps its record's alias; quotes in fixed
+  // text and format are doubled.
+  Layout(51,
+         {{{"V", "DATA_PRODUCAO", "YYMMDD", 6}, {"F", "O'Neil", nullptr, 6}},
+          {{"V", "ETIQUETA", "X'", 4}}});
+  EXPECT_EQ(Lista(f, 51), "SELECT /*PRG #7843*/ RPAD(TO_CHAR(\"DATA_PRODUCAO\" "
+                          ", 'YYMMDD'), 6) AS X1"
+                          ", \rRPAD('O''Neil', 6) AS X1"
+                          ", RPAD(\"ETIQUETA\", 4) AS X2");
+
+  // A column the data query does not have never reaches the text.
+  Layout(52, {{{"V", "PESO\" FROM DUAL --", nullptr, 4}}});
+  EXPECT_THROW(Lista(f, 52), rtl::EDatabaseError);
+}
+
+// ---- The lines -----------------------------------------------------------
+
+TEST_F(EtiquetaLayout, TwoRecordsOverOneRowGiveTwoTrimmedLines) {
+  Layout(60, {{{"F", "AB", nullptr, 5},
+               {"V", "DESCRICAO", nullptr, 9},
+               {"F", "CD", nullptr, 5}},
+              {{"V", "ETIQUETA", nullptr, 6}, {"V", "QUANTIDADE", "990", 4}}});
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  Dados(f);
+  EXPECT_TRUE(f->EscreveArquivoEtiqueta(60, "SELECT /*PRG #7843*/ NULL LINHA",
+                                        {}, false));
+  EXPECT_EQ(LeArquivo(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta()),
+            "AB   Picanha  CD\r\n0001  3\r\n")
+      << "\"AB\" keeps its three blanks inside a line; each line is trimmed at "
+         "its end";
+  EXPECT_EQ(f->TempSQL, "");
+  EXPECT_EQ(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(),
+            pasta_ + "/etiqueta.txt");
+
+  // A layout without fields writes the data query's rows as blank lines.
+  Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) "
+       "VALUES (61, 'Vazio', 1)");
+  EXPECT_TRUE(f->EscreveArquivoEtiqueta(61, "SELECT /*PRG #7843*/ ' ' LINHA",
+                                        {}, false));
+  EXPECT_EQ(LeArquivo(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta()), "\r\n");
+
+  // A field that cannot be built deletes the file and goes on to the caller.
+  Layout(62, {{{"V", "NAO_EXISTE", nullptr, 4}}});
+  EXPECT_THROW(f->EscreveArquivoEtiqueta(62, "SELECT NULL LINHA", {}, false),
+               rtl::EDatabaseError);
+  EXPECT_FALSE(
+      std::filesystem::exists(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta()));
+}
+
+TEST_F(EtiquetaLayout, TheWriterGroupsByTheAliasAndCarriesItsTextOverRows) {
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  struct Caso {
+    const char *nome;
+    const char *sql;
+    const char *linhas;
+  };
+  const Caso casos[] = {
+      {"one record, repeated alias",
+       "SELECT 'a ' X1, 'b' X1, ' c ' X2 FROM DUAL", "a b\r\nc\r\n"},
+      {"a later date field is a line of its own",
+       "SELECT 'a' X1, '19/12' X7, 'b' X1 FROM DUAL", "a\r\n19/12\r\nb\r\n"},
+      {"no reset between rows: one record",
+       "SELECT 'r1' X1 FROM DUAL UNION ALL SELECT 'r2' FROM DUAL",
+       "r1\r\nr1r2\r\n"},
+      {"no reset between rows: two records",
+       "SELECT 'r1' X1, 's' X2 FROM DUAL UNION ALL SELECT 'r2', 's' FROM DUAL",
+       "r1\r\ns\r\ns\r\nr2\r\ns\r\n"},
+      {"no row", "SELECT 'a' X1 FROM DUAL WHERE 1 = 0", ""},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    f->Q_SQL2.Close();
+    f->Q_SQL2.SQL().SetText(c.sql);
+    f->Q_SQL2.Open();
+    EXPECT_EQ(TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(f->Q_SQL2), c.linhas);
+  }
+}
+
+// ---- The station's own box numbers and barcode -----------------------------
+
+TEST_F(EtiquetaLayout, TheBoxBarcodeCarriesTheNetWeightInGrams) {
+  Exec("UPDATE morvo_ven.produto SET codigo_barra = '7891234' WHERE "
+       "sequencial_produto = 101");
+  Exec("UPDATE morvo_fis.empresa SET endereco = 'Rua A', numero = '10'");
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  const rtl::DateTime dia = rtl::EncodeDate(2026, 12, 19);
+  f->AbreDadosEtiqueta(
+      {{"NUMERO_CAIXA", rtl::Variant(std::string("00001234012"))},
+       {"CODIGO_EMPRESA", rtl::Variant(1)},
+       {"DATA_PRODUCAO", rtl::Variant(dia)},
+       {"DATA_VALIDADE", rtl::Variant(dia + 30)},
+       {"PESO", rtl::Variant(12.345)},
+       {"NUMERO_LOTE", rtl::Variant(55.0)},
+       {"QUANTIDADE", rtl::Variant(1.0)},
+       {"TARA_EMBALAGEM", rtl::Variant(0.4)},
+       {"TARA_CAIXA", rtl::Variant(0.6)},
+       {"PESO_BRUTO", rtl::Variant(13.345)},
+       {"PESO_LIQUIDO", rtl::Variant(12.345)},
+       {"SEQUENCIAL_PRODUTO", rtl::Variant(101.0)},
+       {"CLIENTE", rtl::Variant(1001)},
+       {"CODIGO_FABRICA", rtl::Variant(std::string("12"))},
+       {"PRODUTO_SIMILAR", rtl::Variant(0)},
+       {"SEQUENCIAL_PRODUTO_SIMILAR", rtl::Variant(0)}});
+  ASSERT_FALSE(f->Q_SQL.IsEmpty());
+  const std::string barra = f->Q_SQL.FieldByName("CODIGO_BARRA").AsString();
+  EXPECT_EQ(barra, "00001234"
+                   "012"
+                   "7891234"
+                   "0012345"
+                   "3"
+                   "261219"
+                   "00");
+  EXPECT_EQ(f->Q_SQL.FieldByName("QUANTIDADE_DIGITOS").AsInteger(),
+            static_cast<int>(barra.size()));
+  EXPECT_EQ(f->Q_SQL.FieldByName("ETIQUETA").AsString(), "00001234012");
+  EXPECT_EQ(f->Q_SQL.FieldByName("CODIGO_PRODUTO").AsString(), "000101");
+  EXPECT_DOUBLE_EQ(f->Q_SQL.FieldByName("TARA_TOTAL").AsFloat(), 1.0);
+  EXPECT_DOUBLE_EQ(f->Q_SQL.FieldByName("PESO_BRUTO").AsFloat(), 13.3);
+  EXPECT_EQ(f->Q_SQL.FieldByName("CAMPO_MARCA").AsString(), "Boa Compra");
+  EXPECT_EQ(f->Q_SQL.FieldByName("ENDERECO_EMPRESA").AsString(), "Rua A 10");
+  EXPECT_EQ(f->Q_SQL.FieldByName("CAMPO_SEXO").AsString(), "MACHO");
+
+  // The box number of a weighing: eight digits and the line's factory code.
+  Exec("UPDATE morvo_pcp.linha_producao SET codigo_fabrica = '7'");
+  f->AbreLinhasProducao();
+  if (!f->Q_LinhaProducao.IsEmpty())
+    EXPECT_EQ(f->NumeroCaixaEtiqueta("1234"), "00001234007");
+}
+
+TEST_F(EtiquetaLayout, TheLayoutsLanguage) {
+  Layout(70, {{{"F", "A", nullptr, 1}}});
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  EXPECT_EQ(f->IdiomaLayout(70), 3);
+  EXPECT_EQ(f->IdiomaLayout(71), 0) << "no such layout";
+  Exec("UPDATE morvo_ven.layout_exp SET id_idioma = NULL");
+  EXPECT_EQ(f->IdiomaLayout(70), 0);
+}
+
+// ---- Sending the label file ------------------------------------------------
+
+TEST_F(EtiquetaLayout, TheFileGoesToAPortAsOneLine) {
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary)
+      << "^XA\r\n^FDCaixa\r\n^XZ\r\n";
+  const std::string porta = pasta_ + "/porta.out";
+  EXPECT_EQ(f->EnviaArquivoImpressora(
+                TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), porta),
+            0);
+  EXPECT_EQ(LeArquivo(porta), "^XA^FDCaixa^XZ\r\n");
+
+  // Printing switched off: nothing is read or written.
+  std::filesystem::remove(porta);
+  f->vNaoImprimirEtiqueta = true;
+  EXPECT_EQ(f->EnviaArquivoImpressora(pasta_ + "/nao-existe.txt", porta), 0);
+  EXPECT_FALSE(std::filesystem::exists(porta));
+  f->vNaoImprimirEtiqueta = false;
+
+  // An empty file sends nothing; a missing one neither.
+  std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::trunc);
+  f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), porta);
+  f->EnviaArquivoImpressora(pasta_ + "/nao-existe.txt", porta);
+  EXPECT_FALSE(std::filesystem::exists(porta));
+
+  // A port that cannot be opened: its message, and the caller goes on.
+  std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary)
+      << "A\r\n";
+  Mensagens(2);
+  EXPECT_NE(
+      f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(),
+                                pasta_ + "/nao/ha/pasta"),
+      0)
+      << "the system's last error";
+  f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "");
+  ASSERT_EQ(mensagens.size(), 2u);
+  EXPECT_EQ(mensagens[0], "Problemas ao abrir a porta " + pasta_ +
+                              "/nao/ha/pasta da impressora !");
+  EXPECT_EQ(mensagens[1],
+            "Problemas ao abrir conexão com a porta  da impressora !");
+  driver->Finish();
+}
+
+class EtiquetaCups : public EtiquetaLayout {
+protected:
+  void SetUp() override {
+    EtiquetaLayout::SetUp();
+    cups.AddQueue("etiquetas", true);
+    settings_ = cups.Folder() + "/settings.ini";
+    std::ofstream(settings_)
+        << LeArquivo(SettingsFile()) << "\n[printing]\nSERVER=" << cups.Server()
+        << "\n";
+    chmod(settings_.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings_.c_str(), 1);
+  }
+  io::testing::CupsScheduler cups;
+  std::string settings_;
+};
+
+TEST_F(EtiquetaCups, TheDefaultPrinterGetsTheLinesJoinedAndOneLineEnd) {
+  TF_ExpedicaoNovoDetalhe *f = Estacao();
+  std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary)
+      << "^XA\r\n^FDPicanha\r\n^XZ\r\n";
+  f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(),
+                            "TSPRN");
+  EXPECT_EQ(cups.Printed("etiquetas"), "^XA^FDPicanha^XZ\r\n");
+
+  cups.RejectJobs("etiquetas");
+  Mensagens(1);
+  f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(),
+                            "TSPRN");
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0], "Problemas ao abrir a porta TSPRN da impressora !");
+  driver->Finish();
+}
+
+} // namespace
