@@ -782,7 +782,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // to the first "_" (X1, X1_1: one record); a new group writes the text
   // gathered so far, trimmed, as a line, and so does the end of each row; the
   // text and the group carry over between rows. Each line ends with CR LF.
-  static std::string LinhasEtiqueta(data::DataSet& formatacao);
+  // `ajusta`, when given, may rewrite the text each time a value is taken in.
+  static std::string LinhasEtiqueta(data::DataSet& formatacao,
+                                    const std::function<void(std::string&)>& ajusta = nullptr);
   // The label file of export layout `id_layout` over the open data query
   // Q_SQL: the file emptied, the select list built from the layout's fields
   // (an error there deletes the file and goes on), the formatting query
@@ -865,6 +867,11 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // current order (else the sales parameter's), or the bone-in layout for a
   // "CCO" product when the company uses one; 0 when none.
   double LayoutEtiquetaCliente(std::string_view codigo_produto);
+  // The tail of a box read after its booking attempt: the customer-label
+  // switch by the box's product, the item and `gravou` found again, and the
+  // customer label of a booked box; the orders are re-read on the current one
+  // either way, and a printing error goes on with the customer-label note.
+  void EtiquetaClienteLeitura();
   // An old layout's lines to the printer port over Q_SQL (the layout's query
   // with its values bound by `liga`).
   void ImprimeEtiquetaClienteAntiga(double id_layout, int id_lote_entrada,

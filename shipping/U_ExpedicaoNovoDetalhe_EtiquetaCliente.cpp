@@ -7,6 +7,8 @@
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "devices/U_EtiquetaZPL.h"
+#include "platform/io/port_output.h"
+#include "platform/io/printing.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -21,6 +23,11 @@ const data::Field* Coluna(const data::DataSet& d, std::string_view nome) {
   if (!d.Active() || d.IsEmpty()) return nullptr;
   const data::Field* f = d.FindField(nome);
   return f && !f->IsNull() ? f : nullptr;
+}
+
+int ColunaInteira(const data::DataSet& d, std::string_view nome) {
+  const data::Field* f = Coluna(d, nome);
+  return f ? f->AsInteger() : 0;
 }
 
 // The values a customer label's query may ask for.
@@ -173,6 +180,105 @@ void TF_ExpedicaoNovoDetalhe::localizaComposicaoVirtual(std::string_view codigo_
       return;
 }
 
-void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaClienteAntiga(double, int, const std::function<void(data::Query&)>&) {
-  throw rtl::Exception("TEMPORARIO");
+void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaClienteAntiga(double id_layout, int id_lote_entrada,
+                                                           const std::function<void(data::Query&)>& liga) {
+  const std::string porta = F_ExpedicaoNovo->porta_impressora;
+  // The output, started empty: the port's file or device, or for "TSPRN"
+  // the default printer as a text device; closed on every way out.
+  std::unique_ptr<io::PortOutput> arquivo;
+  std::unique_ptr<io::PrinterTextDevice> impressora;
+  auto fecha = [&] {
+    TempSQL.clear();
+    if (arquivo && arquivo->IsOpen()) {
+      try {
+        arquivo->Close();
+      } catch (const std::exception&) {
+        // The error that is on its way matters more.
+      }
+    }
+  };
+  try {
+    if (porta == "TSPRN") {
+      impressora = std::make_unique<io::PrinterTextDevice>(ServidorImpressao(), "Etiqueta Cliente");
+    } else {
+      arquivo = std::make_unique<io::PortOutput>();
+      arquivo->Open(porta);
+    }
+    Q_SQL.Open();
+    TempSQL.clear();
+    Q_Campos.Close();
+    Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
+    Q_Campos.Open();
+    for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
+      MontaColunaLayout();
+      campo += 1;
+    }
+    CarregaSql(Q_SQL, TempSQL.empty() ? "SELECT NULL LINHA FROM (" + SQL_LayOut + ")"
+                                      : TempSQL + "   FROM (" + SQL_LayOut + ")");
+    liga(Q_SQL);
+    Q_SQL.Open();
+    // A line that is the box's production date shows the date the operator
+    // gave instead, when the company asks for slaughter dates.
+    std::string producao;
+    const bool troca_data = id_lote_entrada > 0 && ColunaInteira(Q_Parametro_Venda, "SOLICITA_DATA_ABATE") == 1 &&
+                            AdrockDateTimeEdit1->Enabled();
+    if (troca_data) DataProducaoLoteEntrada(id_lote_entrada, producao);
+    const std::string linhas = LinhasEtiqueta(Q_SQL, [&](std::string& texto) {
+      if (!troca_data || producao.empty() || texto.find('/') == std::string::npos || texto != producao) return;
+      texto = rtl::DateTimeToStr(DataProducaoInformada(rtl::StrToDateTime(producao)));
+    });
+    const std::string saida = rtl::Utf8ToCp1252(linhas);
+    if (impressora) {
+      impressora->Write(saida);
+      impressora->Close();
+    } else {
+      arquivo->Write(saida);
+      arquivo->Close();
+    }
+    fecha();
+    SetaDataUtilizacaoLayout(core::kDataBase, id_layout);
+  } catch (...) {
+    fecha();
+    throw;
+  }
+}
+
+void TF_ExpedicaoNovoDetalhe::EtiquetaClienteLeitura() {
+  const bool layout_empresa = Coluna(Q_Parametro_Venda, "LAYOUT_ETQ_CLIENTE_EXPEDICAO") != nullptr;
+  const data::Field* impressao = Coluna(Q_Parametro_Venda, "IMPRIME_ETQ_CLIENTE_EXPEDICAO");
+  const std::string modo = impressao ? impressao->AsString() : std::string();
+  if ((layout_empresa && modo == "P") || Coluna(Q_Pedidos, "LAYOUT_ETQ_CLIENTE_EXPEDICAO"))
+    cbImprimeEtiquetaCliente->Checked = ColunaInteira(Q_LoteEntrada, "EMITIR_ETIQUETA") == 1;
+  else if (modo == "N")
+    cbImprimeEtiquetaCliente->Checked = false;
+  FinalizaLeitura();
+  if (!gravou || !cbImprimeEtiquetaCliente->Checked() || !cbImprimeEtiquetaCliente->Visible()) return;
+  auto reabre = [this] {
+    const rtl::Variant pedido =
+        Q_Pedidos.Active() ? Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").Value() : rtl::Variant::Null();
+    AbrePedidos();
+    if (!pedido.IsNull()) Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", pedido);
+  };
+  try {
+    std::string produto;
+    if (GB_Composicao->Visible()) {
+      localizaComposicaoSimilar(leitura.produto_lido, leitura.item_pedido);
+      const data::Field* c = Coluna(Q_Composicao, "CODIGO_PRODUTO");
+      produto = c ? c->AsString() : std::string();
+    } else {
+      const data::Field* c = Coluna(Q_Itens, "CODIGO_PRODUTO");
+      produto = c ? c->AsString() : std::string();
+    }
+    const data::Field* cliente = Coluna(Q_Pedidos, "CODIGO_CLIENTE");
+    const data::Field* nome = Coluna(Q_Pedidos, "CLIENTE");
+    const data::Field* pedido = Coluna(Q_Pedidos, "SEQUENCIAL_PEDIDO");
+    const data::Field* lote = Coluna(Q_LoteEntrada, "ID_LOTE_ENTRADA");
+    ImprimirEtiquetaCliente(cliente ? cliente->AsString() : "", nome ? nome->AsString() : "", "1",
+                            pedido ? pedido->AsFloat() : 0, AdrockDateTimeEdit1->Date(), produto,
+                            leitura.numero_caixa, NumEdit2->Value(), lote ? lote->AsInteger() : 0, NumEdit4->Value());
+  } catch (const std::exception& e) {
+    reabre();
+    throw rtl::Exception(std::string(e.what()) + "\r" + "Erro na impressão da Etiqueta Cliente.");
+  }
+  reabre();
 }

@@ -2,6 +2,7 @@
 // ZPL engine, the reprint dialog and the composition line of a read product,
 // on the test plant.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "core/U_Morvo.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -53,6 +56,26 @@ class EtiquetaCliente : public PlantaExpedicao {
                                2);
   }
   std::string Impresso() { return std::filesystem::exists(porta) ? Ler(porta) : "(nada)"; }
+  // The records of an old layout, each a list of (column, width) fields.
+  void Registros(int id, const std::vector<std::vector<std::pair<std::string, int>>>& registros) {
+    int ordem = 0;
+    for (const auto& r : registros) {
+      ++ordem;
+      const std::string reg = std::to_string(id * 10 + ordem);
+      Exec("INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES (" + reg +
+           ", " + std::to_string(id) + ", " + std::to_string(ordem) + ")");
+      int c = 0;
+      for (const auto& [conteudo, tamanho] : r)
+        Exec("INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
+             "tamanho, conteudo) VALUES (" +
+             std::to_string(id * 100 + ordem * 10 + ++c) + ", " + reg + ", " + std::to_string(c) + ", 'V', " +
+             std::to_string(tamanho) + ", '" + conteudo + "')");
+    }
+  }
+  bool Usado(int id) {
+    return HostScalar("SELECT data_utilizacao IS NOT NULL FROM morvo_ven.layout_exp WHERE id_layout_exp = " +
+                      std::to_string(id)) == "t";
+  }
 
   std::string porta;
 };
@@ -128,6 +151,45 @@ TEST_F(EtiquetaCliente, ANewLayoutGetsEveryParameterOfItsQueryTyped) {
   Imprime(f, "");
   EXPECT_EQ(Impresso(), "1001|Boa Compra|1|7001||00000000001|15/03/2026|1,5|20,25|1|2\r\n");
   EXPECT_FALSE(f->Q_SQL.ParamByName("CODIGO_PRODUTO").Bound());
+}
+
+// An old layout's fields come back as X1, X1_1, X1_2 (one record) and X2:
+// two lines.
+TEST_F(EtiquetaCliente, AnOldLayoutWritesOneLinePerRecordToTheFilePort) {
+  Layout(41, "SELECT :CODIGO_CLIENTE CLIENTE, 'Boa' A, 'Compra' B, :NUMERO_CAIXA CAIXA FROM DUAL", "", 0);
+  Registros(41, {{{"CLIENTE", 5}, {"A", 4}, {"B", 6}}, {{"CAIXA", 11}}});
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 41");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  Imprime(f, "101");
+  EXPECT_EQ(Impresso(), "1001 Boa Compra\r\n00000000001\r\n");
+  EXPECT_TRUE(Usado(41));
+  EXPECT_TRUE(f->TempSQL.empty());
+  // A layout without fields writes the one empty line of its row.
+  Layout(42, "SELECT 1 X FROM DUAL", "", 0);
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 42");
+  f->AbreParametros();
+  std::filesystem::remove(porta);
+  Imprime(f, "101");
+  EXPECT_EQ(Impresso(), "\r\n");
+}
+
+TEST_F(EtiquetaCliente, APortThatCannotBeOpenedRaisesWithTheOutputClosed) {
+  Layout(41, "SELECT :CODIGO_CLIENTE CLIENTE FROM DUAL", "", 0);
+  Registros(41, {{{"CLIENTE", 5}}});
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 41");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  F_ExpedicaoNovo->porta_impressora = porta + "-nao-existe/etiqueta.txt";
+  EXPECT_THROW(Imprime(f, "101"), std::exception);
+  EXPECT_FALSE(Usado(41));
+  EXPECT_TRUE(f->TempSQL.empty());
+  // A field the data query does not have fails while the list is built: the
+  // file port was opened empty and is closed again.
+  Exec("DELETE FROM morvo_ven.layout_exp_campo; DELETE FROM morvo_ven.layout_exp_registro");
+  Registros(41, {{{"NAO_EXISTE", 5}}});
+  F_ExpedicaoNovo->porta_impressora = porta;
+  EXPECT_THROW(Imprime(f, "101"), std::exception);
+  EXPECT_EQ(Impresso(), "");
+  EXPECT_FALSE(Usado(41));
 }
 
 // A read product finds its line in the composition: itself, the child it
@@ -252,6 +314,97 @@ TEST_F(Reimpressao, LoadingGrfFillsKeyList99AndOpensThePackageWindow) {
   EXPECT_TRUE(grf);
   EXPECT_EQ(HostScalar("SELECT string_agg(numero::text, ' ' ORDER BY numero) FROM morvo.clausula_in WHERE chave = 99"),
             "31 35 36");
+}
+
+// "TSPRN": the default queue of a print scheduler of the test's own.
+class EtiquetaClienteCups : public EtiquetaCliente {
+ protected:
+  void SetUp() override {
+    EtiquetaCliente::SetUp();
+    cups.AddQueue("etiquetas", true);
+    settings_ = cups.Folder() + "/settings.ini";
+    std::ofstream(settings_) << Ler(SettingsFile()) << "\n[printing]\nSERVER=" << cups.Server() << "\n";
+    chmod(settings_.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings_.c_str(), 1);
+  }
+  io::testing::CupsScheduler cups;
+  std::string settings_;
+};
+
+TEST_F(EtiquetaClienteCups, TsprnSendsTheOldLayoutsLinesToTheDefaultQueue) {
+  Layout(41, "SELECT :CODIGO_CLIENTE CLIENTE, 'Boa' A, :NUMERO_CAIXA CAIXA FROM DUAL", "", 0);
+  Registros(41, {{{"CLIENTE", 5}, {"A", 3}}, {{"CAIXA", 11}}});
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 41");
+  TF_ExpedicaoNovoDetalhe* f = NoPedido();
+  F_ExpedicaoNovo->porta_impressora = "TSPRN";
+  Imprime(f, "101");
+  EXPECT_EQ(cups.Printed("etiquetas"), "1001 Boa\r\n00000000001\r\n");
+}
+
+// The tail of a read: a booked box of a customer with a layout prints its
+// label; a stopped queue gives the error and the booking stands.
+class EtiquetaClienteLeitura : public EtiquetaClienteCups {
+ protected:
+  void SetUp() override {
+    EtiquetaClienteCups::SetUp();
+    Exec(
+        "UPDATE morvo_ven.pedido SET fechado = 1;"
+        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto IN (101, 102, 111);"
+        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
+        "peso_minimo_expedicao = 0, imprime_etq_cliente_expedicao = 'P', layout_etq_cliente_expedicao = 41");
+    Layout(41, "SELECT :NUMERO_CAIXA CAIXA, :CODIGO_PRODUTO PRODUTO, :QUANTIDADE_ETIQUETA QTD FROM DUAL",
+           "<<CAIXA>> <<PRODUTO>> <<QTD>>");
+  }
+  TF_ExpedicaoNovoDetalhe* Mostra() {
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
+    f->Show();
+    EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+    f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    f->operador.mostra = [](const std::string& t, int, bool) { ADD_FAILURE() << t; };
+    f->cbImprimeEtiquetaCliente->Visible = true;
+    porta = std::filesystem::temp_directory_path().string() + "/etiqueta-cliente.txt";
+    std::filesystem::remove(porta);
+    F_ExpedicaoNovo->porta_impressora = porta;
+    return f;
+  }
+  static std::string Etiqueta(const std::string& caixa) {
+    return caixa + "001" + "000101" + "020500" + "3" + "240131" + "4567895";
+  }
+  std::string Linhas(const std::string& caixa) {
+    return Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE numero_caixa = '" + caixa + "'");
+  }
+};
+
+TEST_F(EtiquetaClienteLeitura, ABookedBoxPrintsItsCustomerLabel) {
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  f->CodBarra = Etiqueta("00000000001");
+  f->EditCodBarra->Text = f->CodBarra;
+  f->validaEtiquetaCaixa();
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(f->cbImprimeEtiquetaCliente->Checked());
+  EXPECT_EQ(Impresso(), "00000000001 101 1\r\n");
+  EXPECT_DOUBLE_EQ(f->Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), 7001);
+}
+
+TEST_F(EtiquetaClienteLeitura, AStoppedQueueGivesTheErrorAndTheBookingStands) {
+  Layout(42, "SELECT :NUMERO_CAIXA CAIXA FROM DUAL", "", 0);
+  Registros(42, {{{"CAIXA", 11}}});
+  Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 42");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  F_ExpedicaoNovo->porta_impressora = "TSPRN";
+  cups.RejectJobs("etiquetas");
+  f->CodBarra = Etiqueta("00000000001");
+  f->EditCodBarra->Text = f->CodBarra;
+  std::string erro;
+  try {
+    f->validaEtiquetaCaixa();
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+  EXPECT_NE(erro.find("\rErro na impressão da Etiqueta Cliente."), std::string::npos) << erro;
+  EXPECT_EQ(Linhas("00000000001"), "1");
+  EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE numero_caixa = '00000000001'"), "1");
+  EXPECT_DOUBLE_EQ(f->Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), 7001);
 }
 
 }  // namespace

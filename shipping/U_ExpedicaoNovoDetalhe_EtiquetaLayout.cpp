@@ -100,7 +100,8 @@ void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
     TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
 }
 
-std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet &formatacao) {
+std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet &formatacao,
+                                                    const std::function<void(std::string &)> &ajusta) {
   std::string linhas, texto, anterior;
   bool primeiro = true;
   // The text and the group carry over from one row to the next.
@@ -119,6 +120,8 @@ std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet &formatacao) {
       } else {
         texto += f.AsString();
       }
+      if (ajusta)
+        ajusta(texto);
       anterior = grupo;
     }
     linhas += rtl::Trim(texto) + "\r\n";

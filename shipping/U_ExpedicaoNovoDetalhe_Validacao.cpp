@@ -366,6 +366,8 @@ void TF_ExpedicaoNovoDetalhe::validaEtiquetaCaixa() {
       DecisaoProdutoComposto();
     else
       DecisaoProdutoSimples();
+    // 18. The customer label of the booked box.
+    EtiquetaClienteLeitura();
     AtualizaAposLeitura();
   } catch (const Encerrada &) {
   }
