@@ -386,6 +386,40 @@ TEST_F(EtiquetaClienteLeitura, ABookedBoxPrintsItsCustomerLabel) {
   EXPECT_DOUBLE_EQ(f->Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), 7001);
 }
 
+// A composed item shown: the label names the composition child the read
+// product stands in for.
+TEST_F(EtiquetaClienteLeitura, AVisibleCompositionPrintsTheSimilarChildsCode) {
+  shipping::testing::NovaCaixa c;
+  c.id = 30;
+  c.produto = 114;
+  c.peso = 2;
+  Insere(c);
+  Lote(70013, 30, 114, 1, 2);
+  Exec("UPDATE morvo_ven.item_pedido_lote SET numero_caixa = '00000000030' WHERE id_lote_entrada = 30");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  ASSERT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70013)));
+  f->GB_Composicao->Visible = true;
+  f->Q_LoteEntrada.Close();
+  f->Q_LoteEntrada.ParamByName("numero_caixa").SetAsString("00000000030");
+  f->Q_LoteEntrada.ParamByName("codigo_empresa").SetAsInteger(1);
+  f->Q_LoteEntrada.Open();
+  f->leitura = {};
+  f->leitura.numero_caixa = "00000000030";
+  f->leitura.produto_lido = "114";
+  f->leitura.item_pedido = 70013;
+  f->EtiquetaClienteLeitura();
+  EXPECT_TRUE(f->gravou);
+  EXPECT_EQ(Impresso(), "00000000030 111 1\r\n");
+  // A product whose label is not to be printed unticks the switch.
+  Exec("UPDATE morvo_ven.produto SET emitir_etiqueta = 0 WHERE sequencial_produto = 114");
+  f->Q_LoteEntrada.Close();
+  f->Q_LoteEntrada.Open();
+  std::filesystem::remove(porta);
+  f->EtiquetaClienteLeitura();
+  EXPECT_FALSE(f->cbImprimeEtiquetaCliente->Checked());
+  EXPECT_EQ(Impresso(), "(nada)");
+}
+
 TEST_F(EtiquetaClienteLeitura, AStoppedQueueGivesTheErrorAndTheBookingStands) {
   Layout(42, "SELECT :NUMERO_CAIXA CAIXA FROM DUAL", "", 0);
   Registros(42, {{{"CAIXA", 11}}});
