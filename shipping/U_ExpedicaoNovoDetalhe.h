@@ -778,6 +778,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // (U_ExpedicaoNovoDetalhe_EtiquetaLayout.cpp).
   // "etiqueta.txt" in the current folder.
   static std::string ArquivoEtiqueta();
+  // TempSQL extended by every field of export layout `id_layout`
+  // (MontaColunaLayout), each counted in `campo`.
+  void MontaCamposLayout(double id_layout);
   // The lines of a formatting query's rows: a field's group is its name up
   // to the first "_" (X1, X1_1: one record); a new group writes the text
   // gathered so far, trimmed, as a line, and so does the end of each row; the

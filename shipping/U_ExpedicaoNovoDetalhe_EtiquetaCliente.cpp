@@ -206,13 +206,7 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaClienteAntiga(double id_layout, int
     }
     Q_SQL.Open();
     TempSQL.clear();
-    Q_Campos.Close();
-    Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
-    Q_Campos.Open();
-    for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
-      MontaColunaLayout();
-      campo += 1;
-    }
+    MontaCamposLayout(id_layout);
     CarregaSql(Q_SQL, TempSQL.empty() ? "SELECT NULL LINHA FROM (" + SQL_LayOut + ")"
                                       : TempSQL + "   FROM (" + SQL_LayOut + ")");
     liga(Q_SQL);

@@ -100,6 +100,16 @@ void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
     TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
 }
 
+void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
+  Q_Campos.Close();
+  Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
+  Q_Campos.Open();
+  for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
+    MontaColunaLayout();
+    campo += 1;
+  }
+}
+
 std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet &formatacao,
                                                     const std::function<void(std::string &)> &ajusta) {
   std::string linhas, texto, anterior;
@@ -146,13 +156,7 @@ bool TF_ExpedicaoNovoDetalhe::EscreveArquivoEtiqueta(
     throw rtl::Exception("Não foi possível criar o arquivo " + arquivo);
   TempSQL.clear();
   try {
-    Q_Campos.Close();
-    Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
-    Q_Campos.Open();
-    for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
-      MontaColunaLayout();
-      campo += 1;
-    }
+    MontaCamposLayout(id_layout);
   } catch (...) {
     saida.close();
     std::error_code e;
