@@ -50,9 +50,12 @@ class TF_Erro : public ui::Form {
   // The raw message of the last exception shown.
   const std::string& MensagemTecnica() const { return sMensagemTecnica; }
 
+  // The error package's words for a raw message; the raw message when the
+  // session cannot translate it.
+  std::string TraduzMensagem(const std::string& mensagem);
+
  private:
   void TrataInconsistenciaContabil();
-  std::string TraduzMensagem(const std::string& mensagem);
 
   std::string sMensagemTecnica;
 };
