@@ -923,6 +923,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaEtiquetaLayout();
   // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
   void LigaValidacao();
+  // The read itself, inside validaEtiquetaCaixa's clean-up.
+  void LeEtiquetaCaixa();
   // Side windows and small commands (U_ExpedicaoNovoDetalhe_JanelasLaterais.cpp).
   void LigaJanelasLaterais();
   // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).
