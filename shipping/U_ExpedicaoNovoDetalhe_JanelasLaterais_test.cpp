@@ -195,6 +195,10 @@ TEST_F(JanelasLaterais, ThePhysicalStockCoversWhatWasInStockAtTheBaseDate) {
                         "Atenção! É necessário selecionar um produto para efetuar a consulta!");
   EXPECT_THROW(f->B_EstoqueFisico->Click(), rtl::EAbort);
 
+  // A code no product has: no key, a conversion error; nothing is left open.
+  f->NumEdit3->SetValue(999);
+  EXPECT_THROW(f->B_EstoqueFisico->Click(), std::exception);
+
   f->NumEdit3->SetValue(101);
   driver->OnForm("F_ConsultaEstoqueFisico", [&](Operator& op) {
     auto& w = dynamic_cast<TF_ConsultaEstoqueFisico&>(op.Window());
