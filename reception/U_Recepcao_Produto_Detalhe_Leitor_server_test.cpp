@@ -482,7 +482,9 @@ TEST_F(TiposRecepcao, TheTypeDecidesWhetherAKnownBoxIsRecorded) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     mensagens.clear();
-    Exec("UPDATE morvo_ven.recepcao_produto SET tipo_recepcao = 'C', forma_entrada = 'L' WHERE id_recepcao_produto = 5");
+    Exec(
+        "UPDATE morvo_ven.recepcao_produto SET tipo_recepcao = 'C', forma_entrada = 'L' WHERE id_recepcao_produto = "
+        "5");
     // The header apart from what the row chose in the window.
     const std::string cabecalho =
         "SELECT (row_to_json(r)::jsonb - 'tipo_recepcao' - 'forma_entrada')::text FROM morvo_ven.recepcao_produto r "

@@ -32,6 +32,6 @@ void TF_ExpedicaoNovoDetalheImpressora::ComboBox1Change(ui::Component*) {
 
 void TF_ExpedicaoNovoDetalheImpressora::FormClose(ui::Component*, ui::CloseAction&) {
   // The one folder both windows use: the load list reads it from there.
-  io::IniFile(PastaTemporaria() + "PORT.INI").WriteString(F_ExpedicaoNovo->Name(), "PORT",
-                                                          F_ExpedicaoNovo->porta_impressora);
+  io::IniFile(PastaTemporaria() + "PORT.INI")
+      .WriteString(F_ExpedicaoNovo->Name(), "PORT", F_ExpedicaoNovo->porta_impressora);
 }

@@ -102,11 +102,13 @@ TF_ExpedicaoNovoDetalheItens::TF_ExpedicaoNovoDetalheItens(ui::Component* owner)
 }
 
 void TF_ExpedicaoNovoDetalheItens::Q_Item_Pedido_LoteAfterOpen(data::DataSet& d) {
-  for (const char* campo : {"PESO", "PESO_TOTAL", "MEDIA_PESO_UNIDADE"}) d.FieldByName(campo).SetDisplayFormat(",0.000");
+  for (const char* campo : {"PESO", "PESO_TOTAL", "MEDIA_PESO_UNIDADE"})
+    d.FieldByName(campo).SetDisplayFormat(",0.000");
   d.FieldByName("QUANTIDADE_UNIDADE").SetDisplayFormat("0");
   double restante = 0;
   std::string unidade;
-  if (F_ExpedicaoNovoDetalhe && F_ExpedicaoNovoDetalhe->Q_Itens.Active() && !F_ExpedicaoNovoDetalhe->Q_Itens.IsEmpty()) {
+  if (F_ExpedicaoNovoDetalhe && F_ExpedicaoNovoDetalhe->Q_Itens.Active() &&
+      !F_ExpedicaoNovoDetalhe->Q_Itens.IsEmpty()) {
     const data::DataSet& item = F_ExpedicaoNovoDetalhe->Q_Itens;
     restante = Numero(item, "RESTANTE");
     unidade = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();

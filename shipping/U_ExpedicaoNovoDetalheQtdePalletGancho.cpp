@@ -28,8 +28,8 @@ TF_ExpedicaoNovoDetalheQtdePalletGancho::TF_ExpedicaoNovoDetalheQtdePalletGancho
     e->SetDataField(coluna);
     return p;
   };
-  pnlQtdeGanchos = campo("pnlQtdeGanchos", "lblQtdeGanchos", "edtQtdeGanchos", "Qtde Ganchos", "QUANTIDADE_GANCHO",
-                         48, lblQtdeGanchos, edtQtdeGanchos);
+  pnlQtdeGanchos = campo("pnlQtdeGanchos", "lblQtdeGanchos", "edtQtdeGanchos", "Qtde Ganchos", "QUANTIDADE_GANCHO", 48,
+                         lblQtdeGanchos, edtQtdeGanchos);
   pnlQtdePallet = campo("pnlQtdePallet", "lblQtdePallet", "edtQtdePallet", "Qtde Pallet", "QUANTIDADE_PALLET", 92,
                         lblQtdePallet, edtQtdePallet);
   FirstTabField = edtQtdeGanchos;

@@ -44,8 +44,7 @@ void LigaValores(TF_ExpedicaoNovoDetalhe& f, data::Query& q, const ValoresEtique
   if (tem("NOME_FANTASIA")) q.ParamByName("NOME_FANTASIA").SetAsString(v.nome_fantasia);
   if (tem("QUANTIDADE_ETIQUETA")) q.ParamByName("QUANTIDADE_ETIQUETA").SetAsString(v.quantidade_etiqueta);
   if (tem("SEQUENCIAL_PEDIDO")) q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(v.sequencial_pedido);
-  if (tem("CODIGO_PRODUTO") && !v.codigo_produto.empty())
-    q.ParamByName("CODIGO_PRODUTO").SetAsString(v.codigo_produto);
+  if (tem("CODIGO_PRODUTO") && !v.codigo_produto.empty()) q.ParamByName("CODIGO_PRODUTO").SetAsString(v.codigo_produto);
   if (tem("NUMERO_CAIXA")) q.ParamByName("NUMERO_CAIXA").SetAsString(v.numero_caixa);
   if (tem("DATA_PRODUCAO")) q.ParamByName("DATA_PRODUCAO").SetAsDateTime(v.data_producao);
   if (tem("TARA")) q.ParamByName("TARA").SetAsFloat(v.tara);
@@ -268,8 +267,8 @@ void TF_ExpedicaoNovoDetalhe::EtiquetaClienteLeitura() {
     const data::Field* pedido = Coluna(Q_Pedidos, "SEQUENCIAL_PEDIDO");
     const data::Field* lote = Coluna(Q_LoteEntrada, "ID_LOTE_ENTRADA");
     ImprimirEtiquetaCliente(cliente ? cliente->AsString() : "", nome ? nome->AsString() : "", "1",
-                            pedido ? pedido->AsFloat() : 0, AdrockDateTimeEdit1->Date(), produto,
-                            leitura.numero_caixa, NumEdit2->Value(), lote ? lote->AsInteger() : 0, NumEdit4->Value());
+                            pedido ? pedido->AsFloat() : 0, AdrockDateTimeEdit1->Date(), produto, leitura.numero_caixa,
+                            NumEdit2->Value(), lote ? lote->AsInteger() : 0, NumEdit4->Value());
   } catch (const std::exception& e) {
     reabre();
     throw rtl::Exception(std::string(e.what()) + "\r" + "Erro na impressão da Etiqueta Cliente.");

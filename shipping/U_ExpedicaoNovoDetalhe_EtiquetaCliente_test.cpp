@@ -34,10 +34,11 @@ class EtiquetaCliente : public PlantaExpedicao {
  protected:
   // A layout whose label shows `modelo` filled from `sql`.
   void Layout(int id, const std::string& sql, const std::string& modelo, int novo = 1, int ativo = 1) {
-    Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo) "
-         "VALUES (" +
-         std::to_string(id) + ", 'Cliente', " + std::to_string(novo) + ", $q$" + sql + "$q$, $q$" + modelo +
-         "$q$, " + std::to_string(ativo) + ")");
+    Exec(
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo) "
+        "VALUES (" +
+        std::to_string(id) + ", 'Cliente', " + std::to_string(novo) + ", $q$" + sql + "$q$, $q$" + modelo + "$q$, " +
+        std::to_string(ativo) + ")");
   }
   // The station on order 7001, item `item`, printing to a file.
   TF_ExpedicaoNovoDetalhe* NoPedido(int item = 70011) {
@@ -66,10 +67,11 @@ class EtiquetaCliente : public PlantaExpedicao {
            ", " + std::to_string(id) + ", " + std::to_string(ordem) + ")");
       int c = 0;
       for (const auto& [conteudo, tamanho] : r)
-        Exec("INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
-             "tamanho, conteudo) VALUES (" +
-             std::to_string(id * 100 + ordem * 10 + ++c) + ", " + reg + ", " + std::to_string(c) + ", 'V', " +
-             std::to_string(tamanho) + ", '" + conteudo + "')");
+        Exec(
+            "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
+            "tamanho, conteudo) VALUES (" +
+            std::to_string(id * 100 + ordem * 10 + ++c) + ", " + reg + ", " + std::to_string(c) + ", 'V', " +
+            std::to_string(tamanho) + ", '" + conteudo + "')");
     }
   }
   bool Usado(int id) {
@@ -81,7 +83,8 @@ class EtiquetaCliente : public PlantaExpedicao {
 };
 
 TEST_F(EtiquetaCliente, TheLayoutIsTheOrdersTheCompanysOrTheBoneInOne) {
-  for (int id : {31, 32, 33}) Layout(id, "SELECT :CODIGO_CLIENTE CLIENTE FROM DUAL", "L" + std::to_string(id) + " <<CLIENTE>>");
+  for (int id : {31, 32, 33})
+    Layout(id, "SELECT :CODIGO_CLIENTE CLIENTE FROM DUAL", "L" + std::to_string(id) + " <<CLIENTE>>");
   struct Caso {
     const char* nome;
     const char* layout_cliente;  // the customer's own
@@ -97,9 +100,10 @@ TEST_F(EtiquetaCliente, TheLayoutIsTheOrdersTheCompanysOrTheBoneInOne) {
     SCOPED_TRACE(c.nome);
     Exec(std::string("UPDATE morvo_fin.cliente SET layout_etq_cliente_expedicao = ") + c.layout_cliente +
          " WHERE codigo_cliente = 1001");
-    Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 32, layout_cliente_carne_osso = 33, "
-         "utiliza_layout_carne_osso_exp = " +
-         std::to_string(c.chave_osso));
+    Exec(
+        "UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 32, layout_cliente_carne_osso = 33, "
+        "utiliza_layout_carne_osso_exp = " +
+        std::to_string(c.chave_osso));
     TF_ExpedicaoNovoDetalhe* f = NoPedido();
     Imprime(f, c.produto);
     EXPECT_EQ(Impresso(), c.impresso);
@@ -116,7 +120,8 @@ TEST_F(EtiquetaCliente, AnInactiveOrMissingLayoutShowsItsErrorAndPrintsNothing) 
   EXPECT_EQ(Impresso(), "(nada)");
   Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 99");
   f->AbreParametros();
-  driver->ExpectMessage(ui::MsgDlgType::Error, "Falha na Impressão Etiqueta Cliente! Layout não encontrado. Verifique! ");
+  driver->ExpectMessage(ui::MsgDlgType::Error,
+                        "Falha na Impressão Etiqueta Cliente! Layout não encontrado. Verifique! ");
   Imprime(f, "101");
   EXPECT_EQ(Impresso(), "(nada)");
   // Read as part of a multiple read that has printed its one label already.
@@ -220,7 +225,8 @@ class Reimpressao : public EtiquetaCliente {
     Exec("UPDATE morvo_ven.item_pedido_lote SET numero_caixa = '00000000002', tara = 0.75 WHERE id_lote_entrada = 2");
   }
   // The dialog run by `script`; the station's button is visible.
-  void Dialogo(TF_ExpedicaoNovoDetalhe* f, const std::function<void(Operator&, TF_ExpedicaoNovoImprimeEtiquetaCliente&)>& script) {
+  void Dialogo(TF_ExpedicaoNovoDetalhe* f,
+               const std::function<void(Operator&, TF_ExpedicaoNovoImprimeEtiquetaCliente&)>& script) {
     f->btnEtiquetaCliente->Visible = true;
     driver->OnForm("F_ExpedicaoNovoImprimeEtiquetaCliente", [&](Operator& op) {
       script(op, dynamic_cast<TF_ExpedicaoNovoImprimeEtiquetaCliente&>(op.Window()));
@@ -263,8 +269,9 @@ TEST_F(Reimpressao, ABoxNumberIsAskedOnlyWhenTheQueryHasOneAndMustBeBookedOnTheO
     const char* erro;
     const char* campo_depois;
   };
-  for (const Caso& c : {Caso{"", "Informe o NÚMERO DA ETIQUETA", ""},
-                        Caso{"00000000003", "Etiqueta não localizada! Não Foi expedida neste pedido. Verifique!", ""}}) {
+  for (const Caso& c :
+       {Caso{"", "Informe o NÚMERO DA ETIQUETA", ""},
+        Caso{"00000000003", "Etiqueta não localizada! Não Foi expedida neste pedido. Verifique!", ""}}) {
     SCOPED_TRACE(c.erro);
     std::filesystem::remove(porta);
     std::string erro;

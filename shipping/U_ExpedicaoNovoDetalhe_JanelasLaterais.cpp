@@ -79,8 +79,8 @@ void TF_ExpedicaoNovoDetalhe::b_impressoraClick(ui::Component*) {
 
 void TF_ExpedicaoNovoDetalhe::B_EstoqueFisicoClick(ui::Component*) {
   if (NumEdit3->Value() == 0) {
-    ui::MessageDlg("Atenção! É necessário selecionar um produto para efetuar a consulta!",
-                   ui::MsgDlgType::Information, ui::mbOK);
+    ui::MessageDlg("Atenção! É necessário selecionar um produto para efetuar a consulta!", ui::MsgDlgType::Information,
+                   ui::mbOK);
     rtl::Abort();
   }
   auto* estoque = ui::Create<TF_ConsultaEstoqueFisico>(this);

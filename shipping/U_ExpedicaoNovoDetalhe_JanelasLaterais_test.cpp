@@ -32,9 +32,9 @@ TEST(RestanteItem, UnitsCountWhatRemainsAndWeightItemsDivideByTheAverage) {
     double media;
     double quantidade, peso;
   };
-  for (const Caso& c : {Caso{"by weight, 25 kg boxes", 100, "P", 25, 4, 100},
-                        Caso{"by weight, nothing booked", 100, "P", 0, 100, 100},
-                        Caso{"by unit", 6, "U", 12.5, 6, 75}, Caso{"by unit, nothing booked", 6, "U", 0, 6, 0}}) {
+  for (const Caso& c :
+       {Caso{"by weight, 25 kg boxes", 100, "P", 25, 4, 100}, Caso{"by weight, nothing booked", 100, "P", 0, 100, 100},
+        Caso{"by unit", 6, "U", 12.5, 6, 75}, Caso{"by unit, nothing booked", 6, "U", 0, 6, 0}}) {
     SCOPED_TRACE(c.nome);
     const RestanteItem r = CalculaRestanteItem(c.restante, c.unidade, c.media);
     EXPECT_DOUBLE_EQ(r.quantidade, c.quantidade);
@@ -70,8 +70,9 @@ TEST_F(JanelasLaterais, TheItemsWindowShowsTheBookingsAndWhatRemains) {
   Insere(NovoItem{.sequencial = 70017, .pedido = 7001, .produto = 111, .quantidade = 30});
   Lote(70016, 1, 101, 1, 25);
   Lote(70016, 2, 101, 1, 25);
-  Exec("UPDATE morvo_ven.item_pedido_lote SET id_item_recepcao_produto = 9, numero_caixa = '00000000002' "
-       "WHERE id_lote_entrada = 2");
+  Exec(
+      "UPDATE morvo_ven.item_pedido_lote SET id_item_recepcao_produto = 9, numero_caixa = '00000000002' "
+      "WHERE id_lote_entrada = 2");
   TF_ExpedicaoNovoDetalhe* f = NoItem(70016);
   ASSERT_TRUE(f->b_detalhe->Enabled());
   driver->OnForm("F_ExpedicaoNovoDetalheItens", [](Operator& op) {

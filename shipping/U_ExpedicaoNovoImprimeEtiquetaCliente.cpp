@@ -25,8 +25,7 @@ std::string Texto(const data::DataSet& d, std::string_view nome) {
 
 }  // namespace
 
-TF_ExpedicaoNovoImprimeEtiquetaCliente::TF_ExpedicaoNovoImprimeEtiquetaCliente(ui::Component* owner)
-    : TFilter5(owner) {
+TF_ExpedicaoNovoImprimeEtiquetaCliente::TF_ExpedicaoNovoImprimeEtiquetaCliente(ui::Component* owner) : TFilter5(owner) {
   SetName("F_ExpedicaoNovoImprimeEtiquetaCliente");
   Caption = "Impressão Etiquetas Cliente";
   Width = 420;
@@ -90,8 +89,8 @@ void TF_ExpedicaoNovoImprimeEtiquetaCliente::SpeedButton2Click(ui::Component* se
   TF_ExpedicaoNovoDetalhe& f = *F_ExpedicaoNovoDetalhe;
   try {
     const std::string numero = rtl::Trim(edtNumeroEtiqueta->Text());
-    double pedido = Coluna(f.Q_Pedidos, "SEQUENCIAL_PEDIDO") ? f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat()
-                                                              : 0;
+    double pedido =
+        Coluna(f.Q_Pedidos, "SEQUENCIAL_PEDIDO") ? f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat() : 0;
     double tara = 0;
     int lote = 0;
     if (edtNumeroEtiqueta->Visible()) {
@@ -108,8 +107,8 @@ void TF_ExpedicaoNovoImprimeEtiquetaCliente::SpeedButton2Click(ui::Component* se
       lote = caixa.FieldByName("ID_LOTE_ENTRADA").IsNull() ? 0 : caixa.FieldByName("ID_LOTE_ENTRADA").AsInteger();
       tara = caixa.FieldByName("TARA").IsNull() ? 0 : caixa.FieldByName("TARA").AsFloat();
     }
-    const std::string produto = f.GB_Composicao->Visible() ? Texto(f.Q_Composicao, "CODIGO_PRODUTO")
-                                                            : Texto(f.Q_Itens, "CODIGO_PRODUTO");
+    const std::string produto =
+        f.GB_Composicao->Visible() ? Texto(f.Q_Composicao, "CODIGO_PRODUTO") : Texto(f.Q_Itens, "CODIGO_PRODUTO");
     f.ImprimirEtiquetaCliente(Texto(f.Q_Pedidos, "CODIGO_CLIENTE"), Texto(f.Q_Pedidos, "CLIENTE"),
                               std::to_string(snQuantidadeEtiqueta->Value()), pedido, f.AdrockDateTimeEdit1->Date(),
                               produto, edtNumeroEtiqueta->Visible() ? numero : std::string(), tara, lote, 0);

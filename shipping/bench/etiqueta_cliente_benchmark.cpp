@@ -70,7 +70,10 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
       auto it = valores.find(p);
       v.push_back(it == valores.end() ? nullptr : it->second.c_str());
       // Typed as the session binds them: a date, numbers, else text.
-      tipos.push_back(p == "DATA_PRODUCAO" ? 1114 : (p == "SEQUENCIAL_PEDIDO" || p == "X" || p == "ID_LAYOUT_EXP" || p == "id_layout_exp" ? 1700 : 25));
+      tipos.push_back(
+          p == "DATA_PRODUCAO"
+              ? 1114
+              : (p == "SEQUENCIAL_PEDIDO" || p == "X" || p == "ID_LAYOUT_EXP" || p == "id_layout_exp" ? 1700 : 25));
     }
     PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), tipos.data(), v.data(),
                                nullptr, nullptr, 0);
@@ -111,9 +114,9 @@ void BM_EtiquetaClienteAntiga(benchmark::State& state) {
   std::ifstream in(s.porta, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::map<std::string, std::string> v = {
-      {"CODIGO_CLIENTE", "1001"},       {"NOME_FANTASIA", "Boa Compra"},   {"NUMERO_CAIXA", "00000000001"},
-      {"CODIGO_PRODUTO", "101"},        {"DATA_PRODUCAO", "2026-03-15"},   {"SEQUENCIAL_PEDIDO", "7001"},
-      {"ID_LAYOUT_EXP", "41"},          {"id_layout_exp", "41"},           {"X", "41"}};
+      {"CODIGO_CLIENTE", "1001"}, {"NOME_FANTASIA", "Boa Compra"}, {"NUMERO_CAIXA", "00000000001"},
+      {"CODIGO_PRODUTO", "101"},  {"DATA_PRODUCAO", "2026-03-15"}, {"SEQUENCIAL_PEDIDO", "7001"},
+      {"ID_LAYOUT_EXP", "41"},    {"id_layout_exp", "41"},         {"X", "41"}};
   for (auto _ : state) {
     auto t0 = Relogio::now();
     s.Imprime();
