@@ -26,11 +26,7 @@ TEST(QuadrosBalanca, RetornaValorKeepsTheLastCompleteSegment) {
       {"", "]", "[1]", ""},  // no start character: nothing
       {"[", "", "[1]", ""},
       {"*", "*", "a*b*", "*"},  // the same character opens and closes
-      {"\x02", "\r",
-       "zz\x02"
-       "E012,345\r",
-       "\x02"
-       "E012,345\r"},
+      {"\x02", "\r", "zz\002E012,345\r", "\002E012,345\r"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -67,22 +63,12 @@ TEST(QuadrosBalanca, ToledoFrames) {
     bool quadro, oscila, seis;
     double peso;
   } casos[] = {
-      {"\x02"
-       "0E 012345\r",
-       true, false, true, 12.345},
-      {"\x02"
-       "0O 012345\r",
-       true, true, false, 12.345},  // moving: shown, never counted
-      {"\x02"
-       "0E 01234\r",
-       true, false, false, 1.234},  // five digits are no whole weight
-      {"\x02"
-       "0E 0X2345\r",
-       true, false, true, 0},  // six bytes, no number
+      {"\0020E 012345\r", true, false, true, 12.345},
+      {"\0020O 012345\r", true, true, false, 12.345},  // moving: shown, never counted
+      {"\0020E 01234\r", true, false, false, 1.234},   // five digits are no whole weight
+      {"\0020E 0X2345\r", true, false, true, 0},       // six bytes, no number
       {"\r\x02", false, false, false, 0},
-      {"\x02"
-       "0\r",
-       false, false, false, 0},
+      {"\0020\r", false, false, false, 0},
       {"", false, false, false, 0},
   };
   for (const Caso& c : casos) {
@@ -101,41 +87,24 @@ TEST(QuadrosBalanca, DigitronAndLiderFrames) {
   q.posicao_estavel = 2;
   q.posicao_peso = 3;
   q.tamanho = 6;
-  const pesagem::LeituraDigitron d = pesagem::LeDigitron(q,
-                                                         "\x02"
-                                                         "E012345\r");
+  const pesagem::LeituraDigitron d = pesagem::LeDigitron(q, "\002E012345\r");
   EXPECT_TRUE(d.completo);
   EXPECT_FALSE(d.movendo);
   EXPECT_DOUBLE_EQ(*d.peso_estavel, 12.345);
-  const pesagem::LeituraDigitron m = pesagem::LeDigitron(q,
-                                                         "\x02"
-                                                         "M01 2345\r");
+  const pesagem::LeituraDigitron m = pesagem::LeDigitron(q, "\002M01 2345\r");
   EXPECT_TRUE(m.movendo);
   EXPECT_TRUE(m.oscila);
   EXPECT_FALSE(m.completo);
   EXPECT_DOUBLE_EQ(*m.peso_movendo, 1.234) << "the digits of the weight text, its blank dropped";
-  EXPECT_FALSE(pesagem::LeDigitron(q,
-                                   "\x02"
-                                   "E0123\r")
-                   .completo)
-      << "a short weight text";
+  EXPECT_FALSE(pesagem::LeDigitron(q, "\002E0123\r").completo) << "a short weight text";
 
   // LIDER: no implied decimals, the weight as written.
-  const pesagem::LeituraLider l = pesagem::LeLider(q,
-                                                   "zz\x02"
-                                                   "E12,345\r");
+  const pesagem::LeituraLider l = pesagem::LeLider(q, "zz\002E12,345\r");
   ASSERT_TRUE(l.peso);
   EXPECT_DOUBLE_EQ(*l.peso, 12.345);
   EXPECT_TRUE(l.estavel);
-  EXPECT_FALSE(pesagem::LeLider(q,
-                                "\x02"
-                                "E12.345\r")
-                   .peso)
-      << "the point is no decimal separator here";
-  EXPECT_FALSE(pesagem::LeLider(q,
-                                "\x02"
-                                "M12,345\r")
-                   .estavel);
+  EXPECT_FALSE(pesagem::LeLider(q, "\002E12.345\r").peso) << "the point is no decimal separator here";
+  EXPECT_FALSE(pesagem::LeLider(q, "\002M12,345\r").estavel);
 }
 
 TEST(QuadrosBalanca, WeightFileInTenthsOfAKilogram) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,67 +103,31 @@ class Pesagem : public PlantaExpedicao {
 };
 
 // One rule's frames: a stable one of a weight text (six digits, 3 decimals)
-// and a moving one.
+// and a moving one, each its prefix, the weight and CR.
 struct RegraQuadros {
   const char* nome;
   const char* modelo;
   const char* tipo;
   int leituras;  // equal stable readings before the lamp lights
-  std::function<std::string(const std::string&)> estavel, movendo;
+  const char* prefixo_estavel;
+  const char* prefixo_movendo;
+  bool virgula;        // LIDER: the weight as written, "012,345"
   const char* mostra;  // the gross of 12.345 kg as shown
   bool um_quilo;       // the rule refuses a net of exactly 1 kg
+
+  std::string Quadro(const char* prefixo, const std::string& p) const {
+    return std::string(prefixo) + (virgula ? p.substr(0, 3) + "," + p.substr(3) : p) + "\r";
+  }
+  std::string estavel(const std::string& p) const { return Quadro(prefixo_estavel, p); }
+  std::string movendo(const std::string& p) const { return Quadro(prefixo_movendo, p); }
 };
 
 std::vector<RegraQuadros> Regras() {
   return {
-      {"toledo", "TOLEDO", "F", 3,
-       [](const std::string& p) {
-         return "\x02"
-                "0E " +
-                p + "\r";
-       },
-       [](const std::string& p) {
-         return "\x02"
-                "0O " +
-                p + "\r";
-       },
-       "12,345", true},
-      {"digitron", "DIGITRON", "F", 3,
-       [](const std::string& p) {
-         return "\x02"
-                "E" +
-                p + "\r";
-       },
-       [](const std::string& p) {
-         return "\x02"
-                "M" +
-                p + "\r";
-       },
-       "12,345", true},
-      {"lider", "LIDER", "F", 2,
-       [](const std::string& p) {
-         return "\x02"
-                "E" +
-                p.substr(0, 3) + "," + p.substr(3) + "\r";
-       },
-       [](const std::string& p) {
-         return "\x02"
-                "M" +
-                p.substr(0, 3) + "," + p.substr(3) + "\r";
-       },
-       "012,345", false},
-      {"generic", "QUALQUER", "G", 1,
-       [](const std::string& p) {
-         return "\x02"
-                "E" +
-                p + "\r";
-       },
-       [](const std::string& p) {
-         return "\x02"
-                "M" +
-                p + "\r";
-       },
-       "12,345", true},
+      {"toledo", "TOLEDO", "F", 3, "\0020E ", "\0020O ", false, "12,345", true},
+      {"digitron", "DIGITRON", "F", 3, "\002E", "\002M", false, "12,345", true},
+      {"lider", "LIDER", "F", 2, "\002E", "\002M", true, "012,345", false},
+      {"generic", "QUALQUER", "G", 1, "\002E", "\002M", false, "12,345", true},
   };
 }
 
@@ -240,27 +203,13 @@ TEST_F(Pesagem, TheFreshCycleNeedsItsFullCountAfterAReset) {
     const char* modelo;
     std::string quadro;
     int antes;  // readings that must not light the lamp
-  } casos[] = {{"LIDER",
-                "\x02"
-                "E002,000\r",
-                1},
-               {"TOLEDO",
-                "\x02"
-                "0E 003000\r",
-                2},
-               {"DIGITRON",
-                "\x02"
-                "E003000\r",
-                2}};
+  } casos[] = {{"LIDER", "\002E002,000\r", 1}, {"TOLEDO", "\0020E 003000\r", 2}, {"DIGITRON", "\002E003000\r", 2}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.modelo);
     Regra(f, c.modelo, "F");
-    const std::string vazio = c.modelo == std::string("LIDER")    ? "\x02"
-                                                                    "E000,000\r"
-                              : c.modelo == std::string("TOLEDO") ? "\x02"
-                                                                    "0E 000000\r"
-                                                                  : "\x02"
-                                                                    "E000000\r";
+    const std::string vazio = c.modelo == std::string("LIDER")    ? "\002E000,000\r"
+                              : c.modelo == std::string("TOLEDO") ? "\0020E 000000\r"
+                                                                  : "\002E000000\r";
     Envia(pty, vazio, Envio::Inteiro);
     for (int i = 0; i < c.antes; ++i) {
       Envia(pty, c.quadro, Envio::Inteiro);
@@ -278,35 +227,23 @@ TEST_F(Pesagem, WithoutStabilisationTheLampIsOnAndNothingIsReadInReversal) {
   TF_ExpedicaoNovoDetalhe* f = Balanca();
   Regra(f, "TOLEDO", "F");
   f->AbreParametros();
-  Envia(pty,
-        "\x02"
-        "0O 004500\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020O 004500\r", Envio::Inteiro);
   EXPECT_TRUE(f->LedConfirma->Lit) << "the operator confirms what is shown";
   EXPECT_EQ(f->Label22->Caption.Get(), "4,500");
 
   f->LedConfirma->Lit = false;
   f->Estorno = true;
-  Envia(pty,
-        "\x02"
-        "0E 004700\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020E 004700\r", Envio::Inteiro);
   EXPECT_FALSE(f->LedConfirma->Lit);
   EXPECT_EQ(f->Label22->Caption.Get(), "4,500");
   f->Estorno = false;
 
   // An RFID station ignores the scale until a tag was read.
   f->terminal_utiliza_rfid = true;
-  Envia(pty,
-        "\x02"
-        "0E 004700\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020E 004700\r", Envio::Inteiro);
   EXPECT_EQ(f->Label22->Caption.Get(), "4,500");
   f->LeuTag = true;
-  Envia(pty,
-        "\x02"
-        "0E 004700\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020E 004700\r", Envio::Inteiro);
   EXPECT_EQ(f->Label22->Caption.Get(), "4,700");
 }
 
@@ -317,9 +254,7 @@ TEST_F(Pesagem, TheGenericRuleWaitsOnTheClockAndReportsItsErrors) {
   Regra(f, "QUALQUER", "G");
   f->parametroPeriferico.TempoEspera = 700;
   const int64_t antes = rtl::DefaultClock().NowMs();
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E012345\r");
+  f->LeituraBalancaGenerica("\002E012345\r");
   EXPECT_GE(rtl::DefaultClock().NowMs() - antes, 700) << "the wait went by on the virtual clock";
   EXPECT_EQ(f->Label22->Caption.Get(), "12,345");
 
@@ -329,30 +264,18 @@ TEST_F(Pesagem, TheGenericRuleWaitsOnTheClockAndReportsItsErrors) {
   // offered.
   f->cbPesaAutomatico->Checked = true;
   cliques = 0;
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E000000\r");
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E012345\r");
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E012345\r");
+  f->LeituraBalancaGenerica("\002E000000\r");
+  f->LeituraBalancaGenerica("\002E012345\r");
+  f->LeituraBalancaGenerica("\002E012345\r");
   EXPECT_EQ(cliques, 1);
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E000100\r");
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E011000\r");
+  f->LeituraBalancaGenerica("\002E000100\r");
+  f->LeituraBalancaGenerica("\002E011000\r");
   EXPECT_EQ(cliques, 2);
 
   // Closed product: armed, nothing shown.
   f->Q_DetalhesProduto.Close();
   f->Nova_Pesagem = false;
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E099000\r");
+  f->LeituraBalancaGenerica("\002E099000\r");
   EXPECT_TRUE(f->Nova_Pesagem);
   EXPECT_EQ(f->Label22->Caption.Get(), "11,000");
 
@@ -368,9 +291,7 @@ TEST_F(Pesagem, TheGenericRuleWaitsOnTheClockAndReportsItsErrors) {
     erro = e.what();
   }
   driver->ExpectMessage(ui::MsgDlgType::Error, "Erro na Rotina de Pesagem Genérica. Erro:" + erro);
-  f->LeituraBalancaGenerica(
-      "\x02"
-      "E012345\r");
+  f->LeituraBalancaGenerica("\002E012345\r");
   EXPECT_EQ(f->Label22->Caption.Get(), "11,000");
   driver->Finish();
 }
@@ -397,11 +318,7 @@ TEST_F(Pesagem, TheTcpScaleCutsFramesAndADroppedConnectionRaisesNothing) {
 
   f->cbPesaAutomatico->Checked = true;
   cliques = 0;
-  const std::string linha =
-      "lixo\x02"
-      "E000000\x02"
-      "E012345\x02"
-      "E012345";
+  const std::string linha = "lixo\002E000000\002E012345\002E012345";
   for (size_t i = 0; i < linha.size(); i += 3) {
     servidor.Send(linha.substr(i, 3));
     core::App().RunFor(60);

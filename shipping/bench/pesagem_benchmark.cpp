@@ -176,17 +176,8 @@ void BM_QuadroBalanca(benchmark::State& state) {
   p.NumeroDecimais = 3;
   f->pesagemAtiva = true;
   f->cbPesaAutomatico->Checked = false;
-  const std::vector<std::string> quadros = {
-      "\x02"
-      "0E 012345\r",
-      "\x02"
-      "0E 012345\r",
-      "\x02"
-      "0E 012345\r",
-      "\x02"
-      "0O 012350\r",
-      "\x02"
-      "0E 000000\r"};
+  const std::vector<std::string> quadros = {"\0020E 012345\r", "\0020E 012345\r", "\0020E 012345\r", "\0020O 012350\r",
+                                            "\0020E 000000\r"};
   // From here on the session counts what it is asked; it serves the two
   // queries the rule reads (the product's limit and the production line)
   // once, and the count starts after them.
