@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/U_Morvo.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/scripted_driver.h"
@@ -102,6 +103,30 @@ TEST_F(JanelasLaterais, TheItemsWindowShowsTheBookingsAndWhatRemains) {
   EXPECT_EQ(w->L_Quantidade_Restante->Caption(), "30");
   EXPECT_EQ(w->L_Peso_Restante->Caption(), "30,000");
   ui::Component::Free(w);
+}
+
+// A serial reader discards nulls while the window is open; its buffers are
+// cleared (and nulls kept again) once it closes.
+TEST_F(JanelasLaterais, TheItemsWindowKeepsASerialReaderQuiet) {
+  io::testing::PtyPair leitor;
+  leitor.MapAs("COM8");
+  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
+  Lote(70011, 1, 101, 1, 20);
+  TF_ExpedicaoNovoDetalhe* f = NoItem(70011);
+  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+  f->ComPortLeitor->Port = "COM8";
+  f->ComPortLeitor->Open();
+  ASSERT_TRUE(f->ComPortLeitor->Connected());
+  ASSERT_TRUE(f->b_detalhe->Enabled());
+  driver->OnForm("F_ExpedicaoNovoDetalheItens", [f](Operator& op) {
+    EXPECT_TRUE(f->ComPortLeitor->DiscardNull());
+    op.Click("B_Sair");
+  });
+  f->b_detalhe->Click();
+  driver->Finish();
+  EXPECT_FALSE(f->ComPortLeitor->DiscardNull());
+  f->ComPortLeitor->Close();
 }
 
 TEST_F(JanelasLaterais, TheShippedCountGoesBySpeciesWithItsTotal) {
