@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "devices/U_MensagemPadrao.h"
 #include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
+#include "platform/ui/keys.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor.h"
 #include "reception/reception_test_support.h"
 
 namespace {
@@ -389,4 +392,213 @@ TEST_F(GravacaoLeitura, EveryRefusalOfAnOwnLabelShowsItsMessageAndWritesNothing)
               cabecalhoAntes);
     if (!c.depois.empty()) Exec(c.depois);
   }
+}
+
+// Boxes the plant knows, read under each reception type, and the entry forms
+// that take the box's pieces from the operator.
+class TiposRecepcao : public GravacaoLeitura {
+ protected:
+  void SetUp() override {
+    GravacaoLeitura::SetUp();
+    Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+    Recepcao(4, "E", "L", "aberta");
+    Recepcao(6, "D", "L", "aberta");
+    Exec(R"(
+      INSERT INTO morvo_ven.produto_ean VALUES (2, '789100000999');
+      INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+        quantidade, expedido, cancelado) VALUES
+        (201, 1, '10000301', 2, 13, 1, 1, 0), (202, 1, '10000302', 2, 14, 1, 1, 0),
+        (203, 1, '10000303', 1, 15, 1, 0, 0), (204, 1, '10000304', 1, 16, 1, 0, 0),
+        (205, 1, '10000305', 2, 17, 1, 1, 0);
+      INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES
+        (1, 1, 1, 'F'), (2, 2, 1, 'A');
+      INSERT INTO morvo_ven.item_pedido VALUES (1, 1), (2, 2);
+      INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
+        numero_caixa) VALUES (1, 1, 201, '10000301'), (2, 2, 202, '10000302'), (3, 1, 205, '10000305');
+      INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto,
+        sequencial_produto, numero_caixa, peso) VALUES (901, 4, 1, '10000303', 15), (902, 6, 1, '10000304', 16);
+      INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida,
+        sequencial_produto, numero_caixa, peso, quantidade) VALUES (90, 1505, 1, '00000404', 12.345, 3);)");
+    for (const char* caixa : {"10000301", "10000302", "10000303", "10000304", "10000305", "00000401", "00000402"})
+      Anunciada(caixa);
+  }
+  static std::string Rotulo(const std::string& caixa) { return Propria(caixa, "7891000001234") + "A"; }
+  // The box as recorded in reception 5, empty when it was not.
+  std::string Gravada(const std::string& caixa) {
+    return Scalar(
+        "SELECT coalesce(string_agg(peso || ' ' || quantidade || ' ' || sequencial_produto || ' ' || forma_entrada, "
+        "';'), '') FROM morvo_ven.item_recepcao_produto WHERE id_recepcao_produto = 5 AND numero_caixa = '" +
+        caixa + "'");
+  }
+};
+
+TEST_F(TiposRecepcao, TheTypeDecidesWhetherAKnownBoxIsRecorded) {
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    bool leitor;  // read by the reader (informouCaixa)
+    int forma;    // entry form chosen by the operator
+    std::function<void(Detalhe&)> prepara;
+    std::string codigo, caixa;
+    std::string mensagem;  // empty: recorded as `gravada`
+    std::string gravada;
+  };
+  const std::vector<Caso> casos = {
+      {"transfer of a received box", "E", false, 0, nullptr, Rotulo("10000303"), "10000303",
+       "Este produto já foi recebido! @28", ""},
+      {"purchase of a received box", "C", false, 0, nullptr, Rotulo("10000303"), "10000303",
+       "Este produto já foi recebido! @28", ""},
+      {"return read, not invoiced", "D", true, 0, nullptr, Rotulo("10000302"), "10000302",
+       "Esta caixa não foi faturada para poder recepcioná-la como devolução! @18", ""},
+      {"return of a returned box", "D", true, 0, nullptr, Rotulo("10000304"), "10000304",
+       "Este produto já foi devolvido! @28", ""},
+      {"standard weight without pieces", "C", false, 3, [](Detalhe& d) { d.edPecas->SetValue(0); },
+       Rotulo("00000401"), "00000401", "O valor informado no campo Peças deve ser maior que zero! @26", ""},
+      // Recorded.
+      {"return read, shipped and invoiced", "D", true, 0, nullptr, Rotulo("10000301"), "10000301", "",
+       "13.000 1.000 2 L"},
+      {"return typed, not invoiced", "D", false, 0, nullptr, Rotulo("10000302"), "10000302", "",
+       "14.000 1.000 2 L"},
+      {"transfer of a shipped box", "E", false, 0, nullptr, Rotulo("10000305"), "10000305", "", "17.000 1.000 2 L"},
+      {"EAN registered without its leading zero", "C", false, 0, nullptr,
+       Propria("00000402", "0789100000999") + "A", "00000402", "", "12.345 1.000 2 L"},
+      {"standard weight takes the pieces", "C", false, 3, [](Detalhe& d) { d.edPecas->SetValue(4); },
+       Rotulo("00000401"), "00000401", "", "12.345 4.000 1 P"},
+      // Not on the document: the scale does not ask it; its pieces field is
+      // hidden, so the pieces typed do not count.
+      {"scale", "C", false, 1, [](Detalhe& d) { d.edPecas->SetValue(2); }, Rotulo("00000403"), "00000403", "",
+       "12.345 1.000 1 B"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    mensagens.clear();
+    Exec(
+        "UPDATE morvo_ven.recepcao_produto SET tipo_recepcao = 'C', forma_entrada = 'L' WHERE id_recepcao_produto = "
+        "5");
+    // The header apart from what the row chose in the window.
+    const std::string cabecalho =
+        "SELECT (row_to_json(r)::jsonb - 'tipo_recepcao' - 'forma_entrada')::text FROM morvo_ven.recepcao_produto r "
+        "WHERE id_recepcao_produto = 5";
+    const std::string antes = Scalar(cabecalho);
+    if (!c.mensagem.empty()) Mensagem();
+    NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto& l, Detalhe& d) {
+      if (c.forma != 0) op.Select("rgFormaEntrada", c.forma);
+      ASSERT_EQ(d.rgFormaEntrada->ItemIndex(), c.forma);
+      l.MainTable.FieldByName("Tipo Recepção").SetText(c.tipo);
+      d.informouCaixa = c.leitor;
+      if (c.prepara) c.prepara(d);
+      EXPECT_EQ(d.ProcessaCodigoBarras(c.codigo), c.mensagem.empty());
+      EXPECT_EQ(d.rgFormaEntrada->ItemIndex(), c.forma);
+    });
+    EXPECT_EQ(mensagens, c.mensagem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mensagem});
+    EXPECT_EQ(Gravada(c.caixa), c.gravada);
+    if (!c.mensagem.empty()) {
+      EXPECT_EQ(Scalar(cabecalho), antes);
+    }
+  }
+}
+
+// "Manual" takes product, weight and pieces from the box the document
+// announces; the pieces go into the recorded box.
+TEST_F(TiposRecepcao, ManualFillsTheWeighingFromTheDocumentsBox) {
+  NoDetalhe(3, false, [&](Operator& op, TF_Recepcao_Produto& l, Detalhe& d) {
+    l.vLoginConectou = true;  // a supervisor authorised manual entry
+    op.Select("rgFormaEntrada", 2);
+    ASSERT_EQ(d.rgFormaEntrada->ItemIndex(), 2);
+    d.edtNumeroCaixa->Text = "00000404";
+    EXPECT_TRUE(d.ProcessaCodigoBarras(Rotulo("00000404")));
+    EXPECT_DOUBLE_EQ(d.edProduto->Value(), 1010);
+    EXPECT_DOUBLE_EQ(d.edPeso->Value(), 12.345);
+    EXPECT_DOUBLE_EQ(d.edPecas->Value(), 3);
+    EXPECT_FALSE(d.edPecas->Enabled());
+  });
+  EXPECT_EQ(Gravada("00000404"), "12.345 3.000 1 M");
+}
+
+// A traced piece must be on the reception's map and is recorded once.
+TEST_F(GravacaoLeitura, ATracedPieceIsRecordedOnceWithItsPlaceOnTheMap) {
+  Layout(1, 37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1}});
+  Exec(R"(
+    UPDATE morvo_ven.recepcao_produto SET tipo_recepcao = 'R';
+    INSERT INTO morvo_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+      sequencial_produto, data_abate, sequencia_abate, banda) VALUES (9, 5, 1, DATE '2024-03-15', 12, 1);)");
+  struct Caso {
+    const char* nome;
+    const char* sequencia;  // nullptr: the dialog is cancelled
+    std::string caixa;
+    std::string mensagem;
+    bool grava;
+  };
+  for (const Caso& c : {
+           Caso{"not on the map", "13", "00000501",
+                "Sequencia 13 - 1 - 15/03/2024 da peça não foi encontrada no mapa de rastreabilidade! @14", false},
+           Caso{"cancelled", nullptr, "00000502", "", false},
+           Caso{"on the map", "12", "00000503", "", true},
+           Caso{"received already", "12", "00000504", "A peça sequencia 12-1-15/03/2024 já foi recepcionada! ! @14",
+                false},
+       }) {
+    SCOPED_TRACE(c.nome);
+    mensagens.clear();
+    Anunciada(c.caixa);
+    if (!c.mensagem.empty()) Mensagem();
+    driver->OnForm("F_Recepcao_Produto_Sequencia", [&](Operator& op) {
+      if (!c.sequencia) {
+        op.CloseWindow();
+        return;
+      }
+      op.Type("Edit_Sequencia", c.sequencia);
+      op.Type("Edit_Banda", "1");
+      op.Press(ui::VK_RETURN);
+    });
+    NoDetalhe(4, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+      EXPECT_EQ(d.ProcessaCodigoBarras(Propria(c.caixa, "7891000001234") + "A"), c.grava);
+    });
+    EXPECT_EQ(mensagens, c.mensagem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mensagem});
+    EXPECT_EQ(Scalar("SELECT coalesce(string_agg(sequencia_rastreabilidade || ' ' || banda || ' ' || "
+                     "id_recepcao_item_rastreado || ' ' || to_char(data_abate, 'DD/MM/YYYY'), ';'), '') FROM "
+                     "morvo_ven.item_recepcao_produto WHERE numero_caixa = '" +
+                     c.caixa + "'"),
+              c.grava ? "12 1 9 15/03/2024" : "");
+  }
+}
+
+// The supplier road end to end: a field the operator must confirm, and a
+// label read a second time.
+TEST_F(GravacaoFornecedor, AFieldOfKindMIsConfirmedInTheDialog) {
+  Exec(R"(
+    INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5);
+    UPDATE morvo_mat.codbar_fornecedor_campo SET tipo = 'M' WHERE campo = 'PESO_LIQUIDO';)");
+  driver->OnForm("F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor", [](Operator& op) {
+    auto& f = dynamic_cast<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor&>(op.Window());
+    EXPECT_DOUBLE_EQ(f.edtPesoLiquido->Value(), 20);  // the label's value, for confirmation
+    EXPECT_TRUE(f.edtPesoLiquido->Enabled());
+    EXPECT_FALSE(f.edtPesoBruto->Enabled());
+    EXPECT_FALSE(f.edtProduto->Enabled());
+    f.edtPesoLiquido->SetValue(19.5);
+    op.Press(ui::VK_F9);
+  });
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(Scalar("SELECT peso || ' ' || tara_total FROM morvo_ven.item_recepcao_produto"), "19.500 1.500");
+}
+
+TEST_F(GravacaoFornecedor, ALabelReadASecondTimeIsRefusedWithTheFirstReception) {
+  Exec("INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5)");
+  Mensagem();
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) {
+    EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta));
+    EXPECT_FALSE(d.ProcessaCodigoBarras(etiqueta));
+  });
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Etiqueta informada já foi lida na Recepção: 5! @28"});
+  EXPECT_EQ(Itens(), "1");
+}
+
+// With the company code printed, the new box number ends with it.
+TEST_F(GravacaoFornecedor, TheNewBoxNumberEndsWithTheCompanyCode) {
+  Exec(R"(
+    INSERT INTO morvo_mat.item_entrada VALUES (1, 1, 700, 1, 5);
+    INSERT INTO morvo_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 1);)");
+  NoDetalhe(3, false,
+            [&](Operator&, TF_Recepcao_Produto&, Detalhe& d) { EXPECT_TRUE(d.ProcessaCodigoBarras(etiqueta)); });
+  EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_ven.item_recepcao_produto"), "123001");
 }

@@ -344,6 +344,8 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaEncerramento();
   LigaModoEstorno();
   LigaArquivoArmazem();
+  LigaJanelasLaterais();
+  LigaEtiquetaCliente();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

@@ -780,11 +780,16 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // (U_ExpedicaoNovoDetalhe_EtiquetaLayout.cpp).
   // "etiqueta.txt" in the current folder.
   static std::string ArquivoEtiqueta();
+  // TempSQL extended by every field of export layout `id_layout`
+  // (MontaColunaLayout), each counted in `campo`.
+  void MontaCamposLayout(double id_layout);
   // The lines of a formatting query's rows: a field's group is its name up
   // to the first "_" (X1, X1_1: one record); a new group writes the text
   // gathered so far, trimmed, as a line, and so does the end of each row; the
   // text and the group carry over between rows. Each line ends with CR LF.
-  static std::string LinhasEtiqueta(data::DataSet& formatacao);
+  // `ajusta`, when given, may rewrite the text each time a value is taken in.
+  static std::string LinhasEtiqueta(data::DataSet& formatacao,
+                                    const std::function<void(std::string&)>& ajusta = nullptr);
   // The label file of export layout `id_layout` over the open data query
   // Q_SQL: the file emptied, the select list built from the layout's fields
   // (an error there deletes the file and goes on), the formatting query
@@ -873,6 +878,19 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
                                double pQuantidadePecas);
   void btnEtiquetaClienteClick(ui::Component* sender);
   bool ImprimirEtiquetaQuery(data::Query& query, std::string_view porta, std::string_view sql, double id_layout);
+  // (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp) The customer layout of the
+  // current order (else the sales parameter's), or the bone-in layout for a
+  // "CCO" product when the company uses one; 0 when none.
+  double LayoutEtiquetaCliente(std::string_view codigo_produto);
+  // The tail of a box read after its booking attempt: the customer-label
+  // switch by the box's product, the item and `gravou` found again, and the
+  // customer label of a booked box; the orders are re-read on the current one
+  // either way, and a printing error goes on with the customer-label note.
+  void EtiquetaClienteLeitura();
+  // An old layout's lines to the printer port over Q_SQL (the layout's query
+  // with its values bound by `liga`).
+  void ImprimeEtiquetaClienteAntiga(double id_layout, int id_lote_entrada,
+                                    const std::function<void(data::Query&)>& liga);
 
   // ---- Station side windows and small commands ----
   void B_EstoqueFisicoClick(ui::Component* sender);
@@ -922,6 +940,10 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaEncerramento();
   void LigaModoEstorno();
   void LigaArquivoArmazem();
+  // Side windows and small commands (U_ExpedicaoNovoDetalhe_JanelasLaterais.cpp).
+  void LigaJanelasLaterais();
+  // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).
+  void LigaEtiquetaCliente();
 };
 
 // The station, while it exists.

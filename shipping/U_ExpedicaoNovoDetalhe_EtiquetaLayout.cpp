@@ -86,7 +86,18 @@ void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
     TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
 }
 
-std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet& formatacao) {
+void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
+  Q_Campos.Close();
+  Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
+  Q_Campos.Open();
+  for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
+    MontaColunaLayout();
+    campo += 1;
+  }
+}
+
+std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet& formatacao,
+                                                    const std::function<void(std::string&)>& ajusta) {
   std::string linhas, texto, anterior;
   bool primeiro = true;
   // The text and the group carry over from one row to the next.
@@ -105,6 +116,7 @@ std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet& formatacao) {
       } else {
         texto += f.AsString();
       }
+      if (ajusta) ajusta(texto);
       anterior = grupo;
     }
     linhas += rtl::Trim(texto) + "\r\n";
@@ -126,13 +138,7 @@ bool TF_ExpedicaoNovoDetalhe::EscreveArquivoEtiqueta(double id_layout, std::stri
   if (!saida) throw rtl::Exception("Não foi possível criar o arquivo " + arquivo);
   TempSQL.clear();
   try {
-    Q_Campos.Close();
-    Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
-    Q_Campos.Open();
-    for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
-      MontaColunaLayout();
-      campo += 1;
-    }
+    MontaCamposLayout(id_layout);
   } catch (...) {
     saida.close();
     std::error_code e;

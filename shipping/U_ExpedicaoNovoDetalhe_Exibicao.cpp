@@ -233,7 +233,7 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   LblPesoConfirmado->Visible = false;
   TmrPesoConfirmado->Enabled = false;
   if (rbEmbarqueLeitor->Checked) B_Confirma->Enabled = false;
-  gravarDataabateLoteEntrada = rbEmbarqueBalanca->Checked;
+  AtualizaGravarDataAbate();
   // 24. The parameters as they stand now (those of the last showing).
   ComDataPacketBalanca->StartString = Caractere(parametroPeriferico.CaracterInicio);
   ComDataPacketBalanca->StopString = Caractere(parametroPeriferico.CaracterFim);

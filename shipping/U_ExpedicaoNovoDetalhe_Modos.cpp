@@ -209,7 +209,7 @@ void TF_ExpedicaoNovoDetalhe::rbEmbarqueBalancaClick(ui::Component*) {
   }
   // 12.
   AjustaModoEmbarque();
-  gravarDataabateLoteEntrada = rbEmbarqueBalanca->Checked;
+  AtualizaGravarDataAbate();
   B_Confirma->Enabled = false;
   ExibeEscolhaBalanca();
 }

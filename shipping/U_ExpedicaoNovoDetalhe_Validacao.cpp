@@ -371,5 +371,7 @@ void TF_ExpedicaoNovoDetalhe::LeEtiquetaCaixa() {
     DecisaoProdutoComposto();
   else
     DecisaoProdutoSimples();
+  // 18. The customer label of the booked box.
+  EtiquetaClienteLeitura();
   AtualizaAposLeitura();
 }

@@ -2,7 +2,9 @@ SELECT /*PRG #7843*/ LY.ID_LAYOUT_EXP,
        LY.DESCRICAO,
        LY.PREFIXO,
        LY.EXTENSAO,
-       LY.TIPO
+       LY.TIPO,
+       LY.NOVO_LAYOUT,
+       LY.SQL
   FROM MORVO_VEN.LAYOUT_EXP LY
  WHERE LY.ID_LAYOUT_EXP = :id_layout_exp
    AND LY.ATIVO = 1

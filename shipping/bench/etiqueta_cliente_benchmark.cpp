@@ -1,0 +1,162 @@
+// An old-layout customer label (3 records, 8 fields) printed to a file port
+// by ImprimirEtiquetaCliente, against its floor in the same run: the
+// statements it sends (the layout's reads, the data query, its fields, the
+// formatting query, the layout marked used), each translated as the session
+// does and sent alone on the same connection with libpq, plus writing the
+// same bytes to a file. Prints the 95th percentile of each and their ratio.
+// Not a test: run it by hand in a build without sanitizers, with the private
+// server up (scripts/db-server start; the template loaded).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/oracle_translate.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+class BenchSession : public shipping::testing::PlantaExpedicao {
+ public:
+  using PlantaExpedicao::handle;
+  void Start() {
+    SetUp();
+    Exec(R"(
+      INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, ativo) VALUES (41, 'Cliente', 0,
+        'SELECT :CODIGO_CLIENTE CLIENTE, :NOME_FANTASIA NOME, :NUMERO_CAIXA CAIXA, :CODIGO_PRODUTO PRODUTO,
+                TO_CHAR(:DATA_PRODUCAO, ''DD/MM/YYYY'') PRODUCAO, :SEQUENCIAL_PEDIDO PEDIDO, ''Resfriado'' CONSERVACAO,
+                ''SIF 1234'' SIF FROM DUAL', 1);
+      INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES
+        (411, 41, 1), (412, 41, 2), (413, 41, 3);
+      INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, tamanho,
+        conteudo) VALUES
+        (1, 411, 1, 'V', 6, 'CLIENTE'), (2, 411, 2, 'V', 20, 'NOME'), (3, 411, 3, 'V', 12, 'CAIXA'),
+        (4, 412, 1, 'V', 6, 'PRODUTO'), (5, 412, 2, 'V', 11, 'PRODUCAO'), (6, 412, 3, 'V', 8, 'PEDIDO'),
+        (7, 413, 1, 'V', 12, 'CONSERVACAO'), (8, 413, 2, 'V', 10, 'SIF');
+      UPDATE morvo_ven.layout_exp_campo SET formato = '99999999' WHERE id_layout_exp_campo = 6;
+      UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 41;)");
+    estacao = Estacao();
+    estacao->AbreParametros();
+    estacao->AbrePedidos();
+    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+    porta = std::filesystem::temp_directory_path().string() + "/etiqueta-cliente-bench.txt";
+    piso = porta + ".piso";
+    F_ExpedicaoNovo->porta_impressora = porta;
+  }
+  void Stop() { TearDown(); }
+  void TestBody() override {}
+  void Imprime() {
+    estacao->ImprimirEtiquetaCliente("1001", "Boa Compra", "1", 7001, rtl::EncodeDate(2026, 3, 15), "101",
+                                     "00000000001", 0, 1, 1);
+  }
+  // One statement, translated, sent alone with its values as text.
+  void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
+    const db::TranslatedSql& t = db::TranslateOracle(oracle);
+    std::vector<const char*> v;
+    std::vector<Oid> tipos;
+    for (const std::string& p : t.params) {
+      auto it = valores.find(p);
+      v.push_back(it == valores.end() ? nullptr : it->second.c_str());
+      // Typed as the session binds them: a date, numbers, else text.
+      tipos.push_back(
+          p == "DATA_PRODUCAO"
+              ? 1114
+              : (p == "SEQUENCIAL_PEDIDO" || p == "X" || p == "ID_LAYOUT_EXP" || p == "id_layout_exp" ? 1700 : 25));
+    }
+    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), tipos.data(), v.data(),
+                               nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+      std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
+    PQclear(r);
+  }
+  // The same bytes written to a file, opened empty and closed.
+  void Escreve(const std::string& bytes) {
+    const int fd = open(piso.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::fprintf(stderr, "floor: write failed\n");
+    if (fd >= 0) close(fd);
+  }
+
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  std::string porta, piso;
+};
+
+BenchSession* g_sessao = nullptr;
+
+double P95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
+}
+
+void BM_EtiquetaClienteAntiga(benchmark::State& state) {
+  BenchSession& s = *g_sessao;
+  TF_ExpedicaoNovoDetalhe* f = s.estacao;
+  std::vector<double> etiqueta, piso;
+  using Relogio = std::chrono::steady_clock;
+  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  s.Imprime();  // the statements' texts, as the routine leaves them
+  const std::string formatacao = f->Q_SQL.SQL().Text();
+  const std::string dados = f->SQL_LayOut;
+  const std::string campos = f->Q_Campos.SQL().Text();
+  const std::string arquivos = f->Q_Arquivos.SQL().Text();
+  std::ifstream in(s.porta, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::map<std::string, std::string> v = {
+      {"CODIGO_CLIENTE", "1001"}, {"NOME_FANTASIA", "Boa Compra"}, {"NUMERO_CAIXA", "00000000001"},
+      {"CODIGO_PRODUTO", "101"},  {"DATA_PRODUCAO", "2026-03-15"}, {"SEQUENCIAL_PEDIDO", "7001"},
+      {"ID_LAYOUT_EXP", "41"},    {"id_layout_exp", "41"},         {"X", "41"}};
+  for (auto _ : state) {
+    auto t0 = Relogio::now();
+    s.Imprime();
+    auto t1 = Relogio::now();
+    s.Envia("SELECT TIPO_CLASSIFICACAO FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
+    s.Envia("SELECT ATIVO FROM MORVO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :X", v);
+    s.Envia(arquivos, v);
+    s.Envia(dados, v);
+    s.Envia(campos, v);
+    s.Envia(formatacao, v);
+    s.Envia("SELECT MORVO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(:X) FROM DUAL", v);
+    s.Escreve(bytes);
+    auto t2 = Relogio::now();
+    etiqueta.push_back(us(t1 - t0));
+    piso.push_back(us(t2 - t1));
+  }
+  const double p_etiqueta = P95(etiqueta), p_piso = P95(piso);
+  state.counters["p95_label_us"] = p_etiqueta;
+  state.counters["p95_floor_us"] = p_piso;
+  state.counters["ratio"] = p_etiqueta / p_piso;
+  std::printf("customer label p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_etiqueta, p_piso,
+              p_etiqueta / p_piso);
+}
+BENCHMARK(BM_EtiquetaClienteAntiga)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+  BenchSession sessao;
+  sessao.Start();
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "no database for the benchmark\n");
+    return 1;
+  }
+  g_sessao = &sessao;
+  benchmark::RunSpecifiedBenchmarks();
+  g_sessao = nullptr;
+  sessao.Stop();
+  benchmark::Shutdown();
+  return 0;
+}
