@@ -139,8 +139,10 @@ void SemLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
                  Texto(f.Q_VerificaEstorno, "USUARIO_ESTORNO"),
              14, false, true, true);
     }
-    if (f.rbEmbarqueLeitor->Checked && Numero(f.Q_DetalhesProduto, "PERMITE_TENDAL") == 0 &&
-        Numero(f.Q_DetalhesProduto, "PRODUTO_SEM_ETIQUETA") == 0) {
+    data::Query &detalhes = f.Q_DetalhesProduto;
+    const bool tendal = Tem(detalhes) && Numero(detalhes, "PERMITE_TENDAL") != 0;
+    const bool sem_etiqueta = Tem(detalhes) && Numero(detalhes, "PRODUTO_SEM_ETIQUETA") != 0;
+    if (f.rbEmbarqueLeitor->Checked && !tendal && !sem_etiqueta) {
       f.Q_VerificaLoteEntrada.Close();
       f.Q_VerificaLoteEntrada.ParamByName("NUMERO_CAIXA").SetAsString(l.numero_caixa);
       f.Q_VerificaLoteEntrada.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaRomaneio());

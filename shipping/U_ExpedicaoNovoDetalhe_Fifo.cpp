@@ -12,8 +12,9 @@
 #include "shipping/U_ExpedicaoNovo.h"
 
 bool TF_ExpedicaoNovoDetalhe::AlmoxarifadoTerceiro(double codigo_almoxarifado) {
-  return BuscaValor("MORVO_MAT.ALMOXARIFADO", "TERCEIROS", "CODIGO_ALMOXARIFADO", "", rtl::Variant(codigo_almoxarifado))
-             .AsInteger() == 1;
+  const rtl::Variant terceiros =
+      BuscaValor("MORVO_MAT.ALMOXARIFADO", "TERCEIROS", "CODIGO_ALMOXARIFADO", "", rtl::Variant(codigo_almoxarifado));
+  return !terceiros.IsNullOrEmpty() && terceiros.AsInteger() == 1;
 }
 
 bool TF_ExpedicaoNovoDetalhe::ValidaCampanhaFifo(std::string_view numero_caixa, double produto, double item,
