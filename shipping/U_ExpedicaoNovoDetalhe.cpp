@@ -340,6 +340,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaPesagem();
   LigaEtiquetaLayout();
   LigaValidacao();
+  LigaLeitura();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {
