@@ -328,9 +328,17 @@ void TF_ExpedicaoNovoDetalhe::LigaLeitura() {
 }
 
 void TF_ExpedicaoNovoDetalhe::EditCodBarraExit(ui::Component*) {
+  // The read moves the focus about (the pallet switch, the item grid): the
+  // field's own exit meanwhile is not a second read of the same label.
+  static bool lendo = false;
+  if (lendo) return;
   vErro = false;
   const std::string texto = EditCodBarra->Text.Get();
   if (texto.empty()) return;
+  lendo = true;
+  struct Fim {
+    ~Fim() { lendo = false; }
+  } fim;
   if (Parametro(Q_Parametro_Venda, "ATIVA_CONTROLE_LOG_ETIQUETA"))
     GravaLogLeituraEtiqueta(Q_Pedidos.Active() ? Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsString() : "", texto,
                             nomeTerminal, EXPEDICAO);
