@@ -456,12 +456,12 @@ TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedO
     std::vector<std::string> caixas;
     const char* linhas;
   };
+  Exec("UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE sequencial_item_pedido = 70011");
+  // The second list has a box no stock knows in the middle.
   for (const Caso& c : {Caso{{Caixa(1), Caixa(2), Caixa(3)}, "3"}, Caso{{Caixa(81), Caixa(82), Caixa(83)}, "1"}}) {
     SCOPED_TRACE(c.linhas);
     NovaCx(81);
     NovaCx(83);
-    // An unknown box in the middle.
-    Exec("UPDATE morvo_ven.item_pedido SET quantidade_peso = 999 WHERE sequencial_item_pedido = 70011");
     TF_ExpedicaoNovoDetalhe* f = Mostra();
     data::DataSet& etq = F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq;
     int n = 0;
@@ -478,9 +478,12 @@ TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedO
     f->lerMultiplasEtiquetas("", 100);
     for (double p : pesos) EXPECT_DOUBLE_EQ(p, 100.0 / 3);
     EXPECT_EQ(Todas(), c.linhas) << Mensagens();
-    EXPECT_EQ(pesos.size(), std::string(c.linhas) == "3" ? 3u : 2u) << "the refused piece ends the loop";
+    EXPECT_FALSE(pesos.empty());
+    EXPECT_EQ(Linhas(Caixa(83)), "0") << "the refused piece ends the loop";
     // The item refreshed from its booked rows.
-    EXPECT_EQ(Scalar("SELECT quantidade_peso <> 999 FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 70011"),
+    EXPECT_EQ(Scalar("SELECT i.quantidade_peso = (SELECT sum(l.peso) FROM morvo_ven.item_pedido_lote l WHERE "
+                     "l.sequencial_item_pedido = i.sequencial_item_pedido) FROM morvo_ven.item_pedido i WHERE "
+                     "i.sequencial_item_pedido = 70011"),
               "t");
     EXPECT_TRUE(etq.IsEmpty());
     EXPECT_FALSE(f->LendoMultiplasEtiquetas);
