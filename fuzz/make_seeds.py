@@ -219,3 +219,21 @@ put("fuzz_fornecedor", "validade_ano_inteiro", fornecedor(1, "YYYYMMDD", "", 1, 
 put("fuzz_fornecedor", "padrao", fornecedor(2, "1", "15", 0, 0, rotulo))
 put("fuzz_fornecedor", "padrao_data", fornecedor(2, "", "15/03/2024", 0, 0, rotulo))
 put("fuzz_fornecedor", "fora_da_etiqueta", fornecedor(16, "2", "", 1000, 2000000000, rotulo))
+
+# Station scale texts: start, stop (length byte % 2 + bytes), stable and
+# moving marks (length byte % 3 + bytes), weight position, length, stable position, decimals, piece size.
+def pesagem(ini, fim, est, osc, pos, tam, pest, dec, pedaco, texto):
+    cab = b""
+    for s in (ini, fim, est, osc):
+        cab += bytes([len(s)]) + s.encode("latin-1")
+    return cab + bytes([pos, tam, pest, dec, pedaco]) + texto.encode("latin-1")
+
+put("fuzz_pesagem", "toledo", pesagem("\x02", "\r", "E", "O", 0, 0, 0, 3, 1, "\x020E 012345\r\x020O 012300\r"))
+put("fuzz_pesagem", "digitron", pesagem("\x02", "\r", "E", "M", 3, 6, 2, 3, 3, "\x02E012345\r\x02M01 234\r"))
+put("fuzz_pesagem", "lider", pesagem("\x02", "\r", "E", "M", 3, 7, 2, 0, 5, "zz\x02E012,345\r\x02E002,000\r]"))
+put("fuzz_pesagem", "ruido", pesagem("\x02", "\x03", "E", "", 2, 6, 1, 2, 2, "\xff\x00\x03\x02E001000\x03\x02"))
+
+# Weight files: the outside program's lines, six digits of tenths at 4.
+put("fuzz_arquivo_balanca", "estavel", "ABC000200\r\nABC000201\r\nABC000200\r\n")
+put("fuzz_arquivo_balanca", "instavel", "ABC000200\nABC000200\nABC000202\n")
+put("fuzz_arquivo_balanca", "lixo", "AB\n   0002A1\n\n   -00010\nABC999999")

@@ -14,8 +14,8 @@ namespace pesagem {
 
 // The frame settings of a model rule.
 struct Quadro {
-  std::string inicio, fim;          // start and stop characters; empty: none
-  std::string estavel, oscilacao;   // the marks of a stable and of a moving reading
+  std::string inicio, fim;            // start and stop characters; empty: none
+  std::string estavel, oscilacao;     // the marks of a stable and of a moving reading
   int posicao_peso = 0, tamanho = 0;  // the weight text, from 1
   int posicao_estavel = 0;            // the stability character, from 1
   int decimais = 0;                   // implied decimals

@@ -12,27 +12,23 @@ using pesagem::Quadro;
 
 TEST(QuadrosBalanca, RetornaValorKeepsTheLastCompleteSegment) {
   struct Caso {
-    const char *ini;
-    const char *fim;
-    const char *texto;
-    const char *esperado;
+    const char* ini;
+    const char* fim;
+    const char* texto;
+    const char* esperado;
   } casos[] = {
       {"[", "]", "[1][22]", "[22]"},
       {"[", "]", "xx[1]yy", "[1]"},
-      {"[", "]", "][1", ""},      // a stop before any start, then no stop
-      {"[", "]", "[1][2", "[1]"}, // the torn last frame is left out
+      {"[", "]", "][1", ""},       // a stop before any start, then no stop
+      {"[", "]", "[1][2", "[1]"},  // the torn last frame is left out
       {"[", "]", "]x[9]", "[9]"},
       {"[", "]", "", ""},
-      {"", "]", "[1]", ""}, // no start character: nothing
+      {"", "]", "[1]", ""},  // no start character: nothing
       {"[", "", "[1]", ""},
-      {"*", "*", "a*b*", "*"}, // the same character opens and closes
-      {"\x02", "\r",
-       "zz\x02"
-       "E012,345\r",
-       "\x02"
-       "E012,345\r"},
+      {"*", "*", "a*b*", "*"},  // the same character opens and closes
+      {"\x02", "\r", "zz\002E012,345\r", "\002E012,345\r"},
   };
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
     EXPECT_EQ(pesagem::RetornaValor(c.ini, c.fim, c.texto), c.esperado);
   }
@@ -40,11 +36,11 @@ TEST(QuadrosBalanca, RetornaValorKeepsTheLastCompleteSegment) {
 
 TEST(QuadrosBalanca, TestaRealReadsTheDecimalComma) {
   struct Caso {
-    const char *texto;
+    const char* texto;
     bool real;
   } casos[] = {{"12,5", true}, {" 12 ", true}, {"-0,5", true},  {"12.5", false},
                {"", false},    {"1a", false},  {"00,000", true}};
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
     EXPECT_EQ(pesagem::TestaReal(c.texto), c.real);
   }
@@ -63,29 +59,19 @@ Quadro Toledo() {
 TEST(QuadrosBalanca, ToledoFrames) {
   const Quadro q = Toledo();
   struct Caso {
-    const char *texto;
+    const char* texto;
     bool quadro, oscila, seis;
     double peso;
   } casos[] = {
-      {"\x02"
-       "0E 012345\r",
-       true, false, true, 12.345},
-      {"\x02"
-       "0O 012345\r",
-       true, true, false, 12.345}, // moving: shown, never counted
-      {"\x02"
-       "0E 01234\r",
-       true, false, false, 1.234}, // five digits are no whole weight
-      {"\x02"
-       "0E 0X2345\r",
-       true, false, true, 0}, // six bytes, no number
+      {"\0020E 012345\r", true, false, true, 12.345},
+      {"\0020O 012345\r", true, true, false, 12.345},  // moving: shown, never counted
+      {"\0020E 01234\r", true, false, false, 1.234},   // five digits are no whole weight
+      {"\0020E 0X2345\r", true, false, true, 0},       // six bytes, no number
       {"\r\x02", false, false, false, 0},
-      {"\x02"
-       "0\r",
-       false, false, false, 0},
+      {"\0020\r", false, false, false, 0},
       {"", false, false, false, 0},
   };
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
     const pesagem::LeituraToledo l = pesagem::LeToledo(q, c.texto);
     EXPECT_EQ(l.quadro, c.quadro);
@@ -101,45 +87,33 @@ TEST(QuadrosBalanca, DigitronAndLiderFrames) {
   q.posicao_estavel = 2;
   q.posicao_peso = 3;
   q.tamanho = 6;
-  const pesagem::LeituraDigitron d = pesagem::LeDigitron(q, "\x02"
-                                                            "E012345\r");
+  const pesagem::LeituraDigitron d = pesagem::LeDigitron(q, "\002E012345\r");
   EXPECT_TRUE(d.completo);
   EXPECT_FALSE(d.movendo);
   EXPECT_DOUBLE_EQ(*d.peso_estavel, 12.345);
-  const pesagem::LeituraDigitron m = pesagem::LeDigitron(q, "\x02"
-                                                            "M01 2345\r");
+  const pesagem::LeituraDigitron m = pesagem::LeDigitron(q, "\002M01 2345\r");
   EXPECT_TRUE(m.movendo);
   EXPECT_TRUE(m.oscila);
   EXPECT_FALSE(m.completo);
-  EXPECT_DOUBLE_EQ(*m.peso_movendo, 1.234)
-      << "the digits of the weight text, its blank dropped";
-  EXPECT_FALSE(pesagem::LeDigitron(q, "\x02"
-                                      "E0123\r")
-                   .completo)
-      << "a short weight text";
+  EXPECT_DOUBLE_EQ(*m.peso_movendo, 1.234) << "the digits of the weight text, its blank dropped";
+  EXPECT_FALSE(pesagem::LeDigitron(q, "\002E0123\r").completo) << "a short weight text";
 
   // LIDER: no implied decimals, the weight as written.
-  const pesagem::LeituraLider l = pesagem::LeLider(q, "zz\x02"
-                                                      "E12,345\r");
+  const pesagem::LeituraLider l = pesagem::LeLider(q, "zz\002E12,345\r");
   ASSERT_TRUE(l.peso);
   EXPECT_DOUBLE_EQ(*l.peso, 12.345);
   EXPECT_TRUE(l.estavel);
-  EXPECT_FALSE(pesagem::LeLider(q, "\x02"
-                                   "E12.345\r")
-                   .peso)
-      << "the point is no decimal separator here";
-  EXPECT_FALSE(pesagem::LeLider(q, "\x02"
-                                   "M12,345\r")
-                   .estavel);
+  EXPECT_FALSE(pesagem::LeLider(q, "\002E12.345\r").peso) << "the point is no decimal separator here";
+  EXPECT_FALSE(pesagem::LeLider(q, "\002M12,345\r").estavel);
 }
 
 TEST(QuadrosBalanca, WeightFileInTenthsOfAKilogram) {
   struct Caso {
-    const char *linha;
-    double peso; // NaN: none
+    const char* linha;
+    double peso;  // NaN: none
   } casos[] = {{"ABC012345XYZ", 1234.5}, {"   000200", 20.0}, {"   00020", 2.0},
                {"   0002A1", NAN},       {"12", NAN},         {"", NAN}};
-  for (const Caso &c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);
     const auto p = pesagem::PesoArquivo(c.linha);
     if (std::isnan(c.peso))
@@ -152,9 +126,8 @@ TEST(QuadrosBalanca, WeightFileInTenthsOfAKilogram) {
   EXPECT_TRUE(pesagem::EstavelEmDecimos(20.1, 20.0));
   EXPECT_TRUE(pesagem::EstavelEmDecimos(0.3, 0.1 + 0.2));
   EXPECT_FALSE(pesagem::EstavelEmDecimos(20.0, 20.2));
-  EXPECT_FALSE(pesagem::EstavelEmDecimos(3.0, nan))
-      << "a reset cycle holds no reading";
+  EXPECT_FALSE(pesagem::EstavelEmDecimos(3.0, nan)) << "a reset cycle holds no reading";
   EXPECT_FALSE(pesagem::EstavelEmDecimos(1e300, 1e300));
 }
 
-} // namespace
+}  // namespace

@@ -27,25 +27,20 @@ namespace {
 
 // Text as an SQL literal: its quotes doubled, so no layout text can end it.
 std::string Literal(std::string_view s) {
-  return "'" +
-         rtl::StringReplace(std::string(s), "'", "''", rtl::rfReplaceAll) + "'";
+  return "'" + rtl::StringReplace(std::string(s), "'", "''", rtl::rfReplaceAll) + "'";
 }
 
 // A column of the data query by its own name, quoted as a name.
-std::string Coluna(const data::Field &c) {
-  return "\"" +
-         rtl::StringReplace(c.FieldName(), "\"", "\"\"", rtl::rfReplaceAll) +
-         "\"";
+std::string Coluna(const data::Field& c) {
+  return "\"" + rtl::StringReplace(c.FieldName(), "\"", "\"\"", rtl::rfReplaceAll) + "\"";
 }
 
-int Inteiro(const data::Field &f) { return f.IsNull() ? 0 : f.AsInteger(); }
+int Inteiro(const data::Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 
-} // namespace
+}  // namespace
 
 void TF_ExpedicaoNovoDetalhe::LigaEtiquetaLayout() {
-  B_UltimaEtiqueta->OnClick = [this](ui::Component *s) {
-    B_UltimaEtiquetaClick(s);
-  };
+  B_UltimaEtiqueta->OnClick = [this](ui::Component* s) { B_UltimaEtiquetaClick(s); };
 }
 
 std::string TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta() {
@@ -53,40 +48,31 @@ std::string TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta() {
 }
 
 double TF_ExpedicaoNovoDetalhe::IdiomaLayout(double id_layout) {
-  const rtl::Variant v =
-      BuscaValor("MORVO_VEN.LAYOUT_EXP", "ID_IDIOMA", "ID_LAYOUT_EXP", "",
-                 rtl::Variant(id_layout));
+  const rtl::Variant v = BuscaValor("MORVO_VEN.LAYOUT_EXP", "ID_IDIOMA", "ID_LAYOUT_EXP", "", rtl::Variant(id_layout));
   return v.IsNull() ? 0 : v.AsDouble();
 }
 
 void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
   const std::string tipo = rtl::Trim(Q_Campos.FieldByName("TIPO").AsString());
-  const std::string tamanho =
-      std::to_string(Inteiro(Q_Campos.FieldByName("TAMANHO")));
-  const std::string registro =
-      std::to_string(Inteiro(Q_Campos.FieldByName("ORDEM_REGISTRO")));
+  const std::string tamanho = std::to_string(Inteiro(Q_Campos.FieldByName("TAMANHO")));
+  const std::string registro = std::to_string(Inteiro(Q_Campos.FieldByName("ORDEM_REGISTRO")));
   const std::string conteudo = Q_Campos.FieldByName("CONTEUDO").AsString();
   const bool primeiro = TempSQL.empty();
   const bool fixo = tipo != "V";
   std::string expressao;
   if (fixo) {
-    expressao =
-        "RPAD(" + Literal(conteudo) + ", " + tamanho + ") AS X" + registro;
+    expressao = "RPAD(" + Literal(conteudo) + ", " + tamanho + ") AS X" + registro;
   } else {
     // Only a column of the data query itself reaches the text.
-    const data::Field &c = Q_SQL.FieldByName(rtl::Trim(conteudo));
-    const std::string formato =
-        Literal(Q_Campos.FieldByName("FORMATO").AsString());
+    const data::Field& c = Q_SQL.FieldByName(rtl::Trim(conteudo));
+    const std::string formato = Literal(Q_Campos.FieldByName("FORMATO").AsString());
     const data::FieldType t = c.DataType();
-    if (data::IsIntegerType(t) || data::IsFloatType(t) ||
-        data::IsExactType(t)) {
-      expressao = "RPAD(TRIM(TO_CHAR(" + Coluna(c) + ", " + formato +
-                  ", 'NLS_NUMERIC_CHARACTERS='',.''')), " + tamanho + ") AS X" +
-                  registro;
+    if (data::IsIntegerType(t) || data::IsFloatType(t) || data::IsExactType(t)) {
+      expressao = "RPAD(TRIM(TO_CHAR(" + Coluna(c) + ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), " +
+                  tamanho + ") AS X" + registro;
     } else if (data::IsDateTimeType(t)) {
       // A later date field is a group of its own.
-      expressao = "RPAD(TO_CHAR(" + Coluna(c) + " , " + formato + "), " +
-                  tamanho + ") AS X" +
+      expressao = "RPAD(TO_CHAR(" + Coluna(c) + " , " + formato + "), " + tamanho + ") AS X" +
                   (primeiro ? registro : rtl::FloatToStr(campo));
     } else if (data::IsStringType(t)) {
       expressao = "RPAD(" + Coluna(c) + ", " + tamanho + ") AS X" + registro;
@@ -100,14 +86,14 @@ void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
     TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
 }
 
-std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet &formatacao) {
+std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet& formatacao) {
   std::string linhas, texto, anterior;
   bool primeiro = true;
   // The text and the group carry over from one row to the next.
   for (formatacao.First(); !formatacao.Eof(); formatacao.Next()) {
     for (int i = 0; i < formatacao.FieldCount(); ++i) {
-      const data::Field &f = formatacao.Fields(i);
-      const std::string &nome = f.FieldName();
+      const data::Field& f = formatacao.Fields(i);
+      const std::string& nome = f.FieldName();
       const std::string grupo = nome.substr(0, nome.find('_'));
       if (primeiro) {
         anterior = grupo;
@@ -127,20 +113,17 @@ std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet &formatacao) {
 }
 
 void TF_ExpedicaoNovoDetalhe::DesligaArquivoBalanca() {
-  if (!F_ExpedicaoNovo || F_ExpedicaoNovo->arquivo_balanca.empty())
-    return;
+  if (!F_ExpedicaoNovo || F_ExpedicaoNovo->arquivo_balanca.empty()) return;
   b_Liga->Enabled = false;
   b_Liga->StateOn = false;
 }
 
-bool TF_ExpedicaoNovoDetalhe::EscreveArquivoEtiqueta(
-    double id_layout, std::string_view sem_campos,
-    const std::vector<std::pair<std::string, rtl::Variant>> &valores,
-    bool aborta) {
+bool TF_ExpedicaoNovoDetalhe::EscreveArquivoEtiqueta(double id_layout, std::string_view sem_campos,
+                                                     const std::vector<std::pair<std::string, rtl::Variant>>& valores,
+                                                     bool aborta) {
   const std::string arquivo = ArquivoEtiqueta();
   std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-  if (!saida)
-    throw rtl::Exception("Não foi possível criar o arquivo " + arquivo);
+  if (!saida) throw rtl::Exception("Não foi possível criar o arquivo " + arquivo);
   TempSQL.clear();
   try {
     Q_Campos.Close();
@@ -159,54 +142,44 @@ bool TF_ExpedicaoNovoDetalhe::EscreveArquivoEtiqueta(
   }
   const std::string dados = Q_SQL.SQL().Text();
   Q_SQL2.Close();
-  Q_SQL2.SQL().SetText(
-      (TempSQL.empty() ? std::string(sem_campos) : TempSQL + "  ") + " FROM (" +
-      dados + ")");
+  Q_SQL2.SQL().SetText((TempSQL.empty() ? std::string(sem_campos) : TempSQL + "  ") + " FROM (" + dados + ")");
   TempSQL.clear();
   // Mostly the data row's own values; the rest as the data query had them.
-  data::Params &ps = Q_SQL2.Params();
+  data::Params& ps = Q_SQL2.Params();
   for (int i = 0; i < ps.Count(); ++i) {
-    data::Param &p = ps[i];
-    if (data::Param *d = Q_SQL.Params().FindParam(p.Name()))
-      p.SetValue(d->Value());
+    data::Param& p = ps[i];
+    if (data::Param* d = Q_SQL.Params().FindParam(p.Name())) p.SetValue(d->Value());
   }
   if (!Q_SQL.IsEmpty()) {
-    if (data::Param *p = ps.FindParam("NUMERO_CAIXA"))
-      p->SetValue(Q_SQL.FieldByName("ETIQUETA").Value());
-    for (const char *nome :
-         {"DATA_PRODUCAO", "PESO", "NUMERO_LOTE", "DATA_VALIDADE", "QUANTIDADE",
-          "CODIGO_PRODUTO", "TARA_CAIXA", "SEQUENCIAL_PRODUTO", "CLIENTE"})
-      if (data::Param *p = ps.FindParam(nome))
-        if (const data::Field *c = Q_SQL.FindField(nome))
-          p->SetValue(c->Value());
+    if (data::Param* p = ps.FindParam("NUMERO_CAIXA")) p->SetValue(Q_SQL.FieldByName("ETIQUETA").Value());
+    for (const char* nome : {"DATA_PRODUCAO", "PESO", "NUMERO_LOTE", "DATA_VALIDADE", "QUANTIDADE", "CODIGO_PRODUTO",
+                             "TARA_CAIXA", "SEQUENCIAL_PRODUTO", "CLIENTE"})
+      if (data::Param* p = ps.FindParam(nome))
+        if (const data::Field* c = Q_SQL.FindField(nome)) p->SetValue(c->Value());
   }
-  for (const auto &[nome, valor] : valores)
-    if (data::Param *p = ps.FindParam(nome))
-      p->SetValue(valor);
+  for (const auto& [nome, valor] : valores)
+    if (data::Param* p = ps.FindParam(nome)) p->SetValue(valor);
   try {
     Q_SQL2.Open();
-  } catch (const std::exception &) {
-    if (!aborta)
-      throw;
+  } catch (const std::exception&) {
+    if (!aborta) throw;
     saida.close();
-    ui::MessageDlg("Erro ao formatar campo do arquivo! Verifique Lay-Out de "
-                   "Exportação : " +
-                       Q_Arquivos.FieldByName("DESCRICAO").AsString() + "'!'",
-                   ui::MsgDlgType::Error, ui::mbOK);
+    ui::MessageDlg(
+        "Erro ao formatar campo do arquivo! Verifique Lay-Out de "
+        "Exportação : " +
+            Q_Arquivos.FieldByName("DESCRICAO").AsString() + "'!'",
+        ui::MsgDlgType::Error, ui::mbOK);
     DesligaArquivoBalanca();
     rtl::Abort();
   }
   saida << rtl::Utf8ToCp1252(LinhasEtiqueta(Q_SQL2));
   saida.close();
-  if (!saida)
-    throw rtl::Exception("Não foi possível gravar o arquivo " + arquivo);
+  if (!saida) throw rtl::Exception("Não foi possível gravar o arquivo " + arquivo);
   return !Q_SQL.IsEmpty();
 }
 
-int TF_ExpedicaoNovoDetalhe::EnviaArquivoImpressora(std::string_view arquivo,
-                                                    std::string_view porta) {
-  if (vNaoImprimirEtiqueta)
-    return 0;
+int TF_ExpedicaoNovoDetalhe::EnviaArquivoImpressora(std::string_view arquivo, std::string_view porta) {
+  if (vNaoImprimirEtiqueta) return 0;
   const std::string nome(arquivo);
   errno = 0;
   if (access(nome.c_str(), F_OK) == 0) {
@@ -215,20 +188,17 @@ int TF_ExpedicaoNovoDetalhe::EnviaArquivoImpressora(std::string_view arquivo,
     std::ifstream in(nome, std::ios::binary);
     if (!in) {
       const int erro = errno;
-      MostraMensagemExpedicao(
-          "Problemas ao acessar o arquivo de impressão \"" + nome + "\"!", 18);
+      MostraMensagemExpedicao("Problemas ao acessar o arquivo de impressão \"" + nome + "\"!", 18);
       return erro;
     }
     std::string linha;
     while (std::getline(in, linha)) {
-      if (!linha.empty() && linha.back() == '\r')
-        linha.pop_back();
+      if (!linha.empty() && linha.back() == '\r') linha.pop_back();
       texto += linha;
     }
     if (in.bad()) {
       const int erro = errno;
-      MostraMensagemExpedicao(
-          "Problemas ao ler o arquivo de impressão \"" + nome + "\"!", 18);
+      MostraMensagemExpedicao("Problemas ao ler o arquivo de impressão \"" + nome + "\"!", 18);
       return erro;
     }
     if (!texto.empty()) {
@@ -248,44 +218,36 @@ int TF_ExpedicaoNovoDetalhe::EnviaArquivoImpressora(std::string_view arquivo,
           saida.Close();
         }
         erro = 0;
-      } catch (const io::PortError &falha) {
+      } catch (const io::PortError& falha) {
         erro = errno;
         switch (falha.Step()) {
-        case io::PortStep::Naming:
-          MostraMensagemExpedicao("Problemas ao abrir conexão com a porta " +
-                                      p + " da impressora !",
-                                  18);
-          break;
-        case io::PortStep::Opening:
-          MostraMensagemExpedicao(
-              "Problemas ao abrir a porta " + p + " da impressora !", 18);
-          break;
-        case io::PortStep::Writing:
-          MostraMensagemExpedicao(
-              "Problemas ao enviar dados para a impressora !", 18);
-          break;
-        case io::PortStep::Closing:
-          MostraMensagemExpedicao(
-              "Problemas ao fechar a conexão com a impressora !", 18);
-          break;
+          case io::PortStep::Naming:
+            MostraMensagemExpedicao("Problemas ao abrir conexão com a porta " + p + " da impressora !", 18);
+            break;
+          case io::PortStep::Opening:
+            MostraMensagemExpedicao("Problemas ao abrir a porta " + p + " da impressora !", 18);
+            break;
+          case io::PortStep::Writing:
+            MostraMensagemExpedicao("Problemas ao enviar dados para a impressora !", 18);
+            break;
+          case io::PortStep::Closing:
+            MostraMensagemExpedicao("Problemas ao fechar a conexão com a impressora !", 18);
+            break;
         }
-      } catch (const io::PrintError &falha) {
+      } catch (const io::PrintError& falha) {
         erro = errno;
         // The default printer takes the whole text when the job closes.
         switch (falha.Step()) {
-        case io::PrintStep::Open:
-        case io::PrintStep::CreateJob:
-          MostraMensagemExpedicao(
-              "Problemas ao abrir a porta " + p + " da impressora !", 18);
-          break;
-        case io::PrintStep::Transfer:
-          MostraMensagemExpedicao(
-              "Problemas ao enviar dados para a impressora !", 18);
-          break;
-        case io::PrintStep::Schedule:
-          MostraMensagemExpedicao(
-              "Problemas ao fechar a conexão com a impressora !", 18);
-          break;
+          case io::PrintStep::Open:
+          case io::PrintStep::CreateJob:
+            MostraMensagemExpedicao("Problemas ao abrir a porta " + p + " da impressora !", 18);
+            break;
+          case io::PrintStep::Transfer:
+            MostraMensagemExpedicao("Problemas ao enviar dados para a impressora !", 18);
+            break;
+          case io::PrintStep::Schedule:
+            MostraMensagemExpedicao("Problemas ao fechar a conexão com a impressora !", 18);
+            break;
         }
       }
       return erro;
@@ -298,52 +260,43 @@ namespace {
 
 using Valores = std::vector<std::pair<std::string, rtl::Variant>>;
 
-rtl::Variant DoPedido(const TF_ExpedicaoNovoDetalhe &f, const char *coluna) {
-  const data::DataSet &p = f.Q_Pedidos;
-  if (!p.Active() || p.IsEmpty())
-    return rtl::Variant::Null();
+rtl::Variant DoPedido(const TF_ExpedicaoNovoDetalhe& f, const char* coluna) {
+  const data::DataSet& p = f.Q_Pedidos;
+  if (!p.Active() || p.IsEmpty()) return rtl::Variant::Null();
   return p.FieldByName(coluna).Value();
 }
 
-} // namespace
+}  // namespace
 
 std::string TF_ExpedicaoNovoDetalhe::CodigoFabrica() {
-  if (Q_LinhaProducao.IsEmpty())
-    return "";
+  if (Q_LinhaProducao.IsEmpty()) return "";
   return rtl::Trim(Q_LinhaProducao.FieldByName("CODIGO_FABRICA").AsString());
 }
 
-std::string
-TF_ExpedicaoNovoDetalhe::NumeroCaixaEtiqueta(std::string_view numero) {
+std::string TF_ExpedicaoNovoDetalhe::NumeroCaixaEtiqueta(std::string_view numero) {
   const std::string fabrica = CodigoFabrica();
   double n = 0, codigo = 0;
   if (!rtl::TryStrToFloat(rtl::Trim(numero), n))
-    throw rtl::EConvertError("'" + std::string(numero) +
-                             "' is not a valid floating point value");
+    throw rtl::EConvertError("'" + std::string(numero) + "' is not a valid floating point value");
   if (!rtl::TryStrToFloat(fabrica, codigo))
-    throw rtl::EConvertError("'" + fabrica +
-                             "' is not a valid floating point value");
+    throw rtl::EConvertError("'" + fabrica + "' is not a valid floating point value");
   return rtl::FormatFloat("00000000", n) + rtl::FormatFloat("000", codigo);
 }
 
-bool TF_ExpedicaoNovoDetalhe::LayoutProdutoAtivo(
-    std::string_view codigo_produto, std::string_view inativo) {
+bool TF_ExpedicaoNovoDetalhe::LayoutProdutoAtivo(std::string_view codigo_produto, std::string_view inativo) {
   Q_Layout.Close();
-  Q_Layout.ParamByName("codigo_produto")
-      .SetAsString(std::string(codigo_produto));
+  Q_Layout.ParamByName("codigo_produto").SetAsString(std::string(codigo_produto));
   Q_Layout.Open();
-  const data::Field &ativo = Q_Layout.FieldByName("LAYOUT_ATIVO");
+  const data::Field& ativo = Q_Layout.FieldByName("LAYOUT_ATIVO");
   if (Q_Layout.IsEmpty() || ativo.IsNull() || ativo.AsInteger() == 0) {
-    MostraMensagemExpedicao(
-        "O Layout (" + Q_Layout.FieldByName("ID_LAYOUT_EXP").AsString() +
-            ") parametrizado no Material, " + std::string(inativo) +
-            " \"Inativo\", alterar o Layout no cadastro de Materiais!",
-        20, true);
+    MostraMensagemExpedicao("O Layout (" + Q_Layout.FieldByName("ID_LAYOUT_EXP").AsString() +
+                                ") parametrizado no Material, " + std::string(inativo) +
+                                " \"Inativo\", alterar o Layout no cadastro de Materiais!",
+                            20, true);
     return false;
   }
   Q_Arquivos.Close();
-  Q_Arquivos.ParamByName("id_layout_exp")
-      .SetAsFloat(Q_Layout.FieldByName("ID_LAYOUT_EXP").AsFloat());
+  Q_Arquivos.ParamByName("id_layout_exp").SetAsFloat(Q_Layout.FieldByName("ID_LAYOUT_EXP").AsFloat());
   Q_Arquivos.Open();
   return true;
 }
@@ -352,30 +305,23 @@ void TF_ExpedicaoNovoDetalhe::MensagemCodigoFabrica() {
   MostraMensagemExpedicao(
       "\r\nÉ necessário parametrizar o Código de Fábrica no Cadastro de Linha "
       "de Produção (Linha: " +
-          (Q_LinhaProducao.IsEmpty()
-               ? std::string()
-               : Q_LinhaProducao.FieldByName("DESCRICAO").AsString()) +
-          ")! ",
+          (Q_LinhaProducao.IsEmpty() ? std::string() : Q_LinhaProducao.FieldByName("DESCRICAO").AsString()) + ")! ",
       20, true);
 }
 
-void TF_ExpedicaoNovoDetalhe::AbreDadosEtiqueta(
-    const std::vector<std::pair<std::string, rtl::Variant>> &valores) {
+void TF_ExpedicaoNovoDetalhe::AbreDadosEtiqueta(const std::vector<std::pair<std::string, rtl::Variant>>& valores) {
   Q_SQL.Close();
   // The company's own label query as it stands; its parameters bound where it
   // has them.
   Q_SQL.SQL().SetText(Q_CarneComOsso.SQL().Text());
-  for (const auto &[nome, valor] : valores)
-    if (data::Param *p = Q_SQL.Params().FindParam(nome))
-      p->SetValue(valor);
+  for (const auto& [nome, valor] : valores)
+    if (data::Param* p = Q_SQL.Params().FindParam(nome)) p->SetValue(valor);
   Q_SQL.Open();
 }
 
 void TF_ExpedicaoNovoDetalhe::ReimprimeUltimaEtiqueta() {
-  const data::DataSet &u = Q_UltimaEtiqueta;
-  if (!LayoutProdutoAtivo(u.FieldByName("CODIGO_PRODUTO").AsString(),
-                          "encontrasse"))
-    return;
+  const data::DataSet& u = Q_UltimaEtiqueta;
+  if (!LayoutProdutoAtivo(u.FieldByName("CODIGO_PRODUTO").AsString(), "encontrasse")) return;
   for (Q_Arquivos.First(); !Q_Arquivos.Eof(); Q_Arquivos.Next()) {
     const std::string fabrica = CodigoFabrica();
     if (fabrica.empty()) {
@@ -384,10 +330,9 @@ void TF_ExpedicaoNovoDetalhe::ReimprimeUltimaEtiqueta() {
     }
     bool dados = true;
     try {
-      numero_etiqueta =
-          F_ExpedicaoNovo->versao_controle_estoque == 2
-              ? u.FieldByName("NUMERO_CAIXA").AsString()
-              : NumeroCaixaEtiqueta(u.FieldByName("NUMERO_CAIXA").AsString());
+      numero_etiqueta = F_ExpedicaoNovo->versao_controle_estoque == 2
+                            ? u.FieldByName("NUMERO_CAIXA").AsString()
+                            : NumeroCaixaEtiqueta(u.FieldByName("NUMERO_CAIXA").AsString());
       const double peso_caixa = u.FieldByName("PESO").AsFloat();
       const Valores v = {
           {"NUMERO_CAIXA", rtl::Variant(numero_etiqueta)},
@@ -400,8 +345,7 @@ void TF_ExpedicaoNovoDetalhe::ReimprimeUltimaEtiqueta() {
           {"CODIGO_PRODUTO", u.FieldByName("CODIGO_PRODUTO").Value()},
           {"TARA_EMBALAGEM", u.FieldByName("TARA_EMBALAGEM").Value()},
           {"TARA_CAIXA", u.FieldByName("TARA_CAIXA").Value()},
-          {"PESO_BRUTO",
-           rtl::Variant(peso_caixa + u.FieldByName("TARA_TOTAL").AsFloat())},
+          {"PESO_BRUTO", rtl::Variant(peso_caixa + u.FieldByName("TARA_TOTAL").AsFloat())},
           {"PESO_LIQUIDO", rtl::Variant(peso_caixa)},
           {"SEQUENCIAL_PRODUTO", u.FieldByName("SEQUENCIAL_PRODUTO").Value()},
           {"CLIENTE", DoPedido(*this, "CODIGO_CLIENTE")},
@@ -412,21 +356,15 @@ void TF_ExpedicaoNovoDetalhe::ReimprimeUltimaEtiqueta() {
       };
       AbreDadosEtiqueta(v);
       dados = EscreveArquivoEtiqueta(
-          Q_Arquivos.FieldByName("ID_LAYOUT_EXP").AsFloat(),
-          "SELECT /*PRG #7843*/ NULL LINHA",
-          {{"TARA_EMBALAGEM",
-            Q_SQL.IsEmpty() ? rtl::Variant::Null()
-                            : Q_SQL.FieldByName("PESO_EMBALAGEM").Value()}},
+          Q_Arquivos.FieldByName("ID_LAYOUT_EXP").AsFloat(), "SELECT /*PRG #7843*/ NULL LINHA",
+          {{"TARA_EMBALAGEM", Q_SQL.IsEmpty() ? rtl::Variant::Null() : Q_SQL.FieldByName("PESO_EMBALAGEM").Value()}},
           true);
-      EnviaArquivoImpressora(ArquivoEtiqueta(),
-                             F_ExpedicaoNovo->porta_impressora);
-    } catch (const rtl::EAbort &) {
+      EnviaArquivoImpressora(ArquivoEtiqueta(), F_ExpedicaoNovo->porta_impressora);
+    } catch (const rtl::EAbort&) {
       throw;
-    } catch (const std::exception &e) {
-      MostraMensagemExpedicao(
-          "Não foi possível ler o código de barras: " + CodBarra, 28, true);
-      ui::MessageDlg(std::string("Mensagem Técnica: ") + e.what(),
-                     ui::MsgDlgType::Error, ui::mbOK);
+    } catch (const std::exception& e) {
+      MostraMensagemExpedicao("Não foi possível ler o código de barras: " + CodBarra, 28, true);
+      ui::MessageDlg(std::string("Mensagem Técnica: ") + e.what(), ui::MsgDlgType::Error, ui::mbOK);
     }
     if (!dados) {
       std::error_code e;
@@ -435,24 +373,19 @@ void TF_ExpedicaoNovoDetalhe::ReimprimeUltimaEtiqueta() {
   }
 }
 
-void TF_ExpedicaoNovoDetalhe::B_UltimaEtiquetaClick(ui::Component *) {
-  if (!B_UltimaEtiqueta->Enabled)
-    return;
-  auto recusa = [this](const char *texto) {
+void TF_ExpedicaoNovoDetalhe::B_UltimaEtiquetaClick(ui::Component*) {
+  if (!B_UltimaEtiqueta->Enabled) return;
+  auto recusa = [this](const char* texto) {
     MostraMensagemExpedicao(texto, 28);
     DesligaArquivoBalanca();
     CodBarra.clear();
   };
-  if (NumEdit2->Value() == 0)
-    return recusa("Informe a Tara !");
-  if (NumEdit1->Value() == 0)
-    return recusa("Informe o Lote !");
+  if (NumEdit2->Value() == 0) return recusa("Informe a Tara !");
+  if (NumEdit1->Value() == 0) return recusa("Informe o Lote !");
   Q_UltimaEtiqueta.Close();
-  Q_UltimaEtiqueta.ParamByName("codigo_empresa")
-      .SetAsInteger(EmpresaAtual().AsInteger());
+  Q_UltimaEtiqueta.ParamByName("codigo_empresa").SetAsInteger(EmpresaAtual().AsInteger());
   Q_UltimaEtiqueta.ParamByName("usuario").SetAsString(UsuarioAtual());
   Q_UltimaEtiqueta.Open();
-  if (Q_UltimaEtiqueta.IsEmpty())
-    return recusa("Etiqueta Inexistente !");
+  if (Q_UltimaEtiqueta.IsEmpty()) return recusa("Etiqueta Inexistente !");
   ReimprimeUltimaEtiqueta();
 }

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,26 +24,27 @@ using shipping::testing::PlantaExpedicao;
 enum class Envio { Inteiro, Rasgado, ComRuido };
 
 class Pesagem : public PlantaExpedicao {
-protected:
+ protected:
   void SetUp() override {
     PlantaExpedicao::SetUp();
-    Exec("INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, "
-         "numero_lote, descricao, codigo_empresa, origem, "
-         "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
+    Exec(
+        "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, "
+        "numero_lote, descricao, codigo_empresa, origem, "
+        "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
     Exec("UPDATE morvo_ven.linha_produto SET origem = 'T'");
   }
 
   // The station shown in scale mode, product 101 open (limit 0.225 kg), the
   // confirm button counting its clicks.
-  TF_ExpedicaoNovoDetalhe *Balanca() {
-    TF_ExpedicaoNovoDetalhe *f = Estacao();
+  TF_ExpedicaoNovoDetalhe* Balanca() {
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
     f->Show();
     f->rbEmbarqueBalanca->Checked = true;
     f->Q_DetalhesProduto.Close();
     f->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("101");
     f->Q_DetalhesProduto.Open();
     f->NumEdit3->SetValue(101);
-    f->B_Confirma->OnClick = [this, f](ui::Component *) {
+    f->B_Confirma->OnClick = [this, f](ui::Component*) {
       ++cliques;
       f->gravou = true;
     };
@@ -52,9 +52,8 @@ protected:
   }
 
   // The scale's settings for one rule, the cycle emptied.
-  void Regra(TF_ExpedicaoNovoDetalhe *f, const std::string &modelo,
-             const std::string &tipo) {
-    TParametrizacaoPeriferico &p = f->parametroPeriferico;
+  void Regra(TF_ExpedicaoNovoDetalhe* f, const std::string& modelo, const std::string& tipo) {
+    TParametrizacaoPeriferico& p = f->parametroPeriferico;
     p.Parametrizado = true;
     p.TerminalSemPortaSerial = 0;
     p.balancaComunicacao = "S";
@@ -84,18 +83,18 @@ protected:
     f->cbPesaAutomatico->Checked = false;
   }
 
-  void Envia(io::testing::PtyPair &pty, const std::string &quadro, Envio como) {
-    io::EventLoop &loop = core::App().Loop();
+  void Envia(io::testing::PtyPair& pty, const std::string& quadro, Envio como) {
+    io::EventLoop& loop = core::App().Loop();
     switch (como) {
-    case Envio::Inteiro:
-      pty.Write(quadro);
-      break;
-    case Envio::Rasgado:
-      pty.Trickle(loop, quadro, 1);
-      break;
-    case Envio::ComRuido:
-      pty.Write(std::string("\xff\x00zz\r", 5) + quadro);
-      break;
+      case Envio::Inteiro:
+        pty.Write(quadro);
+        break;
+      case Envio::Rasgado:
+        pty.Trickle(loop, quadro, 1);
+        break;
+      case Envio::ComRuido:
+        pty.Write(std::string("\xff\x00zz\r", 5) + quadro);
+        break;
     }
     core::App().RunFor(100);
   }
@@ -104,79 +103,42 @@ protected:
 };
 
 // One rule's frames: a stable one of a weight text (six digits, 3 decimals)
-// and a moving one.
+// and a moving one, each its prefix, the weight and CR.
 struct RegraQuadros {
-  const char *nome;
-  const char *modelo;
-  const char *tipo;
-  int leituras; // equal stable readings before the lamp lights
-  std::function<std::string(const std::string &)> estavel, movendo;
-  const char *mostra; // the gross of 12.345 kg as shown
-  bool um_quilo;      // the rule refuses a net of exactly 1 kg
+  const char* nome;
+  const char* modelo;
+  const char* tipo;
+  int leituras;  // equal stable readings before the lamp lights
+  const char* prefixo_estavel;
+  const char* prefixo_movendo;
+  bool virgula;        // LIDER: the weight as written, "012,345"
+  const char* mostra;  // the gross of 12.345 kg as shown
+  bool um_quilo;       // the rule refuses a net of exactly 1 kg
+
+  std::string Quadro(const char* prefixo, const std::string& p) const {
+    return std::string(prefixo) + (virgula ? p.substr(0, 3) + "," + p.substr(3) : p) + "\r";
+  }
+  std::string estavel(const std::string& p) const { return Quadro(prefixo_estavel, p); }
+  std::string movendo(const std::string& p) const { return Quadro(prefixo_movendo, p); }
 };
 
 std::vector<RegraQuadros> Regras() {
   return {
-      {"toledo", "TOLEDO", "F", 3,
-       [](const std::string &p) {
-         return "\x02"
-                "0E " +
-                p + "\r";
-       },
-       [](const std::string &p) {
-         return "\x02"
-                "0O " +
-                p + "\r";
-       },
-       "12,345", true},
-      {"digitron", "DIGITRON", "F", 3,
-       [](const std::string &p) {
-         return "\x02"
-                "E" +
-                p + "\r";
-       },
-       [](const std::string &p) {
-         return "\x02"
-                "M" +
-                p + "\r";
-       },
-       "12,345", true},
-      {"lider", "LIDER", "F", 2,
-       [](const std::string &p) {
-         return "\x02"
-                "E" +
-                p.substr(0, 3) + "," + p.substr(3) + "\r";
-       },
-       [](const std::string &p) {
-         return "\x02"
-                "M" +
-                p.substr(0, 3) + "," + p.substr(3) + "\r";
-       },
-       "012,345", false},
-      {"generic", "QUALQUER", "G", 1,
-       [](const std::string &p) {
-         return "\x02"
-                "E" +
-                p + "\r";
-       },
-       [](const std::string &p) {
-         return "\x02"
-                "M" +
-                p + "\r";
-       },
-       "12,345", true},
+      {"toledo", "TOLEDO", "F", 3, "\0020E ", "\0020O ", false, "12,345", true},
+      {"digitron", "DIGITRON", "F", 3, "\002E", "\002M", false, "12,345", true},
+      {"lider", "LIDER", "F", 2, "\002E", "\002M", true, "012,345", false},
+      {"generic", "QUALQUER", "G", 1, "\002E", "\002M", false, "12,345", true},
   };
 }
 
 TEST_F(Pesagem, EachRuleLightsTheLampOnItsStableReadingsThroughThePort) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
-  TF_ExpedicaoNovoDetalhe *f = Balanca();
+  TF_ExpedicaoNovoDetalhe* f = Balanca();
   ASSERT_TRUE(f->ComPortBalanca->Connected());
-  for (const RegraQuadros &r : Regras()) {
+  for (const RegraQuadros& r : Regras()) {
     for (Envio como : {Envio::Inteiro, Envio::Rasgado, Envio::ComRuido}) {
-      SCOPED_TRACE(std::string(r.nome) + " sent " +
-                   std::to_string(static_cast<int>(como)));
+      SCOPED_TRACE(std::string(r.nome) + " sent " + std::to_string(static_cast<int>(como)));
       Regra(f, r.modelo, r.tipo);
       // The LIDER weight is read as written: 012,345 kg in the frame.
       const std::string peso = "012345", vazio = "000000";
@@ -192,21 +154,17 @@ TEST_F(Pesagem, EachRuleLightsTheLampOnItsStableReadingsThroughThePort) {
       EXPECT_DOUBLE_EQ(f->peso_bruto_estabilizado, 12.345);
       EXPECT_DOUBLE_EQ(f->peso_liquido_estabilizado, 12.345 - f->valorTara);
       Envia(pty, r.movendo(peso), como);
-      EXPECT_FALSE(f->LedConfirma->Lit)
-          << "a moving reading switches the lamp off";
+      EXPECT_FALSE(f->LedConfirma->Lit) << "a moving reading switches the lamp off";
       EXPECT_FALSE(f->B_Confirma->Enabled);
 
       if (r.um_quilo) {
         Regra(f, r.modelo, r.tipo);
         Envia(pty, r.estavel(vazio), como);
-        for (int i = 0; i < r.leituras + 3; ++i)
-          Envia(pty, r.estavel("001000"), como);
-        EXPECT_FALSE(f->LedConfirma->Lit)
-            << "a net of exactly 1 kg is never offered";
+        for (int i = 0; i < r.leituras + 3; ++i) Envia(pty, r.estavel("001000"), como);
+        EXPECT_FALSE(f->LedConfirma->Lit) << "a net of exactly 1 kg is never offered";
         // 1.3 kg less 0.3 kg of tare is 1 kg too.
         f->valorTara = 0.3;
-        for (int i = 0; i < r.leituras + 3; ++i)
-          Envia(pty, r.estavel("001300"), como);
+        for (int i = 0; i < r.leituras + 3; ++i) Envia(pty, r.estavel("001300"), como);
         EXPECT_FALSE(f->LedConfirma->Lit);
         f->valorTara = 0;
       }
@@ -218,23 +176,20 @@ TEST_F(Pesagem, EachRuleLightsTheLampOnItsStableReadingsThroughThePort) {
 TEST_F(Pesagem, AutomaticWeighingConfirmsOnceUntilThePlatformEmpties) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
-  TF_ExpedicaoNovoDetalhe *f = Balanca();
-  for (const RegraQuadros &r : Regras()) {
+  TF_ExpedicaoNovoDetalhe* f = Balanca();
+  for (const RegraQuadros& r : Regras()) {
     SCOPED_TRACE(r.nome);
     Regra(f, r.modelo, r.tipo);
     f->cbPesaAutomatico->Checked = true;
     cliques = 0;
     Envia(pty, r.estavel("000000"), Envio::Inteiro);
-    for (int i = 0; i < r.leituras + 4; ++i)
-      Envia(pty, r.estavel("012345"), Envio::Rasgado);
+    for (int i = 0; i < r.leituras + 4; ++i) Envia(pty, r.estavel("012345"), Envio::Rasgado);
     EXPECT_EQ(cliques, 1);
     EXPECT_TRUE(f->LblPesoConfirmado->Visible) << "the recording committed";
     core::App().RunFor(5000);
-    EXPECT_FALSE(f->LblPesoConfirmado->Visible)
-        << "the notice lives five seconds";
-    Envia(pty, r.estavel("000000"), Envio::Inteiro); // the platform emptied
-    for (int i = 0; i < r.leituras; ++i)
-      Envia(pty, r.estavel("012345"), Envio::ComRuido);
+    EXPECT_FALSE(f->LblPesoConfirmado->Visible) << "the notice lives five seconds";
+    Envia(pty, r.estavel("000000"), Envio::Inteiro);  // the platform emptied
+    for (int i = 0; i < r.leituras; ++i) Envia(pty, r.estavel("012345"), Envio::ComRuido);
     EXPECT_EQ(cliques, 2);
   }
 }
@@ -242,34 +197,19 @@ TEST_F(Pesagem, AutomaticWeighingConfirmsOnceUntilThePlatformEmpties) {
 TEST_F(Pesagem, TheFreshCycleNeedsItsFullCountAfterAReset) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
-  TF_ExpedicaoNovoDetalhe *f = Balanca();
+  TF_ExpedicaoNovoDetalhe* f = Balanca();
   // Weights equal to the old sentinels (1, 2, 3 kg) after an empty platform.
   struct Caso {
-    const char *modelo;
+    const char* modelo;
     std::string quadro;
-    int antes; // readings that must not light the lamp
-  } casos[] = {{"LIDER",
-                "\x02"
-                "E002,000\r",
-                1},
-               {"TOLEDO",
-                "\x02"
-                "0E 003000\r",
-                2},
-               {"DIGITRON",
-                "\x02"
-                "E003000\r",
-                2}};
-  for (const Caso &c : casos) {
+    int antes;  // readings that must not light the lamp
+  } casos[] = {{"LIDER", "\002E002,000\r", 1}, {"TOLEDO", "\0020E 003000\r", 2}, {"DIGITRON", "\002E003000\r", 2}};
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.modelo);
     Regra(f, c.modelo, "F");
-    const std::string vazio = c.modelo == std::string("LIDER") ? "\x02"
-                                                                 "E000,000\r"
-                              : c.modelo == std::string("TOLEDO")
-                                  ? "\x02"
-                                    "0E 000000\r"
-                                  : "\x02"
-                                    "E000000\r";
+    const std::string vazio = c.modelo == std::string("LIDER")    ? "\002E000,000\r"
+                              : c.modelo == std::string("TOLEDO") ? "\0020E 000000\r"
+                                                                  : "\002E000000\r";
     Envia(pty, vazio, Envio::Inteiro);
     for (int i = 0; i < c.antes; ++i) {
       Envia(pty, c.quadro, Envio::Inteiro);
@@ -284,52 +224,38 @@ TEST_F(Pesagem, WithoutStabilisationTheLampIsOnAndNothingIsReadInReversal) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
   Exec("UPDATE morvo_ven.parametros SET desab_estabilizacao_pesagem = 1");
-  TF_ExpedicaoNovoDetalhe *f = Balanca();
+  TF_ExpedicaoNovoDetalhe* f = Balanca();
   Regra(f, "TOLEDO", "F");
   f->AbreParametros();
-  Envia(pty,
-        "\x02"
-        "0O 004500\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020O 004500\r", Envio::Inteiro);
   EXPECT_TRUE(f->LedConfirma->Lit) << "the operator confirms what is shown";
   EXPECT_EQ(f->Label22->Caption.Get(), "4,500");
 
   f->LedConfirma->Lit = false;
   f->Estorno = true;
-  Envia(pty,
-        "\x02"
-        "0E 004700\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020E 004700\r", Envio::Inteiro);
   EXPECT_FALSE(f->LedConfirma->Lit);
   EXPECT_EQ(f->Label22->Caption.Get(), "4,500");
   f->Estorno = false;
 
   // An RFID station ignores the scale until a tag was read.
   f->terminal_utiliza_rfid = true;
-  Envia(pty,
-        "\x02"
-        "0E 004700\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020E 004700\r", Envio::Inteiro);
   EXPECT_EQ(f->Label22->Caption.Get(), "4,500");
   f->LeuTag = true;
-  Envia(pty,
-        "\x02"
-        "0E 004700\r",
-        Envio::Inteiro);
+  Envia(pty, "\0020E 004700\r", Envio::Inteiro);
   EXPECT_EQ(f->Label22->Caption.Get(), "4,700");
 }
 
 TEST_F(Pesagem, TheGenericRuleWaitsOnTheClockAndReportsItsErrors) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
-  TF_ExpedicaoNovoDetalhe *f = Balanca();
+  TF_ExpedicaoNovoDetalhe* f = Balanca();
   Regra(f, "QUALQUER", "G");
   f->parametroPeriferico.TempoEspera = 700;
   const int64_t antes = rtl::DefaultClock().NowMs();
-  f->LeituraBalancaGenerica("\x02"
-                            "E012345\r");
-  EXPECT_GE(rtl::DefaultClock().NowMs() - antes, 700)
-      << "the wait went by on the virtual clock";
+  f->LeituraBalancaGenerica("\002E012345\r");
+  EXPECT_GE(rtl::DefaultClock().NowMs() - antes, 700) << "the wait went by on the virtual clock";
   EXPECT_EQ(f->Label22->Caption.Get(), "12,345");
 
   EXPECT_FALSE(f->LedConfirma->Lit) << "not armed yet";
@@ -338,43 +264,34 @@ TEST_F(Pesagem, TheGenericRuleWaitsOnTheClockAndReportsItsErrors) {
   // offered.
   f->cbPesaAutomatico->Checked = true;
   cliques = 0;
-  f->LeituraBalancaGenerica("\x02"
-                            "E000000\r");
-  f->LeituraBalancaGenerica("\x02"
-                            "E012345\r");
-  f->LeituraBalancaGenerica("\x02"
-                            "E012345\r");
+  f->LeituraBalancaGenerica("\002E000000\r");
+  f->LeituraBalancaGenerica("\002E012345\r");
+  f->LeituraBalancaGenerica("\002E012345\r");
   EXPECT_EQ(cliques, 1);
-  f->LeituraBalancaGenerica("\x02"
-                            "E000100\r");
-  f->LeituraBalancaGenerica("\x02"
-                            "E011000\r");
+  f->LeituraBalancaGenerica("\002E000100\r");
+  f->LeituraBalancaGenerica("\002E011000\r");
   EXPECT_EQ(cliques, 2);
 
   // Closed product: armed, nothing shown.
   f->Q_DetalhesProduto.Close();
   f->Nova_Pesagem = false;
-  f->LeituraBalancaGenerica("\x02"
-                            "E099000\r");
+  f->LeituraBalancaGenerica("\002E099000\r");
   EXPECT_TRUE(f->Nova_Pesagem);
   EXPECT_EQ(f->Label22->Caption.Get(), "11,000");
 
   // Errors inside the rule: its box, and the station stays as it was.
   const std::string sql = f->Q_DetalhesProduto.SQL().Text();
-  f->Q_DetalhesProduto.SQL().SetText(sql.substr(0, sql.find(" LIMITE_PESO")) +
-                                     " LIMITE_X" +
+  f->Q_DetalhesProduto.SQL().SetText(sql.substr(0, sql.find(" LIMITE_PESO")) + " LIMITE_X" +
                                      sql.substr(sql.find(" LIMITE_PESO") + 12));
   f->Q_DetalhesProduto.Open();
   std::string erro;
   try {
     f->Q_DetalhesProduto.FieldByName("LIMITE_PESO");
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     erro = e.what();
   }
-  driver->ExpectMessage(ui::MsgDlgType::Error,
-                        "Erro na Rotina de Pesagem Genérica. Erro:" + erro);
-  f->LeituraBalancaGenerica("\x02"
-                            "E012345\r");
+  driver->ExpectMessage(ui::MsgDlgType::Error, "Erro na Rotina de Pesagem Genérica. Erro:" + erro);
+  f->LeituraBalancaGenerica("\002E012345\r");
   EXPECT_EQ(f->Label22->Caption.Get(), "11,000");
   driver->Finish();
 }
@@ -383,9 +300,9 @@ TEST_F(Pesagem, TheTcpScaleCutsFramesAndADroppedConnectionRaisesNothing) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
   io::testing::LoopbackServer servidor(core::App().Loop());
-  TF_ExpedicaoNovoDetalhe *f = Balanca();
+  TF_ExpedicaoNovoDetalhe* f = Balanca();
   Regra(f, "QUALQUER", "G");
-  TParametrizacaoPeriferico &p = f->parametroPeriferico;
+  TParametrizacaoPeriferico& p = f->parametroPeriferico;
   p.balancaComunicacao = "I";
   p.balancaIP = "127.0.0.1";
   p.balancaIpPorta = servidor.Port();
@@ -401,10 +318,7 @@ TEST_F(Pesagem, TheTcpScaleCutsFramesAndADroppedConnectionRaisesNothing) {
 
   f->cbPesaAutomatico->Checked = true;
   cliques = 0;
-  const std::string linha = "lixo\x02"
-                            "E000000\x02"
-                            "E012345\x02"
-                            "E012345";
+  const std::string linha = "lixo\002E000000\002E012345\002E012345";
   for (size_t i = 0; i < linha.size(); i += 3) {
     servidor.Send(linha.substr(i, 3));
     core::App().RunFor(60);
@@ -425,9 +339,9 @@ TEST_F(Pesagem, TheTcpScaleCutsFramesAndADroppedConnectionRaisesNothing) {
 // ---- The weight file -------------------------------------------------------
 
 class ArquivoBalanca : public Pesagem {
-protected:
-  TF_ExpedicaoNovoDetalhe *Arquivo() {
-    TF_ExpedicaoNovoDetalhe *f = Balanca();
+ protected:
+  TF_ExpedicaoNovoDetalhe* Arquivo() {
+    TF_ExpedicaoNovoDetalhe* f = Balanca();
     arquivo = std::filesystem::temp_directory_path() / "peso.txt";
     F_ExpedicaoNovo->arquivo_balanca = arquivo.string();
     f->NumEdit1->SetValue(55);
@@ -437,7 +351,7 @@ protected:
     return f;
   }
   // One line of the outside program, then one poll of the timer.
-  void Le(const std::string &linha) {
+  void Le(const std::string& linha) {
     std::ofstream(arquivo) << linha << "\r\n";
     core::App().RunFor(500);
   }
@@ -447,11 +361,10 @@ protected:
 TEST_F(ArquivoBalanca, ReadsTenthsOfAKilogramAndDeletesTheFile) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
-  TF_ExpedicaoNovoDetalhe *f = Arquivo();
+  TF_ExpedicaoNovoDetalhe* f = Arquivo();
   EXPECT_TRUE(f->ComPortLomdra->Enabled);
   Le("ABC012345");
-  EXPECT_EQ(f->Label22->Caption.Get(), "000,00")
-      << "a weight left on since the switch shows 0";
+  EXPECT_EQ(f->Label22->Caption.Get(), "000,00") << "a weight left on since the switch shows 0";
   EXPECT_FALSE(std::filesystem::exists(arquivo));
   Le("ABC000001");
   EXPECT_EQ(f->Label22->Caption.Get(), "000,10");
@@ -461,21 +374,19 @@ TEST_F(ArquivoBalanca, ReadsTenthsOfAKilogramAndDeletesTheFile) {
 
   // Stable when the first and third reading are within one tenth.
   struct Caso {
-    const char *nome;
-    const char *leituras[3];
+    const char* nome;
+    const char* leituras[3];
     bool estavel;
   } casos[] = {{"first and third equal", {"000200", "000201", "000200"}, true},
                {"one tenth apart", {"000200", "000200", "000201"}, true},
                {"two tenths apart", {"000200", "000200", "000202"}, false},
-               {"first reading near the old sentinel",
-                {"000030", "000031", "000100"},
-                false}};
-  for (const Caso &c : casos) {
+               {"first reading near the old sentinel", {"000030", "000031", "000100"}, false}};
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     f->B_Confirma->Enabled = false;
     f->LedConfirma->Lit = false;
-    Le("ABC000000"); // empties the cycle
-    for (const char *l : c.leituras) {
+    Le("ABC000000");  // empties the cycle
+    for (const char* l : c.leituras) {
       EXPECT_FALSE(f->LedConfirma->Lit);
       Le(std::string("ABC") + l);
     }
@@ -489,31 +400,27 @@ TEST_F(ArquivoBalanca, ReadsTenthsOfAKilogramAndDeletesTheFile) {
   EXPECT_TRUE(std::filesystem::exists(arquivo));
 }
 
-TEST_F(ArquivoBalanca,
-       TheFileGoesEvenWithoutAProductAndAutomaticWeighingReArms) {
+TEST_F(ArquivoBalanca, TheFileGoesEvenWithoutAProductAndAutomaticWeighingReArms) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
-  TF_ExpedicaoNovoDetalhe *f = Arquivo();
+  TF_ExpedicaoNovoDetalhe* f = Arquivo();
   f->Q_DetalhesProduto.Close();
   Le("ABC012345");
   EXPECT_FALSE(std::filesystem::exists(arquivo));
   Le("não é peso");
-  EXPECT_FALSE(std::filesystem::exists(arquivo))
-      << "an unreadable weight goes too";
+  EXPECT_FALSE(std::filesystem::exists(arquivo)) << "an unreadable weight goes too";
 
   f->Q_DetalhesProduto.Open();
   f->cbPesaAutomatico->Checked = true;
   cliques = 0;
   Le("ABC000000");
-  for (int i = 0; i < 3; ++i)
-    Le("ABC000250");
+  for (int i = 0; i < 3; ++i) Le("ABC000250");
   EXPECT_EQ(cliques, 1);
   EXPECT_TRUE(f->b_Liga->StateOn) << "switched off and on again";
   EXPECT_EQ(f->ligou, 1) << "the file re-armed";
   EXPECT_TRUE(f->ComPortLomdra->Enabled);
   Le("ABC000250");
-  EXPECT_EQ(f->Label22->Caption.Get(), "000,00")
-      << "the same box still on the platform";
+  EXPECT_EQ(f->Label22->Caption.Get(), "000,00") << "the same box still on the platform";
   EXPECT_EQ(cliques, 1);
 
   // Switching off stops the poll; a file that cannot be deleted is left.
@@ -526,4 +433,4 @@ TEST_F(ArquivoBalanca,
   std::filesystem::remove_all(arquivo);
 }
 
-} // namespace
+}  // namespace
