@@ -15,9 +15,9 @@ namespace etapas {
 // The read ends here; the final clean-up follows.
 struct Encerrada {};
 
-inline std::string Texto(data::Query &q, const char *campo) { return q.FieldByName(campo).AsString(); }
-inline double Numero(data::Query &q, const char *campo) { return q.FieldByName(campo).AsFloat(); }
-inline bool Tem(data::Query &q) { return q.Active() && !q.IsEmpty(); }
+inline std::string Texto(data::Query& q, const char* campo) { return q.FieldByName(campo).AsString(); }
+inline double Numero(data::Query& q, const char* campo) { return q.FieldByName(campo).AsFloat(); }
+inline bool Tem(data::Query& q) { return q.Active() && !q.IsEmpty(); }
 
 // The company of the load-list window's company choice (its company row
 // when nothing is chosen).
@@ -26,33 +26,33 @@ rtl::Variant EmpresaEscolhida();
 rtl::Variant EmpresaRomaneio();
 
 // The operator message of the station; `detalhes` offers the FIFO details.
-void Diz(TF_ExpedicaoNovoDetalhe &f, const std::string &texto, int fonte, bool quebra = false, bool detalhes = false);
+void Diz(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte, bool quebra = false, bool detalhes = false);
 // The scale switch off and disabled when the load-list window names a weight
 // file.
-void Desliga(TF_ExpedicaoNovoDetalhe &f);
+void Desliga(TF_ExpedicaoNovoDetalhe& f);
 // Ends the read: the switch-off, the rollback and the label cleared as asked.
-[[noreturn]] void Encerra(TF_ExpedicaoNovoDetalhe &f, bool desliga, bool desfaz, bool limpa);
+[[noreturn]] void Encerra(TF_ExpedicaoNovoDetalhe& f, bool desliga, bool desfaz, bool limpa);
 // The message, then Encerra.
-[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe &f, const std::string &texto, int fonte, bool quebra, bool desliga,
+[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte, bool quebra, bool desliga,
                          bool desfaz, bool limpa, bool detalhes = false);
 // A LIKE pattern's literal part: "%", "_" and the escape "!" stand for
 // themselves.
 std::string Literal(std::string_view texto);
 // The label field `campo` of the layout of `CodBarra`'s length, cut from
 // the trimmed label; empty when the layout has no such field.
-std::string CampoEtiqueta(TF_ExpedicaoNovoDetalhe &f, const char *campo);
+std::string CampoEtiqueta(TF_ExpedicaoNovoDetalhe& f, const char* campo);
 // Position of that field, 0 when the layout has none.
-int PosicaoCampo(TF_ExpedicaoNovoDetalhe &f, const char *campo);
+int PosicaoCampo(TF_ExpedicaoNovoDetalhe& f, const char* campo);
 
 // Stock, lot, weight and date checks of the box.
-void EstoqueDatas(TF_ExpedicaoNovoDetalhe &f);
+void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f);
 // Order item, FIFO and pallet requirement.
-void ItemFifoPallet(TF_ExpedicaoNovoDetalhe &f);
+void ItemFifoPallet(TF_ExpedicaoNovoDetalhe& f);
 // Destination-market requirements of the box's carcass.
-void MercadoDestino(TF_ExpedicaoNovoDetalhe &f);
+void MercadoDestino(TF_ExpedicaoNovoDetalhe& f);
 // Reversal of a shipped box (reversal mode).
-void EstornaCaixa(TF_ExpedicaoNovoDetalhe &f);
+void EstornaCaixa(TF_ExpedicaoNovoDetalhe& f);
 // Reversal mode ends when the announced boxes have been reversed.
-void ContaEstorno(TF_ExpedicaoNovoDetalhe &f);
+void ContaEstorno(TF_ExpedicaoNovoDetalhe& f);
 
 }  // namespace etapas

@@ -905,6 +905,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaEtiquetaLayout();
   // Box-label validation (U_ExpedicaoNovoDetalhe_Validacao.cpp): the operator's side.
   void LigaValidacao();
+  // The read itself, inside validaEtiquetaCaixa's clean-up.
+  void LeEtiquetaCaixa();
   // Reading roads (U_ExpedicaoNovoDetalhe_Leitura.cpp): the barcode field's
   // exit and the serial reader's packets.
   void LigaLeitura();

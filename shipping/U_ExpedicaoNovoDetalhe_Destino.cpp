@@ -10,13 +10,13 @@ namespace etapas {
 
 namespace {
 
-[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe &f, const std::string &texto, int fonte = 16) {
+[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte = 16) {
   Diz(f, texto, fonte, true);
   f.FinalizaTransacao(false);
   throw Encerrada{};
 }
 
-void AbrePH(TF_ExpedicaoNovoDetalhe &f, const rtl::Variant &registro) {
+void AbrePH(TF_ExpedicaoNovoDetalhe& f, const rtl::Variant& registro) {
   f.Q_VerificaPH.Close();
   f.Q_VerificaPH.ParamByName("ID_REGISTRO_ABATE").SetValue(registro);
   f.Q_VerificaPH.Open();
@@ -24,8 +24,8 @@ void AbrePH(TF_ExpedicaoNovoDetalhe &f, const rtl::Variant &registro) {
 
 }  // namespace
 
-void MercadoDestino(TF_ExpedicaoNovoDetalhe &f) {
-  data::Query &criterio = f.Q_ItemPedidoCriterio;
+void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
+  data::Query& criterio = f.Q_ItemPedidoCriterio;
   criterio.Close();
   criterio.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(f.Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
   criterio.Open();
@@ -33,11 +33,11 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe &f) {
   const rtl::Variant mercado = criterio.FieldByName("ID_DESTINO_ABATE").Value();
   // 1.
   const bool ue = f.verifica_habilitado_ue();
-  data::Query &destino = f.Q_VerificaDestino;
+  data::Query& destino = f.Q_VerificaDestino;
   destino.Close();
   destino.ParamByName("ID_DESTINO_ABATE").SetValue(mercado);
   destino.Open();
-  data::Query &carcaca = f.Q_LocalizaRegistroAbate;
+  data::Query& carcaca = f.Q_LocalizaRegistroAbate;
   carcaca.Close();
   carcaca.ParamByName("ID_LOTE_ENTRADA")
       .SetValue(Tem(f.Q_LoteEntrada) ? f.Q_LoteEntrada.FieldByName("ID_LOTE_ENTRADA").Value() : rtl::Variant(0));
@@ -89,7 +89,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe &f) {
   // 5. pH.
   if (Numero(destino, "PH") == 1) {
     AbrePH(f, registro);
-    data::Query &ph = f.Q_VerificaPH;
+    data::Query& ph = f.Q_VerificaPH;
     if (ue) {
       // The first record's maturation chooses the limits every record must
       // meet.
@@ -121,7 +121,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe &f) {
   // 6. Maturation.
   if (Numero(destino, "TEMPO_MATURACAO") == 1) {
     AbrePH(f, registro);
-    data::Query &ph = f.Q_VerificaPH;
+    data::Query& ph = f.Q_VerificaPH;
     if (ph.IsEmpty() || Numero(ph, "MATURACAO") == 0)
       Recusa(f,
              "A Carcaça pertence a uma Câmara que NÃO está marcada como "
@@ -149,7 +149,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe &f) {
   }
   // 8. Anomalies.
   if (Numero(destino, "CLASSIFICADO_ABATE") == 1 || ue) {
-    data::Query &d = f.Q_VerificaDesclassificacao;
+    data::Query& d = f.Q_VerificaDesclassificacao;
     d.Close();
     d.ParamByName("ID_DESTINO_ABATE").SetValue(mercado);
     d.ParamByName("ID_REGISTRO_ABATE").SetValue(registro);

@@ -17,27 +17,27 @@ namespace etapas {
 namespace {
 
 // Refusals of this stage: message, rollback and the end of the read.
-[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe &f, const std::string &texto, int fonte, bool quebra, bool desliga,
+[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte, bool quebra, bool desliga,
                          bool limpa) {
   etapas::Recusa(f, texto, fonte, quebra, desliga, true, limpa);
 }
 
 // Ends without a rollback: `gravou` false only.
-[[noreturn]] void SemDesfazer(TF_ExpedicaoNovoDetalhe &f, const std::string &texto, int fonte) {
+[[noreturn]] void SemDesfazer(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte) {
   f.gravou = false;
   Diz(f, texto, fonte, true);
   throw Encerrada{};
 }
 
-int Inteiro(const std::string &s, int sem_numero) {
+int Inteiro(const std::string& s, int sem_numero) {
   int64_t v = 0;
   return rtl::TryStrToInt(rtl::Trim(s), v) ? static_cast<int>(v) : sem_numero;
 }
 
 // The stock lot's rules.
-void ComLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
-  data::Query &lote = f.Q_LoteEntrada;
-  LeituraCaixa &l = f.leitura;
+void ComLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
+  data::Query& lote = f.Q_LoteEntrada;
+  LeituraCaixa& l = f.leitura;
   if (Numero(lote, "CANCELADO") == 1)
     Recusa(f,
            "Esta etiqueta está cancelada no sistema. Será necessário fazer o "
@@ -104,16 +104,16 @@ void ComLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
 }
 
 // A box without a stock lot: its product by the label's EAN.
-void SemLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
-  LeituraCaixa &l = f.leitura;
+void SemLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
+  LeituraCaixa& l = f.leitura;
   bool recusada = false;
   try {
     const std::string ean = rtl::Trim(CampoEtiqueta(f, "EAN13"));
-    data::Query &p = f.Q_LocalizaProduto;
+    data::Query& p = f.Q_LocalizaProduto;
     bool achou = false;
     // An empty code would match every product.
     if (!ean.empty())
-      for (const std::string &padrao : {"%" + Literal(ean), Literal(ean) + "%"}) {
+      for (const std::string& padrao : {"%" + Literal(ean), Literal(ean) + "%"}) {
         p.Close();
         p.ParamByName("codigo_ean").SetAsString(padrao);
         p.Open();
@@ -139,7 +139,7 @@ void SemLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
                  Texto(f.Q_VerificaEstorno, "USUARIO_ESTORNO"),
              14, false, true, true);
     }
-    data::Query &detalhes = f.Q_DetalhesProduto;
+    data::Query& detalhes = f.Q_DetalhesProduto;
     const bool tendal = Tem(detalhes) && Numero(detalhes, "PERMITE_TENDAL") != 0;
     const bool sem_etiqueta = Tem(detalhes) && Numero(detalhes, "PRODUTO_SEM_ETIQUETA") != 0;
     if (f.rbEmbarqueLeitor->Checked && !tendal && !sem_etiqueta) {
@@ -152,9 +152,9 @@ void SemLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
         Recusa(f, "Etiqueta não Localizada no Estoque!", 21, false, true, true);
       }
     }
-  } catch (const Encerrada &) {
+  } catch (const Encerrada&) {
     throw;
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     if (recusada) throw;
     Recusa(f, "Código do produto inválido !", 28, false, true, true);
   }
@@ -162,10 +162,10 @@ void SemLote(TF_ExpedicaoNovoDetalhe &f, double &dias_validade) {
 
 }  // namespace
 
-void EstoqueDatas(TF_ExpedicaoNovoDetalhe &f) {
-  data::Query &lote = f.Q_LoteEntrada;
-  data::Query &venda = f.Q_Parametro_Venda;
-  LeituraCaixa &l = f.leitura;
+void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f) {
+  data::Query& lote = f.Q_LoteEntrada;
+  data::Query& venda = f.Q_Parametro_Venda;
+  LeituraCaixa& l = f.leitura;
   const bool com_lote = Tem(lote);
   const std::string etiqueta = rtl::Trim(f.CodBarra);
   // 1. An open return.

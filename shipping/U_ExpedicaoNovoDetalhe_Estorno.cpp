@@ -18,8 +18,8 @@ namespace {
 
 // The block's product for a composed box, as the composition on screen
 // tells it; null otherwise, so no earlier reversal's parent is reused.
-void ProdutoBloco(TF_ExpedicaoNovoDetalhe &f) {
-  data::Param &p = f.Q_Estorna.ParamByName("CODIGO_PRODUTO");
+void ProdutoBloco(TF_ExpedicaoNovoDetalhe& f) {
+  data::Param& p = f.Q_Estorna.ParamByName("CODIGO_PRODUTO");
   const bool linha = f.Q_Composicao.Active() && !f.Q_Composicao.IsEmpty();
   if (linha && f.Q_Composicao.FieldByName("CAPOTE").AsInteger() == 1)
     p.SetAsString(Texto(f.Q_Composicao, "CODIGO_PRODUTO"));
@@ -34,8 +34,8 @@ void ProdutoBloco(TF_ExpedicaoNovoDetalhe &f) {
 }
 
 // The reversal mode's user, date, count and reason.
-void ParametrosModo(TF_ExpedicaoNovoDetalhe &f) {
-  data::Query &q = f.Q_Estorna;
+void ParametrosModo(TF_ExpedicaoNovoDetalhe& f) {
+  data::Query& q = f.Q_Estorna;
   q.ParamByName("Usuario").SetAsString(f.UsuarioEstorno);
   q.ParamByName("DataOperacao").SetAsDateTime(DataHoraServidor());
   q.ParamByName("Quantidade").SetAsFloat(f.quantidadeEstorno);
@@ -43,13 +43,13 @@ void ParametrosModo(TF_ExpedicaoNovoDetalhe &f) {
   q.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
 }
 
-void SemComposto(data::Query &q) {
+void SemComposto(data::Query& q) {
   q.ParamByName("PRODUTO_COMPOSTO").SetAsInteger(0);
-  for (const char *nome :
+  for (const char* nome :
        {"ID_LOTE_ENTRADA_COMPOSTO", "ESP_MOVIMENTO_COMPOSICAO", "PESO_COMPOSICAO", "TIPO_MOVIMENTO_COMPOSTO",
         "NUMERO_CAIXA_COMPOSICAO", "ID_PARAMETRO_LOTE_COMPOSICAO", "QUANTIDADE_COMPOSICAO",
         "CODIGO_ALMOXARIFADO_COMPOSICAO", "SEQUENCIAL_PRODUTO_COMPOSICAO", "ID_LINHA_PRODUCAO_COMPOSICAO"}) {
-    data::Param &p = q.ParamByName(nome);
+    data::Param& p = q.ParamByName(nome);
     p.SetDataType(data::FieldType::String);
     p.Clear();
   }
@@ -57,7 +57,7 @@ void SemComposto(data::Query &q) {
 
 }  // namespace
 
-void ContaEstorno(TF_ExpedicaoNovoDetalhe &f) {
+void ContaEstorno(TF_ExpedicaoNovoDetalhe& f) {
   f.quantidadeEstornada += 1;
   if (f.quantidadeEstornada != f.quantidadeEstorno) return;
   f.Estorno = false;
@@ -65,26 +65,26 @@ void ContaEstorno(TF_ExpedicaoNovoDetalhe &f) {
   f.Caption = "Detalhes da Expedição";
   f.pnlEstorno->Visible = false;
   f.AjustaModoEmbarque();
-  if (TF_ExpedicaoNovoManual *manual = F_ExpedicaoNovoManual.get()) {
+  if (TF_ExpedicaoNovoManual* manual = F_ExpedicaoNovoManual.get()) {
     try {
       if (manual->Showing()) {
         manual->Close();
         manual->Release();
       }
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
       // The reversal is done; the manual window's own trouble does not undo it.
     }
   }
 }
 
-void EstornaCaixa(TF_ExpedicaoNovoDetalhe &f) {
-  LeituraCaixa &l = f.leitura;
-  const std::string &caixa = l.numero_caixa;
+void EstornaCaixa(TF_ExpedicaoNovoDetalhe& f) {
+  LeituraCaixa& l = f.leitura;
+  const std::string& caixa = l.numero_caixa;
   const double pedido = f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
   // 1.
   f.LocalizaComposicaoCaixa(caixa);
   // 2. Invoiced orders keep their boxes.
-  data::Query &q = f.Q_Localiza;
+  data::Query& q = f.Q_Localiza;
   q.Close();
   if (!f.SQL_Localiza.empty()) q.SQL().SetText(f.SQL_Localiza);
   q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
@@ -93,7 +93,7 @@ void EstornaCaixa(TF_ExpedicaoNovoDetalhe &f) {
   if (Texto(q, "SITUACAO_PEDIDO") == "F")
     Recusa(f, "Pedido Faturado. Impossível estornar !", 28, false, false, true, false);
   // 3.
-  data::Query &linhas = f.Q_NumeroCaixaEstorno;
+  data::Query& linhas = f.Q_NumeroCaixaEstorno;
   linhas.Close();
   linhas.ParamByName("NUMERO_CAIXA").SetAsString(caixa);
   linhas.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
@@ -114,7 +114,7 @@ void EstornaCaixa(TF_ExpedicaoNovoDetalhe &f) {
              18, true, false, true, false);
   }
   // 5. The block's values.
-  data::Query &bloco = f.Q_Estorna;
+  data::Query& bloco = f.Q_Estorna;
   if (!linhas.IsEmpty() && Numero(linhas, "PRODUTO_COMPOSTO_ESTORNO") == 1) {
     bloco.ParamByName("PRODUTO_COMPOSTO").SetAsInteger(1);
     bloco.ParamByName("ID_LOTE_ENTRADA_COMPOSTO").SetValue(linhas.FieldByName("ID_LOTE_ENTRADA_COMPOSTO").Value());

@@ -59,15 +59,15 @@ namespace etapas {
 
 namespace {
 
-void AbreLinha(TF_ExpedicaoNovoDetalhe &f, const std::string &produto) {
+void AbreLinha(TF_ExpedicaoNovoDetalhe& f, const std::string& produto) {
   f.Q_Linha.Close();
   f.Q_Linha.ParamByName("CODIGO_PRODUTO").SetAsString(produto);
   f.Q_Linha.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaRomaneio());
   f.Q_Linha.Open();
 }
 
-void AbreLocaliza(TF_ExpedicaoNovoDetalhe &f, const std::string &texto) {
-  data::Query &q = f.Q_Localiza;
+void AbreLocaliza(TF_ExpedicaoNovoDetalhe& f, const std::string& texto) {
+  data::Query& q = f.Q_Localiza;
   q.Close();
   q.SQL().SetText(texto);
   q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").Value());
@@ -76,9 +76,9 @@ void AbreLocaliza(TF_ExpedicaoNovoDetalhe &f, const std::string &texto) {
 }
 
 // 1. The order item.
-void EscolheItem(TF_ExpedicaoNovoDetalhe &f) {
-  LeituraCaixa &l = f.leitura;
-  data::Query &q = f.Q_Localiza;
+void EscolheItem(TF_ExpedicaoNovoDetalhe& f) {
+  LeituraCaixa& l = f.leitura;
+  data::Query& q = f.Q_Localiza;
   const bool composicao = f.GB_Composicao->Visible || f.vComposicaoCapote;
   const std::string proprio =
       f.SQL_Localiza.empty() ? std::string(*shipping::SqlEstacao("Q_Localiza")) : f.SQL_Localiza;
@@ -111,7 +111,7 @@ void EscolheItem(TF_ExpedicaoNovoDetalhe &f) {
 }
 
 // The campaign check: false refuses the box.
-void Campanha(TF_ExpedicaoNovoDetalhe &f, bool desliga) {
+void Campanha(TF_ExpedicaoNovoDetalhe& f, bool desliga) {
   const double pedido = f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
   if (!f.ValidaCampanhaFifo(f.leitura.numero_caixa, f.Q_Itens.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(),
                             f.leitura.item_pedido, pedido, EmpresaRomaneio().AsDouble()))
@@ -121,8 +121,8 @@ void Campanha(TF_ExpedicaoNovoDetalhe &f, bool desliga) {
 rtl::Variant EmpresaCarga() { return F_ExpedicaoNovo->Q_Romaneio.FieldByName("CODIGO_EMPRESA").Value(); }
 
 // 2. FIFO.
-void Fifo(TF_ExpedicaoNovoDetalhe &f) {
-  LeituraCaixa &l = f.leitura;
+void Fifo(TF_ExpedicaoNovoDetalhe& f) {
+  LeituraCaixa& l = f.leitura;
   double almoxarifado = l.almoxarifado;
   if (almoxarifado == 0 && f.rbEmbarqueBalanca->Checked && Tem(f.Q_LinhaProducao) &&
       !f.Q_LinhaProducao.FieldByName("codigo_almoxarifado_producao").IsNull())
@@ -146,7 +146,7 @@ void Fifo(TF_ExpedicaoNovoDetalhe &f) {
       "Etiqueta lida não atende o critério de PEPS.\r "
       "Existem etiquetas produzidas com data de ";
   if (modo == 2) {
-    data::Query &q = f.Q_MenorDataValidade;
+    data::Query& q = f.Q_MenorDataValidade;
     q.Close();
     q.ParamByName("codigo_produto").SetAsString(l.produto_lido);
     q.ParamByName("codigo_empresa").SetValue(EmpresaCarga());
@@ -169,7 +169,7 @@ void Fifo(TF_ExpedicaoNovoDetalhe &f) {
       .SetValue(
           BuscaValor("MORVO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", rtl::Variant(l.produto_lido)));
   campanha_item.Open();
-  data::Query &q = f.Q_MenorDataProducao;
+  data::Query& q = f.Q_MenorDataProducao;
   q.Close();
   q.ParamByName("codigo_produto").SetAsString(l.produto_lido);
   q.ParamByName("incluir_devolucao_peps").SetValue(devolucao.IsNullOrEmpty() ? rtl::Variant(0) : devolucao);
@@ -198,8 +198,8 @@ void Fifo(TF_ExpedicaoNovoDetalhe &f) {
 }
 
 // 3. The pallet a product line demands.
-void Pallet(TF_ExpedicaoNovoDetalhe &f) {
-  LeituraCaixa &l = f.leitura;
+void Pallet(TF_ExpedicaoNovoDetalhe& f) {
+  LeituraCaixa& l = f.leitura;
   AbreLinha(f, l.produto_lido);
   if (f.Q_Linha.FieldByName("VALIDA_PALLETIZACAO_EXPEDICAO").AsInteger() != 1) return;
   const std::string obriga = "\rA linha desse produto obriga a montagem de pallet!";
@@ -227,7 +227,7 @@ void Pallet(TF_ExpedicaoNovoDetalhe &f) {
 
 }  // namespace
 
-void ItemFifoPallet(TF_ExpedicaoNovoDetalhe &f) {
+void ItemFifoPallet(TF_ExpedicaoNovoDetalhe& f) {
   EscolheItem(f);
   Fifo(f);
   Pallet(f);

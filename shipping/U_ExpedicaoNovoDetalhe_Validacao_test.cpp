@@ -15,6 +15,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
+#include "shipping/U_MensagemExpedicaoNovoDetalheEtiqueta.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -61,6 +62,13 @@ class ValidaCaixa : public PlantaExpedicao {
     f->operador.mostra_detalhes = [this](const std::string& t, int fonte, bool) {
       mensagens.push_back(t + " (" + std::to_string(fonte) + ", d)");
     };
+    // The questions are recorded and declined.
+    f->operador.opcao_peso = [this] { return mensagens.push_back("opcao_peso"), uint8_t{0}; };
+    f->operador.limite_maximo = [this](bool) { return mensagens.push_back("limite_maximo"), uint8_t{0}; };
+    f->operador.encerrar_item = [this] { return mensagens.push_back("encerrar_item"), false; };
+    f->operador.troca_produto = [this] { return mensagens.push_back("troca_produto"), false; };
+    f->operador.liberacao = [this] { return mensagens.push_back("liberacao"), false; };
+    f->operador.carga_maxima = [this] { return mensagens.push_back("carga_maxima"), uint8_t{0}; };
   }
   // The read as the reading roads make it; a silent abort counts as a refusal.
   bool Le(TF_ExpedicaoNovoDetalhe* f, const std::string& etiqueta) {
@@ -125,6 +133,422 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
   op.Wait(1);
   EXPECT_FALSE(f->pnlEtiquetaExpedida->Visible);
   (void)totais_antes;
+}
+
+TEST_F(ValidaCaixa, TheSameLabelReadTwiceIsRefusedSilentlyWithinTenSecondsOfTheServerClock) {
+  struct Caso {
+    int segundos;
+    bool requisicao;
+    const char* mensagem;  // its beginning; empty: none
+  };
+  const Caso casos[] = {
+      {5, false, ""},
+      {11, false, "Este produto já foi expedido no Pedido: 7002, Romaneio: 700 em: "},
+      {5, true, "Esta Etiqueta foi consumida na Recepção de Produto Documento : REQ-9 Data: 10/02/2024!"},
+      {11, true, "Esta Etiqueta foi consumida na Recepção de Produto Documento : REQ-9 Data: 10/02/2024!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.segundos << " s, requisition " << c.requisicao);
+    Exec(
+        "DELETE FROM morvo_mat.item_requisicao_produto; DELETE FROM morvo_mat.requisicao_produto;"
+        "DELETE FROM morvo_ven.item_pedido_lote;"
+        "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, "
+        "id_lote_entrada, data_movimentacao) VALUES (900, 70021, '00000000001', 1, date_trunc('second', "
+        "localtimestamp) - interval '" +
+        std::to_string(c.segundos) +
+        " seconds');"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 1, id_item_pedido_lote = 900 WHERE id_lote_entrada = 1");
+    if (c.requisicao)
+      Exec(
+          "INSERT INTO morvo_mat.requisicao_produto VALUES (9, 'REQ-9', DATE '2024-02-10');"
+          "INSERT INTO morvo_mat.item_requisicao_produto VALUES (9, 1)");
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    Registra(f);
+    mensagens.clear();
+    f->vErro = false;
+    Le(f, Etiqueta("00000000001"));
+    EXPECT_TRUE(f->vErro);
+    EXPECT_FALSE(f->gravou);
+    if (*c.mensagem) {
+      ASSERT_EQ(mensagens.size(), 1u);
+      EXPECT_EQ(mensagens[0].substr(0, std::string(c.mensagem).size()), c.mensagem) << mensagens[0];
+      EXPECT_EQ(mensagens[0].substr(mensagens[0].size() - 4), "(12)");
+    } else {
+      EXPECT_TRUE(mensagens.empty());
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "1");
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
+}
+
+TEST_F(ValidaCaixa, LabelWeightsDatesAndTheDeliveryLimit) {
+  // Wide weight limits, and the product field on a hanging product: no stock check.
+  Exec(
+      "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 1000, peso_limite_expedicao = 1000;"
+      "UPDATE morvo_ven.produto SET permite_tendal = 1 WHERE sequencial_produto = 101;"
+      "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE sequencial_item_pedido = "
+      "70011");
+  struct Caso {
+    std::string etiqueta;
+    const char* peso;
+    const char* data;
+  };
+  const Caso casos[] = {
+      {Etiqueta("00000000091", "090", "001234", "2"), "123.400", "31/01/2024"},
+      {Etiqueta("00000000092", "001", "001234", "2"), "12.340", "31/01/2024"},
+      {Etiqueta("00000000093", "090", "001234", "3"), "1.234", "31/01/2024"},
+      {Etiqueta("00000000094", "001", "020500", "3", "250615"), "20.500", "15/06/2025"},
+  };
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.etiqueta);
+    f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    f->Q_DetalhesProduto.Close();
+    f->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("101");
+    f->Q_DetalhesProduto.Open();
+    ASSERT_TRUE(Le(f, c.etiqueta));
+    EXPECT_TRUE(f->gravou);
+    EXPECT_EQ(Scalar("SELECT peso || ' ' || to_char(data_producao, 'DD/MM/YYYY') FROM morvo_ven.item_pedido_lote "
+                     "WHERE numero_caixa = '" +
+                     c.etiqueta.substr(0, 11) + "'"),
+              std::string(c.peso) + " " + c.data);
+  }
+  for (const std::string& m : mensagens) ADD_FAILURE() << m;
+}
+
+TEST_F(ValidaCaixa, ABoxNearTheDeliveryLimitShipsOnlyWithARelease) {
+  Exec(
+      "UPDATE morvo_ven.parametros SET trava_data_validade_expedicao = 1, limite_dias_entrega = 10;"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 9 WHERE id_lote_entrada = 1;"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 10 WHERE id_lote_entrada = 2");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  // Ten days away is still within the limit.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_TRUE(f->gravou);
+  Le(f, Etiqueta("00000000001"));
+  EXPECT_FALSE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  const rtl::DateTime hoje = rtl::DateOf(DataHoraServidor());
+  EXPECT_EQ(mensagens[0], "Data Validade " + rtl::DateToStr(hoje + 9) + " atingiu o prazo de entrega " +
+                              rtl::DateToStr(hoje + 10) + " ! (17)");
+  // A release alone is not enough: the customer must take expired product.
+  Exec("INSERT INTO morvo_ven.liberacao_vencidos VALUES (1, 7001, 101, 'ANA', current_date)");
+  Le(f, Etiqueta("00000000001"));
+  EXPECT_FALSE(f->gravou);
+  Exec("UPDATE morvo_fin.cliente SET permite_expedir_prod_vencido = 1 WHERE codigo_cliente = 1001");
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(f->vPermiteLiberarProdutoVencido);
+  EXPECT_EQ(mensagens.size(), 2u);
+}
+
+TEST_F(ValidaCaixa, FifoAlertsBlocksAndItsExemptions) {
+  // Box 1 is the oldest (printed 5 days ago); box 2 three days ago, box 3 one.
+  Exec(
+      "INSERT INTO morvo_ven.linha (sequencial_linha, descricao, habilita_peps, dias_alerta_peps, "
+      "dias_bloqueio_peps) VALUES (1, 'Bovinos', 1, 1, 3);"
+      "UPDATE morvo_ven.produto SET sequencial_linha = 1 WHERE sequencial_produto = 101;"
+      "UPDATE morvo_pcp.lote_entrada SET data_producao = current_date - 4 WHERE id_lote_entrada = 2");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  const std::string alerta =
+      "Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Produção mais antiga "
+      "disponível no estoque.\r\nAlerta! (16, d)";
+  // One day newer: the alert, and the box is booked.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_TRUE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0], alerta);
+  EXPECT_EQ(f->codigo_produto_msg, "101");
+  EXPECT_EQ(rtl::DateOf(f->data_base_msg), rtl::DateOf(DataHoraServidor()) - 4);
+  // Four days newer than the oldest left: refused.
+  mensagens.clear();
+  Le(f, Etiqueta("00000000003"));
+  EXPECT_FALSE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_NE(mensagens[0].find("(16, d)"), std::string::npos);
+  EXPECT_EQ(mensagens[0].find("Alerta"), std::string::npos);
+  // A FIFO release skips FIFO and the campaign check.
+  Exec(
+      "INSERT INTO morvo_pcp.campanha_fifo VALUES (5, 1, 'Natal', current_date - 1, current_date + 5);"
+      "INSERT INTO morvo_pcp.item_campanha_fifo VALUES (1, 5, 101, 5, 'C', NULL, NULL);"
+      "INSERT INTO morvo_ven.liberacao_peps VALUES (1, 7001, 101, 'ANA', current_date)");
+  mensagens.clear();
+  ASSERT_TRUE(Le(f, Etiqueta("00000000003")));
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(mensagens.empty());
+}
+
+TEST_F(ValidaCaixa, TheScaleModeSkipsFifoButNotTheCampaign) {
+  // Box 2 is newer than box 1 and kept by a campaign: FIFO refuses it first
+  // in the reader mode, the campaign in the scale mode.
+  Exec(
+      "INSERT INTO morvo_ven.linha (sequencial_linha, descricao, habilita_peps) VALUES (1, 'Bovinos', 2);"
+      "UPDATE morvo_ven.produto SET sequencial_linha = 1 WHERE sequencial_produto = 101;"
+      "INSERT INTO morvo_pcp.campanha_fifo VALUES (5, 1, 'Natal', current_date - 1, current_date + 5);"
+      "INSERT INTO morvo_pcp.item_campanha_fifo VALUES (1, 5, 101, 5, 'C', NULL, NULL)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  Le(f, Etiqueta("00000000002"));
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0].rfind("Etiqueta lida não atende o critério de PEPS.", 0), 0u) << mensagens[0];
+  // The mode as the station keeps it, without the weighing's start.
+  auto clique = f->rbEmbarqueBalanca->OnClick;
+  f->rbEmbarqueBalanca->OnClick = nullptr;
+  f->rbEmbarqueBalanca->Checked = true;
+  f->rbEmbarqueBalanca->OnClick = clique;
+  mensagens.clear();
+  Le(f, Etiqueta("00000000002"));
+  EXPECT_FALSE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0].rfind("Esta etiqueta não pode ser expedida neste pedido!", 0), 0u) << mensagens[0];
+}
+
+TEST_F(ValidaCaixa, AReversalMovesTheBoxToItsHistoryAndTheLastOneEndsTheMode) {
+  // Boxes 1 and 2 on shelf places 1 and 2; box 1 came from a quartering at shipping.
+  Exec(
+      "INSERT INTO morvo_pcp.prateleira VALUES (1, 7, 2, 101);"
+      "INSERT INTO morvo_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, id_lote_entrada, nivel) "
+      "VALUES (1, 1, 1, 1, 1), (2, 1, 2, 2, 1);"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 25 WHERE id_lote_entrada IN (1, 2);"
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada, origem) "
+      "VALUES (1, 77, 1, 1, 1, 'E'), (2, 77, 2, 1, 4, 'Q'), (3, 77, 1, 2, 5, 'Q')");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE id_item_prateleira IS NOT NULL"), "2");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.item_prateleira WHERE id_lote_entrada IS NULL"), "2");
+  mensagens.clear();
+  // Box 2's place is taken meanwhile.
+  Exec("UPDATE morvo_pcp.item_prateleira SET id_lote_entrada = 3 WHERE id_item_prateleira = 2");
+
+  f->Estorno = true;
+  f->quantidadeEstorno = 2;
+  f->quantidadeEstornada = 0;
+  f->codigoMotivoEstorno = 3;
+  f->UsuarioEstorno = "ANA";
+  f->pnlEstorno->Visible = true;
+  f->B_Processo->Caption = "Expedir";
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  // Traced labels and weights confirmed at shipping: the quartering made then is undone.
+  Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
+  f->Q_Parametro_Venda.Close();
+  f->Q_Parametro_Venda.Open();
+  f->v_confirma_peso_expedicao = 1;
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(mensagens.empty()) << mensagens.front();
+  EXPECT_EQ(Scalar("SELECT concat_ws(' ', numero_caixa, quantidade, usuario, id_motivo_estorno_expedicao, peso) "
+                   "FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000000001 2.000 ANA 3 20.500");
+  EXPECT_EQ(Linhas("00000000001"), "0");
+  EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 70011"), "0");
+  EXPECT_EQ(Scalar("SELECT concat_ws(' ', expedido, id_item_pedido_lote IS NULL) FROM morvo_pcp.lote_entrada "
+                   "WHERE id_lote_entrada = 1"),
+            "0 t");
+  // Its shelf place back; the quartering of its carcass side undone.
+  EXPECT_EQ(Scalar("SELECT id_lote_entrada FROM morvo_pcp.item_prateleira WHERE id_item_prateleira = 1"), "1");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_quarteio || ':' || (data_estorno IS NOT NULL) || ':' || "
+                   "coalesce(usuario_estorno <> '', false), ' ' ORDER BY id_quarteio) FROM morvo_pcp.quarteio"),
+            "1:true:true 2:true:true 3:false:false");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_log WHERE descricao = '(ESTORNO) - PRODUTO : 101 - "
+                   "PEDIDO : P-7001 - NUMERO CAIXA : 00000000001'"),
+            "1");
+  EXPECT_TRUE(f->Estorno);
+  EXPECT_EQ(f->quantidadeEstornada, 1);
+
+  // The last announced box: the reprocessing warning, and shipping mode again.
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0], "A caixa deve ser Reprocessada antes de voltar ao estoque ! (18)");
+  EXPECT_EQ(Scalar("SELECT id_lote_entrada FROM morvo_pcp.item_prateleira WHERE id_item_prateleira = 2"), "3");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ':' || quantidade, ' ' ORDER BY numero_caixa) "
+                   "FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000000001:2.000 00000000002:2.000");
+  EXPECT_FALSE(f->Estorno);
+  EXPECT_EQ(f->B_Processo->Caption.Get(), "E&stornar");
+  EXPECT_EQ(f->Caption.Get(), "Detalhes da Expedição");
+  EXPECT_FALSE(f->pnlEstorno->Visible);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
+  // The reversed boxes ship again.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(f->gravou);
+}
+
+TEST_F(ValidaCaixa, AnItemShippedWithoutBarcodeIsReversedOnlyInReversalModeOnItsOrder) {
+  Exec(
+      "UPDATE morvo_ven.produto SET movimentacao_producao = 'A', forma_movimentacao = 'S' WHERE "
+      "sequencial_produto = 102;"
+      "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, numero_caixa, "
+      "quantidade, sequencial_produto) VALUES (901, 70012, '5001', '5001', 1, 102), (902, 70021, '5002', '5002', 1, "
+      "102)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  // Outside reversal mode nothing happens.
+  EXPECT_FALSE(f->EstornaLoteSemCodigoBarras("5001"));
+  f->Estorno = true;
+  f->quantidadeEstorno = 1;
+  f->UsuarioEstorno = "ANA";
+  // Another order's lot is not this order's to reverse.
+  EXPECT_FALSE(f->EstornaLoteSemCodigoBarras("5002"));
+  EXPECT_TRUE(f->EstornaLoteSemCodigoBarras(" 5001 "));
+  EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ' ') FROM morvo_ven.item_pedido_lote"), "902");
+  EXPECT_EQ(Scalar("SELECT concat_ws(' ', id_item_pedido_lote, usuario) FROM morvo_ven.item_pedido_lote_estorno"),
+            "901 ANA");
+  EXPECT_FALSE(f->Estorno);
+  // An invoiced order keeps it.
+  Exec(
+      "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, numero_caixa, "
+      "quantidade, sequencial_produto) VALUES (903, 70012, '5003', '5003', 1, 102);"
+      "UPDATE morvo_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = 7001");
+  f->Estorno = true;
+  f->quantidadeEstorno = 1;
+  f->quantidadeEstornada = 0;
+  EXPECT_FALSE(f->EstornaLoteSemCodigoBarras("5003"));
+  EXPECT_EQ(mensagens.back(), "Pedido Faturado. Impossível estornar ! (28)");
+  EXPECT_EQ(Linhas("5003"), "1");
+}
+
+TEST_F(ValidaCaixa, TheCarcassMeetsItsOrderItemsDestinationMarket) {
+  // Box 1 is of side 1 of carcass 77, of a lot from market 8; item 70011 goes to market 7.
+  const std::string base =
+      "INSERT INTO morvo_pec.destino_abate (id_destino_abate, sigla, descricao, ph, minimo_ph, limite_ph, "
+      "minimo_ph_maturado, limite_ph_maturado) VALUES (7, 'UE', 'União Europeia', 1, 5.4, 5.8, 5.5, 6.0), "
+      "(8, 'BR', 'Brasil', 0, 0, 0, 0, 0);"
+      "INSERT INTO morvo_pec.lote_abate (id_lote_abate, id_destino_abate) VALUES (5, 8);"
+      "INSERT INTO morvo_pec.registro_abate (id_registro_abate, id_lote_abate, classificacao_chile_a, "
+      "classificacao_chile_b) VALUES (77, 5, 'A1', 'B2');"
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada, origem) "
+      "VALUES (1, 77, 1, 1, 1, 'E');"
+      "INSERT INTO morvo_pec.destino_abate_procedencia VALUES (7, 8, 1, 0, 'B2;C1');"
+      "INSERT INTO morvo_pec.motivo_anomalia VALUES (1, 'Contusão'), (2, 'Abscesso');"
+      "INSERT INTO morvo_pec.destino_abate_anomalia VALUES (7, 1, 1), (7, 2, 0);"
+      "UPDATE morvo_ven.item_pedido SET id_destino_abate = 7 WHERE sequencial_item_pedido = 70011;";
+  auto lado = [](char banda) {
+    std::string e = Etiqueta("00000000001");
+    e[14] = banda;
+    return e;
+  };
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    std::string etiqueta;
+    const char* mensagem;  // empty: booked
+  };
+  const Caso casos[] = {
+      {"every record within the plain limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 0, 5.5), (2, 77, 0, 5.8)",
+       lado('1'), ""},
+      {"a later record outside the limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 0, 5.5), (2, 77, 1, 5.9)",
+       lado('1'), "Esta carcaça não está classificada por PH!\rPH Carcaça = 5,9\rPH Mercado Destino = 5,4 e 5,8 (16)"},
+      {"the first record matured chooses the matured limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 1, 5.9), (2, 77, 0, 5.6)",
+       lado('1'), ""},
+      {"side 1 with a Chile classification not allowed",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET "
+       "exige_classificacao_chile = 1",
+       lado('1'), "O Mercado Destino \"União Europeia\" da O.V. não permite a Classificação Chile \"A1\" (16)"},
+      {"side 2 checked with its B classification",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET "
+       "exige_classificacao_chile = 1",
+       lado('2'), ""},
+      {"an origin the market does not allow",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET permitir = 0",
+       lado('1'),
+       "O Mercado Destino \"UE\" - União Europeia da O.V. não permite carcaça habilitada para \"BR\" - Brasil (16)"},
+      {"the company's EU flag checks the anomaly reasons",
+       "UPDATE morvo_pec.destino_abate SET ph = 0;"
+       "INSERT INTO morvo_pec.historico_anomalia VALUES (1, 77, 2), (2, 77, 1)",
+       lado('1'), "Esta carcaça foi desclassificada para o Mercado Destino \"UE\" !\rMotivos: Contusão (16)"},
+      {"without the EU flag and no classified slaughter asked, none",
+       "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.parametros SET habilitado_ue = 0;"
+       "INSERT INTO morvo_pec.historico_anomalia VALUES (1, 77, 1)",
+       lado('1'), ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(base + c.sql);
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    Registra(f);
+    mensagens.clear();
+    Le(f, c.etiqueta);
+    if (*c.mensagem) {
+      EXPECT_FALSE(f->gravou);
+      ASSERT_EQ(mensagens.size(), 1u);
+      EXPECT_EQ(mensagens[0], c.mensagem);
+    } else {
+      EXPECT_TRUE(f->gravou);
+      for (const std::string& m : mensagens) ADD_FAILURE() << m;
+    }
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote; UPDATE morvo_pcp.lote_entrada SET expedido = 0, "
+        "id_item_pedido_lote = NULL; UPDATE morvo_ven.item_pedido SET expedido = 0, quantidade_peso = 0, "
+        "quantidade_expedido = 0, id_destino_abate = NULL; UPDATE morvo_pec.parametros SET habilitado_ue = 1;"
+        "DELETE FROM morvo_pec.historico_anomalia; DELETE FROM morvo_pec.registro_abate_camara;"
+        "DELETE FROM morvo_pec.destino_abate_anomalia; DELETE FROM morvo_pec.motivo_anomalia;"
+        "DELETE FROM morvo_pec.destino_abate_procedencia; DELETE FROM morvo_pcp.quarteio;"
+        "DELETE FROM morvo_pec.registro_abate; DELETE FROM morvo_pec.lote_abate;"
+        "DELETE FROM morvo_pec.destino_abate WHERE id_destino_abate IN (7, 8)");
+  }
+}
+
+TEST_F(ValidaCaixa, TheFifoMessageDetailsListTheOlderBoxesByDate) {
+  // By production date, no thresholds: box 3 (printed yesterday) waits for
+  // boxes 1 and 2; box 6 is older still but expired.
+  Exec(
+      "INSERT INTO morvo_ven.linha (sequencial_linha, descricao, habilita_peps) VALUES (1, 'Bovinos', 1);"
+      "UPDATE morvo_ven.produto SET sequencial_linha = 1 WHERE sequencial_produto = 101;"
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+      "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES "
+      "(6, 1, '00000000006', 101, 18.25, 1, 10, current_date - 9, current_date - 1, 0, 0),"
+      "(7, 1, '00000000007', 101, 1000.5, 1, 10, current_date - 3, current_date + 27, 0, 0)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  std::vector<std::string> grupos, caixas;
+  std::string texto, nota;
+  driver->OnForm(kMensagem, [&](ui::Operator& op) {
+    auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+    texto = m.Label14->Caption.Get();
+    EXPECT_TRUE(m.pnlDetalhes->Visible);
+    EXPECT_EQ(m.Height.Get(), 250);
+    op.Click("btnDetalhesEtiqueta");
+    op.Press(ui::VK_RETURN);
+  });
+  driver->OnForm("F_MensagemExpedicaoNovoDetalheEtiqueta", [&](ui::Operator& op) {
+    auto& d = dynamic_cast<TF_MensagemExpedicaoNovoDetalheEtiqueta&>(op.Window());
+    nota = d.lblObservacao->Caption.Get();
+    EXPECT_FALSE(d.B_Novo->Visible);
+    EXPECT_FALSE(d.B_Grava->Visible);
+    for (d.qryEtiqueta.First(); !d.qryEtiqueta.Eof(); d.qryEtiqueta.Next()) {
+      grupos.push_back(rtl::FormatDateTime("dd/mm", d.qryEtiqueta.FieldByName("DATA").AsDateTime()) + " " +
+                       d.qryEtiqueta.FieldByName("ETIQUETAS").AsString() + " " +
+                       d.qryEtiqueta.FieldByName("PESO_TOTAL").DisplayText());
+      for (d.qryEtiquetaDetalhe.First(); !d.qryEtiquetaDetalhe.Eof(); d.qryEtiquetaDetalhe.Next())
+        caixas.push_back(d.qryEtiquetaDetalhe.FieldByName("NUMERO_CAIXA").AsString() + " " +
+                         d.qryEtiquetaDetalhe.FieldByName("PESO").DisplayText());
+    }
+    op.Click("B_Sair");
+  });
+  Le(f, Etiqueta("00000000003"));
+  EXPECT_FALSE(f->gravou);
+  EXPECT_EQ(
+      texto,
+      "Etiqueta lida não atende o critério de PEPS.\r Existem etiquetas produzidas com data de Produção mais antiga "
+      "disponível no estoque.");
+  const rtl::DateTime hoje = rtl::DateOf(DataHoraServidor());
+  EXPECT_EQ(grupos, (std::vector<std::string>{rtl::FormatDateTime("dd/mm", hoje - 5) + " 1 20,500",
+                                              rtl::FormatDateTime("dd/mm", hoje - 3) + " 2 1.020,300"}));
+  EXPECT_EQ(caixas, (std::vector<std::string>{"00000000001 20,500", "00000000002 19,800", "00000000007 1.000,500"}));
+  EXPECT_EQ(nota, "*Não estão sendo consideradas etiquetas com Data Validade vencida");
 }
 
 // ---- Refusals, one row each --------------------------------------------

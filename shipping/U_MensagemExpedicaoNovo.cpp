@@ -15,9 +15,11 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
+#include "shipping/EtapasValidacao.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_MensagemExpedicaoNovoDetalheEtiqueta.h"
 
 namespace {
 
@@ -141,6 +143,7 @@ TF_MensagemExpedicaoNovo::TF_MensagemExpedicaoNovo(ui::Component* owner) : ui::F
   btnDetalhesEtiqueta->Top = 6;
   btnDetalhesEtiqueta->Width = 110;
   btnDetalhesEtiqueta->Height = 28;
+  btnDetalhesEtiqueta->OnClick = [this](ui::Component* s) { btnDetalhesEtiquetaClick(s); };
 
   PanelMsgOpcao = Painel(this, "PanelMsgOpcao");
   lblMsgOpcao = ui::New<ui::Label>(PanelMsgOpcao, "lblMsgOpcao", PanelMsgOpcao);
@@ -219,6 +222,21 @@ void TF_MensagemExpedicaoNovo::CliqueOpcao(ui::Component* sender) {
   Close();
 }
 
+void TF_MensagemExpedicaoNovo::btnDetalhesEtiquetaClick(ui::Component*) {
+  auto* detalhe = ui::Create<TF_MensagemExpedicaoNovoDetalheEtiqueta>(this);
+  auto fim = [this, detalhe] {
+    ui::Component::Free(detalhe);
+    SetActiveControl(nullptr);
+  };
+  try {
+    detalhe->ShowModal();
+  } catch (...) {
+    fim();
+    throw;
+  }
+  fim();
+}
+
 void TF_MensagemExpedicaoNovo::FormShow(ui::Component*) {
   ui::WinControl* foco = nullptr;
   switch (ID) {
@@ -288,16 +306,6 @@ std::string Campo(const std::map<std::string, CampoLayout>& layout, const std::s
   auto it = layout.find(nome);
   if (it == layout.end()) return "";
   return rtl::Copy(codigo, it->second.posicao, it->second.digitos);
-}
-
-// A LIKE pattern of label text: "%", "_" and the escape itself are literal.
-std::string Literal(std::string_view texto) {
-  std::string s;
-  for (char c : texto) {
-    if (c == '%' || c == '_' || c == '!') s += '!';
-    s += c;
-  }
-  return s;
 }
 
 std::unique_ptr<data::Query> Consulta(std::string_view nome) {
@@ -393,7 +401,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
     const std::string ean = Campo(layout, codigo, "EAN13");
     if (!ean.empty()) {
       data::Query& p = estacao.Q_LocalizaProduto;
-      for (const std::string& padrao : {"%" + Literal(ean), Literal(ean) + "%"}) {
+      for (const std::string& padrao : {"%" + etapas::Literal(ean), etapas::Literal(ean) + "%"}) {
         p.Close();
         p.ParamByName("codigo_ean").SetAsString(padrao);
         p.Open();

@@ -66,6 +66,8 @@ class TF_MensagemExpedicaoNovo : public ui::Form {
 
   void CliqueOpcao(ui::Component* sender);
   void FormShow(ui::Component* sender);
+  // The FIFO detail window, modal over this one.
+  void btnDetalhesEtiquetaClick(ui::Component* sender);
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
   // Sound, then reader feedback; nothing of it fails the message.
   void TocaAlertaErro();

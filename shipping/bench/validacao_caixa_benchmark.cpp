@@ -1,0 +1,164 @@
+// One plain box read at the shown station, from CodBarra through
+// validaEtiquetaCaixa to its booked row, against its floor in the same run:
+// the statements the read sends, each translated as the session does and
+// sent alone on the same connection with libpq. Prints the 95th percentile
+// of each and their ratio. Not a test: run it by hand in a build without
+// sanitizers, with the private server up (scripts/db-server start; the
+// template loaded).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/oracle_translate.h"
+#include "platform/rtl/text.h"
+#include "shipping/SqlEstacao.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+class BenchSession : public shipping::testing::PlantaExpedicao {
+ public:
+  using PlantaExpedicao::handle;
+  void Start() {
+    SetUp();
+    Exec("UPDATE morvo_ven.pedido SET fechado = 1;"
+         "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
+         "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
+         "peso_minimo_expedicao = 0;"
+         "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
+         "WHERE sequencial_item_pedido = 70011");
+    estacao = Estacao();
+    estacao->Show();
+    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+    estacao->operador.mostra = [](const std::string& t, int, bool) { std::fprintf(stderr, "message: %s\n", t.c_str()); };
+  }
+  void Stop() { TearDown(); }
+  void TestBody() override {}
+  // A new stock box for the next read (not timed).
+  std::string NovaCaixa() {
+    const std::string id = std::to_string(500000 + ++caixas);
+    const std::string numero = "5" + std::string(10 - id.size(), '0') + id;
+    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+         "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES (" +
+         id + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, current_date + 20, 0, 0)");
+    return numero;
+  }
+  // One statement, translated, sent alone with its values as text (by name, any case).
+  void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
+    const db::TranslatedSql& t = db::TranslateOracle(oracle);
+    std::vector<const char*> v;
+    for (const std::string& p : t.params) {
+      auto it = valores.find(rtl::UpperCase(p));
+      v.push_back(it == valores.end() ? nullptr : it->second.c_str());
+    }
+    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr,
+                               nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+      std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
+    PQclear(r);
+  }
+  void Consulta(std::string_view nome, const std::map<std::string, std::string>& valores) {
+    Envia(*shipping::SqlEstacao(nome), valores);
+  }
+
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  int caixas = 0;
+};
+
+BenchSession* g_sessao = nullptr;
+
+double P95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
+}
+
+void BM_ValidaCaixa(benchmark::State& state) {
+  BenchSession& s = *g_sessao;
+  TF_ExpedicaoNovoDetalhe* f = s.estacao;
+  std::vector<double> leitura, piso;
+  using Relogio = std::chrono::steady_clock;
+  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  for (auto _ : state) {
+    const std::string caixa = s.NovaCaixa();
+    f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    f->CodBarra = caixa + "001000101020500324013145678950";
+    f->CodBarra.resize(40);
+    auto t0 = Relogio::now();
+    f->validaEtiquetaCaixa();
+    auto t1 = Relogio::now();
+    if (!f->gravou) std::fprintf(stderr, "not booked: %s\n", caixa.c_str());
+    // The floor: the same statements, alone, on another box.
+    const std::string piso_caixa = s.NovaCaixa();
+    std::map<std::string, std::string> v = {
+        {"NUMERO_CAIXA", piso_caixa}, {"CODIGO_EMPRESA", "1"}, {"SEQUENCIAL_PEDIDO", "7001"},
+        {"SEQUENCIAL_ITEM_PEDIDO", "70011"}, {"SEQUENCIAL_ROMANEIO", "700"}, {"CAMPO_CHAVE", "40"},
+        {"CODIGO_PRODUTO", "101"}, {"SEQUENCIAL_PRODUTO", "101"}, {"REMESSA_ARMAZENAGEM", "0"},
+        {"ID_DESTINO_ABATE", "0"}, {"ID", piso_caixa.substr(5)}, {"ITEM", "70011"}, {"PESO", "20"},
+        {"ALMOX", "10"}, {"TERMINAL", "ESTACAO-TESTE"}, {"INCLUIR_DEVOLUCAO_PEPS", "0"}};
+    auto t2 = Relogio::now();
+    for (const char* campo : {"NUMERO_CAIXA", "CODIGO_FABRICA", "QUANTIDADE"}) {
+      v["COLUNA_RELACIONADA"] = campo;
+      s.Consulta("Q_ParametoCodigoBarras", v);
+    }
+    s.Envia("SELECT IMPRIME_EMPRESA FROM MORVO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA", v);
+    for (const char* nome : {"Q_VerificaEtiquetaGancheira", "Q_VerificaParalisacao", "Q_DestinoAnalise",
+                             "Q_NumeroCaixa", "Q_VerificaItem", "Q_ValidaEmpresa", "Q_VerificaCaixasImportadas",
+                             "Q_LoteEntrada", "Q_LoteEntradaBloqueio", "Q_UtilizaPrateleira", "Q_LocalizaSimilares",
+                             "Q_ExisteCriterio", "Q_Linha", "Q_CampanhaItemPedido", "Q_CampanhaFIFO_Vigente", "Q_Linha",
+                             "Q_ItemPedidoCriterio", "Q_ItemPedidoCriterio", "Q_ExisteCriterio", "Q_ValidaPesoProduto",
+                             "Q_PesoMinimo", "Q_LocalizaSimilares", "Q_NumeroCaixa"})
+      s.Consulta(nome, v);
+    s.Envia("SELECT TERCEIROS FROM MORVO_MAT.ALMOXARIFADO WHERE CODIGO_ALMOXARIFADO = :ALMOX", v);
+    // The booking's own statements.
+    s.Envia("SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", v);
+    s.Envia("SELECT SYSDATE FROM DUAL", v);
+    s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
+    s.Envia("SELECT MIN(ID_REGISTRO_ABATE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP", v);
+    s.Envia("SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
+            "AND NVL(L.EXPEDIDO, 0) = 0",
+            v);
+    s.Envia("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
+            "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), "
+            ":ITEM, :ID, :PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
+            v);
+    s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
+    PQclear(PQexec(s.handle.get(), "COMMIT"));
+    // The refresh.
+    s.Consulta("Q_ExisteItemLoteCaixa", v);
+    for (data::Query* q : {&f->Q_Pedidos, &f->Q_Itens, &f->Q_Totalizacao_Romaneio}) s.Envia(q->SQL().Text(), v);
+    auto t3 = Relogio::now();
+    leitura.push_back(us(t1 - t0));
+    piso.push_back(us(t3 - t2));
+  }
+  const double p_leitura = P95(leitura), p_piso = P95(piso);
+  state.counters["p95_read_us"] = p_leitura;
+  state.counters["p95_floor_us"] = p_piso;
+  state.counters["ratio"] = p_leitura / p_piso;
+}
+BENCHMARK(BM_ValidaCaixa)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+  BenchSession sessao;
+  sessao.Start();
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "no database for the benchmark\n");
+    return 1;
+  }
+  g_sessao = &sessao;
+  benchmark::RunSpecifiedBenchmarks();
+  g_sessao = nullptr;
+  sessao.Stop();
+  benchmark::Shutdown();
+  return 0;
+}
