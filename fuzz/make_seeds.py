@@ -237,3 +237,14 @@ put("fuzz_pesagem", "ruido", pesagem("\x02", "\x03", "E", "", 2, 6, 1, 2, 2, "\x
 put("fuzz_arquivo_balanca", "estavel", "ABC000200\r\nABC000201\r\nABC000200\r\n")
 put("fuzz_arquivo_balanca", "instavel", "ABC000200\nABC000200\nABC000202\n")
 put("fuzz_arquivo_balanca", "lixo", "AB\n   0002A1\n\n   -00010\nABC999999")
+# Warehouse files: box-number position and digits, then the file.
+def armazem(pos, dig, texto):
+    return bytes([pos, dig]) + texto.encode("utf-8")
+
+caixa = "0000000000110100000000000000000000000000"
+put("fuzz_arquivo_armazem", "tres_caixas", armazem(1, 11, "".join(caixa[:-1] + str(i) + ";7001\r\n" for i in range(3))))
+put("fuzz_arquivo_armazem", "brancos_a_esquerda", armazem(1, 11, "   " + caixa[:37] + ";  7002\n"))
+put("fuzz_arquivo_armazem", "linha_vazia_no_fim", armazem(1, 11, caixa + ";7001\n\n"))
+put("fuzz_arquivo_armazem", "separador_fora", armazem(1, 11, caixa[:39] + ";7001\n" + caixa + ";7001\n"))
+put("fuzz_arquivo_armazem", "chave_invalida", armazem(4, 5, caixa + ";70O1\n"))
+put("fuzz_arquivo_armazem", "pedido_zero", armazem(1, 11, caixa + ";0"))

@@ -281,6 +281,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   pnlImportacao = Em<ui::Panel>(this, "pnlImportacao", this, 240, 320, 350, 40);
   pnlImportacao->Visible = false;
   GaugeImportacao = Em<ui::Gauge>(this, "GaugeImportacao", pnlImportacao, 8, 8, 334, 24);
+  LbImportacao = Rotulo(this, "LbImportacao", pnlImportacao, "...", 8, 0);
   pnlContador = Em<ui::Panel>(this, "pnlContador", this, 700, 64, 130, 36);
   pnlContador->Visible = false;
   btnContador = Em<ui::SpeedButton>(this, "btnContador", pnlContador, 4, 4, 120, 28);
@@ -341,6 +342,9 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaEtiquetaLayout();
   LigaValidacao();
   LigaLeitura();
+  LigaEncerramento();
+  LigaModoEstorno();
+  LigaArquivoArmazem();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

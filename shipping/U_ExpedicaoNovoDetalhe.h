@@ -57,6 +57,7 @@
 
 namespace report {
 class Report;
+class RowSource;
 }
 class TF_ExpedicaoNovoDetalheLeituraEtiqueta;
 class TF_ExpedicaoNovoManual;
@@ -282,6 +283,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ui::Panel* pnlEtiquetaExpedida;
   ui::Panel* pnlImportacao;
   ui::Gauge* GaugeImportacao;
+  ui::Label* LbImportacao;  // the import's stage (U_ExpedicaoNovoDetalhe_ArquivoArmazem.cpp)
   ui::Panel* pnlContador;
   ui::SpeedButton* btnContador;
   ui::Label* txtContador;  // boxes counted, six digits
@@ -852,6 +854,16 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
 
   // ---- Warehouse-file import ----
   void SpnArquivoArmazemClick(ui::Component* sender);
+  // (U_ExpedicaoNovoDetalhe_ArquivoArmazem.cpp) The refused boxes' report,
+  // previewed; ppRelatorio keeps it until the next one.
+  void RelatorioCaixasRejeitadas();
+  // The entries read from the file and the refused boxes, in memory from
+  // one import to the next; the report reads the second.
+  data::MemDataSet cdsArquivoArmazem;
+  data::MemDataSet cdsErroCaixa;
+  std::unique_ptr<report::RowSource> fonteRelatorio;
+  // The orders of a booked box marked shipped (or reopened), committed.
+  ConsultaEstacao Q_EncerraPedidoArmazem{"Q_EncerraPedidoArmazem"};
 
   // ---- Customer labels ----
   void ImprimirEtiquetaCliente(std::string_view pCodigoCliente, std::string_view pNomeFantasia,
@@ -910,6 +922,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // Reading roads (U_ExpedicaoNovoDetalhe_Leitura.cpp): the barcode field's
   // exit and the serial reader's packets.
   void LigaLeitura();
+  void LigaEncerramento();
+  void LigaModoEstorno();
+  void LigaArquivoArmazem();
 };
 
 // The station, while it exists.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/oracle_translate.h"
+#include "shipping/bench/percentil.h"
 #include "shipping/testing/leitura.h"
 
 namespace {
@@ -34,9 +35,10 @@ class BenchSession : public shipping::testing::Reserva {
   // A new stock box for the next read (not timed).
   std::string NovaCaixa() {
     const std::string numero = std::to_string(500000 + ++caixas);
-    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
-         "quantidade, codigo_almoxarifado, data_producao, expedido, cancelado) VALUES (" +
-         numero + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, 0, 0)");
+    Exec(
+        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+        "quantidade, codigo_almoxarifado, data_producao, expedido, cancelado) VALUES (" +
+        numero + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, 0, 0)");
     return numero;
   }
   // One statement, translated, sent alone with its values as text.
@@ -47,8 +49,8 @@ class BenchSession : public shipping::testing::Reserva {
       auto it = valores.find(p);
       v.push_back(it == valores.end() ? nullptr : it->second.c_str());
     }
-    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr,
-                               nullptr, 0);
+    PGresult* r =
+        PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
       std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
     PQclear(r);
@@ -59,11 +61,6 @@ class BenchSession : public shipping::testing::Reserva {
 };
 
 BenchSession* g_sessao = nullptr;
-
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
 
 void BM_ReservaCaixa(benchmark::State& state) {
   BenchSession& s = *g_sessao;
@@ -82,11 +79,17 @@ void BM_ReservaCaixa(benchmark::State& state) {
     auto t1 = Relogio::now();
     // The floor: the same statements, alone.
     const std::string piso_caixa = s.NovaCaixa();
-    const std::map<std::string, std::string> v = {
-        {"SEQUENCIAL_PEDIDO", "7001"}, {"CODIGO_PRODUTO", "101"},       {"SEQUENCIAL_ITEM_PEDIDO", "0"},
-        {"NUMERO_CAIXA", piso_caixa},  {"CODIGO_EMPRESA", "1"},         {"SEQUENCIAL_ROMANEIO", "700"},
-        {"ID", piso_caixa},            {"ITEM", "70011"},               {"PESO", "20"},
-        {"ALMOX", "10"},               {"TERMINAL", "ESTACAO-TESTE"}};
+    const std::map<std::string, std::string> v = {{"SEQUENCIAL_PEDIDO", "7001"},
+                                                  {"CODIGO_PRODUTO", "101"},
+                                                  {"SEQUENCIAL_ITEM_PEDIDO", "0"},
+                                                  {"NUMERO_CAIXA", piso_caixa},
+                                                  {"CODIGO_EMPRESA", "1"},
+                                                  {"SEQUENCIAL_ROMANEIO", "700"},
+                                                  {"ID", piso_caixa},
+                                                  {"ITEM", "70011"},
+                                                  {"PESO", "20"},
+                                                  {"ALMOX", "10"},
+                                                  {"TERMINAL", "ESTACAO-TESTE"}};
     auto t2 = Relogio::now();
     s.Envia(f->Q_Localiza.SQL().Text(), v);
     s.Envia(f->Q_NumeroCaixa.SQL().Text(), v);
@@ -94,13 +97,16 @@ void BM_ReservaCaixa(benchmark::State& state) {
     s.Envia("SELECT SYSDATE FROM DUAL", v);
     s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
     s.Envia("SELECT MIN(ID_REGISTRO_ABATE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP", v);
-    s.Envia("SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
-            "AND NVL(L.EXPEDIDO, 0) = 0",
-            v);
-    s.Envia("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
-            "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), :ITEM, :ID, "
-            ":PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
-            v);
+    s.Envia(
+        "SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
+        "AND NVL(L.EXPEDIDO, 0) = 0",
+        v);
+    s.Envia(
+        "INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
+        "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), "
+        ":ITEM, :ID, "
+        ":PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
+        v);
     s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
     PQclear(PQexec(s.handle.get(), "COMMIT"));
     s.Envia(f->Q_Pedidos.SQL().Text(), v);

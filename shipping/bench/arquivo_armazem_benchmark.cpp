@@ -1,0 +1,312 @@
+// Importing a 200-line warehouse file whose boxes all pass, per line,
+// against its floor in the same run: the statements that line issued (the
+// storage check, the label validation and the order block), captured from
+// the session's protocol trace of a second import of the same shape, then
+// sent alone on the same connection with libpq after the bookings they made
+// were taken away again. Prints the 95th percentile of each and their ratio.
+// Not a test: run it by hand in a build without sanitizers, with the
+// private server up (scripts/db-server start; the template loaded).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/library.h"
+#include "shipping/bench/percentil.h"
+#include "shipping/testing/armazem.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+constexpr int kLinhas = 200;
+
+// One statement as the trace shows it: a prepared one's bind, or a simple query.
+struct Envio {
+  std::string sql;
+  std::vector<Oid> tipos;
+  std::vector<std::string> valores;
+  std::vector<bool> nulos;
+};
+
+// The frontend's messages of a PQtrace text (timestamps suppressed): the
+// Parse texts by statement name, then each Bind and Query in order.
+class Rastro {
+ public:
+  std::vector<Envio> Le(const std::string& texto) {
+    std::vector<Envio> envios;
+    size_t i = 0;
+    while ((i = texto.find("F\t", i)) != std::string::npos) {
+      if (i > 0 && texto[i - 1] != '\n') {
+        i += 2;
+        continue;
+      }
+      const size_t tab = texto.find('\t', i + 2);
+      const size_t fim_tipo = texto.find('\t', tab + 1);
+      if (tab == std::string::npos || fim_tipo == std::string::npos) break;
+      const std::string tipo = texto.substr(tab + 1, fim_tipo - tab - 1);
+      size_t c = fim_tipo + 1;
+      if (tipo == "Parse") {
+        const std::string nome = Cadeia(texto, c);
+        const std::string sql = CadeiaAteUltimaAspa(texto, c);
+        const int n = Inteiro(texto, c);
+        std::vector<Oid> tipos;
+        for (int k = 0; k < n; ++k) tipos.push_back(static_cast<Oid>(Inteiro(texto, c)));
+        preparadas_[nome] = {sql, tipos, {}, {}};
+      } else if (tipo == "Bind") {
+        Cadeia(texto, c);  // portal
+        const std::string nome = Cadeia(texto, c);
+        const int formatos = Inteiro(texto, c);
+        for (int k = 0; k < formatos; ++k) Inteiro(texto, c);
+        const int n = Inteiro(texto, c);
+        Envio e = preparadas_[nome];
+        for (int k = 0; k < n; ++k) {
+          const int tamanho = Inteiro(texto, c);
+          if (tamanho < 0) {
+            e.valores.emplace_back();
+            e.nulos.push_back(true);
+          } else {
+            e.valores.push_back(Bytes(texto, c, tamanho));
+            e.nulos.push_back(false);
+          }
+        }
+        envios.push_back(std::move(e));
+      } else if (tipo == "Query") {
+        envios.push_back({CadeiaAteUltimaAspa(texto, c), {}, {}, {}});
+      }
+      i = c;
+    }
+    return envios;
+  }
+
+ private:
+  static void Brancos(const std::string& t, size_t& c) {
+    while (c < t.size() && t[c] == ' ') ++c;
+  }
+  static std::string Cadeia(const std::string& t, size_t& c) {
+    Brancos(t, c);
+    const size_t fim = t.find('"', c + 1);
+    std::string s = t.substr(c + 1, fim - c - 1);
+    c = fim + 1;
+    return s;
+  }
+  // A query text may hold quotes and line breaks: it ends at the message's last quote.
+  static std::string CadeiaAteUltimaAspa(const std::string& t, size_t& c) {
+    Brancos(t, c);
+    size_t proximo = t.find("\nF\t", c);
+    size_t proximoB = t.find("\nB\t", c);
+    if (proximoB < proximo) proximo = proximoB;
+    if (proximo == std::string::npos) proximo = t.size();
+    const size_t fim = t.rfind('"', proximo);
+    std::string s = t.substr(c + 1, fim - c - 1);
+    c = fim + 1;
+    return s;
+  }
+  static int Inteiro(const std::string& t, size_t& c) {
+    Brancos(t, c);
+    size_t usados = 0;
+    const int v = std::stoi(t.substr(c, 12), &usados);
+    c += usados;
+    return v;
+  }
+  // `n` bytes as the trace writes them: printable ones as they are, others as \xNN.
+  static std::string Bytes(const std::string& t, size_t& c, int n) {
+    Brancos(t, c);
+    ++c;  // '
+    std::string s;
+    while (static_cast<int>(s.size()) < n && c < t.size()) {
+      if (t[c] == '\\' && c + 3 < t.size() && t[c + 1] == 'x') {
+        s += static_cast<char>(std::stoi(t.substr(c + 2, 2), nullptr, 16));
+        c += 4;
+      } else {
+        s += t[c++];
+      }
+    }
+    ++c;  // '
+    return s;
+  }
+  std::map<std::string, Envio> preparadas_;
+};
+
+class BenchSession : public shipping::testing::PlantaArmazem {
+ public:
+  using PlantaArmazem::Database1;
+  using PlantaArmazem::Exec;
+  void Start() {
+    SetUp();
+    rastro = open_memstream(&buffer, &tamanho);
+    PQtrace(Database1().Handle(), rastro);
+    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    Armazenadas(10001, 10000 + kLinhas);
+    Armazenadas(20001, 20000 + kLinhas);
+    estacao = Estacao();
+    estacao->Show();
+    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7007));
+    estacao->operador.mostra = [](const std::string& t, int, bool) {
+      std::fprintf(stderr, "refused: %s\n", t.c_str());
+    };
+    // Each line's end, stage by stage, as the progress bar shows it.
+    estacao->GaugeImportacao->AddChangeListener([this](ui::Component&, std::string_view p) {
+      if (p == "Progress" && estacao->GaugeImportacao->Progress() > 0) Marca();
+    });
+    estacao->LbImportacao->AddChangeListener([this](ui::Component&, std::string_view p) {
+      if (p == "Caption") Marca(true);
+    });
+    PQuntrace(Database1().Handle());
+  }
+  void Stop() {
+    std::fclose(rastro);
+    std::free(buffer);
+    TearDown();
+  }
+  void TestBody() override {}
+
+  // The file of boxes base+1 .. base+200, alternating between two orders.
+  std::string Arquivo(int base) {
+    std::string texto;
+    for (int i = 1; i <= kLinhas; ++i) texto += Linha(base + i, i % 2 ? "7007" : "7008") + "\r\n";
+    return PlantaArmazem::Arquivo(texto, "caixas" + std::to_string(base) + ".txt");
+  }
+  void Importa(const std::string& arquivo) {
+    marcas.clear();
+    driver->AnswerFile(arquivo);
+    driver->ExpectMessage(ui::MsgDlgType::Information, "Arquivo importado com sucesso!\rForam importados: " +
+                                                           std::to_string(kLinhas) + " registros");
+    estacao->SpnArquivoArmazem->Click();
+    driver->Finish();
+  }
+
+  struct Ponto {
+    std::string etapa;
+    bool inicio;
+    Relogio::time_point t;
+    long posicao;  // in the trace
+  };
+  void Marca(bool inicio = false) {
+    std::fflush(rastro);
+    const long pos = std::ftell(rastro);
+    marcas.push_back({estacao->LbImportacao->Caption(), inicio, Relogio::now(), pos});
+  }
+  // Each line's stretches in the checking and the booking stages.
+  struct Trecho {
+    Relogio::time_point de, ate;
+    long pos_de, pos_ate;
+  };
+  std::vector<std::vector<Trecho>> Linhas() const {
+    std::vector<std::vector<Trecho>> linhas(kLinhas);
+    for (const char* etapa : {"Importando caixas e fazendo validações......", "Encerrando o pedido ......"}) {
+      int linha = 0;
+      const Ponto* antes = nullptr;
+      for (const Ponto& p : marcas) {
+        if (p.etapa != etapa) continue;
+        if (!p.inicio && antes && linha < kLinhas)
+          linhas[linha++].push_back({antes->t, p.t, antes->posicao, p.posicao});
+        antes = &p;
+      }
+    }
+    return linhas;
+  }
+
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  std::vector<Ponto> marcas;
+  FILE* rastro = nullptr;
+  char* buffer = nullptr;
+  size_t tamanho = 0;
+};
+
+BenchSession* g_sessao = nullptr;
+
+double Us(Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Sends one traced statement alone; false when the server refused it.
+bool Envia(PGconn* conn, const Envio& e) {
+  std::vector<const char*> v;
+  for (size_t k = 0; k < e.valores.size(); ++k) v.push_back(e.nulos[k] ? nullptr : e.valores[k].c_str());
+  PGresult* r = e.valores.empty() && e.tipos.empty()
+                    ? PQexec(conn, e.sql.c_str())
+                    : PQexecParams(conn, e.sql.c_str(), static_cast<int>(v.size()),
+                                   e.tipos.empty() ? nullptr : e.tipos.data(), v.data(), nullptr, nullptr, 0);
+  const bool ok = PQresultStatus(r) != PGRES_FATAL_ERROR;
+  if (!ok) std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
+  PQclear(r);
+  return ok;
+}
+
+void BM_ImportaArquivoArmazem(benchmark::State& state) {
+  BenchSession& s = *g_sessao;
+  PGconn* conn = s.Database1().Handle();
+  std::vector<double> linhas, piso;
+  Rastro leitor;
+  long lido = 0;  // how much of the trace the reader has seen
+  int enviados = 0, recusados = 0;
+  for (auto _ : state) {
+    // The statements of an import, from the trace (kept open since the
+    // start, so every statement's text is in it).
+    PQtrace(conn, s.rastro);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    s.Importa(s.Arquivo(20000));
+    PQuntrace(conn);
+    std::fflush(s.rastro);
+    const std::string texto(s.buffer, s.tamanho);
+    const auto trechos = s.Linhas();
+    // What it booked is taken away, so its statements find the rows as it did.
+    s.Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote WHERE numero_caixa > '00000020000' AND numero_caixa < '00000030000' "
+        "AND sequencial_item_pedido <> 70901;"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL WHERE id_lote_entrada > 20000");
+    for (const auto& linha : trechos) {
+      double t = 0;
+      for (const auto& tr : linha) {
+        leitor.Le(texto.substr(lido, tr.pos_de - lido));
+        const std::vector<Envio> envios = leitor.Le(texto.substr(tr.pos_de, tr.pos_ate - tr.pos_de));
+        lido = tr.pos_ate;
+        const auto t0 = Relogio::now();
+        for (const Envio& e : envios) recusados += Envia(conn, e) ? 0 : 1;
+        t += Us(Relogio::now() - t0);
+        enviados += static_cast<int>(envios.size());
+      }
+      piso.push_back(t);
+    }
+    leitor.Le(texto.substr(lido));
+    lido = static_cast<long>(texto.size());
+    // The import timed, line by line, without the trace.
+    s.Importa(s.Arquivo(10000));
+    for (const auto& trechos_a : s.Linhas()) {
+      double t = 0;
+      for (const auto& tr : trechos_a) t += Us(tr.ate - tr.de);
+      linhas.push_back(t);
+    }
+    s.Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido <> 70901;"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL;"
+        "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
+  }
+  const double p_linha = P95(linhas), p_piso = P95(piso);
+  state.counters["statements_per_line"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
+  state.counters["floor_refused"] = recusados;
+  state.counters["p95_line_us"] = p_linha;
+  state.counters["p95_floor_us"] = p_piso;
+  state.counters["ratio"] = p_linha / p_piso;
+}
+BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+  benchmark::Initialize(&argc, argv);
+  BenchSession sessao;
+  sessao.Start();
+  g_sessao = &sessao;
+  benchmark::RunSpecifiedBenchmarks();
+  g_sessao = nullptr;
+  sessao.Stop();
+  benchmark::Shutdown();
+  return 0;
+}
