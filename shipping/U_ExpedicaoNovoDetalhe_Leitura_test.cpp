@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/LeituraEstacao.h"
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
+#include "shipping/U_ExpedicaoNovoManual.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 #include "shipping/testing/planta.h"
 
@@ -492,6 +493,53 @@ TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedO
     Fecha();
     Exec("DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada IN (81, 83)");
   }
+}
+
+// ---- The manual shipping window hands its labels over ---------------------------
+
+TEST_F(LeituraNaEstacao, TheManualWindowStaysOpenAndEachLabelItHandsOverIsBookedOrRefused) {
+  // The short manual label: an 8-digit box, weight, decimals and product.
+  Exec(
+      "UPDATE morvo.config_morvo SET numero_caixa_expedicao_manual = 1;"
+      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (64, 18, 'Etiqueta manual');"
+      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (65, 64, 'NUMERO_CAIXA', 1, 8)");
+  for (auto [id, produto] : {std::pair{91, 101}, std::pair{92, 122}}) {
+    NovaCaixa c;
+    c.id = id;
+    c.numero = "000000" + std::to_string(id);
+    c.produto = produto;
+    Insere(c);
+  }
+  HostExec("COMMIT");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  bool aberta_apos[2] = {false, false};
+  driver->OnForm("F_ExpedicaoNovoManual", [&](ui::Operator& op) {
+    auto* m = dynamic_cast<TF_ExpedicaoNovoManual*>(&op.Window());
+    int i = 0;
+    for (const char* caixa : {"91", "92"}) {
+      SCOPED_TRACE(caixa);
+      op.Type("edNumeroCaixa", caixa);
+      op.Press(ui::VK_TAB);
+      try {
+        op.Click("B_OK");
+      } catch (const rtl::EAbort&) {
+      }
+      aberta_apos[i++] = m->ModalRunning();
+    }
+    op.Press(ui::VK_ESCAPE);
+  });
+  JanelaMensagem();  // the station's refusal of the second
+  f->B_Manual->Enabled = true;
+  f->B_Manual->Click();
+  driver->Finish();
+  EXPECT_TRUE(aberta_apos[0]);
+  EXPECT_TRUE(aberta_apos[1]);
+  EXPECT_EQ(Linhas("00000091"), "1") << Mensagens();
+  EXPECT_EQ(Linhas("00000092"), "0");
+  EXPECT_EQ(Mensagens().substr(0, 8), "janela: ") << "the station told why it refused the second";
+  EXPECT_EQ(F_ExpedicaoNovoManual.get(), nullptr);
 }
 
 }  // namespace
