@@ -450,6 +450,27 @@ TEST_F(LeituraNaEstacao, AHookWithoutWeighingBooksZeroSharesAndReversalLooksForS
   EXPECT_EQ(Mensagens(), "Etiqueta de Gancheira não Localizada! (19)");
 }
 
+TEST_F(LeituraNaEstacao, AConnectionKilledInTheMiddleOfAHookLeavesNoneOfItsUncommittedBoxes) {
+  Exec("INSERT INTO morvo_pcp.gancheira (id_gancheira) VALUES (9)");
+  for (int c : {71, 72, 73}) NovaCx(c);
+  Exec(
+      "UPDATE morvo_pcp.lote_entrada SET id_gancheira = 9 WHERE id_lote_entrada IN (71, 72, 73);"
+      // The session dies as it writes the second box.
+      "CREATE FUNCTION morvo_ven.corta_sessao() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF NEW.numero_caixa::text LIKE '%72' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+      "RETURN NEW; END $$;"
+      "CREATE TRIGGER corta_sessao BEFORE INSERT ON morvo_ven.item_pedido_lote FOR EACH ROW "
+      "EXECUTE FUNCTION morvo_ven.corta_sessao()");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  EXPECT_ANY_THROW(f->lerEtiquetaGancheira("G9", 30));
+  EXPECT_FALSE(f->pesandoGancheira);
+  EXPECT_EQ(Linhas(Caixa(72)) + Linhas(Caixa(73)), "00");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE numero_caixa::text LIKE '%72' OR "
+                   "numero_caixa::text LIKE '%73'"),
+            "0");
+  Exec("DROP TRIGGER corta_sessao ON morvo_ven.item_pedido_lote");
+}
+
 // ---- Several labels for one weighing ------------------------------------------
 
 TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedOneStops) {
