@@ -81,9 +81,8 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaGancheira(double id_gancheira) {
     const rtl::Variant layout =
         Tem(Q_Parametros) ? Q_Parametros.FieldByName("LAYOUT_GANCHEIRA").Value() : rtl::Variant();
     if (layout.IsNull() || layout.AsDouble() == 0) {
-      Diz(*this,
-          "É necessário configurar o Layout de Etiqueta da Gancheira no Cadastro de Parâmetros de Produção!!!", 12,
-          true);
+      Diz(*this, "É necessário configurar o Layout de Etiqueta da Gancheira no Cadastro de Parâmetros de Produção!!!",
+          12, true);
       return;
     }
     if (Q_Parametros.FieldByName("LAYOUT_GANCHEIRA_ATIVO").AsInteger() == 0) {

@@ -18,8 +18,8 @@
 
 using namespace etapas;
 using leitura::LocalizaLayout;
-using leitura::Primeiro;
 using leitura::MensagemSemLayout;
+using leitura::Primeiro;
 
 namespace {
 
@@ -62,9 +62,8 @@ void AbreLoteEntrada(F& f) {
 
 bool ModoPesagem(F& f) {
   if (!Parametro(f.Q_Parametro_Venda, "UTILIZA_ETIQUETA_RAST")) return false;
-  return f.rbEmbarqueBalanca->Checked ||
-         (f.v_confirma_peso_expedicao == 1 && Tem(f.Q_DetalhesProduto) &&
-          Texto(f.Q_DetalhesProduto, "TIPO_CLASSIFICACAO") == "CCO");
+  return f.rbEmbarqueBalanca->Checked || (f.v_confirma_peso_expedicao == 1 && Tem(f.Q_DetalhesProduto) &&
+                                          Texto(f.Q_DetalhesProduto, "TIPO_CLASSIFICACAO") == "CCO");
 }
 
 void MostraProduto(F& f, const std::string& codigo) {

@@ -23,7 +23,9 @@ using shipping::testing::NovoItem;
 using shipping::testing::PlantaExpedicao;
 
 // A 40-character label of the plant's layout for box `caixa` (11 digits).
-std::string RotuloCaixa(const std::string& caixa) { return caixa + "001" + "000101" + "020500" + "3" + "240131" + "4567895"; }
+std::string RotuloCaixa(const std::string& caixa) {
+  return caixa + "001" + "000101" + "020500" + "3" + "240131" + "4567895";
+}
 
 std::string Maiusculas(std::string s) {
   for (char& c : s)
@@ -140,10 +142,10 @@ TEST_F(LeituraNaEstacao, TheDispatchTakesEachReadByItsRoad) {
     const char* nome;
     std::string digitado;
     int versao;
-    bool balanca;       // scale mode with traceability labels
-    bool multiplas;     // the box's product asks for several labels, two pieces
-    double confirma;    // weight confirmation
-    std::string sql;    // before the read
+    bool balanca;        // scale mode with traceability labels
+    bool multiplas;      // the box's product asks for several labels, two pieces
+    double confirma;     // weight confirmation
+    std::string sql;     // before the read
     std::string booked;  // the box whose rows are counted
     const char* linhas;
     std::string mensagem;
@@ -154,8 +156,8 @@ TEST_F(LeituraNaEstacao, TheDispatchTakesEachReadByItsRoad) {
   const std::vector<Caso> casos = {
       {"a box in reader mode, version 1, books at once", RotuloCaixa(Caixa(1)), 1, false, false, 0, "", Caixa(1), "1",
        "", "", "", false},
-      {"a lower-case p is read as a pallet", "p1", 1, false, false, 0, "", Caixa(1), "0", "Pallet Vazio ! (28)", "",
-       "", true},
+      {"a lower-case p is read as a pallet", "p1", 1, false, false, 0, "", Caixa(1), "0", "Pallet Vazio ! (28)", "", "",
+       true},
       {"a length without a layout gives the message with key 0", "12345", 1, false, false, 0, "", Caixa(1), "0",
        ruido + "\rChave: 0\rCampo:  (19)", "12345", "", false},
       {"a box in a room not for sale", RotuloCaixa(Caixa(21)), 1, false, false, 0,
@@ -296,13 +298,14 @@ TEST_F(LeituraNaEstacao, ASerialReadDuringAMultipleLabelReadEndsItWithoutAsking)
 
 TEST_F(LeituraNaEstacao, ASlaughterRecordLineBecomesTheBoxOfItsQuartering) {
   NovaCx(31);
-  Exec("INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada) VALUES "
-       "(1, 9876543210123, 2, 1, 31);"
-       // The traceability code's length cut to itself.
-       "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-       "VALUES (62, 16, 'Rastreabilidade');"
-       "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-       "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (63, 62, 'NUMERO_CAIXA', 1, 16)");
+  Exec(
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada) VALUES "
+      "(1, 9876543210123, 2, 1, 31);"
+      // The traceability code's length cut to itself.
+      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (62, 16, 'Rastreabilidade');"
+      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (63, 62, 'NUMERO_CAIXA', 1, 16)");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   f->ProcessoEtiqueta = false;
   try {
@@ -378,7 +381,8 @@ TEST_F(LeituraNaEstacao, APalletIsCheckedWholeBeforeAnyOfItsBoxesIsBooked) {
       "UPDATE morvo_pcp.lote_entrada SET id_pallet = 3, codigo_sif = '123' WHERE id_lote_entrada IN (53, 54);"
       "UPDATE morvo_pcp.lote_entrada SET id_pallet = 4 WHERE id_lote_entrada IN (55, 56);"
       "UPDATE morvo_pcp.lote_entrada SET id_pallet_expedicao = 5 WHERE id_lote_entrada IN (57, 58)");
-  const std::string sif = "Não é permitido enviar produtos do SIF 123 para o cliente 1001 - Supermercados Boa Compra Ltda! (20)";
+  const std::string sif =
+      "Não é permitido enviar produtos do SIF 123 para o cliente 1001 - Supermercados Boa Compra Ltda! (20)";
   struct Caso {
     const char* pallet;
     std::string mensagem;
@@ -413,10 +417,8 @@ TEST(PartesPallet, OneWeighingSharedByStockWeightsAddsUpToIt) {
     std::vector<double> estoque, partes;
   };
   for (const Caso& c : {
-           Caso{41, {10, 10, 20}, {10.25, 10.25, 20.5}},
-           Caso{10, {1, 1, 1}, {3.333, 3.333, 3.334}},
-           Caso{30, {0, 0, 0}, {10, 10, 10}},
-           Caso{10.001, {1, 1}, {5.0, 5.001}},  // 5.0005 to the even gram
+           Caso{41, {10, 10, 20}, {10.25, 10.25, 20.5}}, Caso{10, {1, 1, 1}, {3.333, 3.333, 3.334}},
+           Caso{30, {0, 0, 0}, {10, 10, 10}}, Caso{10.001, {1, 1}, {5.0, 5.001}},  // 5.0005 to the even gram
        }) {
     SCOPED_TRACE(c.peso);
     const std::vector<double> p = PartesPallet(c.peso, c.estoque);
@@ -478,7 +480,9 @@ TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedO
     std::vector<std::string> caixas;
     const char* linhas;
   };
-  Exec("UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE sequencial_item_pedido = 70011");
+  Exec(
+      "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE sequencial_item_pedido = "
+      "70011");
   // The second list has a box no stock knows in the middle.
   for (const Caso& c : {Caso{{Caixa(1), Caixa(2), Caixa(3)}, "3"}, Caso{{Caixa(81), Caixa(82), Caixa(83)}, "1"}}) {
     SCOPED_TRACE(c.linhas);

@@ -57,8 +57,7 @@ std::vector<double> PartesPallet(double peso, const std::vector<double>& pesos_e
   const int64_t total_g = Gramas(peso);
   int64_t dados = 0;
   for (size_t i = 0; i + 1 < pesos_estoque.size(); ++i) {
-    const double fracao =
-        total != 0 ? pesos_estoque[i] / total : 1.0 / static_cast<double>(pesos_estoque.size());
+    const double fracao = total != 0 ? pesos_estoque[i] / total : 1.0 / static_cast<double>(pesos_estoque.size());
     const int64_t g = Gramas(fracao * peso);
     dados += g;
     partes.push_back(static_cast<double>(g) / 1000.0);
@@ -145,8 +144,8 @@ void TF_ExpedicaoNovoDetalhe::LeEtiquetaPallet() {
         if (Tem(Q_VerificaSIF) && !Q_VerificaSIF.FieldByName("CODIGO_SIF").IsNull()) {
           gravou = false;
           Diz(*this,
-              "Não é permitido enviar produtos do SIF " + Texto(Q_EtiquetasPallet, "CODIGO_SIF") +
-                  " para o cliente " + Texto(Q_VerificaSIF, "CLIENTE") + "!",
+              "Não é permitido enviar produtos do SIF " + Texto(Q_EtiquetasPallet, "CODIGO_SIF") + " para o cliente " +
+                  Texto(Q_VerificaSIF, "CLIENTE") + "!",
               20, true);
         }
       }

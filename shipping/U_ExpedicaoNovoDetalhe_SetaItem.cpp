@@ -70,8 +70,8 @@ void TF_ExpedicaoNovoDetalhe::SetaItemPedido(std::string_view) {
     Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", item);
     if (operador.define_dados) operador.define_dados(rtl::Trim(produto), "0", 0, 0, 0, 0);
     Diz(*this,
-        "O produto " + produto + " - " + lote->FieldByName("DESCRICAO").AsString() + " não Pertence a este Pedido",
-        19, true);
+        "O produto " + produto + " - " + lote->FieldByName("DESCRICAO").AsString() + " não Pertence a este Pedido", 19,
+        true);
     vErro = true;
     rtl::Abort();
   }

@@ -50,7 +50,9 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     F_ExpedicaoNovo->Q_ParametroBalanca.Close();
     F_ExpedicaoNovo->Q_ParametroBalanca.Open();
     estacao->abrirConexaoLeitor(*estacao->ComPortLeitor, *estacao->ComDataPacket1);
-    estacao->operador.mostra = [](const std::string& t, int, bool) { std::fprintf(stderr, "refused: %s\n", t.c_str()); };
+    estacao->operador.mostra = [](const std::string& t, int, bool) {
+      std::fprintf(stderr, "refused: %s\n", t.c_str());
+    };
     auto leitura = estacao->ComDataPacket1->OnPacket;
     estacao->ComDataPacket1->OnPacket = [this, leitura](ui::Component* c, const std::string& s) {
       leitura(c, s);
@@ -67,10 +69,11 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
 
   std::string NovaCaixa() {
     const std::string numero = std::to_string(60000000000LL + ++caixas);
-    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
-         "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES (" +
-         std::to_string(600000 + caixas) + ", 1, '" + numero +
-         "', 101, 20, 1, 10, current_date - 1, current_date + 20, 0, 0)");
+    Exec(
+        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+        "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES (" +
+        std::to_string(600000 + caixas) + ", 1, '" + numero +
+        "', 101, 20, 1, 10, current_date - 1, current_date + 20, 0, 0)");
     return numero;
   }
   // The line sent but its last byte; the time from that byte to the booked row.
