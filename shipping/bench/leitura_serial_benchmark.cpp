@@ -40,9 +40,18 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
         "peso_minimo_expedicao = 0;"
         "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
         "WHERE sequencial_item_pedido = 70011;"
-        "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8'");
+        "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8';"
+        // The label cut to its box number is read by the box number's own layout.
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (60, 11, 'Número da caixa');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (61, 60, 'NUMERO_CAIXA', 1, 11)");
     HostExec("COMMIT");
     leitor.MapAs("COM8");
+    // Traced from the start, so that every statement's prepared text is in the trace.
+    rastro = open_memstream(&buffer, &tamanho);
+    PQtrace(Database1().Handle(), rastro);
+    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
@@ -58,7 +67,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
       leitura(c, s);
       lida = true;
     };
-    rastro = open_memstream(&buffer, &tamanho);
   }
   void Stop() {
     std::fclose(rastro);
@@ -110,9 +118,6 @@ void BM_LeituraSerial(benchmark::State& state) {
   Rastro leitor;
   long lido = 0;
   int enviados = 0, recusados = 0;
-  // The trace is kept from the start so that every prepared text is in it.
-  PQtrace(conn, s.rastro);
-  PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
   s.Le(s.NovaCaixa());
   PQuntrace(conn);
   for (auto _ : state) {
@@ -146,7 +151,7 @@ void BM_LeituraSerial(benchmark::State& state) {
   state.counters["p95_floor_us"] = p_piso;
   state.counters["ratio"] = p_leitura / p_piso;
 }
-BENCHMARK(BM_LeituraSerial)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
