@@ -1,6 +1,7 @@
 // What the station's pallet, hook and multiple-label reads share.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,17 @@ std::string ProdutoEmExpedicao(TF_ExpedicaoNovoDetalhe& f);
 // items on the same item, and the product shown again.
 void RestauraEstacao(TF_ExpedicaoNovoDetalhe& f, const rtl::Variant& pedido, const rtl::Variant& item,
                      const std::string& produto);
+// The end of a weighing of several boxes, on every way out: the weighing's
+// label printed when it was asked for and something was booked, the waiting
+// list emptied (`esvazia`), the window put back on the same order and item,
+// ready for the next weighing.
+struct FimPesagem {
+  TF_ExpedicaoNovoDetalhe& f;
+  bool imprime;
+  rtl::Variant pedido, item;
+  std::function<void()> esvazia;
+  ~FimPesagem();
+};
 // The whole barcode layout of `CodBarra`'s length; true when there is one.
 bool LocalizaLayout(TF_ExpedicaoNovoDetalhe& f);
 // The not-parametrized message of the last layout look-up, and the switch-off.

@@ -367,20 +367,25 @@ TEST_F(LeituraNaEstacao, TheItemGridKeepsMovesOrRefusesByTheProductRelations) {
 TEST_F(LeituraNaEstacao, APalletIsCheckedWholeBeforeAnyOfItsBoxesIsBooked) {
   Exec(
       "INSERT INTO morvo_pcp.pallet (id_pallet, codigo_empresa, numero_pallet, peso, expedido) VALUES "
-      "(2, 1, 'P2', 0, 0), (3, 1, 'P3', 0, 0), (4, 1, 'P4', 0, 0), (5, 1, 'P5', 0, 0);"
+      "(2, 1, 'P2', 0, 0), (3, 1, 'P3', 0, 0), (4, 1, 'P4', 0, 0), (5, 1, 'P5', 0, 0), (6, 1, 'P6', 0, 0);"
+      "INSERT INTO morvo_pcp.setor_bloqueio (id_setor_bloqueio, descricao) VALUES (4, 'Qualidade');"
+      "INSERT INTO morvo_pcp.motivo_bloqueio_lote (id_motivo_bloqueio_lote, descricao) VALUES (7, 'Temperatura');"
+      "INSERT INTO morvo_pcp.hist_bloqueio_lote_entrada (id_hist_bloqueio_lote_entrada, id_lote_entrada, "
+      "data_operacao, bloqueado, id_setor_bloqueio, id_motivo_bloqueio_lote) VALUES (1, 59, now(), 1, 4, 7);"
       "INSERT INTO morvo_ven.linha_cliente (id_linha_cliente, codigo_cliente, sequencial_linha) VALUES (1, 1001, 7);"
       "INSERT INTO morvo_ven.restricao_sif_cliente (id_restricao_sif_cliente, id_linha_cliente, codigo_sif) "
       "VALUES (1, 1, '123');"
       "UPDATE morvo_ven.produto SET sequencial_linha = 7 WHERE sequencial_produto = 101;"
       "UPDATE morvo_ven.produto SET movimentacao_producao = 'A', forma_movimentacao = 'S' "
       "WHERE sequencial_produto IN (111, 113)");
-  for (int c : {51, 52, 53, 54, 55, 56, 57, 58}) NovaCx(c, c == 55 ? 111 : c == 56 ? 113 : 101);
+  for (int c : {51, 52, 53, 54, 55, 56, 57, 58, 59}) NovaCx(c, c == 55 ? 111 : c == 56 ? 113 : 101);
   Exec(
       "UPDATE morvo_pcp.lote_entrada SET id_pallet = 2 WHERE id_lote_entrada IN (51, 52);"
       "UPDATE morvo_pcp.lote_entrada SET bloqueado = 1 WHERE id_lote_entrada = 52;"
       "UPDATE morvo_pcp.lote_entrada SET id_pallet = 3, codigo_sif = '123' WHERE id_lote_entrada IN (53, 54);"
       "UPDATE morvo_pcp.lote_entrada SET id_pallet = 4 WHERE id_lote_entrada IN (55, 56);"
-      "UPDATE morvo_pcp.lote_entrada SET id_pallet_expedicao = 5 WHERE id_lote_entrada IN (57, 58)");
+      "UPDATE morvo_pcp.lote_entrada SET id_pallet_expedicao = 5 WHERE id_lote_entrada IN (57, 58);"
+      "UPDATE morvo_pcp.lote_entrada SET id_pallet = 6, bloqueado = 1 WHERE id_lote_entrada = 59");
   const std::string sif =
       "Não é permitido enviar produtos do SIF 123 para o cliente 1001 - Supermercados Boa Compra Ltda! (20)";
   struct Caso {
@@ -394,6 +399,10 @@ TEST_F(LeituraNaEstacao, APalletIsCheckedWholeBeforeAnyOfItsBoxesIsBooked) {
            Caso{"P2",
                 "Operação não permitida! Esse produto foi bloqueado pelo processo de Bloqueio Produção dentro deste "
                 "Pallet! Verifique! (20)",
+                "0"},
+           Caso{"P6",
+                "Operação não permitida! Existem etiquetas bloqueadas pelo Setor: 4-Qualidade! Pelo motivo: "
+                "7-Temperatura dentro deste Pallet! Verifique! (20)",
                 "0"},
            Caso{"P3", sif + " | " + sif, "0"},
            Caso{"P4",

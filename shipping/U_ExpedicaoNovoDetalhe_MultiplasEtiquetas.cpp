@@ -81,29 +81,7 @@ void TF_ExpedicaoNovoDetalhe::lerMultiplasEtiquetas(std::string_view, double vPe
   EtiquetaClienteUnica = false;
   numero_caixa_rastreabilidade.clear();
 
-  struct Arruma {
-    F& f;
-    TF_ExpedicaoNovoDetalheLeituraEtiqueta& d;
-    bool imprime;
-    const rtl::Variant &pedido, &item;
-    ~Arruma() {
-      try {
-        if (!f.Estorno && imprime && f.gravou) f.ImprimeEtiquetaPesagem("");
-        if (f.panel_rastreabilidade->Visible) f.Edit_Carcaca->Text = "";
-        f.LendoMultiplasEtiquetas = false;
-        d.Q_Etq.EmptyDataSet();
-        leitura::RestauraEstacao(f, pedido, item, f.vProdutoGancheira);
-        f.pesagemAtiva = true;
-        f.numero_caixa_rastreabilidade.clear();
-        f.Nova_Pesagem = true;
-        f.Q_DetalhesProduto.Close();
-        f.Q_DetalhesProduto.Open();
-        f.EtiquetaClienteUnica = false;
-      } catch (const std::exception&) {
-        // The weighing's own outcome stands; a failed refresh shows on the next read.
-      }
-    }
-  } arruma{*this, *d, imprime, pedido, item};
+  leitura::FimPesagem fim{*this, imprime, pedido, item, [d] { d->Q_Etq.EmptyDataSet(); }};
 
   int pecas = 0;
   for (etq.First(); !etq.Eof(); etq.Next()) ++pecas;

@@ -90,6 +90,24 @@ void RestauraEstacao(F& f, const rtl::Variant& pedido, const rtl::Variant& item,
   }
 }
 
+FimPesagem::~FimPesagem() {
+  try {
+    if (!f.Estorno && imprime && f.gravou) f.ImprimeEtiquetaPesagem("");
+    if (f.panel_rastreabilidade->Visible) f.Edit_Carcaca->Text = "";
+    f.LendoMultiplasEtiquetas = false;
+    if (esvazia) esvazia();
+    RestauraEstacao(f, pedido, item, f.vProdutoGancheira);
+    f.pesagemAtiva = true;
+    f.numero_caixa_rastreabilidade.clear();
+    f.Nova_Pesagem = true;
+    f.Q_DetalhesProduto.Close();
+    f.Q_DetalhesProduto.Open();
+    f.EtiquetaClienteUnica = false;
+  } catch (const std::exception&) {
+    // The weighing's own outcome stands; a failed refresh shows on the next read.
+  }
+}
+
 }  // namespace leitura
 
 void TF_ExpedicaoNovoDetalhe::LeEtiquetaPallet() {
@@ -227,31 +245,11 @@ void TF_ExpedicaoNovoDetalhe::PesaPalletTendal(double peso_pallet) {
     pesos.push_back(cdsPalletTendal.FieldByName("PESO_LOTE_ENTRADA").AsFloat());
   const std::vector<double> partes = PartesPallet(peso_pallet, pesos);
 
-  // The window put back in order on every way out.
-  struct Arruma {
-    F& f;
-    bool imprime;
-    const rtl::Variant &pedido, &item;
-    ~Arruma() {
-      try {
-        if (!f.Estorno && imprime && f.gravou) f.ImprimeEtiquetaPesagem("");
-        if (f.panel_rastreabilidade->Visible) f.Edit_Carcaca->Text = "";
-        f.LendoMultiplasEtiquetas = false;
-        f.vLendoPalletTendal = false;
-        f.cdsPalletTendal.EmptyDataSet();
-        leitura::RestauraEstacao(f, pedido, item, f.vProdutoGancheira);
-        f.pesagemAtiva = true;
-        f.numero_caixa_rastreabilidade.clear();
-        f.Nova_Pesagem = true;
-        f.Q_DetalhesProduto.Close();
-        f.Q_DetalhesProduto.Open();
-        f.NumEdit4->SetValue(1);
-        f.EtiquetaClienteUnica = false;
-      } catch (const std::exception&) {
-        // The weighing's own outcome stands; a failed refresh shows on the next read.
-      }
-    }
-  } arruma{*this, imprime, pedido, item};
+  leitura::FimPesagem fim{*this, imprime, pedido, item, [this] {
+                             vLendoPalletTendal = false;
+                             cdsPalletTendal.EmptyDataSet();
+                             NumEdit4->SetValue(1);
+                           }};
 
   size_t n = 0;
   for (cdsPalletTendal.First(); !cdsPalletTendal.Eof(); cdsPalletTendal.Next(), ++n) {
