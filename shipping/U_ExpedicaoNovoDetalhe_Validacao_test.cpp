@@ -109,8 +109,7 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
     ADD_FAILURE() << (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get());
     op.Press(ui::VK_RETURN);
   });
-  const std::string totais_antes =
-      f->Q_Totalizacao_Romaneio.Active() ? f->Q_Totalizacao_Romaneio.Fields(0).AsString() : "";
+  f->Q_Totalizacao_Romaneio.Active() ? f->Q_Totalizacao_Romaneio.Fields(0).AsString() : "";
   ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
   EXPECT_TRUE(f->gravou);
   EXPECT_FALSE(f->vErro);
@@ -121,6 +120,9 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
   // The lists refreshed: the item shows what it got.
   EXPECT_EQ(f->Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 70011);
   EXPECT_DOUBLE_EQ(f->Q_Itens.FieldByName("PESADO").AsFloat(), 20.5);
+  ASSERT_TRUE(f->Q_Totalizacao_Romaneio.Active());
+  EXPECT_DOUBLE_EQ(f->Q_Totalizacao_Romaneio.FieldByName("PESO_LIQUIDO_TOTAL_ROMANEIO").AsFloat(), 20.5);
+  EXPECT_EQ(f->Q_Totalizacao_Romaneio.FieldByName("QUANTIDADE_ETIQUETA").AsInteger(), 1);
   EXPECT_EQ(f->EditCodBarra->Text.Get(), "");
   EXPECT_EQ(f->peso, 0);
   // Closed at the workstation's time, the oldest only.
@@ -134,7 +136,6 @@ TEST_F(ValidaCaixa, ABoxLabelIsValidatedAndBookedOnTheShownStation) {
   EXPECT_TRUE(f->pnlEtiquetaExpedida->Visible);
   op.Wait(1);
   EXPECT_FALSE(f->pnlEtiquetaExpedida->Visible);
-  (void)totais_antes;
 }
 
 TEST_F(ValidaCaixa, TheSameLabelReadTwiceIsRefusedSilentlyWithinTenSecondsOfTheServerClock) {
@@ -470,6 +471,22 @@ TEST_F(ValidaCaixa, TheCarcassMeetsItsOrderItemsDestinationMarket) {
        "UPDATE morvo_pec.destino_abate SET ph = 0;"
        "INSERT INTO morvo_pec.historico_anomalia VALUES (1, 77, 2), (2, 77, 1)",
        lado('1'), "Esta carcaça foi desclassificada para o Mercado Destino \"UE\" !\rMotivos: Contusão (16)"},
+      {"a market asking for matured carcasses",
+       "UPDATE morvo_pec.destino_abate SET ph = 0, tempo_maturacao = 1, qtde_tempo_maturacao = 24;"
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, numero_camara, "
+       "descricao_camara, data_fechamento, data_abertura, maturacao, valor_ph) VALUES (1, 77, 3, 'Câmara 3', "
+       "TIMESTAMP '2024-03-01 08:00:00', TIMESTAMP '2024-03-02 02:00:00', 1, 5.6)",
+       lado('1'),
+       "A quantidade de tempo de maturação - 24 hora(s) -  é maior que o intervalo entre o fechamento e a abertura da "
+       "câmara (3 - Câmara 3) - 18 hora(s) -. \rE o destino informado no Item do Pedido exige que seja maior ou "
+       "igual.!! (16)"},
+      {"an age bracket outside the market's",
+       "UPDATE morvo_pec.destino_abate SET ph = 0, exigencia_cronologia = 1, mes_minino_cronologia = 0, "
+       "mes_maximo_cronologia = 30;"
+       "INSERT INTO morvo_pec.classe_idade VALUES (1, 24, 36); UPDATE morvo_pec.registro_abate SET id_classe_idade = 1",
+       lado('1'),
+       "Esta carcaça possui uma cronologia(24 - 36) não válida para o Destino informado no Item do Pedido que prevê "
+       "Cronologia de \"0 à 30\". \rO destino informado no Item do Pedido exige que a Cronologia seja válida!! (16)"},
       {"without the EU flag and no classified slaughter asked, none",
        "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.parametros SET habilitado_ue = 0;"
        "INSERT INTO morvo_pec.historico_anomalia VALUES (1, 77, 1)",
@@ -499,7 +516,7 @@ TEST_F(ValidaCaixa, TheCarcassMeetsItsOrderItemsDestinationMarket) {
         "DELETE FROM morvo_pec.historico_anomalia; DELETE FROM morvo_pec.registro_abate_camara;"
         "DELETE FROM morvo_pec.destino_abate_anomalia; DELETE FROM morvo_pec.motivo_anomalia;"
         "DELETE FROM morvo_pec.destino_abate_procedencia; DELETE FROM morvo_pcp.quarteio;"
-        "DELETE FROM morvo_pec.registro_abate; DELETE FROM morvo_pec.lote_abate;"
+        "DELETE FROM morvo_pec.registro_abate; DELETE FROM morvo_pec.lote_abate; DELETE FROM morvo_pec.classe_idade;"
         "DELETE FROM morvo_pec.destino_abate WHERE id_destino_abate IN (7, 8)");
   }
 }
@@ -551,6 +568,90 @@ TEST_F(ValidaCaixa, TheFifoMessageDetailsListTheOlderBoxesByDate) {
                                               rtl::FormatDateTime("dd/mm", hoje - 3) + " 2 1.020,300"}));
   EXPECT_EQ(caixas, (std::vector<std::string>{"00000000001 20,500", "00000000002 19,800", "00000000007 1.000,500"}));
   EXPECT_EQ(nota, "*Não estão sendo consideradas etiquetas com Data Validade vencida");
+}
+
+TEST_F(ValidaCaixa, ShelfTwinsAndOneOpenReturnLetTheBoxGoOn) {
+  // Boxes 1 and 2 share the earliest validity on the shelves; box 1 is the smaller number.
+  Exec(
+      "INSERT INTO morvo_pcp.prateleira VALUES (1, 7, 2, 101);"
+      "INSERT INTO morvo_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, id_lote_entrada, nivel) "
+      "VALUES (1, 1, 1, 1, 1), (2, 1, 2, 2, 4);"
+      "UPDATE morvo_pcp.lote_entrada SET data_validade = current_date + 25 WHERE id_lote_entrada IN (1, 2);"
+      // One open return is allowed when the company says so.
+      "UPDATE morvo_ven.parametros SET expedir_com_uma_dev_pendente = 1;"
+      "INSERT INTO morvo_ven.lote_devolucao VALUES (1, NULL); INSERT INTO morvo_ven.item_lote_devolucao VALUES (1, 1);"
+      "UPDATE morvo_pcp.lote_entrada SET id_item_lote_devolucao = 1, liberado = 0 WHERE id_lote_entrada = 2");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  // The box read is its own older twin: silent.
+  ASSERT_TRUE(Le(f, Etiqueta("00000000001")));
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(mensagens.empty());
+  // Box 1 was the oldest but has left its place; box 2 waits for nobody.
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_TRUE(f->gravou);
+  EXPECT_TRUE(mensagens.empty());
+  // Another box of the same earliest validity still on a shelf: a warning, and the read goes on.
+  Exec(
+      "DELETE FROM morvo_ven.item_pedido_lote; UPDATE morvo_pcp.lote_entrada SET expedido = 0, "
+      "id_item_pedido_lote = NULL, id_item_lote_devolucao = NULL;"
+      "UPDATE morvo_pcp.item_prateleira SET id_lote_entrada = id_item_prateleira, id_item_pedido_lote = NULL");
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  ASSERT_TRUE(Le(f, Etiqueta("00000000002")));
+  EXPECT_TRUE(f->gravou);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0], "A caixa 00000000001 em 2/7/1/1 foi produzida anteriormente. Verifique! (14)");
+}
+
+TEST_F(ValidaCaixa, TheReversalBlockTakesAParentsBoxesOfTheSamePrefixOnlyWhenNamed) {
+  struct Caso {
+    const char* produto;  // the block's CODIGO_PRODUTO; empty: null
+    const char* restam;
+  };
+  for (const Caso& c : {Caso{"120", "X00000000000002A"}, Caso{"", "X00000000000001B X00000000000002A"}}) {
+    SCOPED_TRACE(c.produto);
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote_estorno; DELETE FROM morvo_ven.item_pedido_lote;"
+        "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, "
+        "sequencial_produto, quantidade, peso) VALUES (901, 70014, 'X00000000000001A', 121, 1, 20), "
+        "(902, 70014, 'X00000000000001B', 122, 1, 20), (903, 70014, 'X00000000000002A', 121, 1, 20)");
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    data::Query& q = f->Q_Estorna;
+    for (int i = 0; i < q.ParamCount(); ++i) {
+      q.Params()[i].SetDataType(data::FieldType::String);
+      q.Params()[i].Clear();
+    }
+    q.ParamByName("PRODUTO_COMPOSTO").SetAsInteger(0);
+    q.ParamByName("QUARTEIO").SetAsInteger(0);
+    if (*c.produto) q.ParamByName("CODIGO_PRODUTO").SetAsString(c.produto);
+    q.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(70014);
+    q.ParamByName("NUMERO").SetAsString("X00000000000001A");
+    q.ParamByName("Usuario").SetAsString("ANA");
+    q.ParamByName("DataOperacao").SetAsDateTime(DataHoraServidor());
+    q.ParamByName("Quantidade").SetAsFloat(3);
+    q.ParamByName("MotivoEstorno").SetAsFloat(1);
+    q.ExecSQL();
+    EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ' ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+              c.restam);
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
+}
+
+TEST_F(ValidaCaixa, ADatabaseErrorLeavesTheReadAfterTheCleanUp) {
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  Registra(f);
+  f->Q_VerificaItem.SQL().SetText("SELECT NUMERO_CAIXA FROM MORVO_VEN.TABELA_QUE_NAO_EXISTE");
+  f->CodBarra = Etiqueta("00000000001");
+  f->EditCodBarra->Text = f->CodBarra;
+  f->Edit_Carcaca->Text = "R1";
+  f->peso = 5;
+  EXPECT_ANY_THROW(f->validaEtiquetaCaixa());
+  EXPECT_EQ(f->EditCodBarra->Text.Get(), "");
+  EXPECT_EQ(f->Edit_Carcaca->Text.Get(), "");
+  EXPECT_EQ(f->peso, 0);
+  EXPECT_EQ(Linhas(), "0");
 }
 
 // ---- Refusals, one row each --------------------------------------------
@@ -698,6 +799,19 @@ const Refusal kRecusas[] = {
           "INSERT INTO morvo_pcp.analise_laboratorial_op VALUES (1, 55);"
           "UPDATE morvo_pcp.lote_entrada SET id_tabela_pcp = 55 WHERE id_lote_entrada = 1",
           "A caixa não pode ser expedida! A OP 55 está em processo de Análise Laboratorial [Salmonela] para o destino "
+          "União Europeia !",
+          14, true, true, true),
+    Linha("laboratory analysis not released",
+          "INSERT INTO morvo_pec.destino_abate (id_destino_abate, sigla, descricao) VALUES (7, 'UE', 'União Europeia');"
+          "INSERT INTO morvo_ven.ordem_venda (id_ordem_venda, id_destino_abate) VALUES (70, 7);"
+          "INSERT INTO morvo_ven.invoice VALUES (71, 70);"
+          "INSERT INTO morvo_ven.container (sequencial_pedido, numero_container, id_invoice) VALUES (7001, 'C1', 71);"
+          "INSERT INTO morvo_pcp.analise_tipo VALUES (1, 'Salmonela');"
+          "INSERT INTO morvo_pcp.analise_tipo_destino VALUES (1, 7);"
+          "INSERT INTO morvo_pcp.analise_laboratorial VALUES (1, 1, 'N');"
+          "INSERT INTO morvo_pcp.analise_laboratorial_op VALUES (1, 55);"
+          "UPDATE morvo_pcp.lote_entrada SET id_tabela_pcp = 55 WHERE id_lote_entrada = 1",
+          "A caixa não pode ser expedida! A OP 55 não foi liberada na Análise Laboratorial [Salmonela] para o destino "
           "União Europeia !",
           14, true, true, true),
     Linha("box already on this order",

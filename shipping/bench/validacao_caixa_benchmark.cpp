@@ -28,16 +28,19 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   using PlantaExpedicao::handle;
   void Start() {
     SetUp();
-    Exec("UPDATE morvo_ven.pedido SET fechado = 1;"
-         "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
-         "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-         "peso_minimo_expedicao = 0;"
-         "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
-         "WHERE sequencial_item_pedido = 70011");
+    Exec(
+        "UPDATE morvo_ven.pedido SET fechado = 1;"
+        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
+        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
+        "peso_minimo_expedicao = 0;"
+        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
+        "WHERE sequencial_item_pedido = 70011");
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->operador.mostra = [](const std::string& t, int, bool) { std::fprintf(stderr, "message: %s\n", t.c_str()); };
+    estacao->operador.mostra = [](const std::string& t, int, bool) {
+      std::fprintf(stderr, "message: %s\n", t.c_str());
+    };
   }
   void Stop() { TearDown(); }
   void TestBody() override {}
@@ -45,9 +48,10 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   std::string NovaCaixa() {
     const std::string id = std::to_string(500000 + ++caixas);
     const std::string numero = "5" + std::string(10 - id.size(), '0') + id;
-    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
-         "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES (" +
-         id + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, current_date + 20, 0, 0)");
+    Exec(
+        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+        "quantidade, codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) VALUES (" +
+        id + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, current_date + 20, 0, 0)");
     return numero;
   }
   // One statement, translated, sent alone with its values as text (by name, any case).
@@ -58,8 +62,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
       auto it = valores.find(rtl::UpperCase(p));
       v.push_back(it == valores.end() ? nullptr : it->second.c_str());
     }
-    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr,
-                               nullptr, 0);
+    PGresult* r =
+        PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
       std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
     PQclear(r);
@@ -96,24 +100,52 @@ void BM_ValidaCaixa(benchmark::State& state) {
     if (!f->gravou) std::fprintf(stderr, "not booked: %s\n", caixa.c_str());
     // The floor: the same statements, alone, on another box.
     const std::string piso_caixa = s.NovaCaixa();
-    std::map<std::string, std::string> v = {
-        {"NUMERO_CAIXA", piso_caixa}, {"CODIGO_EMPRESA", "1"}, {"SEQUENCIAL_PEDIDO", "7001"},
-        {"SEQUENCIAL_ITEM_PEDIDO", "70011"}, {"SEQUENCIAL_ROMANEIO", "700"}, {"CAMPO_CHAVE", "40"},
-        {"CODIGO_PRODUTO", "101"}, {"SEQUENCIAL_PRODUTO", "101"}, {"REMESSA_ARMAZENAGEM", "0"},
-        {"ID_DESTINO_ABATE", "0"}, {"ID", piso_caixa.substr(5)}, {"ITEM", "70011"}, {"PESO", "20"},
-        {"ALMOX", "10"}, {"TERMINAL", "ESTACAO-TESTE"}, {"INCLUIR_DEVOLUCAO_PEPS", "0"}};
+    std::map<std::string, std::string> v = {{"NUMERO_CAIXA", piso_caixa},
+                                            {"CODIGO_EMPRESA", "1"},
+                                            {"SEQUENCIAL_PEDIDO", "7001"},
+                                            {"SEQUENCIAL_ITEM_PEDIDO", "70011"},
+                                            {"SEQUENCIAL_ROMANEIO", "700"},
+                                            {"CAMPO_CHAVE", "40"},
+                                            {"CODIGO_PRODUTO", "101"},
+                                            {"SEQUENCIAL_PRODUTO", "101"},
+                                            {"REMESSA_ARMAZENAGEM", "0"},
+                                            {"ID_DESTINO_ABATE", "0"},
+                                            {"ID", piso_caixa.substr(5)},
+                                            {"ITEM", "70011"},
+                                            {"PESO", "20"},
+                                            {"ALMOX", "10"},
+                                            {"TERMINAL", "ESTACAO-TESTE"},
+                                            {"INCLUIR_DEVOLUCAO_PEPS", "0"}};
     auto t2 = Relogio::now();
     for (const char* campo : {"NUMERO_CAIXA", "CODIGO_FABRICA", "QUANTIDADE"}) {
       v["COLUNA_RELACIONADA"] = campo;
       s.Consulta("Q_ParametoCodigoBarras", v);
     }
-    s.Envia("SELECT IMPRIME_EMPRESA FROM MORVO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA", v);
-    for (const char* nome : {"Q_VerificaEtiquetaGancheira", "Q_VerificaParalisacao", "Q_DestinoAnalise",
-                             "Q_NumeroCaixa", "Q_VerificaItem", "Q_ValidaEmpresa", "Q_VerificaCaixasImportadas",
-                             "Q_LoteEntrada", "Q_LoteEntradaBloqueio", "Q_UtilizaPrateleira", "Q_LocalizaSimilares",
-                             "Q_ExisteCriterio", "Q_Linha", "Q_CampanhaItemPedido", "Q_CampanhaFIFO_Vigente", "Q_Linha",
-                             "Q_ItemPedidoCriterio", "Q_ItemPedidoCriterio", "Q_ExisteCriterio", "Q_ValidaPesoProduto",
-                             "Q_PesoMinimo", "Q_LocalizaSimilares", "Q_NumeroCaixa"})
+    s.Envia("SELECT IMPRIME_EMPRESA FROM MORVO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+            v);
+    for (const char* nome : {"Q_VerificaEtiquetaGancheira",
+                             "Q_VerificaParalisacao",
+                             "Q_DestinoAnalise",
+                             "Q_NumeroCaixa",
+                             "Q_VerificaItem",
+                             "Q_ValidaEmpresa",
+                             "Q_VerificaCaixasImportadas",
+                             "Q_LoteEntrada",
+                             "Q_LoteEntradaBloqueio",
+                             "Q_UtilizaPrateleira",
+                             "Q_LocalizaSimilares",
+                             "Q_ExisteCriterio",
+                             "Q_Linha",
+                             "Q_CampanhaItemPedido",
+                             "Q_CampanhaFIFO_Vigente",
+                             "Q_Linha",
+                             "Q_ItemPedidoCriterio",
+                             "Q_ItemPedidoCriterio",
+                             "Q_ExisteCriterio",
+                             "Q_ValidaPesoProduto",
+                             "Q_PesoMinimo",
+                             "Q_LocalizaSimilares",
+                             "Q_NumeroCaixa"})
       s.Consulta(nome, v);
     s.Envia("SELECT TERCEIROS FROM MORVO_MAT.ALMOXARIFADO WHERE CODIGO_ALMOXARIFADO = :ALMOX", v);
     // The booking's own statements.
@@ -121,13 +153,15 @@ void BM_ValidaCaixa(benchmark::State& state) {
     s.Envia("SELECT SYSDATE FROM DUAL", v);
     s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
     s.Envia("SELECT MIN(ID_REGISTRO_ABATE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP", v);
-    s.Envia("SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
-            "AND NVL(L.EXPEDIDO, 0) = 0",
-            v);
-    s.Envia("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
-            "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), "
-            ":ITEM, :ID, :PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
-            v);
+    s.Envia(
+        "SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
+        "AND NVL(L.EXPEDIDO, 0) = 0",
+        v);
+    s.Envia(
+        "INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
+        "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), "
+        ":ITEM, :ID, :PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
+        v);
     s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
     PQclear(PQexec(s.handle.get(), "COMMIT"));
     // The refresh.
