@@ -436,6 +436,32 @@ TEST(PartesPallet, OneWeighingSharedByStockWeightsAddsUpToIt) {
   }
 }
 
+TEST_F(LeituraNaEstacao, AHangingPalletWaitsForOneWeighingSharedByItsBoxesStockWeights) {
+  Exec("INSERT INTO morvo_pcp.pallet (id_pallet, codigo_empresa, numero_pallet, peso, expedido) VALUES "
+       "(7, 1, 'P7', 0, 0);"
+       "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 103;"
+       "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 "
+       "WHERE sequencial_item_pedido = 70015");
+  for (int c : {101, 102, 103}) NovaCx(c, 103);
+  Exec(
+      "UPDATE morvo_pcp.lote_entrada SET id_pallet = 7, peso = CASE id_lote_entrada WHEN 103 THEN 20 ELSE 10 END "
+      "WHERE id_lote_entrada IN (101, 102, 103)");
+  TF_ExpedicaoNovoDetalhe* f = Mostra(70015);
+  f->v_confirma_peso_expedicao = 1;
+  f->CodBarra = "P7";
+  bool carregou = false;
+  ASSERT_NO_THROW(carregou = f->CarregaPalletTendal());
+  ASSERT_TRUE(carregou);
+  EXPECT_EQ(f->NumEdit4->Value(), 3);
+  EXPECT_EQ(f->CodBarra, Caixa(101));
+  ASSERT_NO_THROW(f->PesaPalletTendal(41));
+  EXPECT_EQ(Scalar("SELECT string_agg(peso::text, ' ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+            "10.250 10.250 20.500")
+      << Mensagens();
+  EXPECT_TRUE(f->cdsPalletTendal.IsEmpty());
+  EXPECT_FALSE(f->vLendoPalletTendal);
+}
+
 // ---- Hooks -----------------------------------------------------------------
 
 TEST_F(LeituraNaEstacao, AHookWithoutWeighingBooksZeroSharesAndReversalLooksForShippedBoxes) {
