@@ -212,6 +212,15 @@ TEST_F(LeituraNaEstacao, TheDispatchTakesEachReadByItsRoad) {
   }
 }
 
+TEST_F(LeituraNaEstacao, AVersionTwoBoxWithoutStockLotThatBooksNothingIsNotFound) {
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  F_ExpedicaoNovo->versao_controle_estoque = 2;
+  Digita(f, RotuloCaixa(Caixa(98)));
+  EXPECT_EQ(Todas(), "0");
+  ASSERT_FALSE(mensagens.empty());
+  EXPECT_EQ(mensagens.back(), "Etiqueta não localizada ou já Expedida! (20)");
+}
+
 TEST_F(LeituraNaEstacao, LabelsWaitingForTheWeighingAreKeptWhenTheOperatorSaysNo) {
   Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
@@ -437,11 +446,12 @@ TEST(PartesPallet, OneWeighingSharedByStockWeightsAddsUpToIt) {
 }
 
 TEST_F(LeituraNaEstacao, AHangingPalletWaitsForOneWeighingSharedByItsBoxesStockWeights) {
-  Exec("INSERT INTO morvo_pcp.pallet (id_pallet, codigo_empresa, numero_pallet, peso, expedido) VALUES "
-       "(7, 1, 'P7', 0, 0);"
-       "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 103;"
-       "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 "
-       "WHERE sequencial_item_pedido = 70015");
+  Exec(
+      "INSERT INTO morvo_pcp.pallet (id_pallet, codigo_empresa, numero_pallet, peso, expedido) VALUES "
+      "(7, 1, 'P7', 0, 0);"
+      "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 103;"
+      "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 "
+      "WHERE sequencial_item_pedido = 70015");
   for (int c : {101, 102, 103}) NovaCx(c, 103);
   Exec(
       "UPDATE morvo_pcp.lote_entrada SET id_pallet = 7, peso = CASE id_lote_entrada WHEN 103 THEN 20 ELSE 10 END "

@@ -246,10 +246,10 @@ void TF_ExpedicaoNovoDetalhe::PesaPalletTendal(double peso_pallet) {
   const std::vector<double> partes = PartesPallet(peso_pallet, pesos);
 
   leitura::FimPesagem fim{*this, imprime, pedido, item, [this] {
-                             vLendoPalletTendal = false;
-                             cdsPalletTendal.EmptyDataSet();
-                             NumEdit4->SetValue(1);
-                           }};
+                            vLendoPalletTendal = false;
+                            cdsPalletTendal.EmptyDataSet();
+                            NumEdit4->SetValue(1);
+                          }};
 
   size_t n = 0;
   for (cdsPalletTendal.First(); !cdsPalletTendal.Eof(); cdsPalletTendal.Next(), ++n) {
