@@ -1,8 +1,9 @@
 // A box label read by the serial reader on a pseudo-terminal, from the
 // line's last byte to its booked row, against its floor in the same run: the
 // statements that read sent (captured from the session's protocol trace of
-// a second read of the same shape), sent alone on the same connection with
-// libpq after the booking they made was taken away again. Prints the 95th
+// a second read of the same shape), each prepared beforehand and then sent
+// alone on the same connection with libpq after the booking they made was
+// taken away again. Prints the 95th
 // percentile of each and their ratio. Not a test: run it by hand in a build
 // without sanitizers, with the private server up (scripts/db-server start;
 // the template loaded).
@@ -135,9 +136,34 @@ void BM_LeituraSerial(benchmark::State& state) {
     const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
     lido = static_cast<long>(texto.size());
     s.Desfaz(tracada);
+    // Each statement prepared beforehand, as the session has it, so that the
+    // floor is its round trips alone.
+    for (size_t k = 0; k < envios.size(); ++k)
+      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
+        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
+                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
     const auto t0 = Relogio::now();
-    for (const Envio& e : envios) recusados += Envia(conn, e) ? 0 : 1;
+    for (size_t k = 0; k < envios.size(); ++k) {
+      const Envio& e = envios[k];
+      if (e.tipos.empty() && e.valores.empty()) {
+        recusados += Envia(conn, e) ? 0 : 1;
+        continue;
+      }
+      std::vector<const char*> v;
+      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
+      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
+                                   nullptr, nullptr, 0);
+      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
+        ++recusados;
+        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
+      }
+      PQclear(r);
+    }
     piso.push_back(Us(Relogio::now() - t0));
+    PQclear(PQexec(conn, "ROLLBACK"));
+    for (size_t k = 0; k < envios.size(); ++k)
+      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
+        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
     PQclear(PQexec(conn, "ROLLBACK"));
     enviados += static_cast<int>(envios.size());
     s.Desfaz(tracada);
