@@ -474,7 +474,7 @@ TEST_F(LeituraNaEstacao, AHangingPalletWaitsForOneWeighingSharedByItsBoxesStockW
 
 // ---- Hooks -----------------------------------------------------------------
 
-TEST_F(LeituraNaEstacao, AHookWithoutWeighingBooksZeroSharesAndReversalLooksForShippedBoxes) {
+TEST_F(LeituraNaEstacao, AHookWithoutWeighingBooksZeroSharesAndReversalTakesItsShippedBoxesBack) {
   Exec("INSERT INTO morvo_pcp.gancheira (id_gancheira) VALUES (7), (8)");
   for (int c : {61, 62}) NovaCx(c);
   Exec("UPDATE morvo_pcp.lote_entrada SET id_gancheira = 7 WHERE id_lote_entrada IN (61, 62)");
@@ -495,6 +495,17 @@ TEST_F(LeituraNaEstacao, AHookWithoutWeighingBooksZeroSharesAndReversalLooksForS
   mensagens.clear();
   f->lerEtiquetaGancheira("G8", 0);
   EXPECT_EQ(Mensagens(), "Etiqueta de Gancheira não Localizada! (19)");
+  // Reversal mode takes the shipped boxes of hook 7 back.
+  mensagens.clear();
+  f->Estorno = true;
+  f->quantidadeEstorno = 5;
+  f->quantidadeEstornada = 0;
+  f->codigoMotivoEstorno = 3;
+  f->UsuarioEstorno = "ANA";
+  f->lerEtiquetaGancheira("G7", 0);
+  EXPECT_EQ(Todas(), "0") << Mensagens();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote_estorno"), "2");
+  EXPECT_EQ(f->quantidadeEstornada, 2);
 }
 
 TEST_F(LeituraNaEstacao, AConnectionKilledInTheMiddleOfAHookLeavesNoneOfItsUncommittedBoxes) {
