@@ -341,6 +341,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaPesagem();
   LigaEtiquetaLayout();
   LigaValidacao();
+  LigaLeitura();
   LigaEncerramento();
   LigaModoEstorno();
   LigaArquivoArmazem();

@@ -937,6 +937,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaValidacao();
   // The read itself, inside validaEtiquetaCaixa's clean-up.
   void LeEtiquetaCaixa();
+  // Reading roads (U_ExpedicaoNovoDetalhe_Leitura.cpp): the barcode field's
+  // exit and the serial reader's packets.
+  void LigaLeitura();
   void LigaEncerramento();
   void LigaModoEstorno();
   void LigaArquivoArmazem();

@@ -194,8 +194,7 @@ void TF_ExpedicaoNovoDetalhe::B_ManualClick(ui::Component*) {
   int feedback = 0;
   LeTipoLeitor(tipo, feedback);
   if (tipo == "S") DescartaNulosLeitor();
-  // 4. The window hands its reads to the station's reading roads once
-  // those are built; until then a confirmation says it is not connected.
+  // 4. The window hands each confirmed label to the station's reading roads.
   {
     struct Manual {
       TF_ExpedicaoNovoDetalhe* f;
@@ -208,6 +207,12 @@ void TF_ExpedicaoNovoDetalhe::B_ManualClick(ui::Component*) {
     ExpedicaoManual = true;
     F_ExpedicaoNovoManual = ui::Create<TF_ExpedicaoNovoManual>(this);
     F_ExpedicaoNovoManual->Caption = Estorno ? "Estorno Manual" : "Expedição Manual";
+    F_ExpedicaoNovoManual->EntregaEstacao = [this](const EntregaManual& e) {
+      if (e.gancheira)
+        lerEtiquetaGancheira(e.etiqueta, 0);
+      else
+        ExecutaLeituraManual(e.etiqueta);
+    };
     F_ExpedicaoNovoManual->ShowModal();
   }
   // 5.

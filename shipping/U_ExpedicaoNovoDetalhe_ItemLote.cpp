@@ -118,7 +118,9 @@ void TF_ExpedicaoNovoDetalhe::LiberaPrateleira(std::string_view numero_caixa) {
 void TF_ExpedicaoNovoDetalhe::DesmontaPalletCaixa() {
   if (!Q_LoteEntrada.Active() || Q_LoteEntrada.IsEmpty() || Q_LoteEntrada.FieldByName("ID_PALLET").IsNull()) return;
   const rtl::Variant pallet = Q_LoteEntrada.FieldByName("ID_PALLET").Value();
-  if (BuscaValor("MORVO_PCP.PALLET", "DESMONTAR_AUTOMATICO", "ID_PALLET", "", pallet).AsInteger() != 1) return;
+  // A pallet without the setting is not taken apart.
+  const rtl::Variant automatico = BuscaValor("MORVO_PCP.PALLET", "DESMONTAR_AUTOMATICO", "ID_PALLET", "", pallet);
+  if (automatico.IsNull() || automatico.AsInteger() != 1) return;
   try {
     Q_DesmontaPallet.ParamByName("ID_PALLET").SetValue(pallet);
     Q_DesmontaPallet.ExecSQL();

@@ -49,6 +49,8 @@ class ValidaCaixa : public PlantaExpedicao {
   // The station shown on order 7001, item 70011.
   TF_ExpedicaoNovoDetalhe* Mostra() {
     TF_ExpedicaoNovoDetalhe* f = Estacao();
+    // The field's own exit is the keyboard road; these reads call the validation directly.
+    f->EditCodBarra->OnExit = nullptr;
     f->Show();
     EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
     f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
