@@ -365,6 +365,9 @@ class EtiquetaClienteLeitura : public EtiquetaClienteCups {
   TF_ExpedicaoNovoDetalhe* Mostra() {
     TF_ExpedicaoNovoDetalhe* f = Estacao();
     f->Show();
+    // The validation is called here as the reading road would; the field's own exit
+    // would start a second read.
+    f->EditCodBarra->OnExit = nullptr;
     EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
     f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
     f->operador.mostra = [](const std::string& t, int, bool) { ADD_FAILURE() << t; };
