@@ -145,10 +145,12 @@ void Janela::CarregaParametrosBalanca() {
       ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
     }
   }
-  try {
-    AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
+  if (parametroPeriferico.balancaComunicacao == "S") {
+    try {
+      AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
+    } catch (const std::exception& e) {
+      ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
+    }
   }
   ComDataPacketBalanca->StartString = Caractere(parametroPeriferico.CaracterInicio);
   ComDataPacketBalanca->StopString = Caractere(parametroPeriferico.CaracterFim);
@@ -174,10 +176,12 @@ void Janela::cmbBalancaExit(ui::Component*) {
     b.UtilizaEstabilizacaoBalanca = static_cast<int16_t>(p.UtilizaEstabilizacaoBalanca);
     b.QuantidadeVerificacoesPeso = static_cast<int16_t>(p.QuantidadeVerificacaoPeso);
   }
-  try {
-    AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
+  if (parametroPeriferico.balancaComunicacao == "S") {
+    try {
+      AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
+    } catch (const std::exception& e) {
+      ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
+    }
   }
   FormaEntrada();
   ComDataPacketBalanca->StartString = Caractere(parametroPeriferico.CaracterInicio);

@@ -438,6 +438,16 @@ bool Janela::GravaCaixaRetorno() {
       if (idioma.IsNullOrEmpty()) throw semIdioma("Idioma da Etiqueta a ser Impressa não localizado!");
     }
 
+    // The per-piece weight of a hook, from the code composed at the weighing.
+    double pesoPeca = peso;
+    if (verificaGancheira()) {
+      try {
+        pesoPeca = valor("PESO_LIQUIDO");
+      } catch (const std::exception&) {
+        throw recusa("Peso do produto(" + rtl::FormatFloat("0.000", peso) + ") inválido !", 28);
+      }
+    }
+
     // Rows.
     data::Database* db = t.GetDatabase();
     if (db && !db->InTransaction()) db->StartTransaction();
@@ -479,7 +489,8 @@ bool Janela::GravaCaixaRetorno() {
         }
         double pesoLinha = peso;
         if (gancheira != 0) {
-          // The rows of a hook add up to the weighing.
+          // Each piece of a hook weighs what the composed code says; the rows add up to the weighing.
+          pesoLinha = pesoPeca;
           if (vArredondaPesoGancheira != 1 && etiquetas > 1 && i == etiquetas)
             pesoLinha = static_cast<double>(vPesoItem) - vPesoGancheiraLancado;
         } else if (balanca) {

@@ -48,7 +48,7 @@ double Janela::PesoPeca(double peso, int pecas, bool umaDecimal) {
 
 double Janela::PesoGravar(double liquido) {
   if (liquido <= 1 || liquido >= 300) return 0;
-  return rtl::RoundTo(liquido, -4);
+  return rtl::RoundTo(liquido, 4);
 }
 
 bool Janela::RecepcaoEncerrada(double id) {
