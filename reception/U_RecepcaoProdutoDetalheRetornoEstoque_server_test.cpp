@@ -2,6 +2,7 @@
 // invoice check, returned boxes read from their labels or weighed, their
 // rows, hooks, labels and pallets; the serial reader on a pseudo-terminal pair.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
@@ -496,6 +499,139 @@ TEST_F(RetornoEstoque, PalletizingNeedsTheStationsPrinterAndTheBoxThatFillsAPall
     EXPECT_FALSE(r.cbPaletizar->Checked());
     EXPECT_FALSE(r.pnlPaletizar->Visible());
   });
+}
+
+
+// ---- Serial scale ----
+
+// STX, "E" stable (or "I" not), 7 weight digits with 3 decimals, ETX: the
+// packet keeps STX, so the stability character is the second.
+std::string Quadro(const std::string& gramas, char estavel = 'E') {
+  return std::string("\x02") + estavel + gramas + "\x03";
+}
+
+class RetornoBalanca : public RetornoEstoque {
+ protected:
+  void SetUp() override {
+    RetornoEstoque::SetUp();
+    setenv("ClientName", "BALANCA-01", 1);
+    io::PathMap map = io::CurrentPathMap();
+    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
+    io::SetPathMap(std::move(map));
+    balanca.MapAs("COM3");
+    Exec(R"(
+      UPDATE morvo_ven.produto SET codigo_material = 55 WHERE sequencial_produto = 1;
+      INSERT INTO morvo_mat.estoque (codigo_almoxarifado, codigo_material, ativo) VALUES (1, 55, 1);
+      INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, balanca, porta,
+        bits_segundos, bits_dados, bits_parada, paridade, controle_fluxo, utiliza_rfid, porta_impressora_1)
+        VALUES (1, 'BALANCA-01', 1, 'generica', 'COM3', 9600, 8, 1, 'Nenhum', 'Nenhum', 0, 'LPT1');
+      INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca,
+        descricao_balanca, padrao, porta, comunicacao, detectar_porta_serial, inicio_string, fim_string,
+        caracter_estab, utiliza_estabilizacao_balanca, posicoes_estab, posicoes_peso, tamanho_string,
+        numero_decimais, quantidade_verificacao_peso, tamanho_buffer, sleep)
+        VALUES (10, 1, 'Mesa', 1, 'COM3', 'S', 0, 2, 3, 'E', 1, 2, 3, 7, 3, 0, 0, 400);)");
+    Expedida(701, "00001234");
+  }
+  void TearDown() override {
+    driver->Finish();
+    unsetenv("ClientName");
+    io::ResetPathMap();
+    RetornoEstoque::TearDown();
+  }
+  void Envia(const std::string& bytes) {
+    balanca.Write(bytes);
+    core::App().Loop().RunFor(50);
+  }
+  // Scale mode with the box typed: its product and pieces come from the invoice.
+  void Caixa(Operator& op, TF_Recepcao_Produto& l, Retorno& r) {
+    Balanca(l, r);
+    op.Type("edtNumeroCaixa", "00001234");
+    r.edtNumeroCaixaExit(r.edtNumeroCaixa);
+    EXPECT_EQ(r.edtProduto->Value(), 1010);
+    EXPECT_EQ(r.edtPecas->Value(), 2);
+    op.Focus("edtPesoBruto");
+  }
+  io::testing::PtyPair balanca;
+};
+
+TEST_F(RetornoBalanca, AStableFrameLightsTheLedAnUnstableOneNeverAndTheConfirmationRecordsTheBox) {
+  Abre(false, [&](Operator& op, TF_Recepcao_Produto& l, Retorno& r) {
+    ASSERT_TRUE(r.ComPortBalanca->Connected());
+    Caixa(op, l, r);
+    const int64_t antes = clock.NowMs();
+    Envia(Quadro("0010500", 'I'));
+    EXPECT_GE(clock.NowMs() - antes, 400);  // the station's wait, on the virtual clock
+    EXPECT_DOUBLE_EQ(r.edtPesoBruto->Value(), 10.5);
+    EXPECT_EQ(r.LedProduto->Color(), ui::colors::Gray);
+    EXPECT_FALSE(r.btnPesagem->Enabled());
+    Envia(Quadro("0010500"));
+    EXPECT_EQ(r.LedProduto->Color(), ui::colors::Lime);
+    EXPECT_TRUE(r.btnPesagem->Enabled());
+    EXPECT_EQ(r.txtPesoLiquido->Caption(), "10,500");  // the settings decimal separator
+    op.Click("btnPesagem");
+    EXPECT_EQ(r.edtNumeroCaixa->Text(), "");
+  });
+  EXPECT_EQ(Itens(), "00001234:10.5:2:B");
+}
+
+TEST_F(RetornoBalanca, AutomaticWeighingConfirmsTheFirstStableReadingAboveFifteenPercentOfTheGrossWeight) {
+  Exec("UPDATE morvo_ven.produto SET peso_bruto = 20 WHERE sequencial_produto = 1");  // 3 kg minimum
+  Abre(false, [&](Operator& op, TF_Recepcao_Produto& l, Retorno& r) {
+    Caixa(op, l, r);
+    r.ckbPesagemAutomatica->Enabled = true;
+    r.ckbPesagemAutomatica->Checked = true;
+    Envia(Quadro("0002500"));
+    EXPECT_EQ(Itens(), "");
+    Envia(Quadro("0010500"));
+  });
+  EXPECT_EQ(Itens(), "00001234:10.5:2:B");
+}
+
+TEST_F(RetornoBalanca, TheBoxThatFillsAPalletClosesAndLabelsItAndAClosedOneIsNotClosedAgain) {
+  Exec("UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 1 WHERE sequencial_produto = 1");
+  Exec("UPDATE morvo_pcp.parametros SET layout_pallet_homogeneo = 7 WHERE codigo_empresa = 1");
+  double pallet = 0;
+  Abre(false, [&](Operator& op, TF_Recepcao_Produto& l, Retorno& r) {
+    r.cbPaletizar->Checked = true;
+    r.cbPaletizarClick(r.cbPaletizar);
+    ASSERT_TRUE(r.pnlPaletizar->Visible());
+    EXPECT_EQ(r.cmbPortaImpressora->Text(), "LPT1");
+    Caixa(op, l, r);
+    Envia(Quadro("0010500"));
+    op.Click("btnPesagem");
+    pallet = rtl::StrToFloat(Scalar("SELECT id_pallet FROM morvo_ven.item_recepcao_produto"));
+    // Already "C": the frame's refresh leaves it as it is.
+    r.FechaPalletCompleto(1, pallet);
+  });
+  EXPECT_GT(pallet, 0);
+  EXPECT_EQ(Scalar("SELECT situacao FROM morvo_pcp.pallet"), "C");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.pallet"), "1");
+}
+
+
+TEST_F(RetornoBalanca, F3InTheEntityFieldWithTheFrameShownClosesThePalletThenOpensTheLookup) {
+  AbrePesquisa();
+  Exec("INSERT INTO morvo_pcp.pallet (id_pallet, tipo, situacao, sequencial_produto, origem, id_recepcao_produto) "
+       "VALUES (40, 'N', 'I', 1, 'R', 5)");
+  Exec("UPDATE morvo_pcp.lote_entrada SET id_pallet = 40 WHERE id_lote_entrada = 701");
+  // The frame's close asks first (answered No here), then the lookup opens.
+  driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Deseja encerrar o Pallet: 40 e emitir a etiqueta do mesmo?",
+                        ui::mrNo);
+  bool pesquisou = false;
+  driver->OnForm("F_PesquisaGlobal5", [&](Operator& op) {
+    pesquisou = true;
+    op.Press(ui::VK_ESCAPE);
+  });
+  Abre(false, [&](Operator& op, TF_Recepcao_Produto&, Retorno& r) {
+    r.cbPaletizar->Checked = true;
+    r.cbPaletizarClick(r.cbPaletizar);
+    ASSERT_TRUE(r.pnlPaletizar->Visible());
+    // No box of this reception yet: the entity lookup is free; the frame shows the product's pallet.
+    r.F_FramePaletizar1->AtualizaGridPallet(1, 1, 0, 5);
+    op.Focus("edtEntidade");
+    op.Press(ui::VK_F3);
+  });
+  EXPECT_TRUE(pesquisou);
 }
 
 // ---- Serial reader ----
