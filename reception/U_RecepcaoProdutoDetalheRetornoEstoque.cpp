@@ -126,8 +126,8 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   edtPesoBruto->ReadOnly = true;
   edtPecas = Rotulado<ui::NumEdit>(this, "edtPecas", g, lblPecas, "lblPecas", "Peças");
   edtPecas->Decimals = 0;
-  edtDataValidade = Rotulado<ui::DateEdit>(this, "edtDataValidade", g, lblDataValidade, "lblDataValidade",
-                                           "Data Validade");
+  edtDataValidade =
+      Rotulado<ui::DateEdit>(this, "edtDataValidade", g, lblDataValidade, "lblDataValidade", "Data Validade");
   edtDataAbate = Rotulado<ui::DateEdit>(this, "edtDataAbate", g, lblDataAbate, "lblDataAbate", "Data Abate");
   edtNumeroLote = Rotulado<ui::Edit>(this, "edtNumeroLote", g, lblNumeroLote, "lblNumeroLote", "Número Lote");
   edtNumeroLote->MaxLength = 30;
@@ -206,14 +206,14 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   cbPaletizar->OnClick = [this](ui::Component* s) { cbPaletizarClick(s); };
   cmbPortaImpressora->OnChange = [this](ui::Component* s) { cmbPortaImpressoraChange(s); };
   ckbGancheira->OnClick = [this](ui::Component*) { spnGancheira->Enabled = ckbGancheira->Checked(); };
-  for (auto [campo, botao] : std::initializer_list<std::pair<ui::WinControl*, ui::SpeedButton*>>{
-           {edtEntidade, btnEntidade},
-           {edtNumeroDocumento, btnNumeroDocumento},
-           {edtAlmoxarifado, btnAlmoxarifado},
-           {edtDestino, btnDestino},
-           {edtIdioma, btnIdioma},
-           {edtProduto, btnProduto},
-           {edtNumeroCaixa, btnNumeroCaixa}}) {
+  for (auto [campo, botao] :
+       std::initializer_list<std::pair<ui::WinControl*, ui::SpeedButton*>>{{edtEntidade, btnEntidade},
+                                                                           {edtNumeroDocumento, btnNumeroDocumento},
+                                                                           {edtAlmoxarifado, btnAlmoxarifado},
+                                                                           {edtDestino, btnDestino},
+                                                                           {edtIdioma, btnIdioma},
+                                                                           {edtProduto, btnProduto},
+                                                                           {edtNumeroCaixa, btnNumeroCaixa}}) {
     campo->OnKeyDown = [this, b = botao](ui::Component*, uint16_t& k, ui::ShiftState) { TeclaPesquisa(b, k); };
     botao->OnClick = [this, b = botao](ui::Component*) { Pesquisa(b); };
   }

@@ -18,8 +18,8 @@
 #include "reception/Consulta.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
-#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+#include "reception/U_Recepcao_Produto.h"
 
 using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
@@ -265,8 +265,8 @@ void Janela::edtEntidadeExit(ui::Component*) {
   if (!Editando()) return;
   data::Query& t = lista_->MainTable;
   t.FieldByName("Nome Entidade")
-      .SetValue(BuscaValor("MORVO_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "",
-                           t.FieldByName("Código Entidade").Value()));
+      .SetValue(
+          BuscaValor("MORVO_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "", t.FieldByName("Código Entidade").Value()));
 }
 
 void Janela::edtAlmoxarifadoExit(ui::Component*) {
@@ -420,9 +420,10 @@ void Janela::Q_ItemRecepcaoProdutoAfterScroll(data::DataSet& d) {
   edtDataRecepcao->ReadOnly = !livre;
   btnEntidade->Enabled = livre;
   btnNumeroDocumento->Enabled = livre;
-  if (vAtivo) F_FramePaletizar1->AtualizaGridPallet(ProdutoAtual(), 1, 0, Cabecalho("ID_RECEPCAO_PRODUTO").empty()
-                                                                               ? 0
-                                                                               : rtl::StrToFloat(Cabecalho("ID_RECEPCAO_PRODUTO")));
+  if (vAtivo)
+    F_FramePaletizar1->AtualizaGridPallet(
+        ProdutoAtual(), 1, 0,
+        Cabecalho("ID_RECEPCAO_PRODUTO").empty() ? 0 : rtl::StrToFloat(Cabecalho("ID_RECEPCAO_PRODUTO")));
 }
 
 // ---- Keys ----
@@ -498,12 +499,15 @@ void Janela::Pesquisa(ui::SpeedButton* botao) {
                {"CODIGO_ENTIDADE", Cabecalho("Código Entidade")}};
   } else if (botao == btnAlmoxarifado) {
     campo = edtAlmoxarifado, coluna = "Código Almoxarifado", saida = [this] { edtAlmoxarifadoExit(edtAlmoxarifado); };
-    sql = "SELECT /*PRG #316*/ A.NOME \"Nome\", A.CODIGO_ALMOXARIFADO \"Código\" FROM MORVO_MAT.V_ALMOXARIFADO A "
-          "WHERE A.CODIGO_EMPRESA = " + empresa;
+    sql =
+        "SELECT /*PRG #316*/ A.NOME \"Nome\", A.CODIGO_ALMOXARIFADO \"Código\" FROM MORVO_MAT.V_ALMOXARIFADO A "
+        "WHERE A.CODIGO_EMPRESA = " +
+        empresa;
   } else if (botao == btnDestino) {
     campo = edtDestino, coluna = "CODIGO_DESTINO", saida = [this] { edtDestinoExit(edtDestino); };
-    sql = std::string("SELECT /*PRG #316*/ D.DESCRICAO \"Descrição\", D.CODIGO_DESTINO \"Código\" "
-                      "FROM MORVO_VEN.DESTINO_RECEPCAO_PRODUTO D WHERE D.ATIVO = 1 AND D.ID_CAMARA IS ") +
+    sql = std::string(
+              "SELECT /*PRG #316*/ D.DESCRICAO \"Descrição\", D.CODIGO_DESTINO \"Código\" "
+              "FROM MORVO_VEN.DESTINO_RECEPCAO_PRODUTO D WHERE D.ATIVO = 1 AND D.ID_CAMARA IS ") +
           (vPermiteEnderecarCamara ? "NOT NULL" : "NULL");
   } else if (botao == btnIdioma) {
     campo = edtIdioma, saida = [this] { edtIdiomaExit(edtIdioma); };
@@ -515,26 +519,30 @@ void Janela::Pesquisa(ui::SpeedButton* botao) {
         "FROM MORVO_VEN.ITEM_PEDIDO_LOTE IPL JOIN MORVO_VEN.ITEM_PEDIDO IP "
         "ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO JOIN MORVO_MAT.NOTA_SAIDA N "
         "ON N.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO JOIN MORVO_PCP.LOTE_ENTRADA L "
-        "ON L.ID_LOTE_ENTRADA = IPL.ID_LOTE_ENTRADA JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+        "ON L.ID_LOTE_ENTRADA = IPL.ID_LOTE_ENTRADA JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
+        "L.SEQUENCIAL_PRODUTO "
         "WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA";
     valores = {{"SEQUENCIAL_NOTA_SAIDA", t.FieldByName("SEQUENCIAL_NOTA_SAIDA").Value()}};
   } else if (botao == btnNumeroCaixa) {
     campo = edtNumeroCaixa, resultado = 1, saida = [this] { edtNumeroCaixaExit(edtNumeroCaixa); };
     sql =
-        "SELECT /*PRG #316*/ IPL.NUMERO_CAIXA \"Numero Caixa\", P.CODIGO_PRODUTO \"Código Produto\", IPL.PESO \"Peso\", "
+        "SELECT /*PRG #316*/ IPL.NUMERO_CAIXA \"Numero Caixa\", P.CODIGO_PRODUTO \"Código Produto\", IPL.PESO "
+        "\"Peso\", "
         "IPL.QUANTIDADE \"Quantidade\" FROM MORVO_VEN.ITEM_PEDIDO_LOTE IPL JOIN MORVO_PCP.LOTE_ENTRADA L "
         "ON L.ID_LOTE_ENTRADA = IPL.ID_LOTE_ENTRADA JOIN MORVO_VEN.ITEM_PEDIDO IP "
         "ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO JOIN MORVO_MAT.NOTA_SAIDA N "
-        "ON N.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+        "ON N.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
+        "L.SEQUENCIAL_PRODUTO "
         "WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND IPL.NUMERO_CAIXA NOT IN "
-        "(SELECT I.NUMERO_CAIXA FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO "
+        "(SELECT I.NUMERO_CAIXA FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = "
+        ":ID_RECEPCAO_PRODUTO "
         "AND I.NUMERO_CAIXA IS NOT NULL) AND (:CODIGO_PRODUTO IS NULL OR P.CODIGO_PRODUTO = :CODIGO_PRODUTO)";
     const bool filtra = edtProduto->Value() > 0 && !vCodigoPesagemAntigo.IsNullOrEmpty() &&
                         vCodigoPesagemAntigo.AsDouble() == edtProduto->Value();
-    valores = {{"SEQUENCIAL_NOTA_SAIDA", t.FieldByName("SEQUENCIAL_NOTA_SAIDA").Value()},
-               {"ID_RECEPCAO_PRODUTO", t.FieldByName("ID_RECEPCAO_PRODUTO").Value()},
-               {"CODIGO_PRODUTO", filtra ? rtl::Variant(rtl::FormatFloat("0", edtProduto->Value()))
-                                         : rtl::Variant::Null()}};
+    valores = {
+        {"SEQUENCIAL_NOTA_SAIDA", t.FieldByName("SEQUENCIAL_NOTA_SAIDA").Value()},
+        {"ID_RECEPCAO_PRODUTO", t.FieldByName("ID_RECEPCAO_PRODUTO").Value()},
+        {"CODIGO_PRODUTO", filtra ? rtl::Variant(rtl::FormatFloat("0", edtProduto->Value())) : rtl::Variant::Null()}};
   } else {
     return;
   }

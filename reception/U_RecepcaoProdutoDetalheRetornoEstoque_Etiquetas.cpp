@@ -9,8 +9,8 @@
 #include "reception/Consulta.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
-#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+#include "reception/U_Recepcao_Produto.h"
 
 using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
@@ -33,8 +33,7 @@ void Janela::ImprimeEtiquetaCaixa(double idGancheira, long double idItem) {
     const bool linha = Q_ParametrosProducao.Active() && !Q_ParametrosProducao.IsEmpty();
     const double layout = linha ? Q_ParametrosProducao.FieldByName("LAYOUT_GANCHEIRA").AsFloat() : 0;
     if (layout == 0) {
-      MensagemExpedicao("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!",
-                        19);
+      MensagemExpedicao("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!", 19);
       return;
     }
     etq.idLayoutImpressao = layout;
@@ -83,7 +82,8 @@ void Janela::ckbImprimeEtiquetaClick(ui::Component*) {
 
 void Janela::cbPaletizarClick(ui::Component*) {
   if (cbPaletizar->Checked()) {
-    const bool semPorta = qryBalanca.IsEmpty() || rtl::Trim(qryBalanca.FieldByName("PORTA_IMPRESSORA_1").AsString()).empty();
+    const bool semPorta =
+        qryBalanca.IsEmpty() || rtl::Trim(qryBalanca.FieldByName("PORTA_IMPRESSORA_1").AsString()).empty();
     if (semPorta) {
       ui::MessageDlg(
           "Atenção! É para realizar Paletização é necessário configurar a Impressora nos Parametros de "
@@ -112,7 +112,9 @@ void Janela::PreparaFrame() {
   f.porta_impressora = cmbPortaImpressora->Text();
 }
 
-void Janela::cmbPortaImpressoraChange(ui::Component*) { F_FramePaletizar1->porta_impressora = cmbPortaImpressora->Text(); }
+void Janela::cmbPortaImpressoraChange(ui::Component*) {
+  F_FramePaletizar1->porta_impressora = cmbPortaImpressora->Text();
+}
 
 void Janela::FechaPalletCompleto(double sequencial_produto, double idPallet) {
   TF_FramePaletizar& f = *F_FramePaletizar1;

@@ -14,8 +14,8 @@
 #include "reception/Consulta.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
-#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+#include "reception/U_Recepcao_Produto.h"
 
 using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
@@ -180,7 +180,8 @@ double Janela::CriaGancheira(double sequencial_produto) {
 
 bool Janela::GravaCaixaRetorno() {
   data::Query& t = lista_->MainTable;
-  if (edtDataValidade->Visible() && edtDataValidade->IsEmpty() && ParametroLista("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1) {
+  if (edtDataValidade->Visible() && edtDataValidade->IsEmpty() &&
+      ParametroLista("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1) {
     MensagemExpedicao("Atenção! Informe a Data de Validade!", 22);
     if (edtDataValidade->CanFocus()) edtDataValidade->SetFocus();
     return false;
@@ -235,12 +236,14 @@ bool Janela::GravaCaixaRetorno() {
     if (Q_LocalizaCaixa.SQL().Count() == 0)
       Sql(Q_LocalizaCaixa, "Q_LocalizaCaixa",
           "SELECT /*PRG #316*/ P.CODIGO_PRODUTO, L.SEQUENCIAL_PRODUTO, L.ID_LINHA_PRODUCAO, L.DATA_PRODUCAO, "
-          "L.DATA_ABATE, L.TARA_EMBALAGEM, L.TARA_CAIXA, L.TARA_TOTAL, L.QUANTIDADE, NVL(L.PESO_EXPEDIDO, L.PESO) PESO, "
+          "L.DATA_ABATE, L.TARA_EMBALAGEM, L.TARA_CAIXA, L.TARA_TOTAL, L.QUANTIDADE, NVL(L.PESO_EXPEDIDO, L.PESO) "
+          "PESO, "
           "NVL(L.CANCELADO, 0) CANCELADO, "
           "(SELECT COUNT(1) FROM MORVO_PCP.LOTE_ENTRADA X WHERE X.NUMERO_CAIXA = L.NUMERO_CAIXA "
           "AND (X.EXPEDIDO = 1 OR X.ID_ITEM_PEDIDO_LOTE IS NOT NULL)) EXPEDIDO, "
           "(SELECT COUNT(1) FROM MORVO_VEN.ITEM_PEDIDO_LOTE IPL WHERE IPL.NUMERO_CAIXA = L.NUMERO_CAIXA AND EXISTS "
-          "(SELECT 1 FROM MORVO_PCP.LOTE_ENTRADA X WHERE X.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE, "
+          "(SELECT 1 FROM MORVO_PCP.LOTE_ENTRADA X WHERE X.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) "
+          "TEM_ITEM_LOTE, "
           "(SELECT COUNT(1) FROM MORVO_PCP.LOTE_ENTRADA X JOIN MORVO_VEN.ITEM_RECEPCAO_PRODUTO XI "
           "ON XI.ID_ITEM_RECEPCAO_PRODUTO = X.ID_ITEM_RECEPCAO_PRODUTO JOIN MORVO_VEN.RECEPCAO_PRODUTO XR "
           "ON XR.ID_RECEPCAO_PRODUTO = XI.ID_RECEPCAO_PRODUTO WHERE X.NUMERO_CAIXA = L.NUMERO_CAIXA "
@@ -251,7 +254,8 @@ bool Janela::GravaCaixaRetorno() {
           "FROM MORVO_PCP.LOTE_ENTRADA L JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
           "LEFT JOIN MORVO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO "
           "LEFT JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO "
-          "WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA AND (R.CODIGO_EMPRESA = :CODIGO_EMPRESA OR R.ID_RECEPCAO_PRODUTO IS NULL) "
+          "WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA AND (R.CODIGO_EMPRESA = :CODIGO_EMPRESA OR R.ID_RECEPCAO_PRODUTO IS "
+          "NULL) "
           "ORDER BY L.ID_LOTE_ENTRADA DESC");
     Q_LocalizaCaixa.Close();
     Q_LocalizaCaixa.ParamByName("NUMERO_CAIXA").SetAsString(caixa);
@@ -301,7 +305,8 @@ bool Janela::GravaCaixaRetorno() {
       if (h.FieldByName("CANCELADO").AsInteger() == 1)
         throw recusa("Esta caixa está cancelada. Não será possível recepcioná-la!", 18);
       if (devolvido != 0 && devolvido >= expedido) throw recusa("Este produto já Retornou ao Estoque!", 28);
-      if (vInformouCaixa && ((itemLote != 0 && expedido == 0) || (itemLote != 0 && expedido != 0 && itemLote < recepcao)))
+      if (vInformouCaixa &&
+          ((itemLote != 0 && expedido == 0) || (itemLote != 0 && expedido != 0 && itemLote < recepcao)))
         throw recusa("Tipo Recepção inválido! Este produto não foi expedido!", 18);
     }
 
@@ -431,7 +436,8 @@ bool Janela::GravaCaixaRetorno() {
         return Recusa{};
       };
       try {
-        idioma = BuscaValor("MORVO_PCP.IDIOMA", "ID_IDIOMA", "ID_IDIOMA", "", rtl::StrToFloat(rtl::Trim(edtIdioma->Text())));
+        idioma =
+            BuscaValor("MORVO_PCP.IDIOMA", "ID_IDIOMA", "ID_IDIOMA", "", rtl::StrToFloat(rtl::Trim(edtIdioma->Text())));
       } catch (const std::exception&) {
         throw semIdioma("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!");
       }

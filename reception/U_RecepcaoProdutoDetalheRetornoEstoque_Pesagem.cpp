@@ -16,11 +16,11 @@
 #include "platform/ui/keys.h"
 #include "reception/Consulta.h"
 #include "reception/U_Mensagem_Expedicao.h"
+#include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
 #include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
-#include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 
 using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
@@ -80,7 +80,8 @@ bool Janela::validaCaixa(int16_t forma, const std::string& numeroCaixa) {
       "ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO JOIN MORVO_VEN.PEDIDO PE "
       "ON PE.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO JOIN MORVO_MAT.NOTA_SAIDA N "
       "ON N.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
-      "L.SEQUENCIAL_PRODUTO WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND IPL.NUMERO_CAIXA = :NUMERO_CAIXA "
+      "L.SEQUENCIAL_PRODUTO WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND IPL.NUMERO_CAIXA = "
+      ":NUMERO_CAIXA "
       "UNION "
       "SELECT L.NUMERO_CAIXA, P.CODIGO_PRODUTO, L.PESO, L.QUANTIDADE, "
       "CASE WHEN EXISTS (SELECT 1 FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = "
@@ -94,8 +95,7 @@ bool Janela::validaCaixa(int16_t forma, const std::string& numeroCaixa) {
   q.ParamByName("NUMERO_CAIXA").SetAsString(numeroCaixa);
   q.Open();
   if (q.IsEmpty()) {
-    MensagemExpedicao(
-        "Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado!", 14);
+    MensagemExpedicao("Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado!", 14);
     return false;
   }
   if (q.FieldByName("CAIXAJALIDA").AsInteger() == 1) {
@@ -127,7 +127,8 @@ void Janela::edtProdutoExit(ui::Component*) {
     }
     reception::Consulta q(
         "SELECT /*PRG #316*/ P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.PERMITE_PESO_PADRAO, "
-        "P.TIPO_PESO_PADRAO, NVL(P.TARA_PRODUCAO, 0) + NVL(P.TARA_CARRETILHA, 0) + NVL(P.TARA_GANCHEIRA, 0) TARA_TOTAL, "
+        "P.TIPO_PESO_PADRAO, NVL(P.TARA_PRODUCAO, 0) + NVL(P.TARA_CARRETILHA, 0) + NVL(P.TARA_GANCHEIRA, 0) "
+        "TARA_TOTAL, "
         "P.PESO_LIQUIDO, NVL(P.PESO_BRUTO * 0.15, 0) PESO_MINIMO_PRODUTO, P.APURACAO_QUANTIDADE_EXPEDIDA, "
         "P.UTILIZA_GANCHEIRA, P.QUANTIDADE_CAIXA_PALLET, G.NOME GRUPO, F.NOME FAMILIA "
         "FROM MORVO_VEN.PRODUTO P LEFT JOIN MORVO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
@@ -310,8 +311,8 @@ bool Janela::AlmoxarifadoInativo() {
 
 bool Janela::ExecutaPesagem() {
   if (edtDataValidade->Visible() && !edtDataValidade->IsEmpty()) {
-    const rtl::DateTime referencia = !edtDataAbate->IsEmpty() ? edtDataAbate->Date()
-                                                              : rtl::DateTime{std::floor(DataHoraServidor().value)};
+    const rtl::DateTime referencia =
+        !edtDataAbate->IsEmpty() ? edtDataAbate->Date() : rtl::DateTime{std::floor(DataHoraServidor().value)};
     if (edtDataValidade->Date().value < referencia.value) {
       ui::MessageDlg("Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate.",
                      ui::MsgDlgType::Error, ui::mbOK);
@@ -398,7 +399,8 @@ codigo_barras::Layout Janela::LayoutCodigoBarras(double comprimento) {
 namespace {
 
 std::string SemLayout(size_t n) {
-  return "É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra!\n\rCódigo de Barras lido com " +
+  return "É necessário parametrizar o Código de Barras no Parâmetros de Código de Barra!\n\rCódigo de Barras lido "
+         "com " +
          std::to_string(n) + " posições.";
 }
 
@@ -475,8 +477,8 @@ void Janela::AtivaBalanca(bool ativar) {
 
 void Janela::AtualizaStatusBalanca() {
   if (!gbPesagem->Visible()) return;
-  LedProduto->Hint = ComPortBalanca->Connected() && ComDataPacketBalanca->OnPacket ? "Balança Ativada."
-                                                                                   : "Balança Desativada.";
+  LedProduto->Hint =
+      ComPortBalanca->Connected() && ComDataPacketBalanca->OnPacket ? "Balança Ativada." : "Balança Desativada.";
 }
 
 void Janela::ReativaBalanca() {

@@ -19,8 +19,8 @@
 #include "platform/ui/keys.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
-#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/reception_test_support.h"
 
 namespace {
@@ -88,19 +88,22 @@ class RetornoEstoque : public reception::testing::RecepcaoTest {
   // A box of the product shipped on order `item` (801: invoice 4321).
   void Expedida(int id, const std::string& caixa, double peso = 10.5, int item = 801) {
     const std::string i = std::to_string(id);
-    Exec("INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada, "
-         "numero_caixa, quantidade, peso) VALUES (" + i + ", " + std::to_string(item) + ", " + i + ", '" + caixa +
-         "', 2, " + std::to_string(peso) + ")");
-    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
-         "quantidade, data_producao, tara_total, id_item_pedido_lote, expedido) VALUES (" + i + ", 1, '" + caixa +
-         "', 1, " + std::to_string(peso) + ", 2, DATE '2024-03-01', 0.5, " + i + ", 1)");
+    Exec(
+        "INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada, "
+        "numero_caixa, quantidade, peso) VALUES (" +
+        i + ", " + std::to_string(item) + ", " + i + ", '" + caixa + "', 2, " + std::to_string(peso) + ")");
+    Exec(
+        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+        "quantidade, data_producao, tara_total, id_item_pedido_lote, expedido) VALUES (" +
+        i + ", 1, '" + caixa + "', 1, " + std::to_string(peso) + ", 2, DATE '2024-03-01', 0.5, " + i + ", 1)");
   }
   // A box sold on the invoice's retail coupon only.
   void NoCupom(int id, const std::string& caixa) {
     const std::string i = std::to_string(id);
-    Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
-         "quantidade, data_producao, expedido) VALUES (" + i + ", 1, '" + caixa +
-         "', 1, 7.25, 1, DATE '2024-03-02', 1)");
+    Exec(
+        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso, "
+        "quantidade, data_producao, expedido) VALUES (" +
+        i + ", 1, '" + caixa + "', 1, 7.25, 1, DATE '2024-03-02', 1)");
     Exec("INSERT INTO morvo_pdv.cupom_item (id_cupom_item, id_cupom, id_lote_entrada) VALUES (" + i + ", 950, " + i +
          ")");
   }
@@ -201,7 +204,8 @@ TEST_F(RetornoEstoque, TheListOpensTheWindowForNewAndChangedStockReturnsAndAClos
 
   Exec("UPDATE morvo_ven.recepcao_produto SET data_encerramento = current_date WHERE id_recepcao_produto = 5");
   encerrada = true;
-  driver->ExpectMessage(ui::MsgDlgType::Information, "Recepção Encerrada !!!\rSerá possível somente visualizar os dados.");
+  driver->ExpectMessage(ui::MsgDlgType::Information,
+                        "Recepção Encerrada !!!\rSerá possível somente visualizar os dados.");
   aberta = false;
   Abre(false, [&](Operator&, TF_Recepcao_Produto&, Retorno& r) {
     aberta = true;
@@ -302,9 +306,10 @@ TEST_F(RetornoEstoque, AShippedBoxReadFromItsLabelIsRecordedOnceWithItsShippedWe
     EXPECT_FALSE(Le(r, Etiqueta("00005555")));
   });
   EXPECT_EQ(Itens(), "00001234:10.25:2:L");
-  EXPECT_EQ(mensagens, (std::vector<std::string>{
-                           "Atenção!\rEsta Caixa ja foi recepcionada! @28",
-                           "Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado! @14"}));
+  EXPECT_EQ(mensagens,
+            (std::vector<std::string>{
+                "Atenção!\rEsta Caixa ja foi recepcionada! @28",
+                "Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado! @14"}));
 }
 
 TEST_F(RetornoEstoque, ABoxOnlyOnTheInvoicesRetailCouponIsAccepted) {
@@ -317,8 +322,9 @@ TEST_F(RetornoEstoque, ABoxAlreadyBackInStockIsRefusedAndShippedAgainIsReceivedA
   Expedida(701, "00001234");
   // An earlier stock return of the box, in another (closed) reception.
   Recepcao(6, "N", "L", "encerrada");
-  Exec("INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
-       "sequencial_produto, numero_caixa, peso, quantidade) VALUES (60, 6, 1, '00001234', 10, 2)");
+  Exec(
+      "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+      "sequencial_produto, numero_caixa, peso, quantidade) VALUES (60, 6, 1, '00001234', 10, 2)");
   Mensagens();
   Abre(false, [&](Operator&, TF_Recepcao_Produto&, Retorno& r) { EXPECT_FALSE(Le(r, Etiqueta("00001234"))); });
   EXPECT_EQ(mensagens, std::vector<std::string>{"Este produto já Retornou ao Estoque! @28"});
@@ -356,8 +362,9 @@ TEST_F(RetornoEstoque, ABoxWithoutHistoryIsReadFromItsCodeWithTwoDecimalsByDefau
   Recepcao(7, "C", "L", "aberta");
   Exec("UPDATE morvo_ven.recepcao_produto SET codigo_empresa = 2 WHERE id_recepcao_produto = 7");
   Expedida(701, "00001234");
-  Exec("INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
-       "sequencial_produto, numero_caixa, peso, quantidade) VALUES (70, 7, 1, '00009999', 1, 1)");
+  Exec(
+      "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+      "sequencial_produto, numero_caixa, peso, quantidade) VALUES (70, 7, 1, '00009999', 1, 1)");
   // The company's own lot row is moved to company 2's reception.
   Exec("UPDATE morvo_pcp.lote_entrada SET id_item_recepcao_produto = 70 WHERE id_lote_entrada = 701");
   for (const Caso& c : casos) {
@@ -385,10 +392,20 @@ TEST(RetornoEstoqueRegras, TheComposedCodeAndTheWeightsOfAWeighing) {
   EXPECT_DOUBLE_EQ(Retorno::PesoPeca(10, 3, true), 3.3);
   const rtl::DateTime dia = rtl::EncodeDate(2024, 3, 15);
   EXPECT_EQ(Retorno::CodigoPesagem("1234", false, "7891000001234", 3.333, dia),
-            "00001234" "7891000001234" "0003333" "3" "240315" "01");
+            "00001234"
+            "7891000001234"
+            "0003333"
+            "3"
+            "240315"
+            "01");
   // With the company prefix: an 11-digit box number.
   EXPECT_EQ(Retorno::CodigoPesagem("1234001", true, "7891000001234", 12.5, dia),
-            "00001234001" "7891000001234" "0012500" "3" "240315" "01");
+            "00001234001"
+            "7891000001234"
+            "0012500"
+            "3"
+            "240315"
+            "01");
   struct Caso {
     double liquido, gravar;
   };
@@ -428,7 +445,7 @@ TEST_F(RetornoEstoque, AHookOfThreeWritesThreeRowsAddingUpToTheWeighingAndOneHoo
     r.vPesoGravar = 10;
     r.edtPecas->SetValue(1);
     EXPECT_TRUE(Le(r, Retorno::CodigoPesagem("1234", false, "7891000001234", Retorno::PesoPeca(10, 3, false),
-                                              rtl::EncodeDate(2024, 3, 15))));
+                                             rtl::EncodeDate(2024, 3, 15))));
   });
   EXPECT_EQ(Itens(), "00001234:3.333:2:B;00001236:3.333:2:B;00001237:3.334:2:B");
   EXPECT_EQ(Scalar("SELECT count(DISTINCT id_gancheira) || ':' || min(quantidade_gancheira) FROM "
@@ -441,10 +458,11 @@ TEST_F(RetornoEstoque, AFailureOnTheThirdRowOfAHookLeavesNoneOfItsRows) {
   Expedida(701, "00001234");
   Exec("UPDATE morvo_ven.produto SET utiliza_gancheira = 1, quantidade_caixa_pallet = 3 WHERE sequencial_produto = 1");
   // The third row of the hook is refused by the database.
-  Exec("CREATE FUNCTION morvo_ven.recusa_terceira() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-       "IF NEW.numero_caixa = '00001237' THEN RAISE EXCEPTION 'terceira linha'; END IF; RETURN NEW; END $$; "
-       "CREATE TRIGGER recusa_terceira BEFORE INSERT ON morvo_ven.item_recepcao_produto "
-       "FOR EACH ROW EXECUTE FUNCTION morvo_ven.recusa_terceira()");
+  Exec(
+      "CREATE FUNCTION morvo_ven.recusa_terceira() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF NEW.numero_caixa = '00001237' THEN RAISE EXCEPTION 'terceira linha'; END IF; RETURN NEW; END $$; "
+      "CREATE TRIGGER recusa_terceira BEFORE INSERT ON morvo_ven.item_recepcao_produto "
+      "FOR EACH ROW EXECUTE FUNCTION morvo_ven.recusa_terceira()");
   driver->ExpectMessage(ui::MsgDlgType::Error, "Problemas ao Gravar o Item da Recepção!\rterceira linha");
   Abre(false, [&](Operator&, TF_Recepcao_Produto& l, Retorno& r) {
     Balanca(l, r);
@@ -500,7 +518,6 @@ TEST_F(RetornoEstoque, PalletizingNeedsTheStationsPrinterAndTheBoxThatFillsAPall
     EXPECT_FALSE(r.pnlPaletizar->Visible());
   });
 }
-
 
 // ---- Serial scale ----
 
@@ -608,11 +625,11 @@ TEST_F(RetornoBalanca, TheBoxThatFillsAPalletClosesAndLabelsItAndAClosedOneIsNot
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.pallet"), "1");
 }
 
-
 TEST_F(RetornoBalanca, F3InTheEntityFieldWithTheFrameShownClosesThePalletThenOpensTheLookup) {
   AbrePesquisa();
-  Exec("INSERT INTO morvo_pcp.pallet (id_pallet, tipo, situacao, sequencial_produto, origem, id_recepcao_produto) "
-       "VALUES (40, 'N', 'I', 1, 'R', 5)");
+  Exec(
+      "INSERT INTO morvo_pcp.pallet (id_pallet, tipo, situacao, sequencial_produto, origem, id_recepcao_produto) "
+      "VALUES (40, 'N', 'I', 1, 'R', 5)");
   Exec("UPDATE morvo_pcp.lote_entrada SET id_pallet = 40 WHERE id_lote_entrada = 701");
   // The frame's close asks first (answered No here), then the lookup opens.
   driver->ExpectMessage(ui::MsgDlgType::Confirmation, "Deseja encerrar o Pallet: 40 e emitir a etiqueta do mesmo?",
