@@ -164,7 +164,11 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   void FormShow(ui::Component* sender) override;
   void FormClose(ui::Component* sender, ui::CloseAction& action) override;
   void FormKeyDown(ui::Component* sender, uint16_t& key, ui::ShiftState shift);
+  // The station's parameters for the scale item of qryBalanca, the generic
+  // frame settings, the scale port and its packet's start and stop strings.
   void CarregaParametrosBalanca();
+  void ConfiguraBalancaGenerica();
+  void PreparaLeitor();
   void cmbBalancaExit(ui::Component* sender);
   void edtNumeroDocumentoExit(ui::Component* sender);
   void edtEntidadeExit(ui::Component* sender);

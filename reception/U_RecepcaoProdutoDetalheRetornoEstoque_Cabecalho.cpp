@@ -93,6 +93,7 @@ void Janela::FormShow(ui::Component* sender) {
                                                : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").Value());
   cmbBalanca->Enabled = qryBalanca.RecordCount() >= 2;
   CarregaParametrosBalanca();
+  PreparaLeitor();
 
   try {
     PlayerOK->Enabled = std::filesystem::exists(io::MapPath(PlayerOK->FileName()));
@@ -123,69 +124,42 @@ void Janela::FormShow(ui::Component* sender) {
   PrefixoEmpresaCaixa = imprime ? rtl::FormatFloat("000", EmpresaAtual().AsDouble()) : std::string();
 }
 
+void Janela::ConfiguraBalancaGenerica() {
+  const TParametrizacaoPeriferico& p = parametroPeriferico;
+  TBalanca& b = *objBalanca;
+  b.PosicaoCaracterEstabilizacao = static_cast<int16_t>(p.PosicoesInicioEstab);
+  b.CaracterPesoEstavel = p.CaracterEstab;
+  b.PosicaoInicioPeso = static_cast<int16_t>(p.PosicoesInicioPeso);
+  b.TamanhoPeso = static_cast<int16_t>(p.TamanhoString);
+  b.CasasDecimaisPeso = static_cast<int16_t>(p.NumeroDecimais);
+  b.UtilizaEstabilizacaoBalanca = static_cast<int16_t>(p.UtilizaEstabilizacaoBalanca);
+  b.QuantidadeVerificacoesPeso = static_cast<int16_t>(p.QuantidadeVerificacaoPeso);
+}
+
 void Janela::CarregaParametrosBalanca() {
   const int item = qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger();
   parametroPeriferico = CarregarParametrizacaoPerifericoItem(static_cast<int>(Empresa()), NomeTerminal(), item);
-  if (parametroPeriferico.TipoRotinaBalanca == "G") {
-    const TParametrizacaoPeriferico& p = parametroPeriferico;
-    TBalanca& b = *objBalanca;
-    b.PosicaoCaracterEstabilizacao = static_cast<int16_t>(p.PosicoesInicioEstab);
-    b.CaracterPesoEstavel = p.CaracterEstab;
-    b.PosicaoInicioPeso = static_cast<int16_t>(p.PosicoesInicioPeso);
-    b.TamanhoPeso = static_cast<int16_t>(p.TamanhoString);
-    b.CasasDecimaisPeso = static_cast<int16_t>(p.NumeroDecimais);
-    b.UtilizaEstabilizacaoBalanca = static_cast<int16_t>(p.UtilizaEstabilizacaoBalanca);
-    b.QuantidadeVerificacoesPeso = static_cast<int16_t>(p.QuantidadeVerificacaoPeso);
-  }
-  pnlTopoCodBar->Visible = rgFormaEntrada->ItemIndex() == 0 && parametroPeriferico.TipoLeitor == "L";
-  if (parametroPeriferico.TipoLeitor == "S") {
-    try {
-      AbrirPortaLeitor(ComPortLeitor, ComDataPacketLeitor, parametroPeriferico);
-    } catch (const std::exception& e) {
-      ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
-    }
-  }
-  if (parametroPeriferico.balancaComunicacao == "S") {
-    try {
-      AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
-    } catch (const std::exception& e) {
-      ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
-    }
-  }
+  if (parametroPeriferico.TipoRotinaBalanca == "G") ConfiguraBalancaGenerica();
+  // The routine shows its own box when the port cannot be opened.
+  if (parametroPeriferico.balancaComunicacao == "S") AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
   ComDataPacketBalanca->StartString = Caractere(parametroPeriferico.CaracterInicio);
   ComDataPacketBalanca->StopString = Caractere(parametroPeriferico.CaracterFim);
+}
+
+void Janela::PreparaLeitor() {
+  pnlTopoCodBar->Visible = rgFormaEntrada->ItemIndex() == 0 && parametroPeriferico.TipoLeitor == "L";
+  if (parametroPeriferico.TipoLeitor == "S") AbrirPortaLeitor(ComPortLeitor, ComDataPacketLeitor, parametroPeriferico);
 }
 
 void Janela::cmbBalancaExit(ui::Component*) {
   if (!qryBalanca.Active() || cmbBalanca->KeyValue().IsNull()) return;
   qryBalanca.Locate("ID_PARAMETRO_BALANCA_ITEM", cmbBalanca->KeyValue());
   try {
-    FecharPorta(ComPortBalanca);
+    FechaBalanca(ComPortBalanca);
   } catch (const std::exception&) {
   }
-  const int item = qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger();
-  parametroPeriferico = CarregarParametrizacaoPerifericoItem(static_cast<int>(Empresa()), NomeTerminal(), item);
-  if (parametroPeriferico.TipoRotinaBalanca == "G") {
-    TBalanca& b = *objBalanca;
-    const TParametrizacaoPeriferico& p = parametroPeriferico;
-    b.PosicaoCaracterEstabilizacao = static_cast<int16_t>(p.PosicoesInicioEstab);
-    b.CaracterPesoEstavel = p.CaracterEstab;
-    b.PosicaoInicioPeso = static_cast<int16_t>(p.PosicoesInicioPeso);
-    b.TamanhoPeso = static_cast<int16_t>(p.TamanhoString);
-    b.CasasDecimaisPeso = static_cast<int16_t>(p.NumeroDecimais);
-    b.UtilizaEstabilizacaoBalanca = static_cast<int16_t>(p.UtilizaEstabilizacaoBalanca);
-    b.QuantidadeVerificacoesPeso = static_cast<int16_t>(p.QuantidadeVerificacaoPeso);
-  }
-  if (parametroPeriferico.balancaComunicacao == "S") {
-    try {
-      AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
-    } catch (const std::exception& e) {
-      ui::MessageDlg(e.what(), ui::MsgDlgType::Warning, ui::mbOK);
-    }
-  }
+  CarregaParametrosBalanca();
   FormaEntrada();
-  ComDataPacketBalanca->StartString = Caractere(parametroPeriferico.CaracterInicio);
-  ComDataPacketBalanca->StopString = Caractere(parametroPeriferico.CaracterFim);
 }
 
 void Janela::FormClose(ui::Component* sender, ui::CloseAction& action) {

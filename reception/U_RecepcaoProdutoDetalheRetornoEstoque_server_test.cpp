@@ -153,6 +153,17 @@ class RetornoEstoque : public reception::testing::RecepcaoTest {
     r.FormaEntrada();
     ASSERT_EQ(r.rgFormaEntrada->ItemIndex(), 1);
   }
+  // A hook of `pecas` weighed at `peso` in scale mode, labelled on "LPT1".
+  static void Gancheira(TF_Recepcao_Produto& l, Retorno& r, int pecas, double peso) {
+    Balanca(l, r);
+    r.ckbGancheira->Checked = true;
+    r.spnGancheira->SetValue(pecas);
+    r.ckbImprimeEtiqueta->Checked = true;
+    r.cmbPortaImpressora->Text = "LPT1";
+    r.edtIdioma->Text = "1";
+    r.vUtilizaGancheira = true;
+    r.vPesoItem = peso;
+  }
   // Reads `codigo` as the barcode field would.
   bool Le(Retorno& r, const std::string& codigo) { return r.ProcessaCodigoBarras(codigo); }
 
@@ -434,14 +445,7 @@ TEST_F(RetornoEstoque, AHookOfThreeWritesThreeRowsAddingUpToTheWeighingAndOneHoo
   Expedida(701, "00001234");
   Exec("UPDATE morvo_ven.produto SET utiliza_gancheira = 1, quantidade_caixa_pallet = 3 WHERE sequencial_produto = 1");
   Abre(false, [&](Operator&, TF_Recepcao_Produto& l, Retorno& r) {
-    Balanca(l, r);
-    r.ckbGancheira->Checked = true;
-    r.spnGancheira->SetValue(3);
-    r.ckbImprimeEtiqueta->Checked = true;
-    r.cmbPortaImpressora->Text = "LPT1";
-    r.edtIdioma->Text = "1";
-    r.vUtilizaGancheira = true;
-    r.vPesoItem = 10;
+    Gancheira(l, r, 3, 10);
     r.vPesoGravar = 10;
     r.edtPecas->SetValue(1);
     EXPECT_TRUE(Le(r, Retorno::CodigoPesagem("1234", false, "7891000001234", Retorno::PesoPeca(10, 3, false),
@@ -465,14 +469,7 @@ TEST_F(RetornoEstoque, AFailureOnTheThirdRowOfAHookLeavesNoneOfItsRows) {
       "FOR EACH ROW EXECUTE FUNCTION morvo_ven.recusa_terceira()");
   driver->ExpectMessage(ui::MsgDlgType::Error, "Problemas ao Gravar o Item da Recepção!\rterceira linha");
   Abre(false, [&](Operator&, TF_Recepcao_Produto& l, Retorno& r) {
-    Balanca(l, r);
-    r.ckbGancheira->Checked = true;
-    r.spnGancheira->SetValue(3);
-    r.ckbImprimeEtiqueta->Checked = true;
-    r.cmbPortaImpressora->Text = "LPT1";
-    r.edtIdioma->Text = "1";
-    r.vUtilizaGancheira = true;
-    r.vPesoItem = 10;
+    Gancheira(l, r, 3, 10);
     r.edtPecas->SetValue(1);
     EXPECT_FALSE(Le(r, Retorno::CodigoPesagem("1234", false, "7891000001234", 3.333, rtl::EncodeDate(2024, 3, 15))));
   });
