@@ -395,9 +395,8 @@ void Janela::Q_ItemRecepcaoProdutoAfterScroll(data::DataSet& d) {
   btnEntidade->Enabled = livre;
   btnNumeroDocumento->Enabled = livre;
   if (vAtivo)
-    F_FramePaletizar1->AtualizaGridPallet(
-        ProdutoAtual(), 1, 0,
-        Cabecalho("ID_RECEPCAO_PRODUTO").empty() ? 0 : rtl::StrToFloat(Cabecalho("ID_RECEPCAO_PRODUTO")));
+    F_FramePaletizar1->AtualizaGridPallet(ProdutoAtual(), 1, 0,
+                                          lista_->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsFloat());
 }
 
 // ---- Keys ----

@@ -571,6 +571,8 @@ class RetornoBalanca : public RetornoEstoque {
 TEST_F(RetornoBalanca, AStableFrameLightsTheLedAnUnstableOneNeverAndTheConfirmationRecordsTheBox) {
   Abre(false, [&](Operator& op, TF_Recepcao_Produto& l, Retorno& r) {
     ASSERT_TRUE(r.ComPortBalanca->Connected());
+    EXPECT_FALSE(r.cmbBalanca->Enabled());  // the station's only scale item
+    EXPECT_EQ(r.cmbBalanca->KeyValue().AsInteger(), 10);
     Caixa(op, l, r);
     const int64_t antes = clock.NowMs();
     Envia(Quadro("0010500", 'I'));
