@@ -605,7 +605,11 @@ TEST_F(RetornoBalanca, AutomaticWeighingConfirmsTheFirstStableReadingAboveFiftee
 
 TEST_F(RetornoBalanca, TheBoxThatFillsAPalletClosesAndLabelsItAndAClosedOneIsNotClosedAgain) {
   Exec("UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 1 WHERE sequencial_produto = 1");
-  Exec("UPDATE morvo_pcp.parametros SET layout_pallet_homogeneo = 7 WHERE codigo_empresa = 1");
+  Exec(R"(
+    INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, layout_etiqueta, ativo) VALUES
+      (10, 'Pallet', 1, 'SELECT ID_PALLET, SITUACAO FROM MORVO_PCP.PALLET WHERE ID_PALLET = :ID_PALLET',
+       '^XAP<<ID_PALLET>> <<SITUACAO>>^XZ', 1);
+    UPDATE morvo_pcp.parametros SET layout_pallet_homogeneo = 10 WHERE codigo_empresa = 1;)");
   double pallet = 0;
   Abre(false, [&](Operator& op, TF_Recepcao_Produto& l, Retorno& r) {
     r.cbPaletizar->Checked = true;
@@ -622,6 +626,8 @@ TEST_F(RetornoBalanca, TheBoxThatFillsAPalletClosesAndLabelsItAndAClosedOneIsNot
   EXPECT_GT(pallet, 0);
   EXPECT_EQ(Scalar("SELECT situacao FROM morvo_pcp.pallet"), "C");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.pallet"), "1");
+  // One pallet label, printed when it was closed.
+  EXPECT_EQ(Etiquetas(), std::vector<std::string>{"P" + rtl::FormatFloat("0", pallet) + " C"});
 }
 
 TEST_F(RetornoBalanca, F3InTheEntityFieldWithTheFrameShownClosesThePalletThenOpensTheLookup) {
