@@ -159,6 +159,10 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   grdProdutos->AddColumn("NOME_ALMOXARIFADO", "Nome", 120);
   grdProdutos->AddColumn("DESCRICAO_DESTINO", "Destino", 120);
 
+  txtTotalPeso = ui::New<ui::Label>(this, "txtTotalPeso", gbProdutos);
+  txtTotalPecas = ui::New<ui::Label>(this, "txtTotalPecas", gbProdutos);
+  txtTotalCaixas = ui::New<ui::Label>(this, "txtTotalCaixas", gbProdutos);
+
   pnlPaletizar = ui::New<ui::Panel>(this, "pnlPaletizar", this);
   pnlPaletizar->Visible = false;
   F_FramePaletizar1 = ui::New<TF_FramePaletizar>(this, "F_FramePaletizar1", pnlPaletizar);

@@ -133,6 +133,10 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   ui::Edit* edtCodBar;
   ui::GroupBox* gbProdutos;
   ui::DBGrid* grdProdutos;
+  // The grid's footer sums: weight (",#0.000"), pieces and boxes (",#0").
+  ui::Label* txtTotalPeso;
+  ui::Label* txtTotalPecas;
+  ui::Label* txtTotalCaixas;
   ui::Panel* pnlPaletizar;
   TF_FramePaletizar* F_FramePaletizar1;
   ui::SpeedButton* b_Detalhe;

@@ -388,6 +388,11 @@ double Janela::ProdutoAtual() const {
 }
 
 void Janela::Q_ItemRecepcaoProdutoAfterScroll(data::DataSet& d) {
+  const bool linhas = !d.IsEmpty();
+  auto total = [&d, linhas](const char* coluna) { return linhas ? d.FieldByName(coluna).AsFloat() : 0.0; };
+  txtTotalPeso->Caption = rtl::FormatFloat(",#0.000", total("TOTAL_PESO"));
+  txtTotalPecas->Caption = rtl::FormatFloat(",#0", total("TOTAL_PC"));
+  txtTotalCaixas->Caption = rtl::FormatFloat(",#0", total("TOTAL_CAIXA"));
   // The entity, the invoice and the date stay as they were for the boxes read.
   const bool livre = d.IsEmpty();
   for (ui::DBEdit* e : {edtEntidade, edtNumeroDocumento}) e->ReadOnly = !livre;

@@ -311,6 +311,8 @@ TEST_F(RetornoEstoque, AShippedBoxReadFromItsLabelIsRecordedOnceWithItsShippedWe
   Abre(false, [&](Operator&, TF_Recepcao_Produto&, Retorno& r) {
     EXPECT_TRUE(Le(r, Etiqueta("00001234")));
     EXPECT_EQ(r.Q_ItemRecepcaoProduto.FieldByName("QUANTIDADE_CAIXA").AsInteger(), 1);
+    EXPECT_EQ(r.txtTotalCaixas->Caption(), "1");
+    EXPECT_EQ(r.txtTotalPecas->Caption(), "2");
     // The same box again, and a box of another invoice.
     EXPECT_FALSE(Le(r, Etiqueta("00001234")));
     Expedida(711, "00005555", 3, 811);
