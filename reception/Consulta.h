@@ -6,6 +6,7 @@
 
 #include "core/library.h"
 #include "platform/data/query.h"
+#include "platform/rtl/datetime.h"
 
 namespace reception {
 
@@ -15,5 +16,33 @@ struct Consulta : data::Query {
     SQL().Add(std::string(sql));
   }
 };
+
+// Typed parameters that are null when `nulo`.
+inline void Numero(data::Query& q, const char* nome, double valor, bool nulo = false) {
+  data::Param& p = q.ParamByName(nome);
+  p.SetDataType(data::FieldType::Float);
+  if (nulo)
+    p.Clear();
+  else
+    p.SetAsFloat(valor);
+}
+
+inline void Texto(data::Query& q, const char* nome, const std::string& valor, bool nulo = false) {
+  data::Param& p = q.ParamByName(nome);
+  p.SetDataType(data::FieldType::String);
+  if (nulo)
+    p.Clear();
+  else
+    p.SetAsString(valor);
+}
+
+inline void Data(data::Query& q, const char* nome, rtl::DateTime valor, bool nulo = false) {
+  data::Param& p = q.ParamByName(nome);
+  p.SetDataType(data::FieldType::DateTime);
+  if (nulo)
+    p.Clear();
+  else
+    p.SetAsDateTime(valor);
+}
 
 }  // namespace reception

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 
 ui::Ref<TF_Recepcao_Produto> F_Recepcao_Produto;
 
@@ -319,6 +320,8 @@ void TF_Recepcao_Produto::FormCreate(ui::Component* sender) {
   TCF_Recepcao_Produto::FormCreate(sender);
   detalhe_ = ui::Create<TF_Recepcao_Produto_Detalhe>(this, this);
   F_Recepcao_Produto_Detalhe = detalhe_;
+  retorno_ = ui::Create<TF_RecepcaoProdutoDetalheRetornoEstoque>(this, this);
+  F_RecepcaoProdutoDetalheRetornoEstoque = retorno_;
 }
 
 void TF_Recepcao_Produto::FormShow(ui::Component* sender) {
@@ -348,6 +351,11 @@ void TF_Recepcao_Produto::FormClose(ui::Component* sender, ui::CloseAction& acti
     F_Recepcao_Produto_Detalhe = nullptr;
     detalhe_->Free();
     detalhe_ = nullptr;
+  }
+  if (retorno_) {
+    F_RecepcaoProdutoDetalheRetornoEstoque = nullptr;
+    retorno_->Free();
+    retorno_ = nullptr;
   }
   TCF_Recepcao_Produto::FormClose(sender, action);
 }
@@ -389,13 +397,6 @@ void TF_Recepcao_Produto::MainTableBeforeOpen(data::DataSet&) {
 
 void TF_Recepcao_Produto::MainTableAfterOpen(data::DataSet& dataset) {
   TCF_Recepcao_Produto::MainTableAfterOpen(dataset);
-  // Stock returns have no window of their own yet.
-  if (rgTipoRecepcao->ItemIndex() == 1) {
-    B_Novo->Enabled = false;
-    Novo1->Enabled = false;
-    B_Altera->Enabled = false;
-    Altera1->Enabled = false;
-  }
   if (codigoPaisEmpresa.IsNullOrEmpty() || codigoPaisEmpresa.AsDouble() != 5860) return;
   if (!Q_NotaEntradaParametro.Active() || Q_NotaEntradaParametro.IsEmpty()) return;
   const std::string mascara = Q_NotaEntradaParametro.FieldByName("MASCARA_NUMERO_DOCUMENTO").AsString();
@@ -445,7 +446,10 @@ void TF_Recepcao_Produto::DBGrid1DrawColumnCell(ui::Component*, const ui::Rect& 
 }
 
 void TF_Recepcao_Produto::B_NovoClick(ui::Component*) {
-  if (rgTipoRecepcao->ItemIndex() == 1) return;  // the stock-return window is not part of this list yet
+  if (rgTipoRecepcao->ItemIndex() == 1) {
+    retorno_->NovoRegistro(MainTable);
+    return;
+  }
   detalhe_->ativo = false;
   detalhe_->b_Detalhe->Enabled = true;
   detalhe_->GroupBoxPesagem->Enabled = true;
@@ -487,7 +491,10 @@ void TF_Recepcao_Produto::B_AlteraClick(ui::Component* sender) {
     q.Open();
     Encerrou = !q.IsEmpty() && !q.Fields(0).IsNull();
   }
-  if (rgTipoRecepcao->ItemIndex() == 1) return;  // the stock-return window is not part of this list yet
+  if (rgTipoRecepcao->ItemIndex() == 1) {
+    AlteraRetorno();
+    return;
+  }
   TF_Recepcao_Produto_Detalhe& d = *detalhe_;
   d.ativo = false;
   if (Encerrou) {
@@ -518,6 +525,30 @@ void TF_Recepcao_Produto::B_AlteraClick(ui::Component* sender) {
   d.GroupBoxPesagem->Enabled = true;
   d.b_Detalhe->Enabled = true;
   d.AlteraRegistro(MainTable);
+}
+
+void TF_Recepcao_Produto::AlteraRetorno() {
+  TF_RecepcaoProdutoDetalheRetornoEstoque& r = *retorno_;
+  r.vAtivo = false;
+  if (Encerrou) {
+    r.FirstTabField = nullptr;
+    r.b_Detalhe->Enabled = true;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{r.gbPesagem, r.pnlDadosRecepcao, r.pnlTopoCodBar,
+                                                              r.btnEstornar})
+      c->Enabled = false;
+    r.SetActiveControl(nullptr);
+    ui::MessageBox(kEncerradaSoVer, ".:: Informação ::.", ui::MB_ICONINFORMATION);
+    r.ConsultaRegistro(MainTable);
+    return;
+  }
+  if (!ConfirmaSenha()) {
+    ui::MessageDlg(kSemPermissao, ui::MsgDlgType::Error, ui::mbOK);
+    return;
+  }
+  for (ui::Control* c : std::initializer_list<ui::Control*>{r.pnlDadosRecepcao, r.pnlTopoCodBar, r.gbPesagem,
+                                                            r.b_Detalhe, r.btnEstornar})
+    c->Enabled = true;
+  r.AlteraRegistro(MainTable);
 }
 
 void TF_Recepcao_Produto::B_ExcluiClick(ui::Component* sender) {

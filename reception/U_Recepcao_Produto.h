@@ -26,6 +26,7 @@
 #include "platform/ui/std_controls.h"
 
 class TF_Recepcao_Produto_Detalhe;
+class TF_RecepcaoProdutoDetalheRetornoEstoque;
 
 // The form's own layer over the list base.
 class TCF_Recepcao_Produto : public TF_EntryGrid5 {
@@ -150,16 +151,20 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void Q_TotalRecepcaoBeforeOpen(data::DataSet& dataset);
 
   TF_Recepcao_Produto_Detalhe* detalhe() const { return detalhe_; }
+  TF_RecepcaoProdutoDetalheRetornoEstoque* retorno() const { return retorno_; }
   // The company chosen in Q_Empresa (Null when none).
   rtl::Variant EmpresaEscolhida() const;
 
  private:
   // The password re-check of a change request; true when verified.
   bool ConfirmaSenha();
+  // Change on the stock-return window: view when closed, else after the password.
+  void AlteraRetorno();
   // Reopens a companion query for the chosen company.
   void ReabreDaEmpresa(data::Query& q);
 
   TF_Recepcao_Produto_Detalhe* detalhe_ = nullptr;
+  TF_RecepcaoProdutoDetalheRetornoEstoque* retorno_ = nullptr;
 
   // ---- Closing, reopening and the reports ----
   void MontaEncerramento();

@@ -29,33 +29,9 @@ void Sql(data::Query& q, std::string_view sql) {
   q.SQL().Add(std::string(sql));
 }
 
-// A parameter that is null unless the value is given.
-void Numero(data::Query& q, const char* nome, double valor, bool nulo = false) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(data::FieldType::Float);
-  if (nulo)
-    p.Clear();
-  else
-    p.SetAsFloat(valor);
-}
-
-void Texto(data::Query& q, const char* nome, const std::string& valor, bool nulo = false) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(data::FieldType::String);
-  if (nulo)
-    p.Clear();
-  else
-    p.SetAsString(valor);
-}
-
-void Data(data::Query& q, const char* nome, rtl::DateTime valor, bool nulo = false) {
-  data::Param& p = q.ParamByName(nome);
-  p.SetDataType(data::FieldType::DateTime);
-  if (nulo)
-    p.Clear();
-  else
-    p.SetAsDateTime(valor);
-}
+using reception::Data;
+using reception::Numero;
+using reception::Texto;
 
 double ComoNumero(const rtl::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : v.AsDouble(); }
 

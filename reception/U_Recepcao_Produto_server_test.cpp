@@ -99,9 +99,9 @@ TEST_F(ListaRecepcao, CompaniesFiltersAndPeriod) {
     EXPECT_EQ(ids(), "3,1,");
     op.Select("rgTipoRecepcao", 3);
     EXPECT_EQ(ids(), "2,");
-    op.Select("rgTipoRecepcao", 1);  // stock returns: no window to open them yet
-    EXPECT_FALSE(lista->B_Novo->Enabled());
-    EXPECT_FALSE(lista->B_Altera->Enabled());
+    op.Select("rgTipoRecepcao", 1);  // stock returns open in a window of their own
+    EXPECT_TRUE(lista->B_Novo->Enabled());
+    EXPECT_EQ(lista->B_Altera->Enabled(), !lista->MainTable.IsEmpty());
     op.Select("rgTipoRecepcao", 0);
     EXPECT_TRUE(lista->B_Novo->Enabled());
     // Ticking the period clears the editors without a refresh; empty editors list nothing.
