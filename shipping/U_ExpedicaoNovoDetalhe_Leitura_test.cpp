@@ -120,6 +120,16 @@ class LeituraNaEstacao : public PlantaExpedicao {
     for (const std::string& m : mensagens) s += (s.empty() ? "" : " | ") + m;
     return s;
   }
+  // The manual window asks for the box number; its short label (an 8-digit
+  // box, weight, decimals and product) has a layout.
+  void EtiquetaManualCurta() {
+    Exec(
+        "UPDATE morvo.config_morvo SET numero_caixa_expedicao_manual = 1;"
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (64, 18, 'Etiqueta manual');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (65, 64, 'NUMERO_CAIXA', 1, 8)");
+  }
   std::vector<std::string> mensagens;
 };
 
@@ -579,13 +589,7 @@ TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedO
 // ---- The manual shipping window hands its labels over ---------------------------
 
 TEST_F(LeituraNaEstacao, TheManualWindowStaysOpenAndEachLabelItHandsOverIsBookedOrRefused) {
-  // The short manual label: an 8-digit box, weight, decimals and product.
-  Exec(
-      "UPDATE morvo.config_morvo SET numero_caixa_expedicao_manual = 1;"
-      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-      "VALUES (64, 18, 'Etiqueta manual');"
-      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (65, 64, 'NUMERO_CAIXA', 1, 8)");
+  EtiquetaManualCurta();
   for (auto [id, produto] : {std::pair{91, 101}, std::pair{92, 122}}) {
     NovaCaixa c;
     c.id = id;
@@ -624,12 +628,7 @@ TEST_F(LeituraNaEstacao, TheManualWindowStaysOpenAndEachLabelItHandsOverIsBooked
 }
 
 TEST_F(LeituraNaEstacao, TheLastBoxOfAReversalRunReadThroughTheManualWindowClosesAndReleasesIt) {
-  Exec(
-      "UPDATE morvo.config_morvo SET numero_caixa_expedicao_manual = 1;"
-      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-      "VALUES (64, 18, 'Etiqueta manual');"
-      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (65, 64, 'NUMERO_CAIXA', 1, 8)");
+  EtiquetaManualCurta();
   const std::vector<std::string> caixas = {"93", "94", "95"};
   for (const std::string& caixa : caixas) {
     NovaCaixa c;
