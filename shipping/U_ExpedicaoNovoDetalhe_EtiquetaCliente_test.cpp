@@ -17,6 +17,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
 #include "shipping/U_ExpedicaoNovoImprimeEtiquetaCliente.h"
 #include "shipping/testing/planta.h"
 
@@ -66,12 +67,14 @@ class EtiquetaCliente : public PlantaExpedicao {
       Exec("INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES (" + reg +
            ", " + std::to_string(id) + ", " + std::to_string(ordem) + ")");
       int c = 0;
-      for (const auto& [conteudo, tamanho] : r)
+      for (const auto& [conteudo, tamanho] : r) {
+        ++c;
         Exec(
             "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
             "tamanho, conteudo) VALUES (" +
-            std::to_string(id * 100 + ordem * 10 + ++c) + ", " + reg + ", " + std::to_string(c) + ", 'V', " +
+            std::to_string(id * 100 + ordem * 10 + c) + ", " + reg + ", " + std::to_string(c) + ", 'V', " +
             std::to_string(tamanho) + ", '" + conteudo + "')");
+      }
     }
   }
   bool Usado(int id) {
@@ -428,6 +431,50 @@ TEST_F(EtiquetaClienteLeitura, AVisibleCompositionPrintsTheSimilarChildsCode) {
   f->EtiquetaClienteLeitura();
   EXPECT_FALSE(f->cbImprimeEtiquetaCliente->Checked());
   EXPECT_EQ(Impresso(), "(nada)");
+}
+
+// Pieces weighed together: the first piece's label stands for the weighing,
+// unless the dialog asks for one per piece.
+TEST_F(EtiquetaClienteLeitura, AMultipleReadPrintsOneCustomerLabelUnlessOnePerPieceIsTicked) {
+  Exec(
+      "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE sequencial_item_pedido = "
+      "70011;"
+      // The dialog keeps labels of up to 21 characters: the box number alone.
+      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (60, 11, 'Número da caixa');"
+      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (61, 60, 'NUMERO_CAIXA', 1, 11)");
+  struct Caso {
+    bool por_peca;
+    std::vector<int> caixas;
+    size_t etiquetas;
+  };
+  for (const Caso& c : {Caso{false, {51, 52, 53}, 1}, Caso{true, {54, 55, 56}, 3}}) {
+    SCOPED_TRACE(c.por_peca ? "one per piece" : "one for the weighing");
+    for (int id : c.caixas) {
+      shipping::testing::NovaCaixa cx;
+      cx.id = id;
+      Insere(cx);
+    }
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    F_ExpedicaoNovo->porta_impressora = "TSPRN";
+    const size_t antes = cups.Jobs("etiquetas").size();
+    TF_ExpedicaoNovoDetalheLeituraEtiqueta* d = F_ExpedicaoNovoDetalheLeituraEtiqueta.get();
+    ASSERT_NE(d, nullptr);
+    d->ckbImprimirEtiquetaParaCadaPeca->Checked = c.por_peca;
+    int n = 0;
+    for (int id : c.caixas) {
+      d->Q_Etq.Append();
+      d->Q_Etq.FieldByName("ID_ETIQUETA").SetAsInteger(++n);
+      d->Q_Etq.FieldByName("CODBAR_ETIQUETA").SetAsString("000000000" + std::to_string(id));
+      d->Q_Etq.Post();
+    }
+    f->lerMultiplasEtiquetas("", 60);
+    for (int id : c.caixas) EXPECT_EQ(Linhas("000000000" + std::to_string(id)), "1") << id;
+    EXPECT_EQ(cups.Jobs("etiquetas").size() - antes, c.etiquetas);
+    EXPECT_EQ(cups.Printed("etiquetas"), "000000000" + std::to_string(c.caixas[c.etiquetas - 1]) + " 101 1\r\n");
+    EXPECT_FALSE(f->EtiquetaClienteUnica);
+  }
 }
 
 TEST_F(EtiquetaClienteLeitura, AStoppedQueueGivesTheErrorAndTheBookingStands) {

@@ -120,6 +120,16 @@ class LeituraNaEstacao : public PlantaExpedicao {
     for (const std::string& m : mensagens) s += (s.empty() ? "" : " | ") + m;
     return s;
   }
+  // The manual window asks for the box number; its short label (an 8-digit
+  // box, weight, decimals and product) has a layout.
+  void EtiquetaManualCurta() {
+    Exec(
+        "UPDATE morvo.config_morvo SET numero_caixa_expedicao_manual = 1;"
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (64, 18, 'Etiqueta manual');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (65, 64, 'NUMERO_CAIXA', 1, 8)");
+  }
   std::vector<std::string> mensagens;
 };
 
@@ -579,13 +589,7 @@ TEST_F(LeituraNaEstacao, SeveralPiecesShareTheWeightUnroundedAndTheFirstRefusedO
 // ---- The manual shipping window hands its labels over ---------------------------
 
 TEST_F(LeituraNaEstacao, TheManualWindowStaysOpenAndEachLabelItHandsOverIsBookedOrRefused) {
-  // The short manual label: an 8-digit box, weight, decimals and product.
-  Exec(
-      "UPDATE morvo.config_morvo SET numero_caixa_expedicao_manual = 1;"
-      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-      "VALUES (64, 18, 'Etiqueta manual');"
-      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
-      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (65, 64, 'NUMERO_CAIXA', 1, 8)");
+  EtiquetaManualCurta();
   for (auto [id, produto] : {std::pair{91, 101}, std::pair{92, 122}}) {
     NovaCaixa c;
     c.id = id;
@@ -621,6 +625,69 @@ TEST_F(LeituraNaEstacao, TheManualWindowStaysOpenAndEachLabelItHandsOverIsBooked
   EXPECT_EQ(Linhas("00000092"), "0");
   EXPECT_EQ(Mensagens().substr(0, 8), "janela: ") << "the station told why it refused the second";
   EXPECT_EQ(F_ExpedicaoNovoManual.get(), nullptr);
+}
+
+TEST_F(LeituraNaEstacao, TheLastBoxOfAReversalRunReadThroughTheManualWindowClosesAndReleasesIt) {
+  EtiquetaManualCurta();
+  const std::vector<std::string> caixas = {"93", "94", "95"};
+  for (const std::string& caixa : caixas) {
+    NovaCaixa c;
+    c.id = std::stoi(caixa);
+    c.numero = "000000" + caixa;
+    Insere(c);
+  }
+  HostExec("COMMIT");
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  // Each box typed and confirmed; whether the window still runs after each.
+  std::vector<bool> aberta_apos;
+  auto digita = [&](ui::Operator& op) {
+    auto* m = dynamic_cast<TF_ExpedicaoNovoManual*>(&op.Window());
+    for (const std::string& caixa : caixas) {
+      SCOPED_TRACE(caixa);
+      op.Type("edNumeroCaixa", caixa);
+      op.Press(ui::VK_TAB);
+      op.Click("B_OK");
+      aberta_apos.push_back(m->ModalRunning());
+      if (!m->ModalRunning()) return;
+    }
+    op.Press(ui::VK_ESCAPE);
+  };
+  // The boxes shipped through the window, so each booking keeps the label read.
+  driver->OnForm("F_ExpedicaoNovoManual", digita);
+  f->B_Manual->Enabled = true;
+  f->B_Manual->Click();
+  driver->Finish();
+  for (const std::string& caixa : caixas) ASSERT_EQ(Linhas("000000" + caixa), "1") << caixa << ": " << Mensagens();
+  EXPECT_EQ(aberta_apos, std::vector<bool>(3, true));
+
+  f->Estorno = true;
+  f->quantidadeEstorno = static_cast<int>(caixas.size());
+  f->quantidadeEstornada = 0;
+  f->codigoMotivoEstorno = 3;
+  f->UsuarioEstorno = "ANA";
+  f->pnlEstorno->Visible = true;
+  f->B_Processo->Caption = "Expedir";
+  aberta_apos.clear();
+  mensagens.clear();
+  driver->OnForm("F_ExpedicaoNovoManual", [&](ui::Operator& op) {
+    EXPECT_EQ(op.Window().Caption.Get(), "Estorno Manual");
+    digita(op);
+  });
+  f->B_Manual->Enabled = true;
+  f->B_Manual->Click();
+  driver->Finish();
+  EXPECT_EQ(aberta_apos, (std::vector<bool>{true, true, false})) << Mensagens();
+  for (const std::string& caixa : caixas) EXPECT_EQ(Linhas("000000" + caixa), "0") << caixa;
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ':' || usuario, ' ' ORDER BY numero_caixa) "
+                   "FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000093:ANA 00000094:ANA 00000095:ANA");
+  EXPECT_FALSE(f->Estorno);
+  EXPECT_EQ(f->quantidadeEstornada, 3);
+  EXPECT_EQ(f->B_Processo->Caption.Get(), "E&stornar");
+  EXPECT_FALSE(f->pnlEstorno->Visible);
+  EXPECT_EQ(F_ExpedicaoNovoManual.get(), nullptr);
+  EXPECT_FALSE(f->ExpedicaoManual);
+  EXPECT_TRUE(mensagens.empty()) << Mensagens();
 }
 
 }  // namespace

@@ -366,11 +366,12 @@ void TF_ExpedicaoNovoManual::PreencheCaixa(data::Query& caixa, double quantidade
 void TF_ExpedicaoNovoManual::CarregaCaixaExpedida() {
   data::Query q(core::Databases());
   q.SetDatabaseName(core::kDataBase);
+  // The booking names its box itself; it leaves the row's stock lot empty.
   q.SQL().Add("SELECT P.CODIGO_PRODUTO, L.PESO, L.DATA_PRODUCAO, L.QUANTIDADE");
   q.SQL().Add("  FROM MORVO_VEN.ITEM_PEDIDO_LOTE L");
-  q.SQL().Add("  JOIN MORVO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA");
-  q.SQL().Add("  JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO");
-  q.SQL().Add(" WHERE LE.NUMERO_CAIXA = :NUMERO_CAIXA");
+  q.SQL().Add("  JOIN MORVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO");
+  q.SQL().Add("  JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = NVL(L.SEQUENCIAL_PRODUTO, I.SEQUENCIAL_PRODUTO)");
+  q.SQL().Add(" WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA");
   q.SQL().Add(" ORDER BY L.ID_ITEM_PEDIDO_LOTE DESC");
   q.ParamByName("NUMERO_CAIXA").SetAsString(rtl::Trim(edNumeroCaixa->Text()));
   q.Open();
@@ -555,17 +556,16 @@ void TF_ExpedicaoNovoManual::edDataProducaoExit(ui::Component*) {
 void TF_ExpedicaoNovoManual::btnCaixaClick(ui::Component*) {
   edNumeroCaixa->SetFocus();
   const rtl::Variant caixa = F_PesquisaGlobal2->Open(
-      "SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", LE.NUMERO_CAIXA \"Número Caixa\","
+      "SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", L.NUMERO_CAIXA \"Número Caixa\","
       " L.PESO \"Peso\", L.DATA_PRODUCAO \"Data Produção\""
       " FROM MORVO_VEN.ITEM_PEDIDO_LOTE L"
-      " JOIN MORVO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA"
-      " JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
       " JOIN MORVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO"
+      " JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = NVL(L.SEQUENCIAL_PRODUTO, I.SEQUENCIAL_PRODUTO)"
       " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
       " AND NOT EXISTS (SELECT 1 FROM MORVO_VEN.ITEM_RECEPCAO_PRODUTO IR"
       " JOIN MORVO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO"
-      " WHERE IR.NUMERO_CAIXA = LE.NUMERO_CAIXA AND R.TIPO_RECEPCAO = 'X')"
-      " ORDER BY P.CODIGO_PRODUTO, LE.NUMERO_CAIXA",
+      " WHERE IR.NUMERO_CAIXA = L.NUMERO_CAIXA AND R.TIPO_RECEPCAO = 'X')"
+      " ORDER BY P.CODIGO_PRODUTO, L.NUMERO_CAIXA",
       {{"SEQUENCIAL_PEDIDO", F_ExpedicaoNovoDetalhe->Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").Value()}}, 3, 2, 1,
       pgWordSearch);
   if (caixa.IsNull()) return;
@@ -606,9 +606,9 @@ EntregaManual TF_ExpedicaoNovoManual::MontaEntrega() {
       }
       data::Query q(core::Databases());
       q.SetDatabaseName(core::kDataBase);
-      q.SQL().Add("SELECT L.ID_LOTE_ENTRADA FROM MORVO_VEN.ITEM_PEDIDO_LOTE L");
-      q.SQL().Add("  JOIN MORVO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA");
-      q.SQL().Add(" WHERE LE.NUMERO_CAIXA = :NUMERO_CAIXA ORDER BY L.ID_ITEM_PEDIDO_LOTE DESC");
+      // The label the box was booked with, which the station reads again.
+      q.SQL().Add("SELECT L.ID_LOTE FROM MORVO_VEN.ITEM_PEDIDO_LOTE L");
+      q.SQL().Add(" WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA ORDER BY L.ID_ITEM_PEDIDO_LOTE DESC");
       q.ParamByName("NUMERO_CAIXA").SetAsString(numero);
       q.Open();
       entrega.etiqueta = q.IsEmpty() ? std::string() : q.Fields(0).AsString();

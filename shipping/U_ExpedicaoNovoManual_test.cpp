@@ -160,7 +160,10 @@ TEST_F(ExpedicaoManual, ABoxShippedByATypeXReceptionIsRefusedInBothModes) {
 TEST_F(ExpedicaoManual, ReversalFillsTheFieldsFromTheShippedBoxNotFromProduction) {
   Insere(shipping::testing::NovaCaixa{.id = 321, .numero = "00000321", .produto = 101, .peso = 20});
   Lote(70011, 321, 101, 2, 21.5);
-  Exec("UPDATE morvo_ven.item_pedido_lote SET data_producao = DATE '2024-02-10' WHERE id_lote_entrada = 321");
+  // As the station books it: the box and label on the row.
+  Exec(
+      "UPDATE morvo_ven.item_pedido_lote SET data_producao = DATE '2024-02-10', numero_caixa = '00000321', "
+      "id_lote = '000003212150000101' WHERE id_lote_entrada = 321");
   HostExec("COMMIT");
   estacao->Estorno = true;
   TF_ExpedicaoNovoManual* m = Manual(1);
