@@ -27,6 +27,46 @@ function(morvo_pch TARGET KIND)
   endif()
 endfunction()
 
+# Test programs compile their files a few at a time in one unit (unity
+# build): the headers, GoogleTest's templates and the inline code they bring
+# are compiled once per batch instead of once per file, which is most of a
+# test file's cost under the sanitizers. Two files of one program must then
+# not define the same name in an anonymous namespace; a clash fails to
+# compile. MORVO_UNITY=OFF compiles every file alone (one file's edit then
+# recompiles only it).
+option(MORVO_UNITY "Compile the test programs' files in batches" ON)
+set(MORVO_UNITY_BATCH 4 CACHE STRING "Test files per unity batch")
+
+# morvo_unity(TARGET [BATCH n]): TARGET's sources compile in batches of n.
+function(morvo_unity TARGET)
+  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH ${MORVO_UNITY_BATCH})
+  endif()
+  if(MORVO_UNITY)
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${U_BATCH})
+  endif()
+endfunction()
+
+# morvo_build_paths(TARGET NAME value [NAME value...])
+#
+# Gives TARGET's sources `extern const char* const NAME;` holding value (a
+# path; generator expressions allowed), from a small generated file of its
+# own. A path in a compile definition would change the command line of every
+# file of TARGET, so that none of them would come from the compiler cache in
+# another checkout; now only this file, with nothing to include, compiles again.
+function(morvo_build_paths TARGET)
+  set(_text "// Paths of this build (cmake/Morvo.cmake, morvo_build_paths).\n")
+  while(ARGN)
+    list(POP_FRONT ARGN _name _value)
+    string(APPEND _text "extern const char* const ${_name};\nconst char* const ${_name} = \"${_value}\";\n")
+  endwhile()
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_build_paths.cpp)
+  file(GENERATE OUTPUT ${_file} CONTENT "${_text}")
+  target_sources(${TARGET} PRIVATE ${_file})
+  set_source_files_properties(${_file} PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # A folder's library sources and its test sources.
 function(_morvo_sources DIR SRCS TESTS)
   file(GLOB _all CONFIGURE_DEPENDS ${DIR}/*.cpp)
@@ -101,6 +141,7 @@ function(morvo_module NAME)
     add_executable(${NAME}_test ${_tests})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     morvo_pch(${NAME}_test test)
+    morvo_unity(${NAME}_test)
     _morvo_shards(_tests _shards)
     morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   endif()
@@ -138,6 +179,7 @@ function(morvo_qt_module NAME)
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
     morvo_pch(${NAME}_test test)
+    morvo_unity(${NAME}_test)
     _morvo_shards(_tests _shards)
     morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT
       QT_QPA_PLATFORM=offscreen MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR} MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR})
