@@ -27,15 +27,16 @@ function(morvo_pch TARGET KIND)
   endif()
 endfunction()
 
-# Test programs compile their files a few at a time in one unit (unity
-# build): the headers, GoogleTest's templates and the inline code they bring
-# are compiled once per batch instead of once per file, which is most of a
-# test file's cost under the sanitizers. Two files of one program must then
-# not define the same name in an anonymous namespace; a clash fails to
-# compile. MORVO_UNITY=OFF compiles every file alone (one file's edit then
-# recompiles only it).
+# Test programs, and the libraries that ask for it (UNITY), compile their
+# files a few at a time in one unit (unity build): the headers, GoogleTest's
+# and Qt's templates and the inline code they bring are compiled once per
+# batch instead of once per file. Two files of one target must then not
+# define the same name in an anonymous namespace: the same name with the same
+# parameters fails to compile, so keep helpers' names unique in a folder (an
+# overload by another file's helper would not fail). MORVO_UNITY=OFF compiles
+# every file alone (one file's edit then recompiles only it).
 option(MORVO_UNITY "Compile the test programs' files in batches" ON)
-set(MORVO_UNITY_BATCH 4 CACHE STRING "Test files per unity batch")
+set(MORVO_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 
 # morvo_unity(TARGET [BATCH n]): TARGET's sources compile in batches of n.
 function(morvo_unity TARGET)
@@ -115,14 +116,15 @@ function(_morvo_shards TESTS OUT)
   set(${OUT} ${_k} PARENT_SCOPE)
 endfunction()
 
-# morvo_module(NAME [DEPS target...] [TEST_DEPS target...] [DIR dir])
+# morvo_module(NAME [UNITY] [DEPS target...] [TEST_DEPS target...] [DIR dir])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
 # The folder's *_test.cpp files form one GoogleTest executable NAME_test that
 # ctest runs. A folder without sources yet gives an interface library, so that
-# the layers above can already name it.
+# the layers above can already name it. UNITY: the library's own files compile
+# in batches too.
 function(morvo_module NAME)
-  cmake_parse_arguments(M "" "DIR" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "UNITY" "DIR" "DEPS;TEST_DEPS" ${ARGN})
   if(NOT M_DIR)
     set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -132,6 +134,9 @@ function(morvo_module NAME)
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${NAME} PUBLIC ${M_DEPS})
     morvo_pch(${NAME} std)
+    if(M_UNITY)
+      morvo_unity(${NAME})
+    endif()
   else()
     add_library(${NAME} INTERFACE)
     target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -157,7 +162,7 @@ macro(morvo_qt_test_without_paths)
   endif()
 endmacro()
 
-# morvo_qt_module(NAME [DEPS target...] [TEST_DEPS target...])
+# morvo_qt_module(NAME [UNITY] [DEPS target...] [TEST_DEPS target...])
 #
 # A folder of the screen renderer on Qt 6 Widgets, as morvo_module but with
 # moc. Its tests share one QApplication on Qt's offscreen platform
@@ -165,7 +170,7 @@ endmacro()
 # build files (MORVO_QT_SHOT_DIR, set by ctest: no build path reaches the
 # compiler, so the cache serves every checkout).
 function(morvo_qt_module NAME)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "UNITY" "" "DEPS;TEST_DEPS" ${ARGN})
   _morvo_sources(${CMAKE_CURRENT_SOURCE_DIR} _srcs _tests)
   # The shared test main belongs to the tests, not to the library.
   list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
@@ -174,6 +179,9 @@ function(morvo_qt_module NAME)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} Qt6::Widgets)
   morvo_pch(${NAME} std)
+  if(M_UNITY)
+    morvo_unity(${NAME})
+  endif()
   if(_tests AND TARGET Qt6::Test)
     morvo_qt_test_without_paths()
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
