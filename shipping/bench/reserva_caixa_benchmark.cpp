@@ -19,9 +19,6 @@
 #include "platform/db/oracle_translate.h"
 #include "shipping/testing/leitura.h"
 
-// The project's folder, for the test plant's files when run by hand (CMakeLists.txt).
-extern const char* const MORVO_SOURCE_DIR_PADRAO;
-
 namespace {
 
 class BenchSession : public shipping::testing::Reserva {
