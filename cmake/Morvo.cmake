@@ -39,14 +39,61 @@ option(MORVO_UNITY "Compile the test programs' files in batches" ON)
 set(MORVO_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 
 # morvo_unity(TARGET [BATCH n]): TARGET's sources compile in batches of n.
+#
+# The batches are files of our own rather than CMake's UNITY_BUILD, whose
+# batch files include every source by its absolute path, so that no batch
+# would come from the compiler cache in another checkout. Ours include each
+# source relative to the project folder (an include folder of every target).
+# The batches are made when the folder's CMakeLists.txt has been read, so a
+# source marked SKIP_UNITY_BUILD_INCLUSION after the target's definition, and
+# sources added later, are seen; generated sources compile alone.
 function(morvo_unity TARGET)
   cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
   if(NOT U_BATCH)
     set(U_BATCH ${MORVO_UNITY_BATCH})
   endif()
   if(MORVO_UNITY)
-    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${U_BATCH})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _morvo_unity_batches ${TARGET} ${U_BATCH})")
   endif()
+endfunction()
+
+function(_morvo_unity_batches TARGET BATCH)
+  get_target_property(_srcs ${TARGET} SOURCES)
+  set(_k 0)
+  set(_n 0)
+  set(_text "")
+  foreach(_s IN LISTS _srcs)
+    if(NOT _s MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE _abs)
+    get_source_file_property(_skip ${_s} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_gen ${_s} GENERATED)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${_abs} _inside)
+    if(_skip OR _gen OR NOT _inside)
+      continue()
+    endif()
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_abs})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    set_source_files_properties(${_s} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR _n "${_n} + 1")
+    if(_n EQUAL BATCH)
+      _morvo_unity_write(${TARGET} ${_k} "${_text}")
+      math(EXPR _k "${_k} + 1")
+      set(_n 0)
+      set(_text "")
+    endif()
+  endforeach()
+  if(_n GREATER 0)
+    _morvo_unity_write(${TARGET} ${_k} "${_text}")
+  endif()
+endfunction()
+
+function(_morvo_unity_write TARGET K TEXT)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_unity/batch_${K}.cpp)
+  file(GENERATE OUTPUT ${_file} CONTENT "// One unit of ${TARGET}'s sources (cmake/Morvo.cmake, morvo_unity).\n${TEXT}")
+  target_sources(${TARGET} PRIVATE ${_file})
+  set_source_files_properties(${_file} PROPERTIES GENERATED ON)
 endfunction()
 
 # morvo_build_paths(TARGET NAME value [NAME value...])
