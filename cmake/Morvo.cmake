@@ -35,7 +35,7 @@ endfunction()
 # parameters fails to compile, so keep helpers' names unique in a folder (an
 # overload by another file's helper would not fail). MORVO_UNITY=OFF compiles
 # every file alone (one file's edit then recompiles only it).
-option(MORVO_UNITY "Compile the test programs' files in batches" ON)
+option(MORVO_UNITY "Compile test programs and UNITY libraries in batches" ON)
 set(MORVO_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 
 # morvo_unity(TARGET [BATCH n]): TARGET's sources compile in batches of n.
