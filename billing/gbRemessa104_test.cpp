@@ -18,9 +18,6 @@
 namespace billing::testing {
 namespace {
 
-std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
-std::string Z0(int n) { return std::string(static_cast<size_t>(n), '0'); }
-std::string Iso(rtl::DateTime d) { return rtl::FormatDateTime("yyyy-mm-dd", d); }
 std::string Pos(const std::string& linha, int inicio, int tamanho) { return rtl::Copy(linha, inicio, tamanho); }
 
 void TituloCaixa(TgbTitulo& t) {

@@ -18,10 +18,6 @@
 namespace billing::testing {
 namespace {
 
-std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
-std::string Z0(int n) { return std::string(static_cast<size_t>(n), '0'); }
-std::string Iso(rtl::DateTime d) { return rtl::FormatDateTime("yyyy-mm-dd", d); }
-
 // The beneficiary both titles share, with a name longer than its field.
 void Cedente(TgbTitulo& t, const char* banco) {
   t.Cedente.Nome = "Frigorífico São João da Boa Vista Ltda.";

@@ -16,8 +16,6 @@
 namespace billing::testing {
 namespace {
 
-std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
 class DespachoArquivos : public ArquivosCobranca {};
 
 TEST_F(DespachoArquivos, EveryRegisteredCodeAnswersAllSixOperations) {
@@ -36,7 +34,7 @@ TEST_F(DespachoArquivos, EveryRegisteredCodeAnswersAllSixOperations) {
 }
 
 // A valid 400-position return header of the bank.
-std::string Header400(const std::string& banco) {
+std::string HeaderRetorno400(const std::string& banco) {
   return Registro(400, {{1, "02RETORNO01COBRANCA"}, {77, banco}, {95, "050326"}, {109, "1"}});
 }
 
@@ -52,7 +50,7 @@ TEST_F(DespachoArquivos, ReturnFilesRecognisedByTheirFirstLine) {
     TTipoMovimento movimento;
   } casos[] = {
       {"a missing file", nullptr, {}, false, "O arquivo {} não foi localizado", laCNAB240, tmRetornoTeste},
-      {"two lines", "", {Header400("341"), "9"}, false, "(no error)", laCNAB240, tmRetornoTeste},
+      {"two lines", "", {HeaderRetorno400("341"), "9"}, false, "(no error)", laCNAB240, tmRetornoTeste},
       {"241 characters",
        "",
        {B(241), B(240), B(240)},
@@ -76,22 +74,22 @@ TEST_F(DespachoArquivos, ReturnFilesRecognisedByTheirFirstLine) {
        tmRetornoTeste},
       {"a bank code with a blank",
        "",
-       {Header400(" 41"), "", "9"},
+       {HeaderRetorno400(" 41"), "", "9"},
        false,
        "Processamento de arquivos remessa / retorno para o banco  41 não está disponível",
        laCNAB400,
        tmRetorno},
       {"a bank without rules",
        "",
-       {Header400("999"), "", "9"},
+       {HeaderRetorno400("999"), "", "9"},
        false,
        "Processamento de arquivos remessa / retorno para o banco 999 não está disponível",
        laCNAB400,
        tmRetorno},
-      {"a bank whose reader answers false", "", {Header400("237"), "", "9"}, true, "(no error)", laCNAB400, tmRetorno},
+      {"a bank whose reader answers false", "", {HeaderRetorno400("237"), "", "9"}, true, "(no error)", laCNAB400, tmRetorno},
       {"a bank that refuses returns",
        "",
-       {Header400("001"), "", "9"},
+       {HeaderRetorno400("001"), "", "9"},
        false,
        "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA",
        laCNAB400,
@@ -120,7 +118,7 @@ TEST_F(DespachoArquivos, ReturnFilesRecognisedByTheirFirstLine) {
 
 TEST_F(DespachoArquivos, AReturnGoesToTheBankItsHeaderNames) {
   // A 653 file is read by 653's rules, which name 653 in what they read.
-  Gravar("653.ret", ComCrLf({Header400("653"),
+  Gravar("653.ret", ComCrLf({HeaderRetorno400("653"),
                              Registro(400, {{1, "1"},
                                             {2, "02"},
                                             {4, "1"},

@@ -16,6 +16,7 @@
 #include "billing/gbRegistroBancos.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -53,6 +54,11 @@ class ArquivosCobranca : public ::testing::Test {
   ui::testing::DefaultClockScope escopo_{&relogio_};
   std::filesystem::path pasta_;
 };
+
+// `n` blanks, `n` zeros, a date as the files' ISO fields show it.
+inline std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+inline std::string Z0(int n) { return std::string(static_cast<size_t>(n), '0'); }
+inline std::string Iso(rtl::DateTime d) { return rtl::FormatDateTime("yyyy-mm-dd", d); }
 
 // A record of `largura` blanks with each text written from its 1-based position.
 inline std::string Registro(int largura, const std::vector<std::pair<int, std::string>>& campos) {

@@ -27,6 +27,94 @@ function(morvo_pch TARGET KIND)
   endif()
 endfunction()
 
+# Test programs, and the libraries that ask for it (UNITY), compile their
+# files a few at a time in one unit (unity build): the headers, GoogleTest's
+# and Qt's templates and the inline code they bring are compiled once per
+# batch instead of once per file. Two files of one target must then not
+# define the same name in an anonymous namespace: the same name with the same
+# parameters fails to compile, so keep helpers' names unique in a folder (an
+# overload by another file's helper would not fail). MORVO_UNITY=OFF compiles
+# every file alone (one file's edit then recompiles only it).
+option(MORVO_UNITY "Compile test programs and UNITY libraries in batches" ON)
+set(MORVO_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+
+# morvo_unity(TARGET [BATCH n]): TARGET's sources compile in batches of n.
+#
+# The batches are files of our own rather than CMake's UNITY_BUILD, whose
+# batch files include every source by its absolute path, so that no batch
+# would come from the compiler cache in another checkout. Ours include each
+# source relative to the project folder (an include folder of every target).
+# The batches are made when the folder's CMakeLists.txt has been read, so a
+# source marked SKIP_UNITY_BUILD_INCLUSION after the target's definition, and
+# sources added later, are seen; generated sources compile alone.
+function(morvo_unity TARGET)
+  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH ${MORVO_UNITY_BATCH})
+  endif()
+  if(MORVO_UNITY)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _morvo_unity_batches ${TARGET} ${U_BATCH})")
+  endif()
+endfunction()
+
+function(_morvo_unity_batches TARGET BATCH)
+  get_target_property(_srcs ${TARGET} SOURCES)
+  set(_k 0)
+  set(_n 0)
+  set(_text "")
+  foreach(_s IN LISTS _srcs)
+    if(NOT _s MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE _abs)
+    get_source_file_property(_skip ${_s} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_gen ${_s} GENERATED)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${_abs} _inside)
+    if(_skip OR _gen OR NOT _inside)
+      continue()
+    endif()
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_abs})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    set_source_files_properties(${_s} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR _n "${_n} + 1")
+    if(_n EQUAL BATCH)
+      _morvo_unity_write(${TARGET} ${_k} "${_text}")
+      math(EXPR _k "${_k} + 1")
+      set(_n 0)
+      set(_text "")
+    endif()
+  endforeach()
+  if(_n GREATER 0)
+    _morvo_unity_write(${TARGET} ${_k} "${_text}")
+  endif()
+endfunction()
+
+function(_morvo_unity_write TARGET K TEXT)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_unity/batch_${K}.cpp)
+  file(GENERATE OUTPUT ${_file} CONTENT "// One unit of ${TARGET}'s sources (cmake/Morvo.cmake, morvo_unity).\n${TEXT}")
+  target_sources(${TARGET} PRIVATE ${_file})
+  set_source_files_properties(${_file} PROPERTIES GENERATED ON)
+endfunction()
+
+# morvo_build_paths(TARGET NAME value [NAME value...])
+#
+# Gives TARGET's sources `extern const char* const NAME;` holding value (a
+# path; generator expressions allowed), from a small generated file of its
+# own. A path in a compile definition would change the command line of every
+# file of TARGET, so that none of them would come from the compiler cache in
+# another checkout; now only this file, with nothing to include, compiles again.
+function(morvo_build_paths TARGET)
+  set(_text "// Paths of this build (cmake/Morvo.cmake, morvo_build_paths).\n")
+  while(ARGN)
+    list(POP_FRONT ARGN _name _value)
+    string(APPEND _text "extern const char* const ${_name};\nconst char* const ${_name} = \"${_value}\";\n")
+  endwhile()
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_build_paths.cpp)
+  file(GENERATE OUTPUT ${_file} CONTENT "${_text}")
+  target_sources(${TARGET} PRIVATE ${_file})
+  set_source_files_properties(${_file} PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # A folder's library sources and its test sources.
 function(_morvo_sources DIR SRCS TESTS)
   file(GLOB _all CONFIGURE_DEPENDS ${DIR}/*.cpp)
@@ -75,14 +163,15 @@ function(_morvo_shards TESTS OUT)
   set(${OUT} ${_k} PARENT_SCOPE)
 endfunction()
 
-# morvo_module(NAME [DEPS target...] [TEST_DEPS target...] [DIR dir])
+# morvo_module(NAME [UNITY] [DEPS target...] [TEST_DEPS target...] [DIR dir])
 #
 # One static library per folder: every *.cpp of the folder except *_test.cpp.
 # The folder's *_test.cpp files form one GoogleTest executable NAME_test that
 # ctest runs. A folder without sources yet gives an interface library, so that
-# the layers above can already name it.
+# the layers above can already name it. UNITY: the library's own files compile
+# in batches too.
 function(morvo_module NAME)
-  cmake_parse_arguments(M "" "DIR" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "UNITY" "DIR" "DEPS;TEST_DEPS" ${ARGN})
   if(NOT M_DIR)
     set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -92,6 +181,9 @@ function(morvo_module NAME)
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${NAME} PUBLIC ${M_DEPS})
     morvo_pch(${NAME} std)
+    if(M_UNITY)
+      morvo_unity(${NAME})
+    endif()
   else()
     add_library(${NAME} INTERFACE)
     target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -101,6 +193,7 @@ function(morvo_module NAME)
     add_executable(${NAME}_test ${_tests})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     morvo_pch(${NAME}_test test)
+    morvo_unity(${NAME}_test)
     _morvo_shards(_tests _shards)
     morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   endif()
@@ -116,7 +209,7 @@ macro(morvo_qt_test_without_paths)
   endif()
 endmacro()
 
-# morvo_qt_module(NAME [DEPS target...] [TEST_DEPS target...])
+# morvo_qt_module(NAME [UNITY] [DEPS target...] [TEST_DEPS target...])
 #
 # A folder of the screen renderer on Qt 6 Widgets, as morvo_module but with
 # moc. Its tests share one QApplication on Qt's offscreen platform
@@ -124,7 +217,7 @@ endmacro()
 # build files (MORVO_QT_SHOT_DIR, set by ctest: no build path reaches the
 # compiler, so the cache serves every checkout).
 function(morvo_qt_module NAME)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "UNITY" "" "DEPS;TEST_DEPS" ${ARGN})
   _morvo_sources(${CMAKE_CURRENT_SOURCE_DIR} _srcs _tests)
   # The shared test main belongs to the tests, not to the library.
   list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
@@ -133,11 +226,15 @@ function(morvo_qt_module NAME)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} Qt6::Widgets)
   morvo_pch(${NAME} std)
+  if(M_UNITY)
+    morvo_unity(${NAME})
+  endif()
   if(_tests AND TARGET Qt6::Test)
     morvo_qt_test_without_paths()
     add_executable(${NAME}_test ${_tests} ${PROJECT_SOURCE_DIR}/platform/ui/qt/test_main.cpp)
     target_link_libraries(${NAME}_test PRIVATE ${NAME} ${M_TEST_DEPS} Qt6::Test GTest::gtest GTest::gmock)
     morvo_pch(${NAME}_test test)
+    morvo_unity(${NAME}_test)
     _morvo_shards(_tests _shards)
     morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT
       QT_QPA_PLATFORM=offscreen MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR} MORVO_QT_SHOT_DIR=${CMAKE_CURRENT_BINARY_DIR})

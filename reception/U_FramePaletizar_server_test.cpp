@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Ler(const std::string& path) {
+std::string LerEtiqueta(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -210,7 +210,7 @@ TEST_F(FramePaletizar, ClosingWithYesPrintsTheLayoutsLabelNoChangesNothing) {
   AguardarTrabalhosEtiqueta(0);
   driver->Finish();
   EXPECT_EQ(Scalar("SELECT situacao FROM morvo_pcp.pallet WHERE id_pallet = " + n), "C");
-  EXPECT_EQ(Ler(etiqueta), "^XA^FDP" + n + " C^FS^XZ\r\n");
+  EXPECT_EQ(LerEtiqueta(etiqueta), "^XA^FDP" + n + " C^FS^XZ\r\n");
 }
 
 TEST_F(FramePaletizar, TheLabelIsRefusedOnAnOpenPalletAndPrintedAgainForAClosedOne) {
@@ -230,7 +230,7 @@ TEST_F(FramePaletizar, TheLabelIsRefusedOnAnOpenPalletAndPrintedAgainForAClosedO
   frame->btnEtiquetaPallet->Click();
   AguardarTrabalhosEtiqueta(0);
   driver->Finish();
-  EXPECT_EQ(Ler(etiqueta), "^XA^FDP" + n + " C^FS^XZ\r\n");
+  EXPECT_EQ(LerEtiqueta(etiqueta), "^XA^FDP" + n + " C^FS^XZ\r\n");
 }
 
 TEST_F(FramePaletizar, WithoutAPalletLayoutTheInactiveMessageHasAnEmptyNumber) {

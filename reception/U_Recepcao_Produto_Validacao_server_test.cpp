@@ -17,7 +17,7 @@ namespace {
 using ui::MsgDlgType;
 using ui::Operator;
 
-struct Caso {
+struct CasoValidacao {
   const char* nome;
   std::string fixture;                             // SQL before the list opens
   std::function<void(TF_Recepcao_Produto&)> muda;  // the change to the header
@@ -34,7 +34,7 @@ void Campo(TF_Recepcao_Produto& l, std::string_view nome, const rtl::Variant& v)
 
 class ValidacaoRecepcao : public reception::testing::RecepcaoTest {
  protected:
-  void Roda(const Caso& c) {
+  void Roda(const CasoValidacao& c) {
     SCOPED_TRACE(c.nome);
     Recepcao(5, c.tipo_radio == 1 ? "N" : "E", "L", "aberta", ", tipo_documento = 'P'");
     if (!c.fixture.empty()) Exec(c.fixture);
@@ -79,7 +79,7 @@ auto Nada = [](TF_Recepcao_Produto&) {};
 
 TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
   const std::string ontem = "current_date::timestamp - interval '1 day'";
-  const std::vector<Caso> casos = {
+  const std::vector<CasoValidacao> casos = {
       {"a clean post completes the descriptions and the purchase order",
        "INSERT INTO morvo_ven.categoria_recepcao_produto VALUES (44, 4, 'Dianteiro', 0)",
        [](TF_Recepcao_Produto& l) {
@@ -264,7 +264,7 @@ TEST_F(ValidacaoRecepcao, EveryRuleRefusesWithItsTextOrPostsCleanly) {
       {"stock control 2 with the invoice unchanged", "UPDATE morvo.config_morvo SET versao_controle_estoque = 2",
        [](TF_Recepcao_Produto& l) { Campo(l, "OBSERVACAO", "mudou"); }},
   };
-  for (Caso c : casos) {
+  for (CasoValidacao c : casos) {
     if (c.texto == "@data")
       c.texto =
           "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota "

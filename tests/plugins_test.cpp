@@ -33,6 +33,12 @@
 #include "platform/net/testing/https_server.h"
 #include "platform/rtl/clock.h"
 
+// This build's plug-ins and host program (tests/CMakeLists.txt).
+extern const char* const BREVANDEL_SO;
+extern const char* const BREVANDEL_2_SO;
+extern const char* const SONDA_SO;
+extern const char* const MORVO_HOST;
+
 namespace {
 
 std::string Shell(const std::string& cmd, int* status = nullptr) {

@@ -65,7 +65,7 @@ using qt_windows_testing::QtWindowsTest;
 using rtl::Variant;
 using ui::Component;
 
-QMessageBox* Caixa() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+using qt_windows_testing::Caixa;
 
 // Answers the message box in front with the button of that caption.
 void Responde(const char* texto, const QString& botao) {

@@ -64,7 +64,7 @@ void Escolhe(QWidget* combo_widget, const QString& item) {
   EXPECT_FALSE(lista->isVisible()) << "the list closed";
 }
 
-QMessageBox* Caixa() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+using qt_windows_testing::Caixa;
 
 TEST_F(FiltroNaTela, CriteriaTypedWithEnterBecomeTheListsCondition) {
   TF_FiltroGlobal2& f = *filtro;

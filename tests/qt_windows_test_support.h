@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 #include <memory>
 
@@ -38,5 +40,8 @@ class QtWindowsTest : public core::testing::HostSessionTest, public ui::qt::test
 
   std::unique_ptr<ui::qt::QtDriver> qt;
 };
+
+// The message box in front, if one is.
+inline QMessageBox* Caixa() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 }  // namespace qt_windows_testing

@@ -17,6 +17,9 @@
 #include "platform/db/testing/database_test.h"
 #include "platform/net/testing/https_server.h"
 
+// This build's reception plug-in (tests/CMakeLists.txt).
+extern const char* const BREVANDEL_SO;
+
 namespace {
 
 using net::testing::JsonReply;

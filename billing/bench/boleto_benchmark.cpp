@@ -19,6 +19,10 @@
 #include "platform/rtl/currency.h"
 #include "platform/rtl/datetime.h"
 
+// The peer's script and the folder npm installs it into (CMakeLists.txt).
+extern const char* const MORVO_NODE_BOLETO_PEER;
+extern const char* const MORVO_NODE_BOLETO_DIR;
+
 namespace {
 
 constexpr int kTitulos = 20000;
@@ -110,7 +114,7 @@ double RodarPar(std::vector<std::string>& saidas) {
               << '\n';
     }
   }
-  const std::string node = "TZ=UTC node '" MORVO_NODE_BOLETO_PEER "' '" + (pasta / "node_modules").string() + "' '" +
+  const std::string node = std::string("TZ=UTC node '") + MORVO_NODE_BOLETO_PEER + "' '" + (pasta / "node_modules").string() + "' '" +
                            entrada.string() + "' '" + saida.string() + "'";
   if (std::system(node.c_str()) != 0) {
     std::cerr << "node-boleto did not run: no peer in this run\n";

@@ -27,7 +27,7 @@ std::vector<std::string> Titulos(const report::Band& band) {
   return t;
 }
 
-std::vector<std::string> Campos(const report::Band& band) {
+std::vector<std::string> CamposDaBanda(const report::Band& band) {
   std::vector<std::string> c;
   for (const auto& p : band.Printables())
     if (auto* d = dynamic_cast<const report::DataText*>(p.get())) c.push_back(d->field);
@@ -79,7 +79,7 @@ TEST_F(Listagem5Test, AWideGridTurnsTheListingLandscapeOnceAndLeavesOutWhatStill
   EXPECT_EQ(listagem->QuickRep1.page.orientation, report::Orientation::Landscape);
   EXPECT_EQ(Titulos(*listagem->ColumnHeaderBand1),
             (std::vector<std::string>{"T_CODIGO", "T_PRODUTO", "T_PESO", "T_DATA", "T_OBS"}));
-  EXPECT_EQ(Campos(*listagem->DetailBand1), (std::vector<std::string>{"CODIGO", "PRODUTO", "PESO", "DATA", "OBS"}));
+  EXPECT_EQ(CamposDaBanda(*listagem->DetailBand1), (std::vector<std::string>{"CODIGO", "PRODUTO", "PESO", "DATA", "OBS"}));
   const auto& titulos = listagem->ColumnHeaderBand1->Printables();
   const auto& dados = listagem->DetailBand1->Printables();
   const double esperado[] = {1, 211, 421, 631, 841};
@@ -112,7 +112,7 @@ TEST_F(Listagem5Test, AGridThatFitsStaysPortrait) {
   const double rodape = listagem->QRSysData2->left;
   listagem->CriaRelatorio(*Grid);
   EXPECT_EQ(listagem->QuickRep1.page.orientation, report::Orientation::Portrait);
-  EXPECT_EQ(Campos(*listagem->DetailBand1).size(), 3u);
+  EXPECT_EQ(CamposDaBanda(*listagem->DetailBand1).size(), 3u);
   EXPECT_DOUBLE_EQ(listagem->QRSysData2->left, rodape);
 }
 
@@ -120,7 +120,7 @@ TEST_F(Listagem5Test, TheDataGridListsHiddenColumnsToo) {
   Colunas({{"CODIGO", 64}, {"PRODUTO", 64}});
   Grid->Columns(1).Visible = false;
   listagem->CriaRelatorio(*Grid);
-  EXPECT_EQ(Campos(*listagem->DetailBand1), (std::vector<std::string>{"CODIGO", "PRODUTO"}));
+  EXPECT_EQ(CamposDaBanda(*listagem->DetailBand1), (std::vector<std::string>{"CODIGO", "PRODUTO"}));
 }
 
 TEST_F(Listagem5Test, NumbersAreRightAlignedAndTheGridPacksViewsAlsoTextAndDateTime) {
@@ -193,7 +193,7 @@ TEST_F(Listagem5Test, TheBandedViewListsItsVisibleColumnsInBandOrder) {
   coluna("cxLote", "LOTE", 0, false);
   coluna("cxProduto", "PRODUTO", 0, true);
   listagem->CriaRelatorio(*view);
-  EXPECT_EQ(Campos(*listagem->DetailBand1), (std::vector<std::string>{"CODIGO", "PRODUTO", "PESO"}));
+  EXPECT_EQ(CamposDaBanda(*listagem->DetailBand1), (std::vector<std::string>{"CODIGO", "PRODUTO", "PESO"}));
   EXPECT_EQ(Titulos(*listagem->ColumnHeaderBand1), (std::vector<std::string>{"C_CODIGO", "C_PRODUTO", "C_PESO"}));
 }
 

@@ -22,7 +22,7 @@ using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
 constexpr uint32_t kNumeric = 1700, kVarchar = 1043, kTimestamp = 1114, kInt8 = 20;
-constexpr int32_t Numeric(int p, int s) { return ((p << 16) | s) + 4; }
+constexpr int32_t NumericMod(int p, int s) { return ((p << 16) | s) + 4; }
 
 class Scripted : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ class Scripted : public ::testing::Test {
   // Two rows of ID NUMBER(9), NOME VARCHAR2(30), VALOR NUMBER, DATA DATE.
   static StatementResult Rows() {
     return ScriptedConnection::Rows(
-        {{"ID", kNumeric, Numeric(9, 0)}, {"NOME", kVarchar, 34}, {"VALOR", kNumeric, -1}, {"DATA", kTimestamp, 0}},
+        {{"ID", kNumeric, NumericMod(9, 0)}, {"NOME", kVarchar, 34}, {"VALOR", kNumeric, -1}, {"DATA", kTimestamp, 0}},
         {{Variant(int64_t{1}), Variant("Ana"), Variant(rtl::Currency::FromScaled(105000)),
           Variant(rtl::EncodeDate(2024, 1, 31))},
          {Variant(int64_t{2}), Variant("Bruno"), Variant(20.0), Variant::Null()}});

@@ -67,7 +67,7 @@ std::string Lines(std::initializer_list<const char*> lines) {
   return s;
 }
 
-struct Row {
+struct BlockRow {
   const char* name;
   std::string block;
   const char* parsed;
@@ -75,7 +75,7 @@ struct Row {
 
 // The blocks the system writes (long ones shortened), as its code sends them.
 TEST(PlsqlBlock, BlocksOfTheSystem) {
-  const Row rows[] = {
+  const BlockRow rows[] = {
       {"company", "BEGIN MORVO.PKG_MORVO.SET_EMPRESA(:empresa); END;",
        "SQL [SELECT morvo.pkg_morvo__set_empresa($1)] EMPRESA\n"},
       {"national settings", "BEGIN MORVO.SET_NLS_PARAMETERS; END;", "SQL [SELECT MORVO.SET_NLS_PARAMETERS()]\n"},
@@ -214,7 +214,7 @@ TEST(PlsqlBlock, BlocksOfTheSystem) {
        "  VALUES (nextval('morvo.sq_notificacao'), morvo_sql.trunc(morvo_sql.sysdate()), "
        "NULLIF(TRIM(CAST(session_user AS text)), ''), $1)\r\n  RETURNING ID_NOTIFICACAO] CHAVE INTO ID\nCOMMIT\n"},
   };
-  for (const Row& r : rows) {
+  for (const BlockRow& r : rows) {
     SCOPED_TRACE(r.name);
     ASSERT_TRUE(IsAnonymousBlock(r.block));
     EXPECT_EQ(Dump(ParseBlock(r.block)), r.parsed);
@@ -222,7 +222,7 @@ TEST(PlsqlBlock, BlocksOfTheSystem) {
 }
 
 TEST(PlsqlBlock, LocalsConditionsAndErrors) {
-  const Row rows[] = {
+  const BlockRow rows[] = {
       {"locals",
        Lines({"DECLARE", "  v_count NUMBER := 0;", "  v_nome VARCHAR2(100);", "  c_max CONSTANT NUMBER DEFAULT v_count + 10;",
               "BEGIN", "  SELECT COUNT(*), MAX(nome) INTO v_count, :nome FROM t WHERE id = :id;",
@@ -251,7 +251,7 @@ TEST(PlsqlBlock, LocalsConditionsAndErrors) {
        "COMMIT\n"},
       {"label after END and trailing slash", "BEGIN NULL; END bloco;\n/\n", "NULL\n"},
   };
-  for (const Row& r : rows) {
+  for (const BlockRow& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(Dump(ParseBlock(r.block)), r.parsed);
   }

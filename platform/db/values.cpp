@@ -13,7 +13,7 @@ namespace db {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -44,7 +44,7 @@ bool ReadFixed(std::string_view s, size_t pos, size_t n, int& out) {
   if (pos + n > s.size()) return false;
   out = 0;
   for (size_t i = pos; i < pos + n; ++i) {
-    if (!IsDigit(s[i])) return false;
+    if (!IsAsciiDigit(s[i])) return false;
     out = out * 10 + (s[i] - '0');
   }
   return true;
@@ -54,7 +54,7 @@ bool ReadFixed(std::string_view s, size_t pos, size_t n, int& out) {
 size_t ReadDigits(std::string_view s, size_t pos, size_t max, int& out) {
   size_t i = pos;
   out = 0;
-  while (i < s.size() && i - pos < max && IsDigit(s[i])) out = out * 10 + (s[i++] - '0');
+  while (i < s.size() && i - pos < max && IsAsciiDigit(s[i])) out = out * 10 + (s[i++] - '0');
   return i - pos;
 }
 
@@ -69,7 +69,7 @@ double ParseIsoTime(std::string_view s, size_t pos, size_t& end) {
   double frac = 0;
   if (i < s.size() && s[i] == '.') {
     double scale = 0.1;
-    for (++i; i < s.size() && IsDigit(s[i]); ++i, scale /= 10) frac += (s[i] - '0') * scale;
+    for (++i; i < s.size() && IsAsciiDigit(s[i]); ++i, scale /= 10) frac += (s[i] - '0') * scale;
   }
   end = i;
   // Milliseconds, as the runtime keeps them; 24:00:00 is a valid time there.
@@ -116,7 +116,7 @@ rtl::Variant ParseNumeric(std::string_view s, int typmod) {
         for (size_t i = 0; i < 4; ++i) {
           frac *= 10;
           if (i < fp.size()) {
-            if (!IsDigit(fp[i])) Refuse("number");
+            if (!IsAsciiDigit(fp[i])) Refuse("number");
             frac += fp[i] - '0';
           }
         }
@@ -295,7 +295,7 @@ std::optional<std::string> ParseOracleNumber(std::string_view text) {
   size_t start = i, group = 0, groups = 0;
   bool grouped = false;
   for (; i < s.size(); ++i) {
-    if (IsDigit(s[i])) {
+    if (IsAsciiDigit(s[i])) {
       out.push_back(s[i]);
       ++group;
     } else if (s[i] == '.') {
@@ -312,7 +312,7 @@ std::optional<std::string> ParseOracleNumber(std::string_view text) {
   bool frac_digits = false;
   if (i < s.size() && s[i] == ',') {
     out.push_back('.');
-    for (++i; i < s.size() && IsDigit(s[i]); ++i) {
+    for (++i; i < s.size() && IsAsciiDigit(s[i]); ++i) {
       out.push_back(s[i]);
       frac_digits = true;
     }
@@ -323,7 +323,7 @@ std::optional<std::string> ParseOracleNumber(std::string_view text) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) out.push_back(s[i++]);
     size_t e = i;
-    for (; i < s.size() && IsDigit(s[i]); ++i) out.push_back(s[i]);
+    for (; i < s.size() && IsAsciiDigit(s[i]); ++i) out.push_back(s[i]);
     if (i == e) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;

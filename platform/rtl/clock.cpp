@@ -9,7 +9,7 @@
 namespace rtl {
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
+constexpr int64_t kDayMs = 86400000;
 
 // Virtual time runs on a linear millisecond count so that a clock started at
 // an encoded instant and advanced by whole units reads exactly what
@@ -17,14 +17,14 @@ constexpr int64_t kMsPerDay = 86400000;
 int64_t ToLinearMs(DateTime dt) {
   double whole = std::trunc(dt.value);
   int64_t days = static_cast<int64_t>(whole);
-  int64_t time = std::llround(std::fabs(dt.value - whole) * kMsPerDay);
-  return days * kMsPerDay + time;
+  int64_t time = std::llround(std::fabs(dt.value - whole) * kDayMs);
+  return days * kDayMs + time;
 }
 
 DateTime FromLinearMs(int64_t ms) {
-  int64_t days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
-  int64_t time = ms - days * kMsPerDay;
-  double fraction = static_cast<double>(time) / kMsPerDay;
+  int64_t days = ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+  int64_t time = ms - days * kDayMs;
+  double fraction = static_cast<double>(time) / kDayMs;
   return DateTime{days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction};
 }
 

@@ -11,7 +11,7 @@
 namespace ui {
 namespace {
 
-const char kCannotFocus[] = "Cannot focus a disabled or invisible window";
+const char kFormCannotFocus[] = "Cannot focus a disabled or invisible window";
 
 bool IsDialogKeyCode(uint16_t key) {
   return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_LEFT || key == VK_RIGHT ||
@@ -237,7 +237,7 @@ void Form::SetActiveControl(WinControl* control) {
     active_ = control;
     return;
   }
-  if (control && !control->CanFocus()) throw rtl::Exception(kCannotFocus);
+  if (control && !control->CanFocus()) throw rtl::Exception(kFormCannotFocus);
   MoveFocus(control);
 }
 
@@ -268,7 +268,7 @@ void Form::MoveFocus(WinControl* target) {
   }
   if (target && (!want || !want->CanFocus())) {
     active_ = old.get();  // an exit step hid or disabled the target
-    throw rtl::Exception(kCannotFocus);
+    throw rtl::Exception(kFormCannotFocus);
   }
   std::vector<Ref<WinControl>> entering;
   for (WinControl* c = target; c && c != this && !(old && c->ContainsControl(old.get())); c = c->Parent())

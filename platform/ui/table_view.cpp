@@ -22,7 +22,7 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-bool LooseEqual(const rtl::Variant& a, const rtl::Variant& b) {
+bool SameLoosely(const rtl::Variant& a, const rtl::Variant& b) {
   if (a == b) return true;
   if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) return false;
   if (a.IsNumeric() && b.IsNumeric()) return a.AsDouble() == b.AsDouble();
@@ -38,7 +38,7 @@ bool LooseEqual(const rtl::Variant& a, const rtl::Variant& b) {
 
 }  // namespace
 
-bool TableViewColumn::IsChecked(const rtl::Variant& value) const { return LooseEqual(value, CheckedValue); }
+bool TableViewColumn::IsChecked(const rtl::Variant& value) const { return SameLoosely(value, CheckedValue); }
 
 // --- TableViewColumn --------------------------------------------------------
 

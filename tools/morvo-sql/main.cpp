@@ -11,6 +11,9 @@
 #include "platform/db/session.h"
 #include "tools/morvo-sql/script.h"
 
+// The project's folder, whose var/ holds the private server's service file.
+extern const char* const MORVO_SOURCE_DIR;
+
 namespace {
 
 constexpr const char* kHelp =
@@ -33,10 +36,6 @@ constexpr const char* kHelp =
     "\n"
     "The first error stops the script: its message goes to standard error and the exit\n"
     "status is 1 (2 for a wrong command line).\n";
-
-#ifndef MORVO_SOURCE_DIR
-#define MORVO_SOURCE_DIR "."
-#endif
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "morvo-sql: %s\n\n%s", problem, kHelp);

@@ -9,6 +9,9 @@
 #include "platform/db/testing/database_test.h"
 #include "tools/morvo-sql/script.h"
 
+// The shell this build made (CMakeLists.txt beside).
+extern const char* const MORVO_SQL_BINARY;
+
 namespace morvo_sql {
 namespace {
 
