@@ -24,7 +24,7 @@ namespace {
 
 using ui::MsgDlgType;
 
-constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
+using shipping::testing::kMensagem;
 
 // A box in stock that never went to the warehouse.
 shipping::testing::NovaCaixa Estoque(int id, int produto) {

@@ -26,7 +26,7 @@ using shipping::testing::NovaCaixa;
 using shipping::testing::NovoProduto;
 using shipping::testing::PlantaExpedicao;
 
-constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
+using shipping::testing::kMensagem;
 
 std::string ReadFile(const std::string& caminho) {
   std::ifstream in(caminho);

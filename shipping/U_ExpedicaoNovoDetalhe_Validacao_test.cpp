@@ -23,7 +23,7 @@ namespace {
 using shipping::testing::NovaCaixa;
 using shipping::testing::PlantaExpedicao;
 
-constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
+using shipping::testing::kMensagem;
 
 // A 40-character label of the plant's layout: box, factory, product, net
 // weight, decimals, production date (YYMMDD) and EAN.

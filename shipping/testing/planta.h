@@ -15,6 +15,9 @@
 
 namespace shipping::testing {
 
+// The station's operator message window, as the scripted driver names it.
+inline constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
+
 // A value as SQL text: quoted and escaped, or NULL when empty.
 std::string Texto(const std::string& valor);
 
