@@ -31,3 +31,13 @@ void TocaSomErro(ui::MediaPlayer& player) {
   } catch (const std::exception&) {
   }
 }
+
+void TocaSomHabilitado(ui::MediaPlayer& player) {
+  try {
+    if (player.Enabled())
+      player.Play();
+    else
+      ui::Application::Current().Beep();
+  } catch (const std::exception&) {
+  }
+}

@@ -7,3 +7,7 @@
 // and plays it; otherwise the system beep. Nothing of it fails the caller:
 // a sound is no reason to lose the message.
 void TocaSomErro(ui::MediaPlayer& player);
+
+// The success sound of a window whose show enabled its player when the file
+// was there: the player when enabled, otherwise the system beep; never fails.
+void TocaSomHabilitado(ui::MediaPlayer& player);

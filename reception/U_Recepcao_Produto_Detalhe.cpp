@@ -152,6 +152,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   CriaComandos();
   CriaPainel();
   CriaRFID();
+  CriaItensRecebidos();
   // Weighing: products, their confirmation, materials and the scale's readings.
   CriaMaterial();
   LigaPesagem();

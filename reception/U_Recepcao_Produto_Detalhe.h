@@ -650,6 +650,32 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // was read or the tag is in use.
   void VinculaTagCaixa(double idItem);
 
+  // ---- Pallet labels and the storage-return file
+  //      (U_Recepcao_Produto_Detalhe_LeituraPallet.cpp) ----
+  // The storage warehouse's return layout, its fields by position.
+  data::Query Q_LayoutRetornoArmazenagem{core::Databases()};
+  // The expected boxes of a pallet for the list's company.
+  data::Query Q_PALLET{core::Databases()};
+  // Records the own label in DadosEntrada, or, in a transfer or purchase, a
+  // pallet label "P" + id as its unreceived boxes, stopping at the first
+  // that is not recorded. True when the last box handled was recorded (false
+  // for a pallet with nothing to receive); a pallet id that is no number
+  // raises EConvertError.
+  bool ProcessaLeituraPallet();
+  // The storage-return file: every line's length checked before any box is
+  // recorded, then each line's barcode recorded as a label read.
+  void btnRecepcaoProdutoArmazenagemClick(ui::Component* sender);
+
+  // ---- The item dialogs and the reversal window
+  //      (U_Recepcao_Produto_Detalhe_ItensRecebidos.cpp) ----
+  ui::MenuItem* Detalhes1;
+  ui::MenuItem* Estornar1;
+  // "&Detalhes": the received boxes of the product (or the weighings of the
+  // material) of the grid's current row, then the grid reread.
+  void b_DetalheClick(ui::Component* sender);
+  // "&Estornar": the reversal window, then the products grid reread.
+  void btnEstornarClick(ui::Component* sender);
+
  private:
   TF_Recepcao_Produto* lista_;
   data::Query& Consulta(data::Query& q, std::string_view sql);
@@ -673,6 +699,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The label language of edtIdioma; false after its message.
   bool IdiomaEtiqueta(rtl::Variant& idioma);
   void CriaRFID();
+  void CriaItensRecebidos();
   void LigaCampos();
   // The header row being edited or inserted.
   bool Editando() const;

@@ -5,6 +5,7 @@
 
 #include "core/U_Morvo.h"
 #include "core/library.h"
+#include "devices/SomErro.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "devices/U_MensagemPadrao.h"
 #include "platform/rtl/exceptions.h"
@@ -82,15 +83,7 @@ codigo_barras::Layout TF_Recepcao_Produto_Detalhe::LayoutCodigoBarras(double cam
   return layout;
 }
 
-void TF_Recepcao_Produto_Detalhe::TocaSomOk() {
-  try {
-    if (PlayerOK->Enabled())
-      PlayerOK->Play();
-    else
-      ui::Application::Current().Beep();
-  } catch (const std::exception&) {
-  }
-}
+void TF_Recepcao_Produto_Detalhe::TocaSomOk() { TocaSomHabilitado(*PlayerOK); }
 
 std::string TF_Recepcao_Produto_Detalhe::LetraFormaEntrada() const {
   const int i = rgFormaEntrada->ItemIndex();

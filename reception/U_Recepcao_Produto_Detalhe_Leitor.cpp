@@ -36,7 +36,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const std::string& texto)
       const size_t n = rtl::Length(DadosEntrada);
       LocalizaParametros(static_cast<double>(n), "");
       if (!Q_ParametoCodigoBarras.IsEmpty()) {
-        resultado = ProcessaEtiquetaPropria();
+        resultado = ProcessaLeituraPallet();
       } else {
         MensagemPadrao(
             "É Necessário Cadastrar o Parâmetro de Código de Barras de " + std::to_string(n) + " posições!\r", 19,
@@ -86,7 +86,7 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(ui::Component*, const std
   if (fornecedor)
     ProcessaEtiquetaFornecedor();
   else
-    ProcessaEtiquetaPropria();
+    ProcessaLeituraPallet();
   RetomaLeitor();
   DadosEntrada.clear();
 }

@@ -129,21 +129,11 @@ class LeitorSerial : public LeitorDetalhe {
  protected:
   void SetUp() override {
     LeitorDetalhe::SetUp();
-    setenv("ClientName", "LEITOR-01", 1);
-    io::PathMap map = io::CurrentPathMap();
-    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
-    io::SetPathMap(std::move(map));
-    leitor.MapAs("COM4");
-    Exec(
-        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, porta_leitor, "
-        "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, "
-        "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, 'COM4', 'S', 9600, 8, 1, 'Nenhum', "
-        "'Nenhum', 0)");
+    EstacaoLeitorSerial(leitor);
   }
   void TearDown() override {
     driver->Finish();
-    unsetenv("ClientName");
-    io::ResetPathMap();
+    SemEstacao();
     LeitorDetalhe::TearDown();
   }
   io::testing::PtyPair leitor;

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/core_test_support.h"
 #include "forms/base/U_PesquisaGlobal5.h"
+#include "platform/io/path_map.h"
+#include "platform/io/testing/device_peers.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
@@ -81,6 +85,37 @@ class RecepcaoTest : public core::testing::HostSessionTest {
            " WHERE id_recepcao_produto = " + std::to_string(id));
   }
 
+  // A barcode layout of that length with its fields (name, position, digits).
+  void LayoutCodigoBarras(int id, int comprimento, const std::vector<std::tuple<std::string, int, int>>& campos) {
+    Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (" +
+         std::to_string(id) + ", " + std::to_string(comprimento) + ")");
+    for (const auto& [nome, posicao, digitos] : campos)
+      Exec(
+          "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+          "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (" +
+          std::to_string(++campos_layout_) + ", " + std::to_string(id) + ", '" + nome + "', " +
+          std::to_string(posicao) + ", " + std::to_string(digitos) + ")");
+  }
+
+  // This station ("LEITOR-01") reads labels through a serial reader on COM4,
+  // which is `leitor`; no other COM port is mapped. SemEstacao undoes it.
+  void EstacaoLeitorSerial(io::testing::PtyPair& leitor) {
+    setenv("ClientName", "LEITOR-01", 1);
+    io::PathMap map = io::CurrentPathMap();
+    for (int i = 1; i <= 20; ++i) map.RemoveDevice("COM" + std::to_string(i));
+    io::SetPathMap(std::move(map));
+    leitor.MapAs("COM4");
+    Exec(
+        "INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, porta_leitor, "
+        "tipo_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor, "
+        "controle_fluxo_leitor, utiliza_rfid) VALUES (1, 'LEITOR-01', 1, 'COM4', 'S', 9600, 8, 1, 'Nenhum', "
+        "'Nenhum', 0)");
+  }
+  void SemEstacao() {
+    unsetenv("ClientName");
+    io::ResetPathMap();
+  }
+
   // The shared lookup window, which the plug-in makes when it loads.
   void AbrePesquisa() {
     DefineRegistroPesquisas(&core::Databases());
@@ -116,6 +151,7 @@ class RecepcaoTest : public core::testing::HostSessionTest {
   }
 
  private:
+  int campos_layout_ = 0;
   bool pesquisa_ = false;
   std::string pasta_;
   std::filesystem::path anterior_;
