@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,15 @@ class Line {
         case 't': out += '\t'; break;
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
+        case 'x': {
+          // A byte by two hex digits: a device's control characters.
+          auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; };
+          if (pos_ + 2 > text_.size() || !hex(text_[pos_]) || !hex(text_[pos_ + 1]))
+            Fail("\\x takes two hex digits");
+          out += static_cast<char>(std::stoi(std::string(text_.substr(pos_, 2)), nullptr, 16));
+          pos_ += 2;
+          break;
+        }
         default: Fail(std::string("unknown escape \\") + e);
       }
     }
@@ -258,7 +268,17 @@ void SendToDevice(Operator& op, const std::string& name, const std::string& byte
   if (!value || !*value) throw rtl::Exception("no device " + name + ": " + var + " names none");
   const int fd = static_cast<int>(rtl::StrToInt(value));
   std::string shown;
-  for (char ch : bytes) shown += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '\r') shown += "\\r";
+    else if (ch == '\n') shown += "\\n";
+    else if (b < 0x20 || b == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+    else shown += ch;
+  }
   op.Note("device " + name + " <- \"" + shown + "\"");
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);

@@ -7,7 +7,7 @@
 // The format: one command per line. Blank lines and lines whose first
 // non-blank character is '#' are skipped; leading blanks do not matter.
 // Words are separated by blanks. A TEXT argument is either a double-quoted
-// string (escapes \n \r \t \" \\) or the rest of the line, trimmed.
+// string (escapes \n \r \t \" \\ and \xHH) or the rest of the line, trimmed.
 //
 //   form F_Recepcao_Produto      the next modal run of that window (and of
 //     click B_Sair               its second windows F_X_1 ...) plays the

@@ -270,7 +270,7 @@ TEST_F(ScriptFileDriverTest, DeviceLinesArriveBeforeTheNextCommand) {
                           "form F_Teste\n"
                           "  device leitor \"0001\\r00\"\n"
                           "  note no meio\n"
-                          "  device leitor \"02\\r\"\n"
+                          "  device leitor \"\\x0222\\r\"\n"
                           "  click B_Ok\n"
                           "end\n",
                           "script");
@@ -286,9 +286,10 @@ TEST_F(ScriptFileDriverTest, DeviceLinesArriveBeforeTheNextCommand) {
   };
   port->Open();
   EXPECT_EQ(f->ShowModal(), mrOk);
-  EXPECT_EQ(lidos, (std::vector<std::string>{"0001", "0002"}));
+  EXPECT_EQ(lidos, (std::vector<std::string>{"0001", "00\x02" "22"}));
   const std::string t = driver.Transcript();
   EXPECT_NE(t.find("  -- device leitor <- \"0001\\r00\"\n  -- no meio\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  -- device leitor <- \"\\x0222\\r\"\n"), std::string::npos) << t;
   port->Close();
   f->Free();
 
