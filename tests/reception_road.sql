@@ -20,6 +20,7 @@ INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, novo_layout, sql, la
   (9, 'Pallet homogêneo', 1,
    'SELECT P.ID_PALLET, P.SITUACAO FROM MORVO_PCP.PALLET P WHERE P.ID_PALLET = :ID_PALLET',
    '^XA^FO40,40^A0N,50,50^FDPALLET <<ID_PALLET>>^FS^XZ', 1, 1);
+INSERT INTO morvo_pcp.idioma (id_idioma, descricao) VALUES (1, 'Português');
 INSERT INTO morvo_ven.parametros (codigo_empresa, id_layout_testeira_recepcao, tara_recepcao) VALUES (1, 7, 'P');
 INSERT INTO morvo_pcp.parametros (codigo_empresa, tara_gancheira, layout_pallet_homogeneo) VALUES (1, 0, 9);
 -- Box numbers carry the company code.
@@ -60,13 +61,14 @@ INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_e
                                          inicio_string, fim_string)
   VALUES (1, 'ESTACAO-01', 1, 'generica', 'COM3', 9600, 8, 1, 'Nenhum', 'Nenhum', 'COM4', 'S', 9600, 8, 1, 'Nenhum',
           'Nenhum', 0, 'TSPRN', 2, 3);
--- A generic frame: STX, "E" when stable, 7 weight digits with 3 decimals, ETX.
+-- A generic frame: STX, "E" when stable, 7 weight digits with 3 decimals, ETX;
+-- four equal stable frames confirm a weighing.
 INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, descricao_balanca,
                                               padrao, porta, comunicacao, detectar_porta_serial, inicio_string,
                                               fim_string, caracter_estab, utiliza_estabilizacao_balanca,
                                               posicoes_estab, posicoes_peso, tamanho_string, numero_decimais,
                                               quantidade_verificacao_peso, tamanho_buffer)
-  VALUES (10, 1, 'Mesa', 1, 'COM3', 'S', 0, 2, 3, 'E', 1, 1, 2, 7, 3, 0, 0);
+  VALUES (10, 1, 'Mesa', 1, 'COM3', 'S', 0, 2, 3, 'E', 1, 1, 2, 7, 3, 3, 0);
 
 -- The operator may confirm weighings automatically.
 INSERT INTO morvo_rh.funcionario (id_funcionario, nome, username, peso_manual, permitir_pesagem_recepcao_aut)

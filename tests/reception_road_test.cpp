@@ -95,7 +95,11 @@ class RecepcaoPeloHost : public db::testing::DatabaseTest {
       session.WriteHandoverRows();
       lib.DBSync(session.handle());
       session.Commit();
-      lib.OpenWindow("Ex_F_Recepcao_Produto", true);
+      try {
+        lib.OpenWindow("Ex_F_Recepcao_Produto", true);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
       lib.LibExit();
     }
     return Conteudo(dir_ + "/transcript.txt");
@@ -124,6 +128,8 @@ form F_Recepcao_Produto_Detalhe
   type DBEdit4 1
   type dbAlmoxarifado 1
   type dbDestino 3
+  check cbImprimeEtq
+  type edtIdioma 1
   check cbPaletizar
   device leitor ")" + c1 + R"(\r\n"
   device leitor ")" + c2.substr(0, 20) + R"("
@@ -132,6 +138,17 @@ form F_Recepcao_Produto_Detalhe
   device leitor ")" + p1 + R"(\r\n"
   note again
   device leitor ")" + c1 + R"(\r\n"
+  select rgFormaEntrada 1
+  check cbPesoAutomatico
+  type edProduto 1020
+  focus edPeso
+  device balanca ")" + Quadro("0000000") + R"("
+  device balanca "\x01\x7fxx\x02E0009"
+  device balanca "500\x03zz)" + Quadro("0009500") + Quadro("0009500") + R"("
+  device balanca ")" + Quadro("0009500") + R"("
+  device balanca ")" + Quadro("0000000") + R"("
+  device balanca ")" + Quadro("0010200") + Quadro("0010200") + Quadro("0010200") + Quadro("0010200") + R"("
+  device balanca ")" + Quadro("0000000") + R"("
   click B_Sair
 end
 form F_MensagemPadrao
