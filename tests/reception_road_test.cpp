@@ -34,8 +34,7 @@ std::string Conteudo(const std::string &path) {
 
 // An own label as the branch prints it: box number and the branch's code,
 // EAN, grams, the decimals digit, the date, "01" and the closing "A".
-std::string Propria(const std::string &caixa, const std::string &ean,
-                    const std::string &gramas) {
+std::string Propria(const std::string &caixa, const std::string &ean, const std::string &gramas) {
   return caixa + "002" + ean + gramas + "3" + "241219" + "01" + "A";
 }
 
@@ -46,7 +45,7 @@ std::string Quadro(const std::string &gramas, const char *estavel = "E") {
 }
 
 class RecepcaoPeloHost : public db::testing::DatabaseTest {
-protected:
+ protected:
   void SetUp() override {
     DatabaseTest::SetUp();
     dir_ = ::testing::TempDir() + "recepcao_road_" + std::to_string(getpid());
@@ -55,35 +54,32 @@ protected:
     // The windows keep their files (the printer port) in the current folder.
     std::filesystem::current_path(dir_);
     Exec(Conteudo(RECEPTION_ROAD_SQL));
-    Exec("INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, "
-         "usuario, senha) VALUES (1, "
-         "'QuorvineWebhooks', '" +
-         servidor.Url("/webhooks") +
-         "', 'morvo', 'segredo');"
-         "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, "
-         "id_integracao_api, nome_recurso, "
-         "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', "
-         "'recebimento');");
+    Exec(
+        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, "
+        "usuario, senha) VALUES (1, "
+        "'QuorvineWebhooks', '" +
+        servidor.Url("/webhooks") +
+        "', 'morvo', 'segredo');"
+        "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, "
+        "id_integracao_api, nome_recurso, "
+        "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', "
+        "'recebimento');");
     cups.AddQueue("etiquetas", true);
     const std::string settings = dir_ + "/settings.ini";
     std::ofstream(settings) << Conteudo(db::testing::VarDir() + "/settings.ini")
                             << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile()
-                            << "\n[printing]\nSERVER=" << cups.Server()
-                            << "\n[devices]\nCOM4=" << leitor.SlavePath()
+                            << "\n[printing]\nSERVER=" << cups.Server() << "\n[devices]\nCOM4=" << leitor.SlavePath()
                             << "\nCOM3=" << balanca.SlavePath() << "\n";
     chmod(settings.c_str(), 0600);
     setenv("MORVO_SETTINGS", settings.c_str(), 1);
     setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
-    setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(),
-           1);
-    setenv("MORVO_UI_DEVICE_BALANCA",
-           std::to_string(balanca.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(balanca.MasterFd()).c_str(), 1);
     setenv("ClientName", "ESTACAO-01", 1);
   }
   void TearDown() override {
-    for (const char *v :
-         {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT",
-          "MORVO_UI_DEVICE_LEITOR", "MORVO_UI_DEVICE_BALANCA", "ClientName"})
+    for (const char *v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
+                          "MORVO_UI_DEVICE_BALANCA", "ClientName"})
       unsetenv(v);
     std::filesystem::current_path(anterior_);
     std::filesystem::remove_all(dir_);
@@ -95,8 +91,7 @@ protected:
     std::ofstream(dir_ + "/run.ui") << script;
     setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
     std::filesystem::remove(dir_ + "/transcript.txt");
-    host::HostSession session(
-        host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
+    host::HostSession session(host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
     {
       host::PluginLibrary lib(BREVANDEL_SO);
       session.WriteHandoverRows();
@@ -173,8 +168,7 @@ form F_Recepcao_Produto_Detalhe
   device balanca ")" + Quadro("0000000") +
                              R"("
   device balanca ")" + Quadro("0010200") +
-                             Quadro("0010200") + Quadro("0010200") +
-                             Quadro("0010200") + R"("
+                             Quadro("0010200") + Quadro("0010200") + Quadro("0010200") + R"("
   device balanca ")" + Quadro("0000000") +
                              R"("
   click B_Sair
@@ -183,9 +177,7 @@ form F_MensagemPadrao
   click btnOk
 end
 )";
-  servidor.SetHandler([](const ServerRequest &) {
-    return JsonReply(200, R"({"status":"OK","message":"recebido"})");
-  });
+  servidor.SetHandler([](const ServerRequest &) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
   const std::string t = Roda(script);
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   // The same label read again: one operator message, nothing written.
@@ -194,18 +186,17 @@ end
   // Items and box rows with their pallets: the first product's pallet
   // closed at its third box, the second's filled by the two weighed boxes
   // (frame weight less the packing tare, new numbers with the company code).
-  EXPECT_EQ(
-      Scalar("SELECT string_agg(i.numero_caixa || ' ' || i.sequencial_produto "
-             "|| ' ' || i.peso || ' ' || "
-             "i.quantidade || ' ' || i.id_pallet || ' ' || l.id_pallet, ', ' "
-             "ORDER BY "
-             "i.id_item_recepcao_produto) FROM morvo_ven.item_recepcao_produto "
-             "i JOIN morvo_pcp.lote_entrada "
-             "l USING (numero_caixa)"),
-      "00000301002 1 12.345 1.000 1 1, 00000302002 1 11.870 1.000 1 1, "
-      "00000303002 1 12.010 1.000 1 1, "
-      "00000304002 2 8.450 2.000 2 2, 00004101001 2 9.000 1.000 2 2, "
-      "00004102001 2 9.700 1.000 2 2");
+  EXPECT_EQ(Scalar("SELECT string_agg(i.numero_caixa || ' ' || i.sequencial_produto "
+                   "|| ' ' || i.peso || ' ' || "
+                   "i.quantidade || ' ' || i.id_pallet || ' ' || l.id_pallet, ', ' "
+                   "ORDER BY "
+                   "i.id_item_recepcao_produto) FROM morvo_ven.item_recepcao_produto "
+                   "i JOIN morvo_pcp.lote_entrada "
+                   "l USING (numero_caixa)"),
+            "00000301002 1 12.345 1.000 1 1, 00000302002 1 11.870 1.000 1 1, "
+            "00000303002 1 12.010 1.000 1 1, "
+            "00000304002 2 8.450 2.000 2 2, 00004101001 2 9.000 1.000 2 2, "
+            "00004102001 2 9.700 1.000 2 2");
   EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || ' ' || sequencial_produto "
                    "|| ' ' || situacao, ', ' ORDER BY "
                    "id_pallet) FROM morvo_pcp.pallet"),
@@ -230,10 +221,8 @@ end
     etiquetas.push_back(zpl.substr(at, zpl.find("^FS") - at));
   }
   EXPECT_EQ(etiquetas,
-            (std::vector<std::string>{"CAIXA 00000301002", "CAIXA 00000302002",
-                                      "PALLET 1", "CAIXA 00000303002",
-                                      "CAIXA 00000304002", "CAIXA 00004101001",
-                                      "PALLET 2", "CAIXA 00004102001"}));
+            (std::vector<std::string>{"CAIXA 00000301002", "CAIXA 00000302002", "PALLET 1", "CAIXA 00000303002",
+                                      "CAIXA 00000304002", "CAIXA 00004101001", "PALLET 2", "CAIXA 00004102001"}));
   // Closed, with its document delivered once.
   EXPECT_EQ(Scalar("SELECT (data_encerramento IS NOT NULL) || ' ' || "
                    "usuario_encerramento || ' ' || tipo_recepcao "
@@ -251,4 +240,4 @@ end
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log"), "1");
 }
 
-} // namespace
+}  // namespace

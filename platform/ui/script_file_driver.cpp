@@ -27,32 +27,26 @@ namespace {
 
 // A line split into words; a word that began with a quote is unquoted.
 class Line {
-public:
-  Line(std::string_view text, std::string where)
-      : text_(text), where_(std::move(where)) {}
+ public:
+  Line(std::string_view text, std::string where) : text_(text), where_(std::move(where)) {}
 
   bool AtEnd() {
     SkipBlanks();
     return pos_ >= text_.size();
   }
-  std::string Word(const char *what) {
+  std::string Word(const char* what) {
     SkipBlanks();
-    if (pos_ >= text_.size())
-      Fail(std::string("missing ") + what);
-    if (text_[pos_] == '"')
-      return Quoted();
+    if (pos_ >= text_.size()) Fail(std::string("missing ") + what);
+    if (text_[pos_] == '"') return Quoted();
     size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t')
-      ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t') ++pos_;
     return std::string(text_.substr(start, pos_ - start));
   }
   // A quoted string, or the rest of the line trimmed.
-  std::string Text(const char *what) {
+  std::string Text(const char* what) {
     SkipBlanks();
-    if (pos_ >= text_.size())
-      Fail(std::string("missing ") + what);
-    if (text_[pos_] == '"')
-      return Quoted();
+    if (pos_ >= text_.size()) Fail(std::string("missing ") + what);
+    if (text_[pos_] == '"') return Quoted();
     std::string rest = rtl::Trim(text_.substr(pos_));
     pos_ = text_.size();
     return rest;
@@ -61,26 +55,20 @@ public:
     SkipBlanks();
     return pos_ < text_.size() && text_[pos_] == '"';
   }
-  int Number(const char *what) {
+  int Number(const char* what) {
     std::string w = Word(what);
     int64_t v = 0;
-    if (!rtl::TryStrToInt(w, v) || v < 0 || v > 1000000000)
-      Fail(std::string("not a number for ") + what + ": " + w);
+    if (!rtl::TryStrToInt(w, v) || v < 0 || v > 1000000000) Fail(std::string("not a number for ") + what + ": " + w);
     return static_cast<int>(v);
   }
   void End() {
-    if (!AtEnd())
-      Fail("unexpected " + std::string(text_.substr(pos_)));
+    if (!AtEnd()) Fail("unexpected " + std::string(text_.substr(pos_)));
   }
-  [[noreturn]] void Fail(const std::string &problem) const {
-    throw rtl::Exception(where_ + ": " + problem);
-  }
+  [[noreturn]] void Fail(const std::string& problem) const { throw rtl::Exception(where_ + ": " + problem); }
 
-private:
+ private:
   void SkipBlanks() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r'))
-      ++pos_;
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) ++pos_;
   }
   std::string Quoted() {
     std::string out;
@@ -88,8 +76,7 @@ private:
     while (pos_ < text_.size()) {
       char c = text_[pos_++];
       if (c == '"') {
-        if (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t' &&
-            text_[pos_] != '\r')
+        if (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t' && text_[pos_] != '\r')
           Fail("a blank must follow the closing quote");
         return out;
       }
@@ -97,39 +84,23 @@ private:
         out += c;
         continue;
       }
-      if (pos_ >= text_.size())
-        break;
+      if (pos_ >= text_.size()) break;
       switch (char e = text_[pos_++]) {
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case '"':
-        out += '"';
-        break;
-      case '\\':
-        out += '\\';
-        break;
-      case 'x': {
-        // A byte by two hex digits: a device's control characters.
-        auto hex = [](char h) {
-          return std::isxdigit(static_cast<unsigned char>(h)) != 0;
-        };
-        if (pos_ + 2 > text_.size() || !hex(text_[pos_]) ||
-            !hex(text_[pos_ + 1]))
-          Fail("\\x takes two hex digits");
-        out += static_cast<char>(
-            std::stoi(std::string(text_.substr(pos_, 2)), nullptr, 16));
-        pos_ += 2;
-        break;
-      }
-      default:
-        Fail(std::string("unknown escape \\") + e);
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+          // A byte by two hex digits: a device's control characters.
+          auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; };
+          if (pos_ + 2 > text_.size() || !hex(text_[pos_]) || !hex(text_[pos_ + 1]))
+            Fail("\\x takes two hex digits");
+          out += static_cast<char>(std::stoi(std::string(text_.substr(pos_, 2)), nullptr, 16));
+          pos_ += 2;
+          break;
+        }
+        default: Fail(std::string("unknown escape \\") + e);
       }
     }
     Fail("unterminated quoted text");
@@ -140,107 +111,81 @@ private:
   size_t pos_ = 0;
 };
 
-const std::map<std::string, int> &ResultNames() {
+const std::map<std::string, int>& ResultNames() {
   static const std::map<std::string, int> names = {
-      {"none", mrNone},
-      {"ok", mrOk},
-      {"cancel", mrCancel},
-      {"abort", mrAbort},
-      {"retry", mrRetry},
-      {"ignore", mrIgnore},
-      {"yes", mrYes},
-      {"no", mrNo},
-      {"all", mrAll},
-      {"no-to-all", mrNoToAll},
-      {"yes-to-all", mrYesToAll},
-      {"close", mrClose},
+      {"none", mrNone},   {"ok", mrOk},       {"cancel", mrCancel},       {"abort", mrAbort},
+      {"retry", mrRetry}, {"ignore", mrIgnore}, {"yes", mrYes},           {"no", mrNo},
+      {"all", mrAll},     {"no-to-all", mrNoToAll}, {"yes-to-all", mrYesToAll}, {"close", mrClose},
   };
   return names;
 }
 
-int ParseResult(Line &line, const std::string &word) {
+int ParseResult(Line& line, const std::string& word) {
   auto it = ResultNames().find(rtl::LowerCase(word));
-  if (it != ResultNames().end())
-    return it->second;
+  if (it != ResultNames().end()) return it->second;
   int64_t v = 0;
-  if (rtl::TryStrToInt(word, v) && v >= 0 && v < 1000)
-    return static_cast<int>(v);
+  if (rtl::TryStrToInt(word, v) && v >= 0 && v < 1000) return static_cast<int>(v);
   line.Fail("not a modal result: " + word);
 }
 
 std::optional<MsgDlgType> ParseType(std::string_view word) {
-  for (MsgDlgType t :
-       {MsgDlgType::Warning, MsgDlgType::Error, MsgDlgType::Information,
-        MsgDlgType::Confirmation, MsgDlgType::Custom})
-    if (rtl::SameText(word, MsgDlgTypeName(t)))
-      return t;
+  for (MsgDlgType t : {MsgDlgType::Warning, MsgDlgType::Error, MsgDlgType::Information, MsgDlgType::Confirmation,
+                       MsgDlgType::Custom})
+    if (rtl::SameText(word, MsgDlgTypeName(t))) return t;
   return std::nullopt;
 }
 
 struct VkName {
-  const char *name;
+  const char* name;
   uint16_t key;
 };
 const VkName kVkNames[] = {
-    {"BACK", VK_BACK},         {"TAB", VK_TAB},
-    {"RETURN", VK_RETURN},     {"SHIFT", VK_SHIFT},
-    {"CONTROL", VK_CONTROL},   {"MENU", VK_MENU},
-    {"ESCAPE", VK_ESCAPE},     {"SPACE", VK_SPACE},
-    {"PRIOR", VK_PRIOR},       {"NEXT", VK_NEXT},
-    {"END", VK_END},           {"HOME", VK_HOME},
-    {"LEFT", VK_LEFT},         {"UP", VK_UP},
-    {"RIGHT", VK_RIGHT},       {"DOWN", VK_DOWN},
-    {"INSERT", VK_INSERT},     {"DELETE", VK_DELETE},
-    {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},
-    {"SUBTRACT", VK_SUBTRACT}, {"DECIMAL", VK_DECIMAL},
-    {"DIVIDE", VK_DIVIDE},
+    {"BACK", VK_BACK},     {"TAB", VK_TAB},       {"RETURN", VK_RETURN},   {"SHIFT", VK_SHIFT},
+    {"CONTROL", VK_CONTROL}, {"MENU", VK_MENU},   {"ESCAPE", VK_ESCAPE},   {"SPACE", VK_SPACE},
+    {"PRIOR", VK_PRIOR},   {"NEXT", VK_NEXT},     {"END", VK_END},         {"HOME", VK_HOME},
+    {"LEFT", VK_LEFT},     {"UP", VK_UP},         {"RIGHT", VK_RIGHT},     {"DOWN", VK_DOWN},
+    {"INSERT", VK_INSERT}, {"DELETE", VK_DELETE}, {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},
+    {"SUBTRACT", VK_SUBTRACT}, {"DECIMAL", VK_DECIMAL}, {"DIVIDE", VK_DIVIDE},
 };
 
 // "Ctrl+VK_F3", "Shift+Tab", "Esc", "A".
-bool ParseKey(std::string_view text, uint16_t &key, ShiftState &shift) {
+bool ParseKey(std::string_view text, uint16_t& key, ShiftState& shift) {
   shift = TakeShiftPrefixes(text);
   if (text.size() > 3 && rtl::SameText(text.substr(0, 3), "VK_")) {
     std::string_view name = text.substr(3);
-    for (const VkName &n : kVkNames)
+    for (const VkName& n : kVkNames)
       if (rtl::SameText(name, n.name)) {
         key = n.key;
         return true;
       }
     int64_t number = 0;
-    if (name.size() > 1 && (name[0] == 'F' || name[0] == 'f') &&
-        rtl::TryStrToInt(name.substr(1), number) && number >= 1 &&
-        number <= 24) {
+    if (name.size() > 1 && (name[0] == 'F' || name[0] == 'f') && rtl::TryStrToInt(name.substr(1), number) &&
+        number >= 1 && number <= 24) {
       key = static_cast<uint16_t>(VK_F1 + number - 1);
       return true;
     }
-    if (name.size() == 7 && rtl::SameText(name.substr(0, 6), "NUMPAD") &&
-        name[6] >= '0' && name[6] <= '9') {
+    if (name.size() == 7 && rtl::SameText(name.substr(0, 6), "NUMPAD") && name[6] >= '0' && name[6] <= '9') {
       key = static_cast<uint16_t>(VK_NUMPAD0 + (name[6] - '0'));
       return true;
     }
-    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') ||
-                             (name[0] >= '0' && name[0] <= '9'))) {
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
       key = static_cast<uint16_t>(name[0]);
       return true;
     }
     return false;
   }
   ShortCut sc = TextToShortCut(text);
-  if (sc == scNone)
-    return false;
+  if (sc == scNone) return false;
   key = sc & 0xFF;
   return true;
 }
 
 // The arguments each command takes, checked when the script is read.
-void ReadCommand(Line &line, ScriptFileDriver::Command &c) {
-  const std::string &v = c.verb;
-  auto word = [&](const char *what) { c.args.push_back(line.Word(what)); };
-  auto number = [&](const char *what) {
-    c.args.push_back(std::to_string(line.Number(what)));
-  };
-  if (v == "click" || v == "double-click" || v == "focus" || v == "check" ||
-      v == "uncheck" || v == "menu") {
+void ReadCommand(Line& line, ScriptFileDriver::Command& c) {
+  const std::string& v = c.verb;
+  auto word = [&](const char* what) { c.args.push_back(line.Word(what)); };
+  auto number = [&](const char* what) { c.args.push_back(std::to_string(line.Number(what))); };
+  if (v == "click" || v == "double-click" || v == "focus" || v == "check" || v == "uncheck" || v == "menu") {
     word("a component name");
   } else if (v == "type") {
     word("a component name");
@@ -251,14 +196,11 @@ void ReadCommand(Line &line, ScriptFileDriver::Command &c) {
     std::string k = line.Word("a key");
     uint16_t key = 0;
     ShiftState shift = 0;
-    if (!ParseKey(k, key, shift))
-      line.Fail("unknown key " + k);
+    if (!ParseKey(k, key, shift)) line.Fail("unknown key " + k);
     c.args = {std::to_string(key), std::to_string(shift)};
   } else if (v == "select" || v == "pick-row" || v == "click-title") {
     word("a component name");
-    number(v == "select"     ? "the item"
-           : v == "pick-row" ? "the row"
-                             : "the column");
+    number(v == "select" ? "the item" : v == "pick-row" ? "the row" : "the column");
   } else if (v == "pick-cell" || v == "tick") {
     word("a grid name");
     number("the row");
@@ -270,8 +212,7 @@ void ReadCommand(Line &line, ScriptFileDriver::Command &c) {
     c.args.push_back(line.Text("the text to send"));
   } else if (v == "close") {
   } else if (v == "modal-result") {
-    c.args.push_back(
-        std::to_string(ParseResult(line, line.Word("a modal result"))));
+    c.args.push_back(std::to_string(ParseResult(line, line.Word("a modal result"))));
   } else {
     line.Fail("unknown command " + v);
   }
@@ -279,8 +220,7 @@ void ReadCommand(Line &line, ScriptFileDriver::Command &c) {
 }
 
 // Reads an answer line into `into`; false when the verb is none.
-bool ReadAnswer(Line &line, const std::string &verb, int number,
-                ScriptFileDriver::Answers &into) {
+bool ReadAnswer(Line& line, const std::string& verb, int number, ScriptFileDriver::Answers& into) {
   ScriptFileDriver::Answer a;
   a.line = number;
   if (verb == "message") {
@@ -293,14 +233,12 @@ bool ReadAnswer(Line &line, const std::string &verb, int number,
         line = probe;
       }
     }
-    if (!line.AtEnd())
-      a.text = line.Text("a text");
+    if (!line.AtEnd()) a.text = line.Text("a text");
     into.messages.push_back(std::move(a));
     return true;
   }
   if (verb == "input" || verb == "file") {
-    a.text =
-        line.Text(verb == "input" ? "the text to answer" : "the file's path");
+    a.text = line.Text(verb == "input" ? "the text to answer" : "the file's path");
     (verb == "input" ? into.inputs : into.files).push_back(std::move(a));
     return true;
   }
@@ -312,8 +250,7 @@ bool ReadAnswer(Line &line, const std::string &verb, int number,
   }
   if (verb == "print") {
     std::string w = rtl::LowerCase(line.Word("ok or cancel"));
-    if (w != "ok" && w != "cancel")
-      line.Fail("print takes ok or cancel, not " + w);
+    if (w != "ok" && w != "cancel") line.Fail("print takes ok or cancel, not " + w);
     a.cancel = w == "cancel";
     line.End();
     into.prints.push_back(std::move(a));
@@ -325,41 +262,33 @@ bool ReadAnswer(Line &line, const std::string &verb, int number,
 // Writes `bytes` to the device end a test names in MORVO_UI_DEVICE_<NAME>
 // (an open descriptor number) and runs the loop until the program has taken
 // them: for a pseudo-terminal, until its other side holds nothing unread.
-void SendToDevice(Operator &op, const std::string &name,
-                  const std::string &bytes) {
+void SendToDevice(Operator& op, const std::string& name, const std::string& bytes) {
   const std::string var = "MORVO_UI_DEVICE_" + rtl::UpperCase(name);
-  const char *value = getenv(var.c_str());
-  if (!value || !*value)
-    throw rtl::Exception("no device " + name + ": " + var + " names none");
+  const char* value = getenv(var.c_str());
+  if (!value || !*value) throw rtl::Exception("no device " + name + ": " + var + " names none");
   const int fd = static_cast<int>(rtl::StrToInt(value));
   std::string shown;
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    if (ch == '\r')
-      shown += "\\r";
-    else if (ch == '\n')
-      shown += "\\n";
+    if (ch == '\r') shown += "\\r";
+    else if (ch == '\n') shown += "\\n";
     else if (b < 0x20 || b == 0x7f) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       shown += hex;
-    } else
-      shown += ch;
+    }
+    else shown += ch;
   }
   op.Note("device " + name + " <- \"" + shown + "\"");
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      throw rtl::Exception("cannot write to device " + name + ": " +
-                           std::strerror(errno));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw rtl::Exception("cannot write to device " + name + ": " + std::strerror(errno));
     done += static_cast<size_t>(n);
   }
-  io::EventLoop &loop = Application::Current().Loop();
+  io::EventLoop& loop = Application::Current().Loop();
   int slave = -1;
-  if (const char *pts = ptsname(fd))
-    slave = open(pts, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (const char* pts = ptsname(fd)) slave = open(pts, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (slave >= 0) {
     // The line hands the bytes on in the kernel's own time: wait (bounded)
     // until they are there, then until the program has read them.
@@ -377,47 +306,39 @@ void SendToDevice(Operator &op, const std::string &name,
   }
 }
 
-std::string ReadFile(const std::string &path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw rtl::Exception("cannot read the window script " + path);
+  if (!in) throw rtl::Exception("cannot read the window script " + path);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-} // namespace
+}  // namespace
 
-ScriptFileDriver::ScriptFileDriver(Application &app, const std::string &path)
-    : ScriptedDriver(app) {
-  echo_failure_ = false; // the host shows it
+ScriptFileDriver::ScriptFileDriver(Application& app, const std::string& path) : ScriptedDriver(app) {
+  echo_failure_ = false;  // the host shows it
   Load(ReadFile(path), path);
 }
 
-ScriptFileDriver::ScriptFileDriver(Application &app, std::string_view text,
-                                   std::string name)
-    : ScriptedDriver(app) {
+ScriptFileDriver::ScriptFileDriver(Application& app, std::string_view text, std::string name) : ScriptedDriver(app) {
   echo_failure_ = false;
   Load(text, name);
 }
 
 ScriptFileDriver::~ScriptFileDriver() = default;
 
-void ScriptFileDriver::Load(std::string_view text, const std::string &name) {
-  Block *open = nullptr;
+void ScriptFileDriver::Load(std::string_view text, const std::string& name) {
+  Block* open = nullptr;
   std::vector<std::string> lines = rtl::SplitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     Line line(lines[i], name + ":" + std::to_string(number));
-    if (line.AtEnd())
-      continue;
-    if (rtl::Trim(lines[i])[0] == '#')
-      continue;
+    if (line.AtEnd()) continue;
+    if (rtl::Trim(lines[i])[0] == '#') continue;
     std::string verb = rtl::LowerCase(line.Word("a command"));
     if (verb == "form") {
-      if (open)
-        line.Fail("form inside the block of " + open->form + " (line " +
-                  std::to_string(open->line) + ")");
+      if (open) line.Fail("form inside the block of " + open->form + " (line " + std::to_string(open->line) + ")");
       auto block = std::make_shared<Block>();
       block->line = number;
       block->form = line.Word("a window name");
@@ -427,192 +348,137 @@ void ScriptFileDriver::Load(std::string_view text, const std::string &name) {
       continue;
     }
     if (verb == "end") {
-      if (!open)
-        line.Fail("end without form");
+      if (!open) line.Fail("end without form");
       line.End();
       open = nullptr;
       continue;
     }
-    if (ReadAnswer(line, verb, number, open ? open->answers : outside_))
-      continue;
-    if (!open)
-      line.Fail(verb + " outside a form block");
+    if (ReadAnswer(line, verb, number, open ? open->answers : outside_)) continue;
+    if (!open) line.Fail(verb + " outside a form block");
     Command c;
     c.line = number;
     c.verb = verb;
     ReadCommand(line, c);
     open->commands.push_back(std::move(c));
   }
-  if (open)
-    throw rtl::Exception(name + ":" + std::to_string(open->line) + ": form " +
-                         open->form + " has no end");
-  for (const auto &block : blocks_) {
+  if (open) throw rtl::Exception(name + ":" + std::to_string(open->line) + ": form " + open->form + " has no end");
+  for (const auto& block : blocks_) {
     std::weak_ptr<Block> weak = block;
-    OnForm(block->form, [this, weak](Operator &op) {
-      if (auto b = weak.lock())
-        Play(op, *b);
+    OnForm(block->form, [this, weak](Operator& op) {
+      if (auto b = weak.lock()) Play(op, *b);
     });
   }
 }
 
-void ScriptFileDriver::Play(Operator &op, Block &block) {
+void ScriptFileDriver::Play(Operator& op, Block& block) {
   block.ran = true;
   running_.push_back(&block);
   struct Pop {
-    std::vector<Block *> &running;
+    std::vector<Block*>& running;
     ~Pop() { running.pop_back(); }
   } pop{running_};
-  for (const Command &c : block.commands) {
-    const std::string &v = c.verb;
-    const auto &a = c.args;
+  for (const Command& c : block.commands) {
+    const std::string& v = c.verb;
+    const auto& a = c.args;
     auto n = [&](size_t i) { return static_cast<int>(rtl::StrToInt(a[i])); };
-    if (v == "click")
-      op.Click(a[0]);
-    else if (v == "double-click")
-      op.DoubleClick(a[0]);
-    else if (v == "focus")
-      op.Focus(a[0]);
-    else if (v == "type")
-      op.Type(a[0], a[1]);
-    else if (v == "text")
-      op.Type(a[0]);
-    else if (v == "key")
-      op.Press(static_cast<uint16_t>(n(0)), static_cast<ShiftState>(n(1)));
-    else if (v == "select")
-      op.Select(a[0], n(1));
-    else if (v == "check")
-      op.Check(a[0], true);
-    else if (v == "uncheck")
-      op.Check(a[0], false);
-    else if (v == "pick-row")
-      op.PickRow(a[0], n(1));
-    else if (v == "pick-cell")
-      op.PickCell(a[0], n(1), n(2));
-    else if (v == "click-title")
-      op.ClickTitle(a[0], n(1));
-    else if (v == "tick")
-      op.Tick(a[0], n(1), n(2));
-    else if (v == "menu")
-      op.ChooseMenu(a[0]);
-    else if (v == "wait")
-      op.Wait(n(0));
-    else if (v == "note")
-      op.Note(a[0]);
-    else if (v == "device")
-      SendToDevice(op, a[0], a[1]);
-    else if (v == "close")
-      op.CloseWindow();
+    if (v == "click") op.Click(a[0]);
+    else if (v == "double-click") op.DoubleClick(a[0]);
+    else if (v == "focus") op.Focus(a[0]);
+    else if (v == "type") op.Type(a[0], a[1]);
+    else if (v == "text") op.Type(a[0]);
+    else if (v == "key") op.Press(static_cast<uint16_t>(n(0)), static_cast<ShiftState>(n(1)));
+    else if (v == "select") op.Select(a[0], n(1));
+    else if (v == "check") op.Check(a[0], true);
+    else if (v == "uncheck") op.Check(a[0], false);
+    else if (v == "pick-row") op.PickRow(a[0], n(1));
+    else if (v == "pick-cell") op.PickCell(a[0], n(1), n(2));
+    else if (v == "click-title") op.ClickTitle(a[0], n(1));
+    else if (v == "tick") op.Tick(a[0], n(1), n(2));
+    else if (v == "menu") op.ChooseMenu(a[0]);
+    else if (v == "wait") op.Wait(n(0));
+    else if (v == "note") op.Note(a[0]);
+    else if (v == "device") SendToDevice(op, a[0], a[1]);
+    else if (v == "close") op.CloseWindow();
     else if (v == "modal-result") {
-      Form &f = op.Window();
+      Form& f = op.Window();
       const int result = n(0);
       op.Note("modal result " + ModalResultName(result));
       Ref<Form> self(&f);
       Application::Current().Dispatch(&f, [&] {
-        if (self)
-          self->ModalResult = result;
+        if (self) self->ModalResult = result;
       });
     }
   }
 }
 
-std::optional<ScriptFileDriver::Answer>
-ScriptFileDriver::NextAnswer(std::deque<Answer> Answers::*kind) {
-  std::deque<Answer> *queue = &(outside_.*kind);
-  if (!running_.empty() && !(running_.back()->answers.*kind).empty())
-    queue = &(running_.back()->answers.*kind);
-  if (queue->empty())
-    return std::nullopt;
+std::optional<ScriptFileDriver::Answer> ScriptFileDriver::NextAnswer(std::deque<Answer> Answers::*kind) {
+  std::deque<Answer>* queue = &(outside_.*kind);
+  if (!running_.empty() && !(running_.back()->answers.*kind).empty()) queue = &(running_.back()->answers.*kind);
+  if (queue->empty()) return std::nullopt;
   Answer a = std::move(queue->front());
   queue->pop_front();
   return a;
 }
 
-int ScriptFileDriver::Message(const MessageRequest &r) {
-  if (auto a = NextAnswer(&Answers::messages))
-    ExpectMessage(a->type.value_or(r.type), a->text.value_or(r.text),
-                  a->result);
+int ScriptFileDriver::Message(const MessageRequest& r) {
+  if (auto a = NextAnswer(&Answers::messages)) ExpectMessage(a->type.value_or(r.type), a->text.value_or(r.text), a->result);
   return ScriptedDriver::Message(r);
 }
 
-bool ScriptFileDriver::Input(const InputRequest &r, std::string &value) {
-  if (auto a = NextAnswer(&Answers::inputs))
-    a->cancel ? CancelInput() : AnswerInput(*a->text);
+bool ScriptFileDriver::Input(const InputRequest& r, std::string& value) {
+  if (auto a = NextAnswer(&Answers::inputs)) a->cancel ? CancelInput() : AnswerInput(*a->text);
   return ScriptedDriver::Input(r, value);
 }
 
-bool ScriptFileDriver::FileDialog(FileDialogRequest &r) {
-  if (auto a = NextAnswer(&Answers::files))
-    a->cancel ? CancelFile() : AnswerFile(*a->text);
+bool ScriptFileDriver::FileDialog(FileDialogRequest& r) {
+  if (auto a = NextAnswer(&Answers::files)) a->cancel ? CancelFile() : AnswerFile(*a->text);
   return ScriptedDriver::FileDialog(r);
 }
 
-bool ScriptFileDriver::PrintDialog(PrintDialogRequest &r) {
-  if (auto a = NextAnswer(&Answers::prints))
-    AnswerPrint(!a->cancel);
+bool ScriptFileDriver::PrintDialog(PrintDialogRequest& r) {
+  if (auto a = NextAnswer(&Answers::prints)) AnswerPrint(!a->cancel);
   return ScriptedDriver::PrintDialog(r);
 }
 
 std::string ScriptFileDriver::Unused() const {
   std::string out;
-  auto answers = [&](const Answers &as) {
-    for (const Answer &a : as.messages)
-      out += "answer to a message (line " + std::to_string(a.line) +
-             ") never used\n";
-    for (const Answer &a : as.inputs)
-      out += "answer to a question (line " + std::to_string(a.line) +
-             ") never used\n";
-    for (const Answer &a : as.files)
-      out += "answer to a file dialog (line " + std::to_string(a.line) +
-             ") never used\n";
-    for (const Answer &a : as.prints)
-      out += "answer to a print dialog (line " + std::to_string(a.line) +
-             ") never used\n";
+  auto answers = [&](const Answers& as) {
+    for (const Answer& a : as.messages) out += "answer to a message (line " + std::to_string(a.line) + ") never used\n";
+    for (const Answer& a : as.inputs) out += "answer to a question (line " + std::to_string(a.line) + ") never used\n";
+    for (const Answer& a : as.files) out += "answer to a file dialog (line " + std::to_string(a.line) + ") never used\n";
+    for (const Answer& a : as.prints) out += "answer to a print dialog (line " + std::to_string(a.line) + ") never used\n";
   };
-  for (const auto &b : blocks_) {
-    if (!b->ran)
-      out += "form " + b->form + " (line " + std::to_string(b->line) +
-             ") never ran\n";
+  for (const auto& b : blocks_) {
+    if (!b->ran) out += "form " + b->form + " (line " + std::to_string(b->line) + ") never ran\n";
     answers(b->answers);
   }
   answers(outside_);
   return out;
 }
 
-void ScriptFileDriver::SaveTranscript(const std::string &path,
-                                      std::string_view heading) const {
+void ScriptFileDriver::SaveTranscript(const std::string& path, std::string_view heading) const {
   std::string text = "== " + std::string(heading) + " ==\n" + Transcript();
-  for (const std::string &l : rtl::SplitLines(Unused()))
-    text += "unused: " + l + "\n";
+  for (const std::string& l : rtl::SplitLines(Unused())) text += "unused: " + l + "\n";
   // It shows what was typed: made for its owner only, never written through
   // a symbolic link or into a file another user made, never waited on.
-  const int fd = open(path.c_str(),
-                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK |
-                          O_CLOEXEC | O_NOCTTY,
-                      0600);
-  if (fd < 0)
-    throw rtl::Exception("cannot write the window transcript " + path + ": " +
-                         std::strerror(errno));
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) throw rtl::Exception("cannot write the window transcript " + path + ": " + std::strerror(errno));
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-      (st.st_mode & 077) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
     close(fd);
     throw rtl::Exception("cannot write the window transcript " + path +
-                         ": it is not a regular file of this user's, readable "
-                         "by its owner only");
+                         ": it is not a regular file of this user's, readable by its owner only");
   }
   bool ok = true;
   for (size_t done = 0; ok && done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
+    if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
-    if (ok)
-      done += static_cast<size_t>(n);
+    if (ok) done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0)
-    ok = false;
-  if (!ok)
-    throw rtl::Exception("cannot write the window transcript " + path);
+  if (close(fd) != 0) ok = false;
+  if (!ok) throw rtl::Exception("cannot write the window transcript " + path);
 }
 
-} // namespace ui
+}  // namespace ui

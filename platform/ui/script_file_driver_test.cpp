@@ -25,26 +25,26 @@ namespace {
 
 // A window with an edit, an OK button and a button that asks a question.
 class TF_Teste : public Form {
-public:
-  explicit TF_Teste(Component *owner) : Form(owner) {
+ public:
+  explicit TF_Teste(Component* owner) : Form(owner) {
     SetName("F_Teste");
     Caption = "Teste";
     E_Nome = New<Edit>(this, "E_Nome", this);
     B_Ok = New<Button>(this, "B_Ok", this);
     B_Ok->ModalResult = mrOk;
     B_Pergunta = New<Button>(this, "B_Pergunta", this);
-    B_Pergunta->OnClick = [this](Component *) {
+    B_Pergunta->OnClick = [this](Component*) {
       resposta = MessageDlg("Gravar?", MsgDlgType::Confirmation, mbYesNo);
     };
   }
-  Edit *E_Nome;
-  Button *B_Ok;
-  Button *B_Pergunta;
+  Edit* E_Nome;
+  Button* B_Ok;
+  Button* B_Pergunta;
   int resposta = mrNone;
 };
 
 class ScriptFileDriverTest : public ::testing::Test {
-protected:
+ protected:
   rtl::VirtualClock clock{rtl::EncodeDateTime(2024, 3, 1, 8, 0, 0)};
   testing::DefaultClockScope scope{&clock};
   Application app;
@@ -66,7 +66,7 @@ TEST_F(ScriptFileDriverTest, PlaysABlockPerModalRunWithItsOwnAnswers) {
                           "  modal-result cancel\n"
                           "end\n",
                           "script");
-  auto *f = Create<TF_Teste>(&app);
+  auto* f = Create<TF_Teste>(&app);
   f->B_Ok->Default = true;
   EXPECT_EQ(f->ShowModal(), mrOk);
   EXPECT_EQ(f->E_Nome->Text(), "Maria  ");
@@ -76,18 +76,13 @@ TEST_F(ScriptFileDriverTest, PlaysABlockPerModalRunWithItsOwnAnswers) {
   EXPECT_EQ(driver.Unused(), "");
   const std::string t = driver.Transcript();
   EXPECT_NE(t.find("  type \"Maria  \" into E_Nome\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("  message confirmation \"Gravar?\" [Yes, No] -> No\n"),
-            std::string::npos)
-      << t;
+  EXPECT_NE(t.find("  message confirmation \"Gravar?\" [Yes, No] -> No\n"), std::string::npos) << t;
   EXPECT_NE(t.find("  press Enter\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("  -- modal result Cancel\nend modal F_Teste: Cancel"),
-            std::string::npos)
-      << t;
+  EXPECT_NE(t.find("  -- modal result Cancel\nend modal F_Teste: Cancel"), std::string::npos) << t;
   f->Free();
 }
 
-TEST_F(ScriptFileDriverTest,
-       AnswersOutsideBlocksServeWhatShowsOutsideRunsAndWhatABlockLacks) {
+TEST_F(ScriptFileDriverTest, AnswersOutsideBlocksServeWhatShowsOutsideRunsAndWhatABlockLacks) {
   ScriptFileDriver driver(app,
                           "message ok warning \"Antes\"\n"
                           "message yes\n"
@@ -98,7 +93,7 @@ TEST_F(ScriptFileDriverTest,
                           "end\n",
                           "script");
   EXPECT_EQ(MessageDlg("Antes", MsgDlgType::Warning, mbOK), mrOk);
-  auto *f = Create<TF_Teste>(&app);
+  auto* f = Create<TF_Teste>(&app);
   EXPECT_EQ(f->ShowModal(), mrOk);
   EXPECT_EQ(f->resposta, mrYes);
   std::string value = "x";
@@ -110,8 +105,8 @@ TEST_F(ScriptFileDriverTest,
 
 TEST_F(ScriptFileDriverTest, AnswersThatDoNotFitFailNamingTheProblem) {
   struct Row {
-    const char *script;
-    const char *failure;
+    const char* script;
+    const char* failure;
   };
   const Row rows[] = {
       {"message ok error\n", "unexpected message warning \"Atenção\" [OK]"},
@@ -119,45 +114,33 @@ TEST_F(ScriptFileDriverTest, AnswersThatDoNotFitFailNamingTheProblem) {
       {"message yes\n", "the answer Yes is not a button"},
       {"", "unexpected message warning \"Atenção\" [OK]"},
   };
-  for (const Row &row : rows) {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
     ScriptFileDriver driver(app, row.script, "script");
     try {
       MessageDlg("Atenção", MsgDlgType::Warning, mbOK);
       ADD_FAILURE() << "no failure";
-    } catch (const DriverFailure &e) {
-      EXPECT_NE(std::string(e.what()).find(row.failure), std::string::npos)
-          << e.what();
+    } catch (const DriverFailure& e) {
+      EXPECT_NE(std::string(e.what()).find(row.failure), std::string::npos) << e.what();
     }
   }
 }
 
 TEST_F(ScriptFileDriverTest, KeysByNameOrVirtualKeyCode) {
   struct Row {
-    const char *key;
-    const char *pressed;
+    const char* key;
+    const char* pressed;
   };
   const Row rows[] = {
-      {"VK_ESCAPE", "Esc"},
-      {"Esc", "Esc"},
-      {"vk_f3", "F3"},
-      {"Ctrl+VK_DELETE", "Ctrl+Del"},
-      {"Shift+Tab", "Shift+Tab"},
-      {"VK_NUMPAD7", "Num 7"},
-      {"Alt+VK_S", "Alt+S"},
-      {"Enter", "Enter"},
+      {"VK_ESCAPE", "Esc"},    {"Esc", "Esc"},           {"vk_f3", "F3"},           {"Ctrl+VK_DELETE", "Ctrl+Del"},
+      {"Shift+Tab", "Shift+Tab"}, {"VK_NUMPAD7", "Num 7"}, {"Alt+VK_S", "Alt+S"},     {"Enter", "Enter"},
   };
-  for (const Row &row : rows) {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
-    ScriptFileDriver driver(app,
-                            std::string("form F_Teste\nkey ") + row.key +
-                                "\nclick B_Ok\nend\n",
-                            "script");
-    auto *f = Create<TF_Teste>(&app);
+    ScriptFileDriver driver(app, std::string("form F_Teste\nkey ") + row.key + "\nclick B_Ok\nend\n", "script");
+    auto* f = Create<TF_Teste>(&app);
     f->ShowModal();
-    EXPECT_NE(
-        driver.Transcript().find(std::string("  press ") + row.pressed + "\n"),
-        std::string::npos)
+    EXPECT_NE(driver.Transcript().find(std::string("  press ") + row.pressed + "\n"), std::string::npos)
         << driver.Transcript();
     f->Free();
   }
@@ -165,101 +148,87 @@ TEST_F(ScriptFileDriverTest, KeysByNameOrVirtualKeyCode) {
 
 TEST_F(ScriptFileDriverTest, LinesItCannotTakeAreRefusedWithTheirPlace) {
   struct Row {
-    const char *script;
-    const char *error;
+    const char* script;
+    const char* error;
   };
   const Row rows[] = {
       {"click B_Ok\n", "s.ui:1: click outside a form block"},
       {"form F_Teste\n  bogus X\nend\n", "s.ui:2: unknown command bogus"},
       {"form F_Teste\n  key VK_NOPE\nend\n", "s.ui:2: unknown key VK_NOPE"},
-      {"form F_Teste\n  select rgTipo x\nend\n",
-       "s.ui:2: not a number for the item: x"},
+      {"form F_Teste\n  select rgTipo x\nend\n", "s.ui:2: not a number for the item: x"},
       {"form F_Teste\n  click\nend\n", "s.ui:2: missing a component name"},
       {"form F_Teste\n  close now\nend\n", "s.ui:2: unexpected now"},
-      {"form F_Teste\n  type E_Nome \"aberto\nend\n",
-       "s.ui:2: unterminated quoted text"},
-      {"form F_Teste\n  modal-result talvez\nend\n",
-       "s.ui:2: not a modal result: talvez"},
+      {"form F_Teste\n  type E_Nome \"aberto\nend\n", "s.ui:2: unterminated quoted text"},
+      {"form F_Teste\n  modal-result talvez\nend\n", "s.ui:2: not a modal result: talvez"},
       {"message\n", "s.ui:1: missing the answer"},
       {"print maybe\n", "s.ui:1: print takes ok or cancel, not maybe"},
       {"end\n", "s.ui:1: end without form"},
       {"form A\nform B\n", "s.ui:2: form inside the block of A (line 1)"},
       {"\n\nform F_Teste\n  click B_Ok\n", "s.ui:3: form F_Teste has no end"},
   };
-  for (const Row &row : rows) {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
     try {
       ScriptFileDriver driver(app, row.script, "s.ui");
       ADD_FAILURE() << "accepted";
-    } catch (const rtl::Exception &e) {
+    } catch (const rtl::Exception& e) {
       EXPECT_EQ(std::string(e.what()), row.error);
     }
   }
-  EXPECT_THROW(ScriptFileDriver(app, std::string("/nonexistent/x.ui")),
-               rtl::Exception);
+  EXPECT_THROW(ScriptFileDriver(app, std::string("/nonexistent/x.ui")), rtl::Exception);
 }
 
 TEST_F(ScriptFileDriverTest, TranscriptFileCollectsEachRunWithWhatWasLeft) {
-  const std::string dir =
-      ::testing::TempDir() + "sfd_" + std::to_string(getpid());
+  const std::string dir = ::testing::TempDir() + "sfd_" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   const std::string script = dir + "/run.ui", out = dir + "/transcript.txt";
-  std::ofstream(script)
-      << "form F_Teste\n  click B_Ok\nend\nform F_Outra\nend\nmessage ok\n";
-  for (const char *heading : {"Brevandel", "Brevandel_2"}) {
+  std::ofstream(script) << "form F_Teste\n  click B_Ok\nend\nform F_Outra\nend\nmessage ok\n";
+  for (const char* heading : {"Brevandel", "Brevandel_2"}) {
     ScriptFileDriver driver(app, script);
-    auto *f = Create<TF_Teste>(&app);
+    auto* f = Create<TF_Teste>(&app);
     f->ShowModal();
     f->Free();
     driver.SaveTranscript(out, heading);
   }
   std::stringstream text;
   text << std::ifstream(out).rdbuf();
-  const std::string one = "show modal F_Teste \"Teste\" (Form)\n"
-                          "  click B_Ok\n"
-                          "end modal F_Teste: OK\n"
-                          "unused: form F_Outra (line 4) never ran\n"
-                          "unused: answer to a message (line 6) never used\n";
-  EXPECT_EQ(text.str(),
-            "== Brevandel ==\n" + one + "== Brevandel_2 ==\n" + one);
+  const std::string one =
+      "show modal F_Teste \"Teste\" (Form)\n"
+      "  click B_Ok\n"
+      "end modal F_Teste: OK\n"
+      "unused: form F_Outra (line 4) never ran\n"
+      "unused: answer to a message (line 6) never used\n";
+  EXPECT_EQ(text.str(), "== Brevandel ==\n" + one + "== Brevandel_2 ==\n" + one);
   struct stat st {};
   ASSERT_EQ(stat(out.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "it shows what was typed";
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(ScriptFileDriverTest,
-       TheTranscriptIsNeverWrittenThroughALinkOrIntoAnotherFile) {
-  const std::string dir =
-      ::testing::TempDir() + "sfd_link_" + std::to_string(getpid());
+TEST_F(ScriptFileDriverTest, TheTranscriptIsNeverWrittenThroughALinkOrIntoAnotherFile) {
+  const std::string dir = ::testing::TempDir() + "sfd_link_" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   const std::string script = dir + "/run.ui", target = dir + "/alvo.txt";
   std::ofstream(script) << "";
   std::ofstream(target) << "intacto";
   struct Case {
-    const char *name;
+    const char* name;
     std::string path;
   };
-  const std::string link = dir + "/link.txt", fifo = dir + "/fila.txt",
-                    open = dir + "/aberto.txt";
+  const std::string link = dir + "/link.txt", fifo = dir + "/fila.txt", open = dir + "/aberto.txt";
   std::filesystem::create_symlink(target, link);
   mkfifo(fifo.c_str(), 0600);
   std::ofstream(open) << "";
   chmod(open.c_str(), 0644);
-  const Case cases[] = {{"a symbolic link", link},
-                        {"a FIFO, never waited on", fifo},
-                        {"readable by others", open}};
+  const Case cases[] = {{"a symbolic link", link}, {"a FIFO, never waited on", fifo}, {"readable by others", open}};
   ScriptFileDriver driver(app, script);
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
       driver.SaveTranscript(c.path, "Brevandel");
       ADD_FAILURE() << "written";
-    } catch (const rtl::Exception &e) {
-      EXPECT_EQ(std::string(e.what()).rfind(
-                    "cannot write the window transcript " + c.path, 0),
-                0u)
-          << e.what();
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot write the window transcript " + c.path, 0), 0u) << e.what();
     }
   }
   std::stringstream text;
@@ -271,23 +240,21 @@ TEST_F(ScriptFileDriverTest,
 TEST_F(ScriptFileDriverTest, WithoutADisplayEveryModalStepFailsSayingWhat) {
   NoDisplayDriver driver("set X to a script");
   app.SetDriver(&driver);
-  auto *f = Create<TF_Teste>(&app);
+  auto* f = Create<TF_Teste>(&app);
   try {
     f->ShowModal();
     ADD_FAILURE() << "shown";
-  } catch (const DriverFailure &e) {
-    EXPECT_STREQ(e.what(), "cannot show the window F_Teste \"Teste\": there is "
-                           "no display (set X to a script)");
+  } catch (const DriverFailure& e) {
+    EXPECT_STREQ(e.what(), "cannot show the window F_Teste \"Teste\": there is no display (set X to a script)");
   }
   EXPECT_FALSE(f->Visible);
   try {
     MessageDlg("Data/hora errada.", MsgDlgType::Warning, mbOK);
     ADD_FAILURE() << "shown";
-  } catch (const DriverFailure &e) {
-    EXPECT_STREQ(e.what(), "cannot show the warning \"Data/hora errada.\": "
-                           "there is no display (set X to a script)");
+  } catch (const DriverFailure& e) {
+    EXPECT_STREQ(e.what(), "cannot show the warning \"Data/hora errada.\": there is no display (set X to a script)");
   }
-  f->Show(); // nobody waits on a modeless window
+  f->Show();  // nobody waits on a modeless window
   EXPECT_TRUE(f->Visible);
   f->Free();
   app.SetDriver(nullptr);
@@ -307,36 +274,31 @@ TEST_F(ScriptFileDriverTest, DeviceLinesArriveBeforeTheNextCommand) {
                           "  click B_Ok\n"
                           "end\n",
                           "script");
-  auto *f = Create<TF_Teste>(&app);
-  auto *port = New<SerialPort>(f, "ComPort1");
+  auto* f = Create<TF_Teste>(&app);
+  auto* port = New<SerialPort>(f, "ComPort1");
   port->Port = "COM6";
-  auto *packet = New<DataPacket>(f, "DataPacket1");
+  auto* packet = New<DataPacket>(f, "DataPacket1");
   packet->StopString = "\r";
   packet->SetComPort(port);
   std::vector<std::string> lidos;
-  packet->OnPacket = [&](Component *, const std::string &p) {
+  packet->OnPacket = [&](Component*, const std::string& p) {
     lidos.push_back(p);
   };
   port->Open();
   EXPECT_EQ(f->ShowModal(), mrOk);
-  EXPECT_EQ(lidos, (std::vector<std::string>{"0001", "00\x02"
-                                                     "22"}));
+  EXPECT_EQ(lidos, (std::vector<std::string>{"0001", "00\x02" "22"}));
   const std::string t = driver.Transcript();
-  EXPECT_NE(t.find("  -- device leitor <- \"0001\\r00\"\n  -- no meio\n"),
-            std::string::npos)
-      << t;
-  EXPECT_NE(t.find("  -- device leitor <- \"\\x0222\\r\"\n"), std::string::npos)
-      << t;
+  EXPECT_NE(t.find("  -- device leitor <- \"0001\\r00\"\n  -- no meio\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  -- device leitor <- \"\\x0222\\r\"\n"), std::string::npos) << t;
   port->Close();
   f->Free();
 
   unsetenv("MORVO_UI_DEVICE_LEITOR");
-  ScriptFileDriver sem(app, "form F_Teste\n  device balanca \"0\"\nend\n",
-                       "script");
-  auto *g = Create<TF_Teste>(&app);
+  ScriptFileDriver sem(app, "form F_Teste\n  device balanca \"0\"\nend\n", "script");
+  auto* g = Create<TF_Teste>(&app);
   EXPECT_THROW(g->ShowModal(), std::exception);
   g->Free();
 }
 
-} // namespace
-} // namespace ui
+}  // namespace
+}  // namespace ui

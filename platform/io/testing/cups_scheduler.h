@@ -19,15 +19,15 @@ namespace io::testing {
 
 struct PrintedJob {
   int id = 0;
-  std::string name;   // job-name
-  std::string format; // document-format as submitted
-  int state = 0;      // IPP job state: 9 completed, 7 canceled, 8 aborted
+  std::string name;    // job-name
+  std::string format;  // document-format as submitted
+  int state = 0;       // IPP job state: 9 completed, 7 canceled, 8 aborted
 };
 
 class CupsScheduler {
-public:
-  CupsScheduler();  // starts cupsd in a fresh scratch folder
-  ~CupsScheduler(); // stops it and removes the folder
+ public:
+  CupsScheduler();   // starts cupsd in a fresh scratch folder
+  ~CupsScheduler();  // stops it and removes the folder
   CupsScheduler(const CupsScheduler &) = delete;
   CupsScheduler &operator=(const CupsScheduler &) = delete;
 
@@ -38,8 +38,7 @@ public:
   // A queue that prints into Folder()/<name>.out, accepting jobs.
   void AddQueue(const std::string &name, bool make_default = false);
   void SetDefault(const std::string &name);
-  void
-  RejectJobs(const std::string &name); // the queue stays but refuses new jobs
+  void RejectJobs(const std::string &name);  // the queue stays but refuses new jobs
 
   // Every job the queue got, oldest first.
   std::vector<PrintedJob> Jobs(const std::string &name) const;
@@ -57,7 +56,7 @@ public:
   void Start();
   bool Running() const { return pid_ > 0; }
 
-private:
+ private:
   void Admin(const std::vector<std::string> &args) const;
   std::string Log() const;
 
@@ -66,4 +65,4 @@ private:
   pid_t pid_ = -1;
 };
 
-} // namespace io::testing
+}  // namespace io::testing
