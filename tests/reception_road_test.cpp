@@ -220,9 +220,14 @@ end
     const size_t at = zpl.find("^FD") + 3;
     etiquetas.push_back(zpl.substr(at, zpl.find("^FS") - at));
   }
-  EXPECT_EQ(etiquetas,
-            (std::vector<std::string>{"CAIXA 00000301002", "CAIXA 00000302002", "PALLET 1", "CAIXA 00000303002",
-                                      "CAIXA 00000304002", "CAIXA 00004101001", "PALLET 2", "CAIXA 00004102001"}));
+  // Box labels print from the label jobs in their order, pallet labels in
+  // the recording call: the two streams interleave as the jobs go.
+  std::vector<std::string> caixas, pallets;
+  for (const std::string& e : etiquetas) (e.rfind("CAIXA", 0) == 0 ? caixas : pallets).push_back(e);
+  EXPECT_EQ(caixas, (std::vector<std::string>{"CAIXA 00000301002", "CAIXA 00000302002", "CAIXA 00000303002",
+                                              "CAIXA 00000304002", "CAIXA 00004101001", "CAIXA 00004102001"}));
+  EXPECT_EQ(pallets, (std::vector<std::string>{"PALLET 1", "PALLET 2"}));
+  EXPECT_EQ(etiquetas.size(), 8u);
   // Closed, with its document delivered once.
   EXPECT_EQ(Scalar("SELECT (data_encerramento IS NOT NULL) || ' ' || "
                    "usuario_encerramento || ' ' || tipo_recepcao "
