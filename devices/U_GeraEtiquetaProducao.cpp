@@ -25,14 +25,13 @@ Trabalhos& Registro() {
   return t;
 }
 
-// Made at load with the lock; LibExit stops the jobs before anything goes.
+// Made at load with the lock; LibExit lets the queued jobs end before
+// anything goes: each is the label of a box already recorded, and stopping it
+// before it prints would lose that label without a word.
 struct NaCarga {
   NaCarga() {
     TravaEtiqueta();
-    core::AddLibExitStep([] {
-      PararTrabalhosEtiqueta();
-      AguardarTrabalhosEtiqueta(0);
-    });
+    core::AddLibExitStep([] { AguardarTrabalhosEtiqueta(0); });
   }
 } na_carga;
 

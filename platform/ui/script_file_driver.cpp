@@ -1,9 +1,13 @@
 #include "platform/ui/script_file_driver.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/io/event_loop.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -86,6 +91,15 @@ class Line {
         case 't': out += '\t'; break;
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
+        case 'x': {
+          // A byte by two hex digits: a device's control characters.
+          auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; };
+          if (pos_ + 2 > text_.size() || !hex(text_[pos_]) || !hex(text_[pos_ + 1]))
+            Fail("\\x takes two hex digits");
+          out += static_cast<char>(std::stoi(std::string(text_.substr(pos_, 2)), nullptr, 16));
+          pos_ += 2;
+          break;
+        }
         default: Fail(std::string("unknown escape \\") + e);
       }
     }
@@ -193,6 +207,9 @@ void ReadCommand(Line& line, ScriptFileDriver::Command& c) {
     number("the column");
   } else if (v == "wait") {
     number("the milliseconds");
+  } else if (v == "device") {
+    word("a device name");
+    c.args.push_back(line.Text("the text to send"));
   } else if (v == "close") {
   } else if (v == "modal-result") {
     c.args.push_back(std::to_string(ParseResult(line, line.Word("a modal result"))));
@@ -240,6 +257,53 @@ bool ReadAnswer(Line& line, const std::string& verb, int number, ScriptFileDrive
     return true;
   }
   return false;
+}
+
+// Writes `bytes` to the device end a test names in MORVO_UI_DEVICE_<NAME>
+// (an open descriptor number) and runs the loop until the program has taken
+// them: for a pseudo-terminal, until its other side holds nothing unread.
+void SendToDevice(Operator& op, const std::string& name, const std::string& bytes) {
+  const std::string var = "MORVO_UI_DEVICE_" + rtl::UpperCase(name);
+  const char* value = getenv(var.c_str());
+  if (!value || !*value) throw rtl::Exception("no device " + name + ": " + var + " names none");
+  const int fd = static_cast<int>(rtl::StrToInt(value));
+  std::string shown;
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '\r') shown += "\\r";
+    else if (ch == '\n') shown += "\\n";
+    else if (b < 0x20 || b == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+    else shown += ch;
+  }
+  op.Note("device " + name + " <- \"" + shown + "\"");
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw rtl::Exception("cannot write to device " + name + ": " + std::strerror(errno));
+    done += static_cast<size_t>(n);
+  }
+  io::EventLoop& loop = Application::Current().Loop();
+  int slave = -1;
+  if (const char* pts = ptsname(fd)) slave = open(pts, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave >= 0) {
+    // The line hands the bytes on in the kernel's own time: wait (bounded)
+    // until they are there, then until the program has read them.
+    pollfd p{slave, POLLIN, 0};
+    poll(&p, 1, 1000);
+    loop.RunUntil(
+        [slave] {
+          int n = 0;
+          return ioctl(slave, FIONREAD, &n) != 0 || n == 0;
+        },
+        1000);
+    close(slave);
+  }
+  while (loop.RunPending()) {
+  }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -333,6 +397,7 @@ void ScriptFileDriver::Play(Operator& op, Block& block) {
     else if (v == "menu") op.ChooseMenu(a[0]);
     else if (v == "wait") op.Wait(n(0));
     else if (v == "note") op.Note(a[0]);
+    else if (v == "device") SendToDevice(op, a[0], a[1]);
     else if (v == "close") op.CloseWindow();
     else if (v == "modal-result") {
       Form& f = op.Window();

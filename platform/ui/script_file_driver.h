@@ -7,7 +7,7 @@
 // The format: one command per line. Blank lines and lines whose first
 // non-blank character is '#' are skipped; leading blanks do not matter.
 // Words are separated by blanks. A TEXT argument is either a double-quoted
-// string (escapes \n \r \t \" \\) or the rest of the line, trimmed.
+// string (escapes \n \r \t \" \\ and \xHH) or the rest of the line, trimmed.
 //
 //   form F_Recepcao_Produto      the next modal run of that window (and of
 //     click B_Sair               its second windows F_X_1 ...) plays the
@@ -27,6 +27,11 @@
 //   menu ITEM                    an item of an opened pop-up menu
 //   wait MS                      lets MS milliseconds of the loop's clock pass
 //   note TEXT                    a line in the transcript
+//   device NAME TEXT             writes TEXT to the device end a test names in
+//                                MORVO_UI_DEVICE_<NAME> (a descriptor number;
+//                                test support: no device is named otherwise),
+//                                then runs the loop until the program has
+//                                taken it and nothing is pending
 //   close                        the window's close box
 //   modal-result RESULT          sets the window's modal result (a number or
 //                                ok, cancel, yes, no, abort, retry, ignore,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/no_display_driver.h"
+#include "platform/ui/serial_port.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -256,6 +258,46 @@ TEST_F(ScriptFileDriverTest, WithoutADisplayEveryModalStepFailsSayingWhat) {
   EXPECT_TRUE(f->Visible);
   f->Free();
   app.SetDriver(nullptr);
+}
+
+// A device line of the script reaches the program through the named end
+// before the next line runs; a device nobody named is a clear error.
+TEST_F(ScriptFileDriverTest, DeviceLinesArriveBeforeTheNextCommand) {
+  io::testing::PtyPair pty;
+  pty.MapAs("COM6");
+  setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(pty.MasterFd()).c_str(), 1);
+  ScriptFileDriver driver(app,
+                          "form F_Teste\n"
+                          "  device leitor \"0001\\r00\"\n"
+                          "  note no meio\n"
+                          "  device leitor \"\\x0222\\r\"\n"
+                          "  click B_Ok\n"
+                          "end\n",
+                          "script");
+  auto* f = Create<TF_Teste>(&app);
+  auto* port = New<SerialPort>(f, "ComPort1");
+  port->Port = "COM6";
+  auto* packet = New<DataPacket>(f, "DataPacket1");
+  packet->StopString = "\r";
+  packet->SetComPort(port);
+  std::vector<std::string> lidos;
+  packet->OnPacket = [&](Component*, const std::string& p) {
+    lidos.push_back(p);
+  };
+  port->Open();
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_EQ(lidos, (std::vector<std::string>{"0001", "00\x02" "22"}));
+  const std::string t = driver.Transcript();
+  EXPECT_NE(t.find("  -- device leitor <- \"0001\\r00\"\n  -- no meio\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  -- device leitor <- \"\\x0222\\r\"\n"), std::string::npos) << t;
+  port->Close();
+  f->Free();
+
+  unsetenv("MORVO_UI_DEVICE_LEITOR");
+  ScriptFileDriver sem(app, "form F_Teste\n  device balanca \"0\"\nend\n", "script");
+  auto* g = Create<TF_Teste>(&app);
+  EXPECT_THROW(g->ShowModal(), std::exception);
+  g->Free();
 }
 
 }  // namespace

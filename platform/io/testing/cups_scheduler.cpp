@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -120,7 +121,7 @@ CupsScheduler::CupsScheduler() {
   WriteFile(dir_ + "/cupsd.conf", "Listen " + socket_ +
                                       "\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType "
                                       "None\nMaxJobs 0\n"
-                                      "PreserveJobHistory Yes\n"
+                                      "PreserveJobHistory Yes\nPreserveJobFiles Yes\n"
                                       "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                       "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n");
   WriteFile(dir_ + "/cups-files.conf",
@@ -212,6 +213,12 @@ std::vector<PrintedJob> CupsScheduler::Jobs(const std::string &name) const {
   httpClose(http);
   std::sort(list.begin(), list.end(), [](const PrintedJob &a, const PrintedJob &b) { return a.id < b.id; });
   return list;
+}
+
+std::string CupsScheduler::Document(int job) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "/spool/d%05d-001", job);
+  return ReadFile(dir_ + name);
 }
 
 std::string CupsScheduler::Printed(const std::string &name) const {

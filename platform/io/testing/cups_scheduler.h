@@ -46,6 +46,9 @@ class CupsScheduler {
   // file holds: the last job's bytes (each job rewrites the file); empty
   // when nothing was printed.
   std::string Printed(const std::string &name) const;
+  // The bytes a job was submitted with, kept in the spool folder after it
+  // ended; empty when there is no such job.
+  std::string Document(int job) const;
 
   // Stops the scheduler (a printer server gone mid-run); Start brings it
   // back with its queues (they live in its folder).

@@ -1,0 +1,252 @@
+// A reception's day through the host: the real plug-in on the host's session,
+// a window script playing the operator, the station's reader and scale on
+// pseudo-terminals, labels through a private CUPS scheduler and the closing
+// document to a webhook service on loopback HTTPS.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/plugin_library.h"
+#include "host/session_handover.h"
+#include "platform/db/testing/database_test.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/net/testing/https_server.h"
+
+// Build paths (generated per program).
+extern const char* const BREVANDEL_SO;
+extern const char* const RECEPTION_ROAD_SQL;
+
+namespace {
+
+using net::testing::JsonReply;
+using net::testing::ServerRequest;
+
+std::string Conteudo(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// An own label as the branch prints it: box number and the branch's code,
+// EAN, grams, the decimals digit, the date, "01" and the closing "A".
+std::string Propria(const std::string &caixa, const std::string &ean, const std::string &gramas) {
+  return caixa + "002" + ean + gramas + "3" + "241219" + "01" + "A";
+}
+
+// A generic scale frame: STX, "E" when stable, 7 digits of grams, ETX, as
+// the script writes it.
+std::string Quadro(const std::string &gramas, const char *estavel = "E") {
+  return std::string("\\x02") + estavel + gramas + "\\x03";
+}
+
+class RecepcaoPeloHost : public db::testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    dir_ = ::testing::TempDir() + "recepcao_road_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir_);
+    anterior_ = std::filesystem::current_path();
+    // The windows keep their files (the printer port) in the current folder.
+    std::filesystem::current_path(dir_);
+    Exec(Conteudo(RECEPTION_ROAD_SQL));
+    Exec(
+        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, "
+        "usuario, senha) VALUES (1, "
+        "'QuorvineWebhooks', '" +
+        servidor.Url("/webhooks") +
+        "', 'morvo', 'segredo');"
+        "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, "
+        "id_integracao_api, nome_recurso, "
+        "stored_procedure) VALUES (10, 1, 'RecebimentoProdutos', "
+        "'recebimento');");
+    cups.AddQueue("etiquetas", true);
+    const std::string settings = dir_ + "/settings.ini";
+    std::ofstream(settings) << Conteudo(db::testing::VarDir() + "/settings.ini")
+                            << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile()
+                            << "\n[printing]\nSERVER=" << cups.Server() << "\n[devices]\nCOM4=" << leitor.SlavePath()
+                            << "\nCOM3=" << balanca.SlavePath() << "\n";
+    chmod(settings.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings.c_str(), 1);
+    setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
+    setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(balanca.MasterFd()).c_str(), 1);
+    setenv("ClientName", "ESTACAO-01", 1);
+  }
+  void TearDown() override {
+    for (const char *v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
+                          "MORVO_UI_DEVICE_BALANCA", "ClientName"})
+      unsetenv(v);
+    std::filesystem::current_path(anterior_);
+    std::filesystem::remove_all(dir_);
+    DatabaseTest::TearDown();
+  }
+  // Plays the script through the host: hand-over, the reception list
+  // modally, LibExit; the transcript.
+  std::string Roda(const std::string &script) {
+    std::ofstream(dir_ + "/run.ui") << script;
+    setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+    std::filesystem::remove(dir_ + "/transcript.txt");
+    host::HostSession session(host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
+    {
+      host::PluginLibrary lib(BREVANDEL_SO);
+      session.WriteHandoverRows();
+      lib.DBSync(session.handle());
+      session.Commit();
+      try {
+        lib.OpenWindow("Ex_F_Recepcao_Produto", true);
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+      }
+      lib.LibExit();
+    }
+    return Conteudo(dir_ + "/transcript.txt");
+  }
+
+  net::testing::HttpsServer servidor;
+  io::testing::CupsScheduler cups;
+  io::testing::PtyPair leitor, balanca;
+  std::string dir_;
+  std::filesystem::path anterior_;
+};
+
+TEST_F(RecepcaoPeloHost, ATransferIsReadWeighedPalletizedAndClosed) {
+  const std::string c1 = Propria("00000301", "7891000001234", "0012345");
+  const std::string c2 = Propria("00000302", "7891000001234", "0011870");
+  const std::string c3 = Propria("00000303", "7891000001234", "0012010");
+  const std::string p1 = Propria("00000304", "7891000002347", "0008450");
+  const std::string script = R"(form F_Recepcao_Produto
+  click B_Novo
+  click B_Encerra
+  message yes confirmation "Confirma encerramento ?"
+  click B_Sair
+end
+form F_Recepcao_Produto_Inconsistencias
+  click b_SelecionarTodos
+  click SpeedButton4
+  message ok information "Processamento concluído !"
+  click B_Sair
+end
+form F_Recepcao_Produto_Justificar
+  type Memo1 Caixas pesadas na doca
+  click SpeedButton2
+end
+form F_Recepcao_Produto_Detalhe
+  type DBEdit1 1002
+  select rgTipoDocumento 1
+  type DBEdit3 2207
+  type DBEdit4 1
+  type dbAlmoxarifado 1
+  type dbDestino 3
+  check cbImprimeEtq
+  type edtIdioma 1
+  check cbPaletizar
+  device leitor ")" + c1 + R"(\r\n"
+  device leitor ")" + c2.substr(0, 20) +
+                             R"("
+  device leitor ")" + c2.substr(20) +
+                             R"(\r\n"
+  device leitor ")" + c3 + R"(\r\n"
+  device leitor ")" + p1 + R"(\r\n"
+  note again
+  device leitor ")" + c1 + R"(\r\n"
+  select rgFormaEntrada 1
+  check cbPesoAutomatico
+  type edProduto 1020
+  focus edPeso
+  device balanca ")" + Quadro("0000000") +
+                             R"("
+  device balanca "\x01\x7fxx\x02E0009"
+  device balanca "500\x03zz)" +
+                             Quadro("0009500") + Quadro("0009500") + R"("
+  device balanca ")" + Quadro("0009500") +
+                             R"("
+  device balanca ")" + Quadro("0000000") +
+                             R"("
+  device balanca ")" + Quadro("0010200") +
+                             Quadro("0010200") + Quadro("0010200") + Quadro("0010200") + R"("
+  device balanca ")" + Quadro("0000000") +
+                             R"("
+  click B_Sair
+end
+form F_MensagemPadrao
+  click btnOk
+end
+)";
+  servidor.SetHandler([](const ServerRequest &) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
+  const std::string t = Roda(script);
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  // The same label read again: one operator message, nothing written.
+  EXPECT_NE(t.find("-- again\n    -- device leitor"), std::string::npos) << t;
+  EXPECT_NE(t.find("show modal F_MensagemPadrao"), std::string::npos) << t;
+  // Items and box rows with their pallets: the first product's pallet
+  // closed at its third box, the second's filled by the two weighed boxes
+  // (frame weight less the packing tare, new numbers with the company code).
+  EXPECT_EQ(Scalar("SELECT string_agg(i.numero_caixa || ' ' || i.sequencial_produto "
+                   "|| ' ' || i.peso || ' ' || "
+                   "i.quantidade || ' ' || i.id_pallet || ' ' || l.id_pallet, ', ' "
+                   "ORDER BY "
+                   "i.id_item_recepcao_produto) FROM morvo_ven.item_recepcao_produto "
+                   "i JOIN morvo_pcp.lote_entrada "
+                   "l USING (numero_caixa)"),
+            "00000301002 1 12.345 1.000 1 1, 00000302002 1 11.870 1.000 1 1, "
+            "00000303002 1 12.010 1.000 1 1, "
+            "00000304002 2 8.450 2.000 2 2, 00004101001 2 9.000 1.000 2 2, "
+            "00004102001 2 9.700 1.000 2 2");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || ' ' || sequencial_produto "
+                   "|| ' ' || situacao, ', ' ORDER BY "
+                   "id_pallet) FROM morvo_pcp.pallet"),
+            "1 1 C, 2 2 C");
+  // The announced boxes are taken by their items; the two weighed ones are
+  // extra and justified.
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.consistencia_item_recepcao "
+                   "WHERE id_item_recepcao_produto IS "
+                   "NULL"),
+            "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto "
+                   "WHERE justificado = 1 AND "
+                   "justificativa = 'Caixas pesadas na doca'"),
+            "2");
+  // Labels in the spool: each box's and each pallet's, as printed.
+  std::vector<std::string> etiquetas;
+  for (const auto &j : cups.Jobs("etiquetas")) {
+    EXPECT_EQ(j.state, 9) << j.id;
+    const std::string zpl = cups.Document(j.id);
+    EXPECT_EQ(zpl.rfind("^XA", 0), 0u) << zpl;
+    const size_t at = zpl.find("^FD") + 3;
+    etiquetas.push_back(zpl.substr(at, zpl.find("^FS") - at));
+  }
+  // Box labels print from the label jobs in their order, pallet labels in
+  // the recording call: the two streams interleave as the jobs go.
+  std::vector<std::string> caixas, pallets;
+  for (const std::string& e : etiquetas) (e.rfind("CAIXA", 0) == 0 ? caixas : pallets).push_back(e);
+  EXPECT_EQ(caixas, (std::vector<std::string>{"CAIXA 00000301002", "CAIXA 00000302002", "CAIXA 00000303002",
+                                              "CAIXA 00000304002", "CAIXA 00004101001", "CAIXA 00004102001"}));
+  EXPECT_EQ(pallets, (std::vector<std::string>{"PALLET 1", "PALLET 2"}));
+  EXPECT_EQ(etiquetas.size(), 8u);
+  // Closed, with its document delivered once.
+  EXPECT_EQ(Scalar("SELECT (data_encerramento IS NOT NULL) || ' ' || "
+                   "usuario_encerramento || ' ' || tipo_recepcao "
+                   "|| ' ' || tipo_documento || ' ' || forma_entrada FROM "
+                   "morvo_ven.recepcao_produto"),
+            "true MORVO_TESTE E N B");
+  const std::vector<ServerRequest> pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].method, "POST");
+  const auto doc = nlohmann::ordered_json::parse(pedidos[0].body);
+  EXPECT_EQ(doc["operacao"], "insert");
+  EXPECT_EQ(
+      doc["dados"]["itens"].dump(),
+      R"([{"codigo_produto":"1010","quantidade":3,"peso":36.225},{"codigo_produto":"1020","quantidade":4,"peso":27.15}])");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log"), "1");
+}
+
+}  // namespace
