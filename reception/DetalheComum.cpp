@@ -1,5 +1,7 @@
 #include "reception/DetalheComum.h"
 
+#include "platform/rtl/text.h"
+
 namespace reception {
 
 void PreparaGancheira(data::Query& gancheira, data::UpdateSql& atualizacao) {
@@ -28,6 +30,13 @@ void GravaGancheira(data::Query& gancheira) {
     throw;
   }
   gancheira.CommitUpdates();
+}
+
+bool PaletizaNaLinha(bool automatico, data::Query& parametros, data::Query& linha) {
+  if (!automatico) return false;
+  const data::Field& pallet = parametros.FieldByName("ID_PALLET_RECEPCAO_PRODUTO");
+  return !pallet.IsNull() && !rtl::Trim(pallet.AsString()).empty() && !linha.IsEmpty() &&
+         linha.FieldByName("VALIDA_PALLETIZACAO_EXPEDICAO").AsInteger() == 1;
 }
 
 void ConfiguraBalancaGenerica(TBalanca& b, const TParametrizacaoPeriferico& p) {

@@ -21,6 +21,11 @@ void PreparaGancheira(data::Query& gancheira, data::UpdateSql& atualizacao);
 // next hook starts clean, and the error goes on.
 void GravaGancheira(data::Query& gancheira);
 
+// Whether the boxes of the product whose line `linha` holds go onto the
+// reception's automatic pallet: the plant palletizes automatically, names
+// the pallet and the line validates palletizing.
+bool PaletizaNaLinha(bool automatico, data::Query& parametros, data::Query& linha);
+
 // The generic scale rule's reading positions, as the terminal's settings give them.
 void ConfiguraBalancaGenerica(TBalanca& balanca, const TParametrizacaoPeriferico& p);
 

@@ -243,10 +243,8 @@ void TF_Recepcao_Produto_Detalhe::AbreLinhaProduto(double sequencial_produto) {
 bool TF_Recepcao_Produto_Detalhe::PaletizaAutomatico(double sequencial_produto) {
   if (!Q_LinhaProduto.Active() || Q_LinhaProduto.ParamByName("SEQUENCIAL_PRODUTO").AsFloat() != sequencial_produto)
     AbreLinhaProduto(sequencial_produto);
-  if (ParametroLista("PALLETIZA_AUTOMATICO_RECEPCAO") != 1) return false;
-  const data::Field& pallet = lista_->Q_Parametros.FieldByName("ID_PALLET_RECEPCAO_PRODUTO");
-  return !pallet.IsNull() && !rtl::Trim(pallet.AsString()).empty() && !Q_LinhaProduto.IsEmpty() &&
-         Q_LinhaProduto.FieldByName("VALIDA_PALLETIZACAO_EXPEDICAO").AsInteger() == 1;
+  return reception::PaletizaNaLinha(ParametroLista("PALLETIZA_AUTOMATICO_RECEPCAO") == 1, lista_->Q_Parametros,
+                                    Q_LinhaProduto);
 }
 
 void TF_Recepcao_Produto_Detalhe::AdicionaCaixaPalletAutomatico(double idItem) {

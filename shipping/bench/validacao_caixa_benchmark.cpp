@@ -20,6 +20,7 @@
 #include "bench_support/medida.h"
 #include "platform/rtl/text.h"
 #include "shipping/SqlEstacao.h"
+#include "shipping/bench/reserva_piso.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -134,21 +135,7 @@ void BM_ValidaCaixa(benchmark::State& state) {
       s.Consulta(nome, v);
     s.Envia("SELECT TERCEIROS FROM MORVO_MAT.ALMOXARIFADO WHERE CODIGO_ALMOXARIFADO = :ALMOX", v);
     // The booking's own statements.
-    s.Envia("SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", v);
-    s.Envia("SELECT SYSDATE FROM DUAL", v);
-    s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
-    s.Envia("SELECT MIN(ID_REGISTRO_ABATE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP", v);
-    s.Envia(
-        "SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
-        "AND NVL(L.EXPEDIDO, 0) = 0",
-        v);
-    s.Envia(
-        "INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
-        "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), "
-        ":ITEM, :ID, :PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
-        v);
-    s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
-    PQclear(PQexec(s.handle.get(), "COMMIT"));
+    EnviaReservaCaixa(s.handle.get(), v);
     // The refresh.
     s.Consulta("Q_ExisteItemLoteCaixa", v);
     for (data::Query* q : {&f->Q_Pedidos, &f->Q_Itens, &f->Q_Totalizacao_Romaneio}) s.Envia(q->SQL().Text(), v);
