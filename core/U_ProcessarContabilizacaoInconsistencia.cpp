@@ -4,6 +4,7 @@
 #include "core/library.h"
 #include "forms/base/Bases5.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/table_column.h"
 
 ui::Ref<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
 
@@ -11,13 +12,7 @@ namespace {
 
 ui::TableViewColumn* Coluna(ui::Form* form, ui::DBTableView* view, const char* nome, const char* campo,
                             const char* titulo, int largura) {
-  auto* c = ui::New<ui::TableViewColumn>(form, nome);
-  c->FieldName = campo;
-  c->Caption = titulo;
-  c->Width = largura;
-  c->Editing = false;
-  c->SetView(view);
-  return c;
+  return ui::AddReadOnlyColumn(form, view, nome, campo, titulo, largura);
 }
 
 report::Label& Rotulo(report::Band& band, const char* nome, std::string texto, double left, double top, double width,

@@ -12,6 +12,7 @@
 #include "platform/io/path_map.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/table_column.h"
 #include "reception/Consulta.h"
 #include "reception/U_EnderecamentoPallet.h"
 
@@ -26,12 +27,7 @@ constexpr const char* kLimites =
     "   AND (:DEVOLUCAO = 0 OR P.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO) ";
 
 void Coluna(ui::Component* dono, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
-  auto* c = ui::New<ui::TableViewColumn>(dono, std::string("grbPalletDBTableView1") + campo);
-  c->FieldName = campo;
-  c->Caption = titulo;
-  c->Width = largura;
-  c->Editing = false;
-  c->SetView(view);
+  ui::AddReadOnlyColumn(dono, view, std::string("grbPalletDBTableView1") + campo, campo, titulo, largura);
 }
 
 void NaBase(data::Query& q, const std::string& sql) {

@@ -16,6 +16,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
 #include "reception/Consulta.h"
+#include "reception/DetalheComum.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
@@ -124,17 +125,7 @@ void Janela::FormShow(ui::Component* sender) {
   PrefixoEmpresaCaixa = imprime ? rtl::FormatFloat("000", EmpresaAtual().AsDouble()) : std::string();
 }
 
-void Janela::ConfiguraBalancaGenerica() {
-  const TParametrizacaoPeriferico& p = parametroPeriferico;
-  TBalanca& b = *objBalanca;
-  b.PosicaoCaracterEstabilizacao = static_cast<int16_t>(p.PosicoesInicioEstab);
-  b.CaracterPesoEstavel = p.CaracterEstab;
-  b.PosicaoInicioPeso = static_cast<int16_t>(p.PosicoesInicioPeso);
-  b.TamanhoPeso = static_cast<int16_t>(p.TamanhoString);
-  b.CasasDecimaisPeso = static_cast<int16_t>(p.NumeroDecimais);
-  b.UtilizaEstabilizacaoBalanca = static_cast<int16_t>(p.UtilizaEstabilizacaoBalanca);
-  b.QuantidadeVerificacoesPeso = static_cast<int16_t>(p.QuantidadeVerificacaoPeso);
-}
+void Janela::ConfiguraBalancaGenerica() { reception::ConfiguraBalancaGenerica(*objBalanca, parametroPeriferico); }
 
 void Janela::CarregaParametrosBalanca() {
   const int item = qryBalanca.IsEmpty() ? 0 : qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger();

@@ -7,6 +7,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "reception/Consulta.h"
+#include "reception/DetalheComum.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
@@ -58,21 +59,11 @@ void Janela::ImprimeEtiquetaCaixa(double idGancheira, long double idItem) {
       MensagemExpedicao("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!", 19);
       return;
     }
-    etq.idLoteEntrada = Q_CaixaRecepcionada.FieldByName("ID_LOTE_ENTRADA").Value();
-    etq.numeroCaixa = Q_CaixaRecepcionada.FieldByName("NUMERO_CAIXA").AsString();
-    etq.idLayoutImpressao = vIdLayoutEtiqueta;
-    etq.idIdioma = Q_CaixaRecepcionada.FieldByName("ID_IDIOMA").Value();
+    reception::EtiquetaDaCaixa(etq, Q_CaixaRecepcionada, vIdLayoutEtiqueta);
   }
   etq.imprimeTesteira = true;
-  etq.BarraProgressao = nullptr;
-  etq.BarraStatus = nullptr;
-  etq.geraLoteEntrada = false;
-  etq.validaTesteira = false;
-  etq.atualizaPrateleira = false;
-  etq.codigoEmpresa = lista_->EmpresaEscolhida();
-  etq.portaImpressora = rtl::Trim(cmbPortaImpressora->Text());
-  etq.usaSpoolImpressora = parametroPeriferico.UsaSpoolImpressaoEtiqueta;
-  etq.qtdEtiquetas = 1;
+  reception::EtiquetaUnica(etq, lista_->EmpresaEscolhida(), rtl::Trim(cmbPortaImpressora->Text()),
+                           parametroPeriferico.UsaSpoolImpressaoEtiqueta);
   vGeraEtiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "reception/Consulta.h"
+#include "reception/DetalheComum.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
@@ -93,10 +94,8 @@ void Janela::AbreLinhaProduto(double sequencial_produto) {
 bool Janela::PaletizaAutomatico(double sequencial_produto) {
   if (!Q_LinhaProduto.Active() || Q_LinhaProduto.ParamByName("SEQUENCIAL_PRODUTO").AsFloat() != sequencial_produto)
     AbreLinhaProduto(sequencial_produto);
-  if (ParametroLista("PALLETIZA_AUTOMATICO_RECEPCAO") != 1) return false;
-  const data::Field& pallet = lista_->Q_Parametros.FieldByName("ID_PALLET_RECEPCAO_PRODUTO");
-  return !pallet.IsNull() && !rtl::Trim(pallet.AsString()).empty() && !Q_LinhaProduto.IsEmpty() &&
-         Q_LinhaProduto.FieldByName("VALIDA_PALLETIZACAO_EXPEDICAO").AsInteger() == 1;
+  return reception::PaletizaNaLinha(ParametroLista("PALLETIZA_AUTOMATICO_RECEPCAO") == 1, lista_->Q_Parametros,
+                                    Q_LinhaProduto);
 }
 
 double Janela::CriaGancheira(double sequencial_produto) {
@@ -110,20 +109,7 @@ double Janela::CriaGancheira(double sequencial_produto) {
   }
   if (Q_InserirGancheira.SQL().Count() == 0) {
     Sql(Q_InserirGancheira, "Q_InserirGancheira", "SELECT * FROM MORVO_PCP.GANCHEIRA WHERE 1 = 2");
-    Q_InserirGancheira.SetCachedUpdates(true);
-    Upd_InserirGancheira.SetName("Upd_InserirGancheira");
-    Upd_InserirGancheira.InsertSQL().Add(
-        "INSERT INTO MORVO_PCP.GANCHEIRA (ID_GANCHEIRA, SEQUENCIAL_PRODUTO, ID_ENDERECO_ALMOXARIFADO, "
-        "ID_LINHA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO, DATA_DESMONTAGEM, USUARIO_DESMONTAGEM) VALUES "
-        "(:ID_GANCHEIRA, :SEQUENCIAL_PRODUTO, :ID_ENDERECO_ALMOXARIFADO, :ID_LINHA_PRODUCAO, :DATA_CRIACAO, "
-        ":USUARIO_CRIACAO, :DATA_DESMONTAGEM, :USUARIO_DESMONTAGEM)");
-    Upd_InserirGancheira.ModifySQL().Add(
-        "UPDATE MORVO_PCP.GANCHEIRA SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO, "
-        "ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO, ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO, "
-        "DATA_DESMONTAGEM = :DATA_DESMONTAGEM, USUARIO_DESMONTAGEM = :USUARIO_DESMONTAGEM "
-        "WHERE ID_GANCHEIRA = :OLD_ID_GANCHEIRA");
-    Upd_InserirGancheira.DeleteSQL().Add("DELETE FROM MORVO_PCP.GANCHEIRA WHERE ID_GANCHEIRA = :OLD_ID_GANCHEIRA");
-    Q_InserirGancheira.SetUpdateObject(&Upd_InserirGancheira);
+    reception::PreparaGancheira(Q_InserirGancheira, Upd_InserirGancheira);
   }
   if (!Q_InserirGancheira.Active()) Q_InserirGancheira.Open();
   const double id = ProximoValorSequencia("MORVO_PCP.SQ_GANCHEIRA");
@@ -143,14 +129,7 @@ double Janela::CriaGancheira(double sequencial_produto) {
       .SetValue(vIdLinhaProducao == 0 ? rtl::Variant::Null() : rtl::Variant(vIdLinhaProducao));
   g.FieldByName("DATA_CRIACAO").SetValue(rtl::DateTime{std::floor(DataHoraServidor().value)});
   g.FieldByName("USUARIO_CRIACAO").SetValue(UsuarioAtual());
-  g.Post();
-  try {
-    g.ApplyUpdates();
-  } catch (...) {
-    g.CancelUpdates();
-    throw;
-  }
-  g.CommitUpdates();
+  reception::GravaGancheira(g);
   vIdLinhaProducao = 0;
   return id;
 }

@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
+#include "reception/DetalheComum.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
@@ -142,13 +143,7 @@ void TF_Recepcao_Produto_Detalhe::IniciaPesagem() {
 void TF_Recepcao_Produto_Detalhe::ConfiguraBalancaGenerica() {
   const TParametrizacaoPeriferico& p = parametroPeriferico;
   TBalanca& b = *objBalanca;
-  b.PosicaoCaracterEstabilizacao = static_cast<int16_t>(p.PosicoesInicioEstab);
-  b.CaracterPesoEstavel = p.CaracterEstab;
-  b.PosicaoInicioPeso = static_cast<int16_t>(p.PosicoesInicioPeso);
-  b.TamanhoPeso = static_cast<int16_t>(p.TamanhoString);
-  b.CasasDecimaisPeso = static_cast<int16_t>(p.NumeroDecimais);
-  b.UtilizaEstabilizacaoBalanca = static_cast<int16_t>(p.UtilizaEstabilizacaoBalanca);
-  b.QuantidadeVerificacoesPeso = static_cast<int16_t>(p.QuantidadeVerificacaoPeso);
+  reception::ConfiguraBalancaGenerica(b, p);
   b.UtilizaProtocoloPrt1 = p.protocoloBalancaPrix == 1;
   b.CaracterInicioString = p.CaracterInicio;
   b.TamanhoBuffer = static_cast<int16_t>(p.TamanhoBuffer);

@@ -252,30 +252,6 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaFornecedor() {
     const double idItem = ProximoValorSequencia("MORVO_VEN.SQ_ITEM_RECEPCAO_PRODUTO");
     data::Query& q = Q_AddItemRecepcao;
     PreparaAddItemRecepcao();
-    auto numero = [&q](const char* nome, double valor, bool nulo = false) {
-      data::Param& p = q.ParamByName(nome);
-      p.SetDataType(data::FieldType::Float);
-      if (nulo)
-        p.Clear();
-      else
-        p.SetAsFloat(valor);
-    };
-    auto texto = [&q](const char* nome, const std::string& valor, bool nulo = false) {
-      data::Param& p = q.ParamByName(nome);
-      p.SetDataType(data::FieldType::String);
-      if (nulo)
-        p.Clear();
-      else
-        p.SetAsString(valor);
-    };
-    auto data = [&q](const char* nome, rtl::DateTime valor, bool nulo = false) {
-      data::Param& p = q.ParamByName(nome);
-      p.SetDataType(data::FieldType::DateTime);
-      if (nulo)
-        p.Clear();
-      else
-        p.SetAsDateTime(valor);
-    };
     const data::Field& almox = t.FieldByName("Código Almoxarifado");
     const std::string forma = LetraFormaEntrada();
     const rtl::Variant nota = t.FieldByName("Número Nota Entrada").Value();
@@ -285,36 +261,36 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaFornecedor() {
           v.sequencial_produto, rtl::StrToFloatDef(rtl::Trim(dbAlmoxarifado->Text()), 0), idRecepcao, 0);
     const std::string lote = rtl::Trim(EdtNumeroLote->Text());
     const double sif = rtl::StrToFloatDef(rtl::Trim(edtSif->Text()), 0);
-    numero("ID_ITEM_RECEPCAO_PRODUTO", idItem);
-    numero("ID_RECEPCAO_PRODUTO", idRecepcao);
-    numero("SEQUENCIAL_PRODUTO", v.sequencial_produto);
-    texto("NUMERO_CAIXA", caixa);
-    numero("CODIGO_ALMOXARIFADO", almox.IsNull() ? 0 : almox.AsFloat(), almox.IsNull());
-    numero("PESO", v.peso_liquido);
-    numero("QUANTIDADE", v.quantidade);
-    numero("NUMERO_NOTA_ENTRADA", nota.IsNull() ? 0 : nota.AsDouble(), forma != "L" || nota.IsNull());
-    numero("ID_PALLET", idPallet);
-    data("DATA_ABATE", {}, true);
-    data("DATA_VALIDADE", v.data_validade, !(v.data_validade > rtl::DateTime{}));
-    texto("NUMERO_LOTE", EdtNumeroLote->Text(),
-          !(ParametroLista("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !lote.empty()));
-    texto("FORMA_ENTRADA", forma);
-    texto("USUARIO", UsuarioAtual());
-    data("DATA_PRODUCAO", v.data_producao);
-    numero("ID_DESTINO_RECEPCAO_PRODUTO", destino.AsDouble());
-    numero("TARA_EMBALAGEM", 0);
-    numero("TARA_CAIXA", 0);
-    numero("TARA_TOTAL", v.tara_total);
-    numero("ID_IDIOMA", idioma.IsNull() ? 0 : idioma.AsDouble());
-    numero("SIF", sif, sif == 0);
-    texto("ETIQUETA_FORNECEDOR", etiqueta);
-    texto("NOME_TERMINAL", nomeTerminal);
-    numero("SEQUENCIA_RASTREABILIDADE", 0, true);
-    numero("BANDA", 0, true);
-    numero("ID_RECEPCAO_ITEM_RASTREADO", 0);
-    numero("SEQUENCIAL_PRODUTO_ORIGEM", 0);
-    numero("ID_GANCHEIRA", 0);
-    numero("QUANTIDADE_GANCHEIRA", 0, true);
+    reception::Numero(q, "ID_ITEM_RECEPCAO_PRODUTO", idItem);
+    reception::Numero(q, "ID_RECEPCAO_PRODUTO", idRecepcao);
+    reception::Numero(q, "SEQUENCIAL_PRODUTO", v.sequencial_produto);
+    reception::Texto(q, "NUMERO_CAIXA", caixa);
+    reception::Numero(q, "CODIGO_ALMOXARIFADO", almox.IsNull() ? 0 : almox.AsFloat(), almox.IsNull());
+    reception::Numero(q, "PESO", v.peso_liquido);
+    reception::Numero(q, "QUANTIDADE", v.quantidade);
+    reception::Numero(q, "NUMERO_NOTA_ENTRADA", nota.IsNull() ? 0 : nota.AsDouble(), forma != "L" || nota.IsNull());
+    reception::Numero(q, "ID_PALLET", idPallet);
+    reception::Data(q, "DATA_ABATE", {}, true);
+    reception::Data(q, "DATA_VALIDADE", v.data_validade, !(v.data_validade > rtl::DateTime{}));
+    reception::Texto(q, "NUMERO_LOTE", EdtNumeroLote->Text(),
+                     !(ParametroLista("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !lote.empty()));
+    reception::Texto(q, "FORMA_ENTRADA", forma);
+    reception::Texto(q, "USUARIO", UsuarioAtual());
+    reception::Data(q, "DATA_PRODUCAO", v.data_producao);
+    reception::Numero(q, "ID_DESTINO_RECEPCAO_PRODUTO", destino.AsDouble());
+    reception::Numero(q, "TARA_EMBALAGEM", 0);
+    reception::Numero(q, "TARA_CAIXA", 0);
+    reception::Numero(q, "TARA_TOTAL", v.tara_total);
+    reception::Numero(q, "ID_IDIOMA", idioma.IsNull() ? 0 : idioma.AsDouble());
+    reception::Numero(q, "SIF", sif, sif == 0);
+    reception::Texto(q, "ETIQUETA_FORNECEDOR", etiqueta);
+    reception::Texto(q, "NOME_TERMINAL", nomeTerminal);
+    reception::Numero(q, "SEQUENCIA_RASTREABILIDADE", 0, true);
+    reception::Numero(q, "BANDA", 0, true);
+    reception::Numero(q, "ID_RECEPCAO_ITEM_RASTREADO", 0);
+    reception::Numero(q, "SEQUENCIAL_PRODUTO_ORIGEM", 0);
+    reception::Numero(q, "ID_GANCHEIRA", 0);
+    reception::Numero(q, "QUANTIDADE_GANCHEIRA", 0, true);
     // An invoice whose warehouse the check refuses gets no row, and nothing follows it.
     if (!VerificaAlmoxarifadoNota())
       throw rtl::Exception("O Almoxarifado da Recepção não confere com os itens da Nota " +

@@ -14,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "reception/Consulta.h"
+#include "reception/DetalheComum.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -150,20 +151,7 @@ double TF_Recepcao_Produto_Detalhe::CriaGancheira(double sequencialProduto) {
   if (Q_InserirGancheira.SQL().Count() == 0) {
     Q_InserirGancheira.SetName("Q_InserirGancheira");
     Sql(Q_InserirGancheira, "select * from morvo_pcp.gancheira where 1 = 2");
-    Q_InserirGancheira.SetCachedUpdates(true);
-    Upd_InserirGancheira.SetName("Upd_InserirGancheira");
-    Upd_InserirGancheira.InsertSQL().Add(
-        "INSERT INTO MORVO_PCP.GANCHEIRA (ID_GANCHEIRA, SEQUENCIAL_PRODUTO, ID_ENDERECO_ALMOXARIFADO, "
-        "ID_LINHA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO, DATA_DESMONTAGEM, USUARIO_DESMONTAGEM) VALUES "
-        "(:ID_GANCHEIRA, :SEQUENCIAL_PRODUTO, :ID_ENDERECO_ALMOXARIFADO, :ID_LINHA_PRODUCAO, :DATA_CRIACAO, "
-        ":USUARIO_CRIACAO, :DATA_DESMONTAGEM, :USUARIO_DESMONTAGEM)");
-    Upd_InserirGancheira.ModifySQL().Add(
-        "UPDATE MORVO_PCP.GANCHEIRA SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO, "
-        "ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO, ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO, "
-        "DATA_DESMONTAGEM = :DATA_DESMONTAGEM, USUARIO_DESMONTAGEM = :USUARIO_DESMONTAGEM "
-        "WHERE ID_GANCHEIRA = :OLD_ID_GANCHEIRA");
-    Upd_InserirGancheira.DeleteSQL().Add("DELETE FROM MORVO_PCP.GANCHEIRA WHERE ID_GANCHEIRA = :OLD_ID_GANCHEIRA");
-    Q_InserirGancheira.SetUpdateObject(&Upd_InserirGancheira);
+    reception::PreparaGancheira(Q_InserirGancheira, Upd_InserirGancheira);
   }
   if (!Q_InserirGancheira.Active()) Q_InserirGancheira.Open();
   const double id = ProximoValorSequencia("MORVO_PCP.SQ_GANCHEIRA");
@@ -184,14 +172,7 @@ double TF_Recepcao_Produto_Detalhe::CriaGancheira(double sequencialProduto) {
       .SetValue(v_id_linha_producao == 0 ? rtl::Variant::Null() : rtl::Variant(v_id_linha_producao));
   g.FieldByName("DATA_CRIACAO").SetValue(DataHoraServidor());
   g.FieldByName("USUARIO_CRIACAO").SetValue(UsuarioAtual());
-  g.Post();
-  try {
-    g.ApplyUpdates();
-  } catch (...) {
-    g.CancelUpdates();
-    throw;
-  }
-  g.CommitUpdates();
+  reception::GravaGancheira(g);
   v_id_linha_producao = 0;
   return id;
 }
@@ -239,20 +220,9 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaItem(double idItem, double idGa
       return;
     }
     etq.imprimeTesteira = cbImprimeEtq->Checked();
-    etq.idLoteEntrada = Q_CaixaRecepcionada.FieldByName("ID_LOTE_ENTRADA").Value();
-    etq.numeroCaixa = Q_CaixaRecepcionada.FieldByName("NUMERO_CAIXA").AsString();
-    etq.idLayoutImpressao = vIdLayoutEtiqueta;
-    etq.idIdioma = Q_CaixaRecepcionada.FieldByName("ID_IDIOMA").Value();
+    reception::EtiquetaDaCaixa(etq, Q_CaixaRecepcionada, vIdLayoutEtiqueta);
   }
-  etq.BarraProgressao = nullptr;
-  etq.BarraStatus = nullptr;
-  etq.geraLoteEntrada = false;
-  etq.validaTesteira = false;
-  etq.atualizaPrateleira = false;
-  etq.codigoEmpresa = lista_->EmpresaEscolhida();
-  etq.portaImpressora = rtl::Trim(cbPortaImpressora->Text());
-  etq.usaSpoolImpressora = false;
-  etq.qtdEtiquetas = 1;
+  reception::EtiquetaUnica(etq, lista_->EmpresaEscolhida(), rtl::Trim(cbPortaImpressora->Text()), false);
   TGeraEtiquetaTesteira::CriarEtq(etq, false);
   v_gera_etiqueta = true;
 }
@@ -273,10 +243,8 @@ void TF_Recepcao_Produto_Detalhe::AbreLinhaProduto(double sequencial_produto) {
 bool TF_Recepcao_Produto_Detalhe::PaletizaAutomatico(double sequencial_produto) {
   if (!Q_LinhaProduto.Active() || Q_LinhaProduto.ParamByName("SEQUENCIAL_PRODUTO").AsFloat() != sequencial_produto)
     AbreLinhaProduto(sequencial_produto);
-  if (ParametroLista("PALLETIZA_AUTOMATICO_RECEPCAO") != 1) return false;
-  const data::Field& pallet = lista_->Q_Parametros.FieldByName("ID_PALLET_RECEPCAO_PRODUTO");
-  return !pallet.IsNull() && !rtl::Trim(pallet.AsString()).empty() && !Q_LinhaProduto.IsEmpty() &&
-         Q_LinhaProduto.FieldByName("VALIDA_PALLETIZACAO_EXPEDICAO").AsInteger() == 1;
+  return reception::PaletizaNaLinha(ParametroLista("PALLETIZA_AUTOMATICO_RECEPCAO") == 1, lista_->Q_Parametros,
+                                    Q_LinhaProduto);
 }
 
 void TF_Recepcao_Produto_Detalhe::AdicionaCaixaPalletAutomatico(double idItem) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/table_column.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Justificar.h"
 
@@ -148,14 +149,8 @@ TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(ui::Com
   cxGrid1->SetView(v);
   v->SetDataSource(&DS_HistoricoRecepcaoProduto);
   auto coluna = [this, v](const char* campo, const char* titulo, int banda, int largura) {
-    auto* c = ui::New<ui::TableViewColumn>(this, std::string("cxGrid1DBBandedTableView1") + campo);
-    c->FieldName = campo;
-    c->Caption = titulo;
-    c->BandIndex = banda;
-    c->Width = largura;
-    c->Editing = false;
-    c->SetView(v);
-    return c;
+    return ui::AddReadOnlyColumn(this, v, std::string("cxGrid1DBBandedTableView1") + campo, campo, titulo, largura,
+                                 banda);
   };
   cxGrid1DBBandedTableView1SELECIONADO = coluna("SELECIONADO", "", 0, 24);
   cxGrid1DBBandedTableView1SELECIONADO->CheckBox = true;

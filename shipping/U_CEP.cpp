@@ -8,6 +8,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/table_column.h"
 #include "shipping/postal/WS_CEP.h"
 
 ui::Ref<TF_CEP> F_CEP;
@@ -32,12 +33,7 @@ Campo CriaCampo(ui::Form* form, const char* rotulo, const char* nome, const char
 }
 
 void Coluna(ui::Form* form, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
-  auto* c = ui::New<ui::TableViewColumn>(form, std::string("cxGrid1DBTableView1") + campo);
-  c->FieldName = campo;
-  c->Caption = titulo;
-  c->Width = largura;
-  c->Editing = false;
-  c->SetView(view);
+  ui::AddReadOnlyColumn(form, view, std::string("cxGrid1DBTableView1") + campo, campo, titulo, largura);
 }
 
 // The text of an error with the service's credential blotted out.

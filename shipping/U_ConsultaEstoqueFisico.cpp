@@ -4,6 +4,7 @@
 #include "core/library.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/table_column.h"
 
 TF_ConsultaEstoqueFisico::TF_ConsultaEstoqueFisico(ui::Component* owner)
     : TF_Consult_Form5(owner), Q_Estoque(core::Databases()) {
@@ -57,13 +58,7 @@ TF_ConsultaEstoqueFisico::TF_ConsultaEstoqueFisico(ui::Component* owner)
   cxGrid1->SetView(v);
   v->SetDataSource(&DS_Estoque);
   auto coluna = [this, v](const char* campo, const char* titulo, int banda, int largura) {
-    auto* c = ui::New<ui::TableViewColumn>(this, std::string("cxGrid1DBBandedTableView1") + campo);
-    c->FieldName = campo;
-    c->Caption = titulo;
-    c->BandIndex = banda;
-    c->Width = largura;
-    c->Editing = false;
-    c->SetView(v);
+    ui::AddReadOnlyColumn(this, v, std::string("cxGrid1DBBandedTableView1") + campo, campo, titulo, largura, banda);
   };
   coluna("CAMARA", "Câmara", 0, 160);
   coluna("ENDERECO", "Endereço", 0, 160);

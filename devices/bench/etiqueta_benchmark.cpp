@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench_support/medida.h"
 #include "core/core_test_support.h"
 #include "devices/U_EtiquetaZPL.h"
 #include "platform/data/query.h"
@@ -56,17 +57,11 @@ class BenchSession : public core::testing::HostSessionTest {
 
 BenchSession* g_sessao = nullptr;
 
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
-
 void BM_EtiquetaZPL40CamposParaPorta(benchmark::State& state) {
   TParametrosEtiquetaList lista;
   lista.Add(new TParametrosEtiqueta{"LOTE", rtl::Variant(int32_t{4711}), data::FieldType::Integer});
   std::vector<double> etiqueta, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
   for (auto _ : state) {
     auto t0 = Relogio::now();
     ImprimirEtiquetaZPL(&lista, g_sessao->porta, "", 900, "1");
@@ -83,30 +78,14 @@ void BM_EtiquetaZPL40CamposParaPorta(benchmark::State& state) {
       for (int c = 0; c < q.FieldCount(); ++c) texto += q.Fields(c).AsString();
     io::WriteToPort(g_sessao->porta, texto + "\r\n");
     auto t2 = Relogio::now();
-    etiqueta.push_back(us(t1 - t0));
-    piso.push_back(us(t2 - t1));
+    etiqueta.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
   }
-  const double p_etiqueta = P95(etiqueta), p_piso = P95(piso);
-  state.counters["p95_label_us"] = p_etiqueta;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_etiqueta / p_piso;
+  const double p_etiqueta = bench::P95(etiqueta), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_label_us", p_etiqueta, p_piso);
 }
 BENCHMARK(BM_EtiquetaZPL40CamposParaPorta)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Roda(argc, argv, g_sessao); }

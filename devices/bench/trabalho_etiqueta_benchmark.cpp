@@ -15,6 +15,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench_support/medida.h"
 #include "core/core_test_support.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "platform/data/query.h"
@@ -54,11 +55,6 @@ class BenchSession : public core::testing::HostSessionTest {
 
 BenchSession* g_sessao = nullptr;
 
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
-
 std::string Consulta(const std::string& sql, bool abre = true) {
   data::Query q(core::Databases());
   q.SetDatabaseName(core::kDataBase);
@@ -87,7 +83,6 @@ void Trabalho(benchmark::State& state, double layout, bool arquivo) {
   const std::string id = std::to_string(static_cast<int>(layout));
   std::vector<double> job, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
   for (auto _ : state) {
     auto t0 = Relogio::now();
     TGeraEtiquetaTesteira::CriarEtq(e, false);
@@ -108,13 +103,11 @@ void Trabalho(benchmark::State& state, double layout, bool arquivo) {
     Consulta("UPDATE MORVO_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE WHERE ID_LAYOUT_EXP = " + id, false);
     io::WriteToPort(g_sessao->porta, texto + "\r\n");
     auto t2 = Relogio::now();
-    job.push_back(us(t1 - t0));
-    piso.push_back(us(t2 - t1));
+    job.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
   }
-  const double p_job = P95(job), p_piso = P95(piso);
-  state.counters["p95_job_us"] = p_job;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_job / p_piso;
+  const double p_job = bench::P95(job), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_job_us", p_job, p_piso);
 }
 
 void BM_TrabalhoZPL(benchmark::State& state) { Trabalho(state, 901, false); }
@@ -124,18 +117,4 @@ BENCHMARK(BM_TrabalhoArquivo)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Roda(argc, argv, g_sessao); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support/medida.h"
 #include "core/library.h"
 #include "platform/data/database.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -55,11 +56,6 @@ class BenchSession : public reception::testing::RecepcaoTest {
 
 BenchSession* g_sessao = nullptr;
 TF_Recepcao_Produto_Estornar* g_janela = nullptr;
-
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
 
 void Piso(long n) {
   const std::string caixa = std::to_string(60000000 + n), item = std::to_string(600000 + n);
@@ -105,7 +101,6 @@ void BM_EstornaCaixa(benchmark::State& state) {
   data::Database* db = core::Databases().Find(core::kDataBase);
   std::vector<double> estorno, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration x) { return std::chrono::duration<double, std::micro>(x).count(); };
   long n = 1;
   bool falhou = false;
   for (auto _ : state) {
@@ -117,38 +112,26 @@ void BM_EstornaCaixa(benchmark::State& state) {
     auto t1 = Relogio::now();
     Piso(n);
     auto t2 = Relogio::now();
-    estorno.push_back(us(t1 - t0));
-    piso.push_back(us(t2 - t1));
+    estorno.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
     ++n;
   }
   if (falhou) state.SkipWithError("a box was not reversed");
-  const double p_estorno = P95(estorno), p_piso = P95(piso);
-  state.counters["p95_reversal_us"] = p_estorno;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_estorno / p_piso;
+  const double p_estorno = bench::P95(estorno), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_reversal_us", p_estorno, p_piso);
 }
 BENCHMARK(BM_EstornaCaixa)->Iterations(kCaixas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  sessao.Run([](TF_Recepcao_Produto& l, TF_Recepcao_Produto_Detalhe& d) {
-    auto* e = ui::Create<TF_Recepcao_Produto_Estornar>(&core::App(), &d, &l);
-    g_janela = e;
-    benchmark::RunSpecifiedBenchmarks();
-    g_janela = nullptr;
-    ui::Component::Free(e);
+  return bench::Roda(argc, argv, g_sessao, [](BenchSession& sessao) {
+    sessao.Run([](TF_Recepcao_Produto& l, TF_Recepcao_Produto_Detalhe& d) {
+      auto* e = ui::Create<TF_Recepcao_Produto_Estornar>(&core::App(), &d, &l);
+      g_janela = e;
+      benchmark::RunSpecifiedBenchmarks();
+      g_janela = nullptr;
+      ui::Component::Free(e);
+    });
   });
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
 }

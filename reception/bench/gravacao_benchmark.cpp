@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support/medida.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "platform/io/path_map.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -86,11 +87,6 @@ class BenchSession : public reception::testing::RecepcaoTest {
 BenchSession* g_sessao = nullptr;
 TF_Recepcao_Produto_Detalhe* g_janela = nullptr;
 
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
-
 void PisoGravacao(const std::string& n2, bool paletizado) {
   g_sessao->Bare("BEGIN");
   g_sessao->Bare(
@@ -131,7 +127,6 @@ void BM_GravaItemRecepcaoPaletizado(benchmark::State& state) {
   d.pnlPaletizar->Visible = true;
   std::vector<double> gravacao, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration x) { return std::chrono::duration<double, std::micro>(x).count(); };
   long caixa = 1;
   for (auto _ : state) {
     const std::string numero = std::to_string(10000000 + caixa++);
@@ -143,13 +138,11 @@ void BM_GravaItemRecepcaoPaletizado(benchmark::State& state) {
     const std::string n2 = std::to_string(20000000 + caixa);
     PisoGravacao(n2, true);
     auto t2 = Relogio::now();
-    gravacao.push_back(us(t1 - t0));
-    piso.push_back(us(t2 - t1));
+    gravacao.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
   }
-  const double p_gravacao = P95(gravacao), p_piso = P95(piso);
-  state.counters["p95_record_us"] = p_gravacao;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_gravacao / p_piso;
+  const double p_gravacao = bench::P95(gravacao), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_record_us", p_gravacao, p_piso);
 }
 BENCHMARK(BM_GravaItemRecepcaoPaletizado)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
@@ -164,7 +157,6 @@ void BM_EtiquetaPropria(benchmark::State& state) {
   d.edtIdioma->Text = "1";
   std::vector<double> leitura, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration x) { return std::chrono::duration<double, std::micro>(x).count(); };
   long caixa = 1;
   bool falhou = false;
   for (auto _ : state) {
@@ -203,37 +195,25 @@ void BM_EtiquetaPropria(benchmark::State& state) {
     PisoGravacao(n2, false);
     g_sessao->Bare("SELECT numero_caixa, peso FROM morvo_pcp.lote_entrada ORDER BY id_lote_entrada DESC LIMIT 1");
     auto t2 = Relogio::now();
-    leitura.push_back(us(t1 - t0));
-    piso.push_back(us(t2 - t1));
+    leitura.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
   }
   AguardarTrabalhosEtiqueta(0);
   if (falhou) state.SkipWithError("a label was not recorded");
   d.cbImprimeEtq->Checked = false;
-  const double p_leitura = P95(leitura), p_piso = P95(piso);
-  state.counters["p95_label_us"] = p_leitura;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_leitura / p_piso;
+  const double p_leitura = bench::P95(leitura), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_label_us", p_leitura, p_piso);
 }
 BENCHMARK(BM_EtiquetaPropria)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  sessao.Run([](TF_Recepcao_Produto_Detalhe& d) {
-    g_janela = &d;
-    benchmark::RunSpecifiedBenchmarks();
-    g_janela = nullptr;
+  return bench::Roda(argc, argv, g_sessao, [](BenchSession& sessao) {
+    sessao.Run([](TF_Recepcao_Produto_Detalhe& d) {
+      g_janela = &d;
+      benchmark::RunSpecifiedBenchmarks();
+      g_janela = nullptr;
+    });
   });
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
 }

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support/medida.h"
+#include "bench_support/rastro.h"
 #include "core/library.h"
-#include "shipping/bench/percentil.h"
-#include "shipping/bench/rastro.h"
 #include "shipping/testing/armazem.h"
 
 namespace {
@@ -116,7 +116,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
 
 BenchSession* g_sessao = nullptr;
 
-double Us(Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using bench::Us;
 
 void BM_ImportaArquivoArmazem(benchmark::State& state) {
   BenchSession& s = *g_sessao;
@@ -167,12 +167,10 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
         "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL;"
         "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
   }
-  const double p_linha = P95(linhas), p_piso = P95(piso);
+  const double p_linha = bench::P95(linhas), p_piso = bench::P95(piso);
   state.counters["statements_per_line"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
   state.counters["floor_refused"] = recusados;
-  state.counters["p95_line_us"] = p_linha;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_linha / p_piso;
+  bench::Razao(state, "p95_line_us", p_linha, p_piso);
 }
 BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -180,13 +178,6 @@ BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
-  benchmark::Initialize(&argc, argv);
-  BenchSession sessao;
-  sessao.Start();
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
+  // The session's own checks report a missing database.
+  return bench::Roda(argc, argv, g_sessao, false);
 }

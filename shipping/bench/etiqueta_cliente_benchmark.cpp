@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/oracle_translate.h"
+#include "bench_support/envio_traduzido.h"
+#include "bench_support/medida.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/testing/planta.h"
 
@@ -63,23 +64,12 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
   // One statement, translated, sent alone with its values as text.
   void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
-    const db::TranslatedSql& t = db::TranslateOracle(oracle);
-    std::vector<const char*> v;
-    std::vector<Oid> tipos;
-    for (const std::string& p : t.params) {
-      auto it = valores.find(p);
-      v.push_back(it == valores.end() ? nullptr : it->second.c_str());
-      // Typed as the session binds them: a date, numbers, else text.
-      tipos.push_back(
-          p == "DATA_PRODUCAO"
-              ? 1114
-              : (p == "SEQUENCIAL_PEDIDO" || p == "X" || p == "ID_LAYOUT_EXP" || p == "id_layout_exp" ? 1700 : 25));
-    }
-    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), tipos.data(), v.data(),
-                               nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-      std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
-    PQclear(r);
+    // Typed as the session binds them: a date, numbers, else text.
+    bench::EnviaTraduzida(handle.get(), oracle, valores, [](const std::string& p) -> Oid {
+      return p == "DATA_PRODUCAO"
+                 ? 1114
+                 : (p == "SEQUENCIAL_PEDIDO" || p == "X" || p == "ID_LAYOUT_EXP" || p == "id_layout_exp" ? 1700 : 25);
+    });
   }
   // The same bytes written to a file, opened empty and closed.
   void Escreve(const std::string& bytes) {
@@ -95,17 +85,11 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
 
 BenchSession* g_sessao = nullptr;
 
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
-
 void BM_EtiquetaClienteAntiga(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   TF_ExpedicaoNovoDetalhe* f = s.estacao;
   std::vector<double> etiqueta, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
   s.Imprime();  // the statements' texts, as the routine leaves them
   const std::string formatacao = f->Q_SQL.SQL().Text();
   const std::string dados = f->SQL_LayOut;
@@ -130,13 +114,11 @@ void BM_EtiquetaClienteAntiga(benchmark::State& state) {
     s.Envia("SELECT MORVO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(:X) FROM DUAL", v);
     s.Escreve(bytes);
     auto t2 = Relogio::now();
-    etiqueta.push_back(us(t1 - t0));
-    piso.push_back(us(t2 - t1));
+    etiqueta.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
   }
-  const double p_etiqueta = P95(etiqueta), p_piso = P95(piso);
-  state.counters["p95_label_us"] = p_etiqueta;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_etiqueta / p_piso;
+  const double p_etiqueta = bench::P95(etiqueta), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_label_us", p_etiqueta, p_piso);
   std::printf("customer label p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_etiqueta, p_piso,
               p_etiqueta / p_piso);
 }
@@ -145,18 +127,6 @@ BENCHMARK(BM_EtiquetaClienteAntiga)->Iterations(300)->Unit(benchmark::kMicroseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
+  return bench::Roda(argc, argv, g_sessao);
 }

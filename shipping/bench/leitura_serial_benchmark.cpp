@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_support/medida.h"
+#include "bench_support/rastro.h"
 #include "core/library.h"
 #include "platform/io/testing/device_peers.h"
-#include "shipping/bench/percentil.h"
-#include "shipping/bench/rastro.h"
 #include "shipping/testing/planta.h"
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-double Us(Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using bench::Us;
 
 class BenchSession : public shipping::testing::PlantaExpedicao {
  public:
@@ -170,12 +170,10 @@ void BM_LeituraSerial(benchmark::State& state) {
     // The same read timed, without the trace.
     leituras.push_back(s.Le(s.NovaCaixa()));
   }
-  const double p_leitura = P95(leituras), p_piso = P95(piso);
+  const double p_leitura = bench::P95(leituras), p_piso = bench::P95(piso);
   state.counters["statements_per_read"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
   state.counters["floor_refused"] = recusados;
-  state.counters["p95_read_us"] = p_leitura;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_leitura / p_piso;
+  bench::Razao(state, "p95_read_us", p_leitura, p_piso);
 }
 BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
@@ -183,13 +181,6 @@ BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
-  benchmark::Initialize(&argc, argv);
-  BenchSession sessao;
-  sessao.Start();
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
+  // The session's own checks report a missing database.
+  return bench::Roda(argc, argv, g_sessao, false);
 }

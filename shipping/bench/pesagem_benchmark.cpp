@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_support/envio_traduzido.h"
+#include "bench_support/medida.h"
 #include "core/library.h"
 #include "platform/data/scripted_connection.h"
-#include "platform/db/oracle_translate.h"
 #include "platform/rtl/format.h"
 #include "shipping/testing/planta.h"
 
@@ -67,20 +68,11 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   // One statement, translated, sent alone with its values typed as the
   // session types them: text, a number, or a date and time.
   void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
-    const db::TranslatedSql& t = db::TranslateOracle(oracle);
-    std::vector<const char*> v;
-    std::vector<Oid> tipos;
-    for (const std::string& p : t.params) {
-      auto it = valores.find(p);
-      v.push_back(it == valores.end() ? nullptr : it->second.c_str());
+    bench::EnviaTraduzida(handle.get(), oracle, valores, [](const std::string& p) -> Oid {
       const bool texto = p == "NUMERO_CAIXA" || p == "CODIGO_FABRICA";
       const bool data = p.rfind("DATA_", 0) == 0;
-      tipos.push_back(texto ? 25 : data ? 1114 : 701);
-    }
-    PGresult* r = PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), tipos.data(), v.data(),
-                               nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) std::fprintf(stderr, "floor: %s\n", PQresultErrorMessage(r));
-    PQclear(r);
+      return texto ? 25 : data ? 1114 : 701;
+    });
   }
   data::Database& Banco() { return Database1(); }
 
@@ -90,13 +82,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
 
 BenchSession* g_sessao = nullptr;
 
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
-
 using Relogio = std::chrono::steady_clock;
-double Us(Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using bench::Us;
 
 void BM_ArquivoEtiqueta(benchmark::State& state) {
   BenchSession& s = *g_sessao;
@@ -149,10 +136,8 @@ void BM_ArquivoEtiqueta(benchmark::State& state) {
     arquivo.push_back(Us(t1 - t0));
     piso.push_back(Us(t3 - t2));
   }
-  const double p_arquivo = P95(arquivo), p_piso = P95(piso);
-  state.counters["p95_file_us"] = p_arquivo;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_arquivo / p_piso;
+  const double p_arquivo = bench::P95(arquivo), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_file_us", p_arquivo, p_piso);
   std::printf(
       "label file: p95 %.1f us, its two queries bare %.1f us, ratio "
       "%.2f (target <= 3)\n",
@@ -231,20 +216,10 @@ BENCHMARK(BM_QuadroBalanca)->Iterations(500)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   const std::filesystem::path antes = std::filesystem::current_path();
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  std::filesystem::current_path(antes);
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
+  return bench::Roda(argc, argv, g_sessao, [&](BenchSession&) {
+    benchmark::RunSpecifiedBenchmarks();
+    std::filesystem::current_path(antes);
+  });
 }

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/oracle_translate.h"
+#include "bench_support/envio_traduzido.h"
+#include "bench_support/medida.h"
 #include "platform/rtl/text.h"
 #include "shipping/SqlEstacao.h"
+#include "shipping/bench/reserva_piso.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -56,17 +58,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
   // One statement, translated, sent alone with its values as text (by name, any case).
   void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
-    const db::TranslatedSql& t = db::TranslateOracle(oracle);
-    std::vector<const char*> v;
-    for (const std::string& p : t.params) {
-      auto it = valores.find(rtl::UpperCase(p));
-      v.push_back(it == valores.end() ? nullptr : it->second.c_str());
-    }
-    PGresult* r =
-        PQexecParams(handle.get(), t.text.c_str(), static_cast<int>(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-      std::fprintf(stderr, "floor: %s %s\n", PQresultErrorMessage(r), t.text.c_str());
-    PQclear(r);
+    bench::EnviaTraduzida(handle.get(), oracle, valores, nullptr, true);
   }
   void Consulta(std::string_view nome, const std::map<std::string, std::string>& valores) {
     Envia(*shipping::SqlEstacao(nome), valores);
@@ -78,17 +70,11 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
 
 BenchSession* g_sessao = nullptr;
 
-double P95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
-}
-
 void BM_ValidaCaixa(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   TF_ExpedicaoNovoDetalhe* f = s.estacao;
   std::vector<double> leitura, piso;
   using Relogio = std::chrono::steady_clock;
-  auto us = [](Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
   for (auto _ : state) {
     const std::string caixa = s.NovaCaixa();
     f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
@@ -149,50 +135,22 @@ void BM_ValidaCaixa(benchmark::State& state) {
       s.Consulta(nome, v);
     s.Envia("SELECT TERCEIROS FROM MORVO_MAT.ALMOXARIFADO WHERE CODIGO_ALMOXARIFADO = :ALMOX", v);
     // The booking's own statements.
-    s.Envia("SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", v);
-    s.Envia("SELECT SYSDATE FROM DUAL", v);
-    s.Envia("SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
-    s.Envia("SELECT MIN(ID_REGISTRO_ABATE) FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP", v);
-    s.Envia(
-        "SELECT COUNT(*), MAX(L.QUANTIDADE) FROM MORVO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA "
-        "AND NVL(L.EXPEDIDO, 0) = 0",
-        v);
-    s.Envia(
-        "INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, PESO, "
-        "QUANTIDADE, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, DATA_MOVIMENTACAO, NOME_TERMINAL) VALUES (-TO_NUMBER(:ID), "
-        ":ITEM, :ID, :PESO, 1, '-' || :ID, TO_NUMBER(:ALMOX), SYSDATE, :TERMINAL)",
-        v);
-    s.Envia("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(:ITEM, 1) FROM DUAL", v);
-    PQclear(PQexec(s.handle.get(), "COMMIT"));
+    EnviaReservaCaixa(s.handle.get(), v);
     // The refresh.
     s.Consulta("Q_ExisteItemLoteCaixa", v);
     for (data::Query* q : {&f->Q_Pedidos, &f->Q_Itens, &f->Q_Totalizacao_Romaneio}) s.Envia(q->SQL().Text(), v);
     auto t3 = Relogio::now();
-    leitura.push_back(us(t1 - t0));
-    piso.push_back(us(t3 - t2));
+    leitura.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t3 - t2));
   }
-  const double p_leitura = P95(leitura), p_piso = P95(piso);
-  state.counters["p95_read_us"] = p_leitura;
-  state.counters["p95_floor_us"] = p_piso;
-  state.counters["ratio"] = p_leitura / p_piso;
+  const double p_leitura = bench::P95(leitura), p_piso = bench::P95(piso);
+  bench::Razao(state, "p95_read_us", p_leitura, p_piso);
 }
 BENCHMARK(BM_ValidaCaixa)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
-  BenchSession sessao;
-  sessao.Start();
-  if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "no database for the benchmark\n");
-    return 1;
-  }
-  g_sessao = &sessao;
-  benchmark::RunSpecifiedBenchmarks();
-  g_sessao = nullptr;
-  sessao.Stop();
-  benchmark::Shutdown();
-  return 0;
+  return bench::Roda(argc, argv, g_sessao);
 }

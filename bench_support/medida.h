@@ -1,0 +1,61 @@
+// What every benchmark measures and prints: the 95th percentile of its
+// samples, in microseconds, and the ratio against its floor; and the shape of
+// a benchmark's main around a database session.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Relogio = std::chrono::steady_clock;
+
+inline double Us(Relogio::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+inline double P95(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(0.95 * static_cast<double>(v.size() - 1))];
+}
+
+// The counters of an operation against its floor: `nome` (the operation's
+// p95), p95_floor_us and ratio.
+inline void Razao(benchmark::State &state, const char *nome, double p_operacao, double p_piso) {
+  state.counters[nome] = p_operacao;
+  state.counters["p95_floor_us"] = p_piso;
+  state.counters["ratio"] = p_operacao / p_piso;
+}
+
+// Starts the session, lends it to the benchmarks through `global`, runs
+// `corpo` (by default the benchmarks themselves) and stops it. A session
+// that failed to start (no database) ends the run.
+template <class Sessao, class Corpo>
+int Roda(int argc, char **argv, Sessao *&global, Corpo corpo, bool exige_banco = true) {
+  benchmark::Initialize(&argc, argv);
+  Sessao sessao;
+  sessao.Start();
+  if (exige_banco && ::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "no database for the benchmark\n");
+    return 1;
+  }
+  global = &sessao;
+  corpo(sessao);
+  global = nullptr;
+  sessao.Stop();
+  benchmark::Shutdown();
+  return 0;
+}
+
+template <class Sessao>
+int Roda(int argc, char **argv, Sessao *&global, bool exige_banco = true) {
+  return Roda(
+      argc, argv, global, [](Sessao &) { benchmark::RunSpecifiedBenchmarks(); }, exige_banco);
+}
+
+}  // namespace bench
