@@ -212,7 +212,15 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
       FInicio = 0;
     }
     FStringSerial.append(str);
-    const std::string_view buffer = std::string_view(FStringSerial).substr(FInicio);
+    std::string_view buffer = std::string_view(FStringSerial).substr(FInicio);
+    // Stray continuation bytes count as no character, so the bytes are bounded
+    // too (a character is at most four), from a character's first byte.
+    if (buffer.size() > 4 * kMaximoBuffer) {
+      size_t corte = buffer.size() - 4 * kMaximoBuffer;
+      while (corte < buffer.size() && Continuacao(buffer[corte])) ++corte;
+      FInicio += corte;
+      buffer = buffer.substr(corte);
+    }
     // Fewer bytes are fewer characters too.
     if (buffer.size() < n) return "";
     // Plain ASCII counts bytes; the bytes not looked at yet are looked at now.

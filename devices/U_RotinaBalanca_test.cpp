@@ -71,6 +71,29 @@ TEST(TBalancaFrames, TheBufferKeepsItsLast200Characters) {
   }
 }
 
+TEST(TBalancaFrames, StrayContinuationBytesDoNotGrowTheBuffer) {
+  // Bytes 0x80-0xBF alone are no character: a line full of them, a byte at a
+  // time, once grew the buffer without end.
+  struct Row {
+    int caracter_inicio;
+    std::string ruido;
+  };
+  for (const Row& r : {Row{0xD4, std::string(3000, '\xB3')}, Row{2, "\xC3" + std::string(3000, '\xA9')},
+                       Row{0xD4, "\xC3\x94" + std::string(3000, '\xB3')}}) {
+    SCOPED_TRACE(r.caracter_inicio);
+    TBalanca b;
+    b.CaracterInicioString = r.caracter_inicio;
+    b.TamanhoBuffer = -44;
+    for (char c : r.ruido) {
+      b.geraStringLeitura(std::string(1, c));
+      ASSERT_LE(b.Buffer().size(), 800u);
+    }
+    // A frame after the noise is still read.
+    const std::string inicio = r.caracter_inicio == 2 ? std::string("\x02") : std::string("\xC3\x94");
+    EXPECT_EQ(b.geraStringLeitura(inicio + std::string(25, '5')), std::string(25, '5'));
+  }
+}
+
 // A parser with the generic settings of a station: stability character 'E'
 // at 1, a 6-character weight at 3 with 2 decimals.
 TBalanca Generica() {
