@@ -249,4 +249,57 @@ end
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log"), "1");
 }
 
+// The invoice's four announced boxes already recorded, the reception closed
+// while the webhook service fails: the operator sees the service's answer,
+// the header stays open, and closing again once it answers closes it.
+TEST_F(RecepcaoPeloHost, AWebhookFailureKeepsTheReceptionOpenUntilARetryCloses) {
+  Exec(
+      "INSERT INTO morvo_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, serie, "
+      "data_recepcao, tipo_recepcao, forma_entrada, numero_nota_entrada, tipo_documento, codigo_almoxarifado, "
+      "impresso, origem) VALUES (7, 1, 1002, '1', CURRENT_DATE, 'E', 'L', 2207, 'N', 1, 0, 'M');"
+      "INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+      "sequencial_produto, numero_caixa, quantidade, peso) VALUES (71, 7, 1, '00000301002', 1, 12.345), "
+      "(72, 7, 1, '00000302002', 1, 11.870), (73, 7, 1, '00000303002', 1, 12.010), "
+      "(74, 7, 2, '00000304002', 2, 8.450);"
+      "UPDATE morvo_ven.consistencia_item_recepcao SET id_item_recepcao_produto = "
+      "id_consistencia_item_recepcao - 20");
+  const std::string fecha = R"(form F_Recepcao_Produto
+  click B_Encerra
+  message yes confirmation "Confirma encerramento ?"
+)";
+  servidor.SetHandler(
+      [](const ServerRequest &) { return net::testing::ServerReply{500, "", {}, "Serviço indisponível"}; });
+  std::string t = Roda(fecha + R"(  message ok error "Erro ao comunicar com o WebHooks \rServiço indisponível"
+  click B_Sair
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT (data_encerramento IS NULL) || ' ' || (usuario_encerramento IS NULL) FROM "
+                   "morvo_ven.recepcao_produto"),
+            "true true");
+  EXPECT_EQ(servidor.Requests().size(), 1u);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log WHERE chave = '7'"), "1");
+
+  servidor.SetHandler([](const ServerRequest &) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
+  t = Roda(fecha + R"(  click B_Sair
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT (data_encerramento IS NOT NULL) || ' ' || usuario_encerramento FROM "
+                   "morvo_ven.recepcao_produto"),
+            "true MORVO_TESTE");
+  const std::vector<ServerRequest> pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 2u);
+  for (const ServerRequest &p : pedidos) {
+    const auto doc = nlohmann::ordered_json::parse(p.body);
+    EXPECT_EQ(doc["operacao"], "insert");
+    EXPECT_EQ(
+        doc["dados"]["itens"].dump(),
+        R"([{"codigo_produto":"1010","quantidade":3,"peso":36.225},{"codigo_produto":"1020","quantidade":2,"peso":8.45}])");
+  }
+  EXPECT_EQ(Scalar("SELECT string_agg(situacao, ', ' ORDER BY id_integracao_log) FROM morvo_mat.integracao_log "
+                   "WHERE chave = '7'"),
+            "Integração Pendente (Servidor), Integração Concluida");
+}
+
 }  // namespace
