@@ -31,6 +31,7 @@ SELECT g.situacao AS attempt FROM morvo_mat.integracao_log g
 
 \echo '-- summary'
 \pset tuples_only on
+\pset format unaligned
 SELECT 'boxes: ' || count(*) || ' items, ' || count(l.numero_caixa) || ' box rows'
   FROM morvo_ven.item_recepcao_produto i JOIN recepcao USING (id_recepcao_produto)
   LEFT JOIN morvo_pcp.lote_entrada l USING (numero_caixa);
