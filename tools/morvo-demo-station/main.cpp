@@ -127,21 +127,29 @@ struct FeedLine {
   std::string device;  // upper case
   std::string text;
   std::string shown;   // as the script writes it
+  std::string notes;   // the script's notes since the previous device line
 };
 
 std::vector<FeedLine> DeviceLines(const std::string& path) {
   std::ifstream in(path);
   if (!in) Die("cannot read " + path);
   std::vector<FeedLine> lines;
-  std::string line;
+  std::string line, notes;
   while (std::getline(in, line)) {
     std::istringstream words(line);
-    std::string verb, name;
-    words >> verb >> name;
+    std::string verb, name, rest;
+    words >> verb;
+    if (verb == "note") {
+      std::getline(words, rest);
+      notes += "  --" + rest + "\n";
+      continue;
+    }
+    words >> name;
     if (verb != "device" || name.empty()) continue;
-    std::string rest;
     std::getline(words, rest);
-    lines.push_back({Upper(name), Unescape(rest), rest});
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    lines.push_back({Upper(name), Unescape(rest), rest, notes});
+    notes.clear();
   }
   return lines;
 }
@@ -285,7 +293,8 @@ int main(int argc, char** argv) {
   size_t next = 0;
   auto prompt = [&] {
     if (next < feeding.size())
-      std::fprintf(stderr, "[Enter] %s %s\n", feeding[next].device.c_str(), feeding[next].shown.c_str());
+      std::fprintf(stderr, "%s[Enter] %s %s\n", feeding[next].notes.c_str(), feeding[next].device.c_str(),
+                   feeding[next].shown.c_str());
   };
   if (!feeding.empty()) prompt();
   int status = 0;
