@@ -127,7 +127,7 @@ struct FeedLine {
   std::string device;  // upper case
   std::string text;
   std::string shown;   // as the script writes it
-  std::string notes;   // the script's notes since the previous device line
+  std::string notes;   // its window's notes since the previous device line
 };
 
 std::vector<FeedLine> DeviceLines(const std::string& path) {
@@ -139,6 +139,7 @@ std::vector<FeedLine> DeviceLines(const std::string& path) {
     std::istringstream words(line);
     std::string verb, name, rest;
     words >> verb;
+    if (verb == "form") notes.clear();  // another window's notes
     if (verb == "note") {
       std::getline(words, rest);
       notes += "  --" + rest + "\n";
