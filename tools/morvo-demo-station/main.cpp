@@ -10,13 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -115,7 +114,7 @@ std::string Unescape(const std::string& text) {
     if (e == 'n') out += '\n';
     else if (e == 'r') out += '\r';
     else if (e == 't') out += '\t';
-    else if (e == 'x' && i + 2 < t.size()) {
+    else if (e == 'x' && i + 3 < t.size()) {
       out += static_cast<char>(std::stoi(t.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else out += e;
