@@ -146,7 +146,7 @@ TEST_F(PesoSemEtiqueta, BandsAreExactDecimals) {
   };
   // Each weight lies exactly on a band that binary doubles put beside it.
   const Caso casos[] = {
-      {2.3, 7, 10, 0, 50, 17.71, "", "1"},        // the upper band, 1.1 × 2.3 × 7
+      {2.3, 7, 15, 0, 50, 18.515, "", "1"},       // the upper band, 1.15 × 2.3 × 7
       {1.1, 3, 100, 10, 200, 0.33, "", "1"},      // the lower band, 0.1 × 1.1 × 3
       {0.7, 1, 10, 0, 15, 0.805, "opcao", "0"},   // the limit band, 1.15 × 0.7
   };
