@@ -11,7 +11,6 @@
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
-#include "shipping/U_Verifica_Senha.h"
 
 namespace {
 
