@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/U_Morvo.h"
+#include "platform/data/database.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/format.h"
 #include "shipping/SqlEstacao.h"
