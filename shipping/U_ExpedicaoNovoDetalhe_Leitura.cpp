@@ -149,6 +149,8 @@ void EntregaDialogo(F& f) {
   d->edtQuantidadePecas->SetValue(f.NumEdit4->Value());
   d->CodigoProduto = f.NumEdit3->Text.Get();
   d->edtCodBarManual->Text = rtl::Trim(f.CodBarra);
+  // The dialog checks and lists the first label itself.
+  d->edtCodBarManualExit(d->edtCodBarManual);
   d->Show();
   f.Edit_Carcaca->Text = "";
 }
