@@ -69,7 +69,7 @@ CREATE INDEX IF NOT EXISTS parametro_quarteio_linha_produto ON morvo_pcp.paramet
 -- The quartering row as the shipping station writes it.
 CREATE SEQUENCE IF NOT EXISTS morvo_pcp.sq_quarteio;
 ALTER TABLE morvo_pcp.quarteio
-  ADD COLUMN IF NOT EXISTS codigo_almoxarifado      numeric(6),
+  ADD COLUMN IF NOT EXISTS codigo_almoxarifado      numeric(10),
   ADD COLUMN IF NOT EXISTS id_endereco_almoxarifado numeric(10),
   ADD COLUMN IF NOT EXISTS sequencial_produto       numeric(10),
   ADD COLUMN IF NOT EXISTS id_item_recepcao_produto numeric(12),
