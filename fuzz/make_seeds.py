@@ -249,3 +249,20 @@ put("fuzz_arquivo_armazem", "linha_vazia_no_fim", armazem(1, 11, caixa + ";7001\
 put("fuzz_arquivo_armazem", "separador_fora", armazem(1, 11, caixa[:39] + ";7001\n" + caixa + ";7001\n"))
 put("fuzz_arquivo_armazem", "chave_invalida", armazem(4, 5, caixa + ";70O1\n"))
 put("fuzz_arquivo_armazem", "pedido_zero", armazem(1, 11, caixa + ";0"))
+
+# Station box labels: mode (1 company prints its code, 2 factory row, 4
+# quantity row), box, factory, quantity and one more field as position and
+# length, then the label as the station's tests read it.
+def campo_etiqueta(modo, caixa, fabrica, quantidade, campo, etiqueta):
+    linhas = [n & 0xFF for par in (caixa, fabrica, quantidade, campo) for n in par]
+    return bytes([modo] + linhas) + etiqueta.encode("utf-8")
+
+planta = "00000000001" + "001" + "000101" + "020500" + "3" + "240131" + "4567895"
+put("fuzz_campo_etiqueta", "planta", campo_etiqueta(2, (1, 11), (12, 3), (0, 0), (21, 6), planta))
+put("fuzz_campo_etiqueta", "planta_imprime_empresa", campo_etiqueta(1 | 2, (1, 11), (12, 3), (0, 0), (34, 7), " " + planta + " "))
+put("fuzz_campo_etiqueta", "caixa_curta", campo_etiqueta(1 | 2, (1, 11), (12, 3), (0, 0), (12, 3), "000000000010"))
+put("fuzz_campo_etiqueta", "numero_da_caixa", campo_etiqueta(0, (1, 11), (0, 0), (0, 0), (1, 11), "00000000030"))
+put("fuzz_campo_etiqueta", "manual", campo_etiqueta(0, (1, 8), (0, 0), (0, 0), (1, 8), "00000030" + "0" * 10))
+put("fuzz_campo_etiqueta", "rastreabilidade", campo_etiqueta(0, (1, 16), (0, 0), (0, 0), (15, 1), "  R9876543210123A2 "))
+put("fuzz_campo_etiqueta", "quantidade", campo_etiqueta(4, (1, 6), (0, 0), (13, 5), (7, 6), "999999240315012340AB"))
+put("fuzz_campo_etiqueta", "fora", campo_etiqueta(1 | 2 | 4, (-3, 0), (12, -5), (41, 2), (-1, -1), "ÇÃO12,5 -3"))
