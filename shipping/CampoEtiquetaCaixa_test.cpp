@@ -63,6 +63,10 @@ TEST(CampoEtiquetaCaixa, TheBoxNumberIsItsDigitsWithTheFactoryCodeWhenPrintedOrT
                 "000000"},
            Caso{"beyond the end", kEtiqueta, {41, 1}, std::nullopt, false, std::nullopt},
            Caso{"characters, not bytes", "ÇÃO1234", {1, 3}, std::nullopt, false, "ÇÃO"},
+           // The box and factory lengths add up beyond an int (a fuzz finding).
+           Caso{"lengths out of all reason", kEtiqueta, {1, INT_MAX}, kFabrica, true, std::nullopt},
+           Caso{"lengths out of all reason, below", kEtiqueta, {1, INT_MIN}, CampoCodigoBarras{12, -1}, true,
+                std::nullopt},
        }) {
     SCOPED_TRACE(c.nome);
     EXPECT_EQ(NumeroCaixaEtiqueta(c.etiqueta, c.caixa, c.fabrica, c.imprimeEmpresa), c.numero);
