@@ -1,5 +1,6 @@
 #include "shipping/CampoEtiquetaCaixa.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "platform/rtl/format.h"
@@ -13,10 +14,13 @@ std::string CorteCampo(std::string_view etiqueta, const CampoCodigoBarras& campo
 
 std::optional<std::string> NumeroCaixaEtiqueta(std::string_view etiqueta, const CampoCodigoBarras& caixa,
                                                const std::optional<CampoCodigoBarras>& fabrica, bool imprimeEmpresa) {
-  int digitos = caixa.digitos;
+  // Two lengths out of all reason may add up beyond an int: no label is
+  // that long.
+  int64_t digitos = caixa.digitos;
   if (imprimeEmpresa && fabrica) digitos += fabrica->digitos;
-  std::string numero = CorteCampo(etiqueta, {caixa.posicao, digitos});
-  if (digitos <= 0 || static_cast<int>(rtl::Length(numero)) != digitos) return std::nullopt;
+  if (digitos <= 0 || digitos > INT_MAX) return std::nullopt;
+  std::string numero = CorteCampo(etiqueta, {caixa.posicao, static_cast<int>(digitos)});
+  if (static_cast<int64_t>(rtl::Length(numero)) != digitos) return std::nullopt;
   return numero;
 }
 
