@@ -8,6 +8,8 @@
 
 #include "platform/data/database.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/testing/carcaca.h"
@@ -478,6 +480,40 @@ TEST_F(Carcaca, TheCarcassFieldRefusesASideOutsideAB12AndAReversalWithoutAShippe
   EXPECT_EQ(f->Edit_Carcaca->Text.Get(), "");
   EXPECT_TRUE(Desfeito());
   f->Estorno = false;
+}
+
+// ---- The reading roads' call sites ----------------------------------------------
+
+TEST_F(Carcaca, AnRLabelTypedInVersion2ChoosesTheProductOfItsQuartering) {
+  // A 16-character layout that is the box number whole.
+  Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+       "VALUES (66, 16, 'Rastreabilidade');"
+       "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+       "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (67, 66, 'NUMERO_CAIXA', 1, 16)");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->Show();
+  ASSERT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  F_ExpedicaoNovo->versao_controle_estoque = 2;
+  f->AbreParametros();
+  ASSERT_EQ(f->Q_Parametros.FieldByName("UTILIZA_QUARTEIO_EXPEDICAO").AsInteger(), 1);
+  f->v_confirma_peso_expedicao = 1;
+  f->operador.mostra = [this](const std::string& t, int fonte, bool) {
+    mensagens.push_back(t + " (" + std::to_string(fonte) + ")");
+  };
+  f->NumEdit3->OnExit = nullptr;
+  ui::Operator op = driver->Operate(*f);
+  op.Type("EditCodBarra", kCodigo);
+  try {
+    op.Press(ui::VK_RETURN);
+  } catch (const rtl::EAbort&) {
+  }
+  EXPECT_EQ(Mensagens(), "");
+  // The item of the product to produce is chosen and nothing is booked.
+  EXPECT_EQ(f->NumEdit3->Text.Get(), "103");
+  EXPECT_EQ(f->Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 70015);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio"), "0");
 }
 
 }  // namespace
