@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
 #include "shipping/testing/carcaca.h"
 #include "shipping/testing/planta.h"
 
@@ -514,6 +515,23 @@ TEST_F(CarcacaNaEstacao, AnRLabelTypedInVersion2ChoosesTheProductOfItsQuartering
   EXPECT_EQ(f->Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 70015);
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio"), "0");
+}
+
+TEST_F(CarcacaNaEstacao, TheCarcassFieldHandsAMultipleLabelReadToTheDialogAndEmptiesItself) {
+  Exec("UPDATE morvo_ven.produto SET multiplas_etq_expedicao = 1 WHERE sequencial_produto = 103");
+  TF_ExpedicaoNovoDetalhe* f = Pronta();
+  ASSERT_NE(F_ExpedicaoNovoDetalheLeituraEtiqueta.get(), nullptr);
+  f->CheckBoxManual->Checked = true;
+  f->NumEdit4->SetValue(2);
+  f->Edit_Carcaca->Text = "r0000012345678a1";
+  f->Edit_CarcacaExit(f->Edit_Carcaca);
+  EXPECT_TRUE(f->multiplas_etiquetas);
+  EXPECT_EQ(f->CodBarra, kCodigoCarcaca);
+  EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Visible);
+  EXPECT_EQ(F_ExpedicaoNovoDetalheLeituraEtiqueta->qtd_registros, 2);
+  EXPECT_EQ(F_ExpedicaoNovoDetalheLeituraEtiqueta->CodigoProduto, "103");
+  EXPECT_EQ(f->Edit_Carcaca->Text.Get(), "");
+  F_ExpedicaoNovoDetalheLeituraEtiqueta->Hide();
 }
 
 }  // namespace
