@@ -214,17 +214,17 @@ void TF_ExpedicaoNovoDetalhe::GeraQuarteioExpedicao(std::string& codigo) {
   // 3. The line's warehouse; a slaughter for another firm goes to its owner's.
   if (Tem(Q_LinhaProducao) && !Q_LinhaProducao.FieldByName("ID_ENDERECO_ALMOXARIFADO").IsNull())
     id_endereco_almox = Q_LinhaProducao.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsInteger();
-  Q_enderecoAlmoxarifado.Close();
-  Q_enderecoAlmoxarifado.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsInteger(id_endereco_almox);
-  Q_enderecoAlmoxarifado.Open();
-  if (Q_enderecoAlmoxarifado.IsEmpty()) {
+  ConsultaEstacao endereco("Q_AlmoxarifadoEndereco");
+  endereco.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsInteger(id_endereco_almox);
+  endereco.Open();
+  if (endereco.IsEmpty()) {
     etiqueta_lida = false;
     Diz(*this, "Endereço do Almoxarifado Inválido!!", 20);
     etapas::Desliga(*this);
     FinalizaTransacao(false);
     return;
   }
-  codigo_almox = Q_enderecoAlmoxarifado.FieldByName("CODIGO_ALMOXARIFADO").AsInteger();
+  codigo_almox = endereco.FieldByName("CODIGO_ALMOXARIFADO").AsInteger();
   const auto lida = shipping::LeEtiquetaRegistroAbate(codigo);
   if (!lida) return;
   {
