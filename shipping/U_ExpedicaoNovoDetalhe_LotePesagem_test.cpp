@@ -365,6 +365,107 @@ TEST_F(LotePesagem, TheAutomaticQuarteringRefusesAnUnknownQuarteringRow) {
   EXPECT_EQ(Contagem("morvo_pcp.quarteio", "data_estorno IS NULL"), "0");
 }
 
+// ---- A carcass piece of a multiple-label read ----------------------------------
+
+class PecaCarcaca : public LotePesagem {
+ protected:
+  void SetUp() override {
+    LotePesagem::SetUp();
+    Exec(
+        "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 WHERE "
+        "sequencial_item_pedido = 70011;"
+        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
+        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
+        "peso_minimo_expedicao = 0;"
+        // The station's traceability boxes are read back by their 11-digit number.
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (60, 11, 'Número da caixa');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (61, 60, 'NUMERO_CAIXA', 1, 11);"
+        "SELECT setval('morvo_pcp.sq_numero_caixa', 4320)");
+  }
+  // One hind quarter of record 555, side 1, in the dialog's list, kept at `endereco`.
+  TF_ExpedicaoNovoDetalhe* Peca(int endereco, const std::string& rastreabilidade = "") {
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    f->codigo_almox = 0;
+    f->id_endereco_almox = 0;
+    data::DataSet& etq = F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq;
+    etq.Append();
+    etq.FieldByName("ID_ETIQUETA").SetAsInteger(1);
+    etq.FieldByName("CODBAR_ETIQUETA").SetAsString("R000000000055511");
+    etq.FieldByName("ID_REGISTRO_ABATE").SetAsFloat(555);
+    etq.FieldByName("BANDA").SetAsInteger(1);
+    etq.FieldByName("TIPO_PECA").SetAsInteger(1);
+    etq.FieldByName("ID_CARCACA_PESAGEM").SetAsFloat(5551);
+    etq.FieldByName("ID_ENDERECO_ALMOXARIFADO").SetAsFloat(endereco);
+    etq.FieldByName("TIPO_MOVIMENTO_ENTRADA").SetAsFloat(5);
+    etq.FieldByName("NUMERO_RASTREABILIDADE").SetAsString(rastreabilidade);
+    etq.FieldByName("id_item_recepcao_produto").SetAsInteger(0);
+    etq.Post();
+    return f;
+  }
+  std::string Reservas(const std::string& caixa) {
+    return Contagem("morvo_ven.item_pedido_lote", "numero_caixa = '" + caixa + "'");
+  }
+};
+
+TEST_F(PecaCarcaca, APieceWithoutTraceabilityNumberIsRecordedAndBooked) {
+  TF_ExpedicaoNovoDetalhe* f = Peca(2);
+  f->lerMultiplasEtiquetas("", 20);
+  const std::string lote =
+      Scalar("SELECT id_lote_entrada FROM morvo_pcp.lote_entrada WHERE numero_caixa = '00000004321'");
+  ASSERT_NE(lote, "") << Mensagens();
+  EXPECT_EQ(Reservas("00000004321"), "1") << Mensagens();
+  EXPECT_EQ(Quarteios(std::stod(lote)), "E:1:1:20.000:1.500:L A:2:1:-:-:- A:3:1:-:-:-");
+  // Its store from its own address; a carcass piece is one piece of no packing tare.
+  EXPECT_EQ(Scalar("SELECT concat_ws(':', codigo_almoxarifado, id_endereco_almoxarifado, quantidade, tara_total) "
+                   "FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = " + lote),
+            "10:2:1:0.000");
+  EXPECT_EQ(Scalar("SELECT concat_ws(':', sequencial_produto, sequencial_pedido, id_carcaca_pesagem) FROM "
+                   "morvo_pcp.quarteio WHERE origem = 'E'"),
+            "101:7001:5551");
+  EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq.IsEmpty());
+}
+
+TEST_F(PecaCarcaca, APieceAtAnAddressOfNoStoreIsRefusedAndNothingWritten) {
+  const std::string lotes = Contagem("morvo_pcp.lote_entrada");
+  TF_ExpedicaoNovoDetalhe* f = Peca(40);
+  f->lerMultiplasEtiquetas("", 20);
+  EXPECT_EQ(Mensagens(), "Endereço do Almoxarifado Inválido!! (20)");
+  EXPECT_EQ(Contagem("morvo_pcp.lote_entrada"), lotes);
+  EXPECT_EQ(Contagem("morvo_pcp.quarteio"), "0");
+  EXPECT_EQ(Contagem("morvo_ven.item_pedido_lote"), "0");
+  EXPECT_FALSE(f->gravou);
+  EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq.IsEmpty());
+}
+
+TEST_F(PecaCarcaca, ARecordThatFailsShowsItsErrorAndTheReadEndsAfterThePiece) {
+  Exec(
+      "CREATE FUNCTION morvo_pcp.recusa_quarteio() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "RAISE EXCEPTION 'quarteio recusado'; END $$;"
+      "CREATE TRIGGER recusa BEFORE INSERT ON morvo_pcp.quarteio FOR EACH ROW EXECUTE FUNCTION "
+      "morvo_pcp.recusa_quarteio()");
+  const std::string lotes = Contagem("morvo_pcp.lote_entrada");
+  TF_ExpedicaoNovoDetalhe* f = Peca(2);
+  driver->ExpectMessage(ui::MsgDlgType::Warning, "Erro:quarteio recusado");
+  f->lerMultiplasEtiquetas("", 20);
+  EXPECT_EQ(Contagem("morvo_pcp.lote_entrada"), lotes);
+  EXPECT_EQ(Contagem("morvo_ven.item_pedido_lote"), "0");
+  EXPECT_FALSE(f->gravou);
+  EXPECT_FALSE(f->LendoMultiplasEtiquetas);
+  driver->Finish();
+}
+
+TEST_F(PecaCarcaca, APieceWithItsTraceabilityNumberIsBookedWithoutANewLot) {
+  Insere(shipping::testing::NovaCaixa{.id = 950, .numero = "00000009500", .peso = 20});
+  const std::string lotes = Contagem("morvo_pcp.lote_entrada");
+  TF_ExpedicaoNovoDetalhe* f = Peca(2, "00000009500");
+  f->lerMultiplasEtiquetas("", 20);
+  EXPECT_EQ(Reservas("00000009500"), "1") << Mensagens();
+  EXPECT_EQ(Contagem("morvo_pcp.lote_entrada"), lotes);
+  EXPECT_EQ(Contagem("morvo_pcp.quarteio"), "0");
+}
+
 // ---- The tare check ------------------------------------------------------------
 
 TEST_F(LotePesagem, ATypedTareMustBeTheProductsToTheCent) {
