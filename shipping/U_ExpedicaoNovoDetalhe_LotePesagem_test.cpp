@@ -12,6 +12,7 @@
 #include "core/U_Morvo.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -121,6 +122,14 @@ class LotePesagem : public PlantaExpedicao {
     for (ui::Control* c = f->NumEdit2; c && c != f; c = c->Parent()) c->Visible = true;
     f->NumEdit2->Enabled = true;
     ASSERT_TRUE(f->NumEdit2->CanFocus());
+  }
+  // A message shown by the message window itself, recorded.
+  void JanelaMensagem() {
+    driver->OnForm("F_MensagemExpedicaoNovo", [this](ui::Operator& op) {
+      auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+      mensagens.push_back("janela: " + (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get()));
+      op.Press(ui::VK_RETURN);
+    });
   }
   void Fecha() {
     ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
@@ -464,6 +473,121 @@ TEST_F(PecaCarcaca, APieceWithItsTraceabilityNumberIsBookedWithoutANewLot) {
   EXPECT_EQ(Reservas("00000009500"), "1") << Mensagens();
   EXPECT_EQ(Contagem("morvo_pcp.lote_entrada"), lotes);
   EXPECT_EQ(Contagem("morvo_pcp.quarteio"), "0");
+}
+
+// ---- Composition children without label ------------------------------------------
+
+class ComposicaoSemEtiqueta : public PecaCarcaca {
+ protected:
+  void SetUp() override {
+    PecaCarcaca::SetUp();
+    Exec(
+        "INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha_produto, "
+        "peso_liquido, peso_bruto, dias_validade, movimentacao_producao, forma_movimentacao, codigo_material) VALUES "
+        "(140, '140', 'Traseiro serrado', 2, 10, 25, 10, NULL, NULL, 85),"
+        "(141, '141', 'Osso', 2, 5, 25, 5, 'A', 'S', NULL), (142, '142', 'Sebo', 2, 3, 25, 5, 'A', 'S', NULL),"
+        "(143, '143', 'Retalho', 2, 2, 25, 5, 'A', 'S', NULL), (144, '144', 'Aparas com etiqueta', 2, 1, 25, 5, "
+        "NULL, NULL, NULL);"
+        "INSERT INTO morvo_ven.composicao (id_composicao, sequencial_produto, sequencial_produto_composicao, "
+        "codigo_almoxarifado, quantidade, percentual_peso) VALUES (41, 140, 141, 10, 1, 50), (42, 140, 142, 10, 2, 30),"
+        "(43, 140, 143, 10, NULL, 20), (44, 140, 144, 10, 1, 0);"
+        "INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, "
+        "codigo_produto, tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte, quantidade_expedido, "
+        "quantidade_peso, expedido, modo_embarque) VALUES (70016, 7001, 140, '140', 'P', 100, 100, 0, 0, 0, 0, 'L'),"
+        "(70017, 7001, 141, '141', 'P', 100, 100, 0, 0, 0, 0, 'L'), (70019, 7001, 143, '143', 'P', 100, 100, 0, 0, 0, "
+        "0, 'L');"
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (85, 'Caixa', 1);"
+        "INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (85, 'Traseiro', 85);"
+        "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1;"
+        // Scale mode takes tendal products only; every label the weighing makes has its layout.
+        "UPDATE morvo_ven.produto SET id_linha_produto = 2, codigo_material = 85");
+  }
+  // The station weighing 10 kg of product 140 in scale mode with its traceability panel.
+  TF_ExpedicaoNovoDetalhe* Pesagem() {
+    TF_ExpedicaoNovoDetalhe* f = Mostra(70016, 140);
+    auto clique = f->rbEmbarqueBalanca->OnClick;
+    f->rbEmbarqueBalanca->OnClick = nullptr;
+    f->rbEmbarqueBalanca->Checked = true;
+    f->rbEmbarqueBalanca->OnClick = clique;
+    f->AbreParametros();
+    f->panel_rastreabilidade->Visible = true;
+    f->chktarafixa->Checked = true;
+    f->NumEdit4->SetValue(1);
+    f->peso_liquido_estabilizado = 10;
+    f->peso_bruto_estabilizado = 11.5;
+    f->B_Confirma->Enabled = true;
+    f->LeuProdutoCompostoBalanca = false;
+    f->v_expediu_quarteio = false;
+    Database1().StartTransaction();
+    return f;
+  }
+  // Each child's lot: product, weight, quantity and whether it points to the first child's lot.
+  std::string Filhos() {
+    return Scalar(
+        "SELECT string_agg(concat_ws(':', l.sequencial_produto, l.peso, l.quantidade, "
+        "CASE WHEN l.id_lote_anterior = (SELECT min(id_lote_entrada) FROM morvo_pcp.lote_entrada WHERE "
+        "sequencial_produto BETWEEN 141 AND 144) THEN 'primeiro' ELSE coalesce(l.id_lote_anterior::text, '-') END, "
+        "(SELECT count(*) FROM morvo_ven.item_pedido_lote r WHERE r.numero_caixa = l.numero_caixa)), ' ' "
+        "ORDER BY l.id_lote_entrada) FROM morvo_pcp.lote_entrada l WHERE l.sequencial_produto BETWEEN 141 AND 144");
+  }
+};
+
+TEST_F(ComposicaoSemEtiqueta, EachChildIsRecordedAndBookedPointingToTheFirstChildsLot) {
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  f->peso_liquido_estabilizado = 10.0013;
+  f->GravaComposicaoSemEtiqueta();
+  // 50, 30 and 20 % to three decimals; the child with a label of its own is not one of them.
+  EXPECT_EQ(Filhos(), "141:5.001:1:primeiro:1 142:3.000:2:primeiro:1 143:2.000:1:primeiro:1") << Mensagens();
+  // Each child its own box number, and the station's name on every one.
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || '/' || coalesce(nome_terminal, '-'), ' ' ORDER BY numero_caixa) "
+                   "FROM morvo_pcp.lote_entrada WHERE sequencial_produto BETWEEN 141 AND 144"),
+            "00000004321/ESTACAO-TESTE 00000004322/ESTACAO-TESTE 00000004323/ESTACAO-TESTE");
+  EXPECT_FALSE(f->vExpedidoPesandoCapoteSemEtiqueta);
+  EXPECT_TRUE(f->vNaoImprimirEtiqueta);
+  EXPECT_TRUE(f->gerou_quarteio);
+  EXPECT_TRUE(f->B_Confirma->Enabled);
+  EXPECT_FALSE(f->Q_ComposicaoSemEtiqueta.IsEmpty()) << "the weighing records nothing more";
+}
+
+TEST_F(ComposicaoSemEtiqueta, TheLoopStopsAtTheFirstChildNotBooked) {
+  Exec(
+      "CREATE FUNCTION morvo_ven.recusa_caixa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF NEW.numero_caixa = '00000004322' THEN RAISE EXCEPTION 'caixa recusada'; END IF; RETURN NEW; END $$;"
+      "CREATE TRIGGER recusa BEFORE INSERT ON morvo_ven.item_pedido_lote FOR EACH ROW EXECUTE FUNCTION "
+      "morvo_ven.recusa_caixa()");
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  JanelaMensagem();
+  f->GravaComposicaoSemEtiqueta();
+  // The second child's lot stays unbooked (committed when its validation began); the third is never made.
+  EXPECT_EQ(Filhos(), "141:5.000:1:primeiro:1 142:3.000:2:primeiro:0") << Mensagens();
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_NE(mensagens[0].find("caixa recusada"), std::string::npos) << mensagens[0];
+  EXPECT_FALSE(f->vExpedidoPesandoCapoteSemEtiqueta);
+  EXPECT_FALSE(f->v_expediu_quarteio);
+}
+
+TEST_F(ComposicaoSemEtiqueta, AnUnknownStoreAddressRefusesBeforeAnyChild) {
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  f->codigo_almox = 0;
+  f->id_endereco_almox = 40;
+  f->GravaComposicaoSemEtiqueta();
+  EXPECT_EQ(Mensagens(), "Endereço do Almoxarifado Inválido!! (20)");
+  EXPECT_EQ(Filhos(), "");
+  EXPECT_FALSE(Database1().InTransaction());
+  EXPECT_FALSE(f->gravou);
+}
+
+TEST_F(ComposicaoSemEtiqueta, ACompositeBoxReadOrAProductWithoutSuchChildrenRecordsNothing) {
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  f->LeuProdutoCompostoBalanca = true;
+  f->GravaComposicaoSemEtiqueta();
+  EXPECT_FALSE(f->Q_ComposicaoSemEtiqueta.Active() && !f->Q_ComposicaoSemEtiqueta.IsEmpty());
+  f->LeuProdutoCompostoBalanca = false;
+  f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+  f->GravaComposicaoSemEtiqueta();
+  EXPECT_TRUE(f->Q_ComposicaoSemEtiqueta.IsEmpty());
+  EXPECT_EQ(Filhos(), "");
+  EXPECT_EQ(f->vEmpresaEtiqueta, "001");
 }
 
 // ---- The tare check ------------------------------------------------------------
