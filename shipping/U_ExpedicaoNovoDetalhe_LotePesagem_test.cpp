@@ -465,6 +465,22 @@ TEST_F(PecaCarcaca, ARecordThatFailsShowsItsErrorAndTheReadEndsAfterThePiece) {
   driver->Finish();
 }
 
+TEST_F(PecaCarcaca, AnInactiveQuarteringLayoutEndsTheReadWithItsMessage) {
+  Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (61, 'Quarteio antigo', 0);"
+       "UPDATE morvo_pcp.parametros SET layout_quarteio = 61");
+  const std::string lotes = Contagem("morvo_pcp.lote_entrada");
+  TF_ExpedicaoNovoDetalhe* f = Peca(2);
+  f->AbreParametros();
+  f->lerMultiplasEtiquetas("", 20);
+  EXPECT_EQ(Mensagens(),
+            "Layout (61) parametrizado nos Parâmetros de Produção, encontrasse \"Inativo\", alterar o Layout no "
+            "cadastro de Parâmetros de Produção! (10)");
+  EXPECT_EQ(Contagem("morvo_pcp.lote_entrada"), lotes);
+  EXPECT_EQ(Contagem("morvo_pcp.quarteio"), "0");
+  EXPECT_FALSE(f->gravou);
+  EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq.IsEmpty());
+}
+
 TEST_F(PecaCarcaca, APieceWithItsTraceabilityNumberIsBookedWithoutANewLot) {
   Insere(shipping::testing::NovaCaixa{.id = 950, .numero = "00000009500", .peso = 20});
   const std::string lotes = Contagem("morvo_pcp.lote_entrada");
@@ -575,6 +591,19 @@ TEST_F(ComposicaoSemEtiqueta, AnUnknownStoreAddressRefusesBeforeAnyChild) {
   EXPECT_EQ(Filhos(), "");
   EXPECT_FALSE(Database1().InTransaction());
   EXPECT_FALSE(f->gravou);
+}
+
+TEST_F(ComposicaoSemEtiqueta, AnInactiveQuarteringLayoutStopsTheChildrenBeforeTheFirst) {
+  Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (61, 'Quarteio antigo', 0);"
+       "UPDATE morvo_pcp.parametros SET layout_quarteio = 61");
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  f->GravaComposicaoSemEtiqueta();
+  EXPECT_EQ(Filhos(), "");
+  EXPECT_EQ(Mensagens(),
+            "Layout (61) parametrizado nos Parâmetros de Produção, encontrasse \"Inativo\", alterar o Layout no "
+            "cadastro de Parâmetros de Produção! (10)");
+  EXPECT_FALSE(f->gravou);
+  EXPECT_FALSE(f->vExpedidoPesandoCapoteSemEtiqueta);
 }
 
 TEST_F(ComposicaoSemEtiqueta, ACompositeBoxReadOrAProductWithoutSuchChildrenRecordsNothing) {
