@@ -578,7 +578,13 @@ class ComposicaoSemEtiqueta : public PecaCarcaca {
 TEST_F(ComposicaoSemEtiqueta, EachChildIsRecordedAndBookedPointingToTheFirstChildsLot) {
   TF_ExpedicaoNovoDetalhe* f = Pesagem();
   f->peso_liquido_estabilizado = 10.0013;
+  // Nothing resolved yet: the line's address and its store.
+  f->codigo_almox = 0;
+  f->id_endereco_almox = 0;
   f->GravaComposicaoSemEtiqueta();
+  EXPECT_EQ(Scalar("SELECT string_agg(DISTINCT codigo_almoxarifado || '/' || id_endereco_almoxarifado, ' ') FROM "
+                   "morvo_pcp.lote_entrada WHERE sequencial_produto BETWEEN 141 AND 144"),
+            "10/1");
   // 50, 30 and 20 % to three decimals; the child with a label of its own is not one of them.
   EXPECT_EQ(Filhos(), "141:5.001:1:primeiro:1 142:3.000:2:primeiro:1 143:2.000:1:primeiro:1") << Mensagens();
   // Each child its own box number, and the station's name on every one.
