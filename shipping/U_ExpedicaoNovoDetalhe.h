@@ -947,6 +947,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaJanelasLaterais();
   // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).
   void LigaEtiquetaCliente();
+  // Recording a weighing (U_ExpedicaoNovoDetalhe_Confirma.cpp).
+  void LigaConfirma();
 };
 
 // The station, while it exists.
