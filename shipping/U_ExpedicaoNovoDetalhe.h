@@ -820,9 +820,25 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void AdicionaEtiquetaRastreabilidade(std::string_view codigoProduto, std::string_view numeroEtiqueta,
                                        double sequencialProduto, double percentualComposicao, double pesoLiquido);
   void CarregaDataAbateCarcaca(std::string_view codigo);
-  // Weight and quantity limits of a weighed product without label.
-  void ValidaPesoProdutoSemEtiqueta(double item, double produto, double peso_lido, double quantidade);
+  // Weight and quantity limits of a weighed product without label
+  // (U_ExpedicaoNovoDetalhe_LimitePeso.cpp): the new box, whose entry lot
+  // the recording wrote in the open transaction, checked against the order,
+  // the product and the sales parameters, the operator asked when it falls
+  // outside its band, and booked on its item. A box that is not accepted
+  // leaves no lot: the weighing's pending rows are rolled back (the
+  // transaction goes on) before any closing of the item is booked.
+  void ValidaPesoProdutoSemEtiqueta(std::string_view codigo_produto, std::string_view numero_caixa,
+                                    double sequencial_pedido, double peso_liquido, double quantidade,
+                                    double codigo_almoxarifado, rtl::DateTime data_producao);
+  // The box through the item-lot block, on the current row of Q_Localiza,
+  // with the values of the weighing being validated.
   void GravaItemPedidoLote(bool aceita, bool encerra);
+  struct PesagemSemEtiqueta {
+    std::string codigo_produto, numero_caixa;
+    double peso = 0, quantidade = 0, codigo_almoxarifado = 0;
+    rtl::DateTime data_producao{};
+  };
+  PesagemSemEtiqueta pesagemSemEtiqueta;
 
   // ---- Carcass labels and quartering at shipping ----
   void Edit_CarcacaExit(ui::Component* sender);
