@@ -132,9 +132,9 @@ void TF_ExpedicaoNovoDetalhe::AdicionaEtiquetaRastreabilidade(std::string_view c
 }
 
 void TF_ExpedicaoNovoDetalhe::CarregaDataAbateCarcaca(std::string_view codigo) {
-  const std::string texto = rtl::Trim(std::string(codigo));
+  const std::string texto = rtl::AnsiUpperCase(rtl::Trim(std::string(codigo)));
   if (!gravarDataabateLoteEntrada || !ComecaCom(texto, 'R')) return;
-  const auto etiqueta = shipping::LeEtiquetaRegistroAbate(rtl::AnsiUpperCase(texto));
+  const auto etiqueta = shipping::LeEtiquetaRegistroAbate(texto);
   if (!etiqueta) return;
   ConsultaEstacao q("Q_DataAbateCarcaca");
   q.ParamByName("ID_REGISTRO_ABATE").SetAsLargeInt(etiqueta->id_registro_abate);
@@ -462,8 +462,9 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
     if (!f.GravaCaixaNova(caixa)) return;
     f.gerou_quarteio = true;
     if (sem_etiqueta) {
-      f.ValidaPesoProdutoSemEtiqueta(f.Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat(), e.sequencialProduto,
-                                     pesos[i], f.xquantidade);
+      f.ValidaPesoProdutoSemEtiqueta(e.codigoProduto, e.numeroEtiqueta,
+                                     f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), pesos[i], f.xquantidade,
+                                     f.codigo_almox, f.AdrockDateTimeEdit1->Date());
       if (f.cbImprimeEtiquetaCliente->Checked && f.cbImprimeEtiquetaCliente->Visible)
         f.ImprimirEtiquetaCliente(TextoDe(f.Q_Pedidos, "CODIGO_CLIENTE"), TextoDe(f.Q_Pedidos, "NOME_FANTASIA"), "1",
                                   f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(),
@@ -549,10 +550,12 @@ void ConfirmacaoPesagem::GravaSimples() {
 }  // namespace
 
 void TF_ExpedicaoNovoDetalhe::B_ConfirmaClick(ui::Component*) {
-  // 22 to 24 on every way out; an error in them never hides the first one.
+  // 23 and 24 on every way out, 22 too when the confirmation ran to its end
+  // (a refusal has done its own carcass-field step already); an error in
+  // them never hides the first one.
   struct Fim {
     Estacao& f;
-    bool fim_gravacao = true;
+    bool fim_gravacao = false;
     int excecoes = std::uncaught_exceptions();
     ~Fim() noexcept(false) {
       const bool erro = std::uncaught_exceptions() > excecoes;

@@ -1,0 +1,500 @@
+// The confirmation of a weighing on the test plant: the scale on a
+// pseudo-terminal, F5 and automatic weighing through the scripted driver,
+// the label on a private CUPS queue, every refusal as a row, the traceability
+// boxes (capote, carcass code, the animal's six labels), the label-less
+// product, the special reads and a session killed mid-recording.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/U_Morvo.h"
+#include "core/library.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+using shipping::testing::PlantaExpedicao;
+
+std::string LeArquivoConfirma(const std::string& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Confirma : public PlantaExpedicao {
+ protected:
+  void SetUp() override {
+    PlantaExpedicao::SetUp();
+    antes_ = std::filesystem::current_path();
+    char pasta[] = "/tmp/morvo-confirma-XXXXXX";
+    ASSERT_NE(mkdtemp(pasta), nullptr);
+    pasta_ = pasta;
+    std::filesystem::current_path(pasta_);
+    cups.AddQueue("etiquetas", true);
+    settings_ = cups.Folder() + "/settings.ini";
+    std::ofstream(settings_) << LeArquivoConfirma(SettingsFile()) << "\n[printing]\nSERVER=" << cups.Server()
+                             << "\n";
+    chmod(settings_.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings_.c_str(), 1);
+    Exec(
+        // Orders closed for shipping, wide weight limits, the scale's tendal lot.
+        "UPDATE morvo_ven.pedido SET fechado = 1;"
+        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto IN (101, 102, 111, 120, 121, 122);"
+        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
+        "peso_minimo_expedicao = 0;"
+        "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+        "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR');"
+        "UPDATE morvo_ven.linha_produto SET origem = 'T';"
+        // Production movements, the line's store address, eight-digit box numbers.
+        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2;"
+        "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, "
+        "codigo_almoxarifado) VALUES (1, 'A1', 'Rua A', 10), (2, 'B1', 'Sem almoxarifado ativo', 11);"
+        "UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL, imprime_empresa = 0;"
+        // The station's own barcode: box (8), factory, product "000101", net
+        // grams, 3 decimals, production date and "00"; and the bare box number.
+        "UPDATE morvo_ven.produto SET codigo_barra = '000101' WHERE sequencial_produto = 101;"
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (2, 33, 'Etiqueta da estação'), (3, 8, 'Caixa rastreada');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES "
+        "(21, 2, 'NUMERO_CAIXA', 1, 8), (22, 2, 'CODIGO_FABRICA', 9, 3), (23, 2, 'CODIGO_PRODUTO', 12, 6), "
+        "(24, 2, 'PESO_LIQUIDO', 18, 7), (25, 2, 'NUMERO_DECIMAIS', 25, 1), (26, 2, 'DATA_PRODUCAO', 26, 6), "
+        "(31, 3, 'NUMERO_CAIXA', 1, 8)");
+    // The export layout of the box label: the barcode between ^XA and ^XZ.
+    Exec(
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma) VALUES (80, 'Caixa', 1, 3);"
+        "INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES "
+        "(801, 80, 1), (802, 80, 2), (803, 80, 3);"
+        "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, "
+        "tamanho, conteudo) VALUES (8011, 801, 1, 'F', NULL, 3, '^XA'), (8021, 802, 1, 'V', NULL, 40, "
+        "'CODIGO_BARRA'), (8031, 803, 1, 'F', NULL, 3, '^XZ');"
+        "INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (80, 'Material', 80);"
+        "UPDATE morvo_ven.produto SET codigo_material = 80");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(antes_);
+    std::error_code e;
+    std::filesystem::remove_all(pasta_, e);
+    PlantaExpedicao::TearDown();
+  }
+
+  // The station shown in scale mode on order 7001, item `item`, product
+  // `produto`, lot 55, one piece, today's production date, the product's
+  // own tare, automatic label printing to the default queue, and a stable
+  // gross of `bruto` kg offered (lamp lit, button enabled).
+  TF_ExpedicaoNovoDetalhe* Estacao(double bruto = 13.345, double item = 70011, int produto = 101) {
+    TF_ExpedicaoNovoDetalhe* f = PlantaExpedicao::Estacao();
+    f->Show();
+    f->rbEmbarqueBalanca->Checked = true;
+    f->AbreParametros();
+    EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+    EXPECT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item)));
+    f->operador.mostra = [this](const std::string& t, int fonte, bool) {
+      mensagens.push_back(t + " (" + std::to_string(fonte) + ")");
+    };
+    f->NumEdit3->SetValue(produto);
+    f->NumEdit3Exit(f->NumEdit3);
+    f->NumEdit1->SetValue(55);
+    f->NumEdit4->SetValue(1);
+    f->nedtFatorPesagem->SetValue(1);
+    f->NumEdit2->SetValue(f->CalculaTaraProduto(std::to_string(produto), 1));
+    f->CalculaValorTara();
+    f->AdrockDateTimeEdit1->SetDate(rtl::DateOf(DataHoraServidor()));
+    f->cbImprimeEtqAut->Checked = true;
+    F_ExpedicaoNovo->porta_impressora = "TSPRN";
+    Oferece(f, bruto);
+    return f;
+  }
+  void Oferece(TF_ExpedicaoNovoDetalhe* f, double bruto) {
+    f->peso_bruto_estabilizado = bruto;
+    f->peso_liquido_estabilizado = bruto - f->valorTara;
+    f->LedConfirma->Lit = true;
+    f->B_Confirma->Enabled = true;
+  }
+  // F5, as the operator presses it.
+  void F5(TF_ExpedicaoNovoDetalhe* f) {
+    ui::Operator op = driver->Operate(*f);
+    op.Press(ui::VK_F5);
+  }
+  // The weighing's own boxes: lots drawn after the plant's.
+  std::string Lotes(const std::string& onde = "TRUE") {
+    return Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000 AND " + onde);
+  }
+  std::string Reservas(const std::string& onde = "TRUE") {
+    return Scalar(
+        "SELECT count(*) FROM morvo_ven.item_pedido_lote l JOIN morvo_pcp.lote_entrada e ON e.numero_caixa = "
+        "l.numero_caixa WHERE e.id_lote_entrada > 100000 AND " +
+        onde);
+  }
+  std::string Quarteios() { return Scalar("SELECT count(*) FROM morvo_pcp.quarteio"); }
+  static bool EmTransacao(TF_ExpedicaoNovoDetalhe* f) { return f->Q_Itens.GetDatabase()->InTransaction(); }
+  std::string Hoje() { return rtl::FormatDateTime("yymmdd", DataHoraServidor()); }
+
+  io::testing::CupsScheduler cups;
+  std::string settings_;
+  std::filesystem::path antes_;
+  std::string pasta_;
+  std::vector<std::string> mensagens;
+};
+
+// ---- The plain route ----------------------------------------------------------
+
+TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommittedBox) {
+  io::testing::PtyPair pty;
+  pty.MapAs("COM3");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->LedConfirma->Lit = false;
+  f->B_Confirma->Enabled = false;
+  // The TOLEDO rule: three equal stable readings after an empty platform.
+  TParametrizacaoPeriferico& p = f->parametroPeriferico;
+  p.Parametrizado = true;
+  p.TerminalSemPortaSerial = 0;
+  p.balancaComunicacao = "S";
+  p.Balanca = "TOLEDO";
+  p.TipoRotinaBalanca = "F";
+  p.CaracterInicio = 2;
+  p.CaracterFim = 13;
+  p.CaracterEstab = "E";
+  p.CaracterOsc = "O";
+  p.PosicoesInicioEstab = 2;
+  p.PosicoesInicioPeso = 3;
+  p.TamanhoString = 6;
+  p.NumeroDecimais = 3;
+  p.UtilizaEstabilizacaoBalanca = 1;
+  f->ConfiguraBalancaGenerica();
+  f->ComDataPacketBalanca->StartString = "\x02";
+  f->ComDataPacketBalanca->StopString = "\r";
+  f->ReiniciaLeituras();
+  ASSERT_TRUE(f->ComPortBalanca->Connected());
+  auto envia = [&](const std::string& quadro) {
+    pty.Write(quadro);
+    core::App().RunFor(100);
+  };
+  envia("\0020E 000000\r");
+  for (int i = 0; i < 3; ++i) envia("\0020E 013345\r");
+  ASSERT_TRUE(f->LedConfirma->Lit) << "the stable reading lights the lamp";
+  ASSERT_TRUE(f->B_Confirma->Enabled);
+
+  F5(f);
+  EXPECT_TRUE(f->gravou) << testing::PrintToString(mensagens);
+  ASSERT_EQ(Lotes(), "1");
+  const std::string caixa = Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000");
+  EXPECT_EQ(caixa.size(), 8u) << caixa;
+  EXPECT_EQ(Lotes("peso = 12.345 AND nome_terminal = 'ESTACAO-TESTE'"), "1")
+      << "the net weight, and the terminal bound on the plain route";
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70011"), "1") << "booked, and committed: seen from outside";
+  const std::string barra = caixa + "001" + "000101" + "0012345" + "3" + Hoje() + "00";
+  EXPECT_EQ(cups.Printed("etiquetas"), "^XA" + barra + "^XZ\r\n") << "the queue's device file";
+  EXPECT_FALSE(f->LedConfirma->Lit);
+  EXPECT_FALSE(f->B_Confirma->Enabled);
+  EXPECT_TRUE(f->pesagemAtiva);
+  EXPECT_FALSE(EmTransacao(f));
+
+  // F5 with the lamp off does nothing.
+  F5(f);
+  EXPECT_EQ(Lotes(), "1");
+
+  // A stopped queue: its message, and the next box is booked all the same.
+  cups.RejectJobs("etiquetas");
+  std::vector<std::string> janela;
+  driver->OnForm(shipping::testing::kMensagem, [&janela](ui::Operator& op) {
+    auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+    janela.push_back(m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get());
+    op.Press(ui::VK_RETURN);
+  });
+  Oferece(f, 14.0);
+  F5(f);
+  ASSERT_EQ(janela.size(), 1u);
+  EXPECT_EQ(janela[0], "Problemas ao abrir a porta TSPRN da impressora !");
+  EXPECT_EQ(Lotes(), "2");
+  EXPECT_EQ(Reservas(), "2");
+  EXPECT_EQ(cups.Jobs("etiquetas").size(), 1u);
+  driver->Finish();
+}
+
+TEST_F(Confirma, AutomaticWeighingRecordsOneBoxPerLoad) {
+  io::testing::PtyPair pty;
+  pty.MapAs("COM3");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->LedConfirma->Lit = false;
+  f->B_Confirma->Enabled = false;
+  TParametrizacaoPeriferico& p = f->parametroPeriferico;
+  p.Parametrizado = true;
+  p.TerminalSemPortaSerial = 0;
+  p.balancaComunicacao = "S";
+  p.Balanca = "QUALQUER";
+  p.TipoRotinaBalanca = "G";
+  p.CaracterInicio = 2;
+  p.CaracterFim = 13;
+  p.CaracterEstab = "E";
+  p.CaracterOsc = "M";
+  p.PosicoesInicioEstab = 2;
+  p.PosicoesInicioPeso = 3;
+  p.TamanhoString = 6;
+  p.NumeroDecimais = 3;
+  p.TempoEspera = 40;
+  p.UtilizaEstabilizacaoBalanca = 1;
+  f->ConfiguraBalancaGenerica();
+  f->ComDataPacketBalanca->StartString = "\x02";
+  f->ComDataPacketBalanca->StopString = "\r";
+  f->ReiniciaLeituras();
+  f->cbPesaAutomatico->Checked = true;
+  auto envia = [&](const std::string& quadro) {
+    pty.Write(quadro);
+    core::App().RunFor(100);
+  };
+  envia("\002E000000\r");
+  for (int i = 0; i < 4; ++i) envia("\002E013345\r");
+  EXPECT_EQ(Lotes(), "1") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Reservas(), "1");
+  EXPECT_TRUE(f->LblPesoConfirmado->Visible) << "the recording committed";
+  // The load stays on the platform: nothing more; a new load after it empties.
+  for (int i = 0; i < 3; ++i) envia("\002E013345\r");
+  EXPECT_EQ(Lotes(), "1");
+  envia("\002E000000\r");
+  for (int i = 0; i < 3; ++i) envia("\002E014000\r");
+  EXPECT_EQ(Lotes(), "2");
+  EXPECT_EQ(Reservas(), "2");
+}
+
+// ---- Refusals -----------------------------------------------------------------
+
+TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction) {
+  struct Caso {
+    const char* nome;
+    std::function<void(Confirma&, TF_ExpedicaoNovoDetalhe*)> prepara;
+    const char* mensagem;
+    int fonte;
+    bool carcaca;  // the carcass field cleared
+  };
+  // A traceability station whose reader is the keyboard's: the carcass step applies.
+  auto rastreia = [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+    t.Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
+    f->AbreParametros();
+    f->panel_rastreabilidade->Visible = true;
+    f->CheckBoxManual->Checked = true;
+    f->CheckBoxManual->Visible = false;
+  };
+  const Caso casos[] = {
+      {"nothing read at a traceability station",
+       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(t, f);
+         f->CheckBox_LerEtiqueta->Checked = true;
+         f->peso_bruto_estabilizado = 0;  // refused before any weight is looked at
+       },
+       "Informe o Código de Barras! (28)", 28, true},
+      {"version 2 without a code",
+       [](Confirma&, TF_ExpedicaoNovoDetalhe*) { F_ExpedicaoNovo->versao_controle_estoque = 2; },
+       "Informe o Código de Barras! (28)", 28, false},
+      {"a code that is no box",
+       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(t, f);
+         f->CodBarra = "99999999999";
+       },
+       "Código de Barras inválido! (28)", 28, true},
+      {"no production movement",
+       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(t, f);
+         t.Exec("UPDATE morvo_pcp.parametros SET producao = NULL");
+         f->AbreParametros();
+       },
+       "Informe o Tipo de Movimento de Produção no Cadastro de Parâmetros de Produção!! ! (12)", 12, false},
+      {"customer blocked at SEFAZ",
+       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(t, f);
+         t.Exec("UPDATE morvo_ven.pedido SET situacao_sefaz_expedicao = 'B' WHERE sequencial_pedido = 7001");
+         f->AbrePedidos();
+         f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+       },
+       "Cliente com Restrição na Sefaz! Não é possível expedir este pedido! (14)", 14, true},
+      {"remittance customer blocked",
+       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         t.Exec("UPDATE morvo_ven.pedido SET situacao_sefaz_remessa = 'B' WHERE sequencial_pedido = 7001");
+         f->AbrePedidos();
+         f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+       },
+       "Cliente da Nota de Remessa com Restrição na Sefaz! Não é possível expedir este pedido! (12)", 12, false},
+      {"order not closed",
+       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         t.Exec("UPDATE morvo_ven.pedido SET fechado = 0 WHERE sequencial_pedido = 7001");
+         f->AbrePedidos();
+         f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+       },
+       "Atenção o pedido não esta fechado, varifique o Cadastro do Pedido! (14)", 14, false},
+      {"no production date",
+       [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->AdrockDateTimeEdit1->Text = ""; },
+       "Informe a Data de Produção ! (28)", 28, false},
+      {"tare 0, even for a product without packing",
+       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(t, f);
+         f->NumEdit2->SetValue(0);
+       },
+       "Informe a Tara ! (28)", 28, true},
+      {"negative product tare",
+       [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->tara_produto = -0.1; },
+       "Valor da tara do produto não pode ser menor que zero! Verifique no cadastro do produto as embalagens "
+       "cadastradas, embalagem individual e coletiva. (28)",
+       28, false},
+      {"no lot", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->NumEdit1->SetValue(0); }, "Informe o Lote ! (28)",
+       28, false},
+      {"no product", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->NumEdit3->SetValue(0); },
+       "Informe o produto ! (28)", 28, false},
+      {"no quantity", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->NumEdit4->SetValue(0); },
+       "Informe a quantidade ! (28)", 28, false},
+      {"no weight", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->peso_bruto_estabilizado = 0; },
+       "Informe o Peso da Balança ! (26)", 26, false},
+      {"factor above 1 on the traceability route",
+       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(t, f);
+         f->nedtFatorPesagem->SetValue(2);
+       },
+       "Não é permitido gerar \r\"Etiqueta Rastreabilidade\"\rcom fatores maiores do que 1 ! (25)", 25, true},
+      {"line without a store address",
+       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         t.Exec("UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = NULL");
+         f->AbreLinhasProducao();
+       },
+       "É necessário informar o Endereço do Almoxarifado na Linha de Produção!! (12)", 12, false},
+      {"an address of no active store",
+       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         t.Exec(
+             "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 2;"
+             "UPDATE morvo_mat.almoxarifado SET ativo = 0 WHERE codigo_almoxarifado = 11");
+         f->AbreLinhasProducao();
+       },
+       "Endereço do Almoxarifado Inválido!! (20)", 20, false},
+      {"no reversal movement",
+       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
+         t.Exec("UPDATE morvo_pcp.parametros SET estorno_entrada = NULL");
+         f->AbreParametros();
+       },
+       "Informe o Tipo de Movimento de Estorno de Entrada no Cadastro de Parâmetros de Produção!! (12)", 12, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    mensagens.clear();
+    TF_ExpedicaoNovoDetalhe* f = Estacao();
+    c.prepara(*this, f);
+    f->EditCodBarra->Text = "";
+    // The carcass field holds a code the confirmation never reaches, except
+    // where nothing read is the refusal.
+    const bool vazio = c.mensagem == std::string("Informe o Código de Barras! (28)") && c.carcaca;
+    f->Edit_Carcaca->Text = vazio ? "" : "R0000012345678A1";
+    F5(f);
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.front(), c.mensagem);
+    if (!vazio) EXPECT_EQ(f->Edit_Carcaca->Text.Get().empty(), c.carcaca);
+    EXPECT_EQ(Lotes(), "0");
+    EXPECT_EQ(Reservas(), "0");
+    EXPECT_FALSE(EmTransacao(f));
+    EXPECT_FALSE(f->gravou);
+    EXPECT_FALSE(f->B_Confirma->Enabled);
+    EXPECT_FALSE(f->LedConfirma->Lit);
+    EXPECT_TRUE(f->pesagemAtiva);
+    EXPECT_EQ(f->CodBarra, "");
+    F_ExpedicaoNovo->versao_controle_estoque = 1;
+    f->Close();
+    // A fresh plant row set for the next case.
+    Exec(
+        "UPDATE morvo_ven.pedido SET fechado = 1, situacao_sefaz_remessa = NULL, situacao_sefaz_expedicao = 'H' "
+        "WHERE sequencial_pedido = 7001;"
+        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2;"
+        "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 0;"
+        "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 1;"
+        "UPDATE morvo_mat.almoxarifado SET ativo = 1");
+  }
+}
+
+// ---- The traceability boxes ---------------------------------------------------
+
+TEST_F(Confirma, ACapoteWeighingMakesOneBoxPerLineTruncatedToGrams) {
+  Exec(
+      "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1;"
+      "UPDATE morvo_pcp.parametros SET utiliza_quebra_frio_expedicao = 1;"
+      "UPDATE morvo_ven.composicao SET percentual_peso = 60 WHERE id_composicao = 4;"
+      "UPDATE morvo_ven.composicao SET percentual_peso = 40 WHERE id_composicao = 5;"
+      "UPDATE morvo_ven.produto SET codigo_barra = '000121' WHERE sequencial_produto = 121;"
+      "UPDATE morvo_ven.produto SET codigo_barra = '000122' WHERE sequencial_produto = 122");
+  TF_ExpedicaoNovoDetalhe* f = Estacao(0, 70014, 120);
+  f->panel_rastreabilidade->Visible = true;
+  f->utiliza_quebra_frio = 1;
+  ASSERT_TRUE(f->vComposicaoCapote) << "the item is a capote composition";
+  f->NumEdit2->SetValue(1);
+  f->CalculaValorTara();
+  Oferece(f, 11.0005);
+  F5(f);
+  EXPECT_EQ(Lotes(), "2") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Lotes("sequencial_produto = 121 AND peso = 6.0005"), "1");
+  EXPECT_EQ(Lotes("sequencial_produto = 122 AND peso = 4.000"), "1");
+  EXPECT_EQ(Scalar("SELECT count(DISTINCT numero_caixa) FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000"),
+            "2");
+  EXPECT_EQ(Reservas(), "2");
+  EXPECT_EQ(Quarteios(), "0") << "a capote line writes no quartering row";
+  EXPECT_TRUE(f->ListaEtiquetaRastreabilidade->empty());
+  EXPECT_FALSE(EmTransacao(f));
+}
+
+// ---- The list of a traceability weighing and the slaughter date ----------------
+
+TEST_F(Confirma, TheListOwnsItsEntriesAndTheSlaughterDateIsReadFromTheCode) {
+  TF_ExpedicaoNovoDetalhe* f = PlantaExpedicao::Estacao();
+  f->AdicionaEtiquetaRastreabilidade("121", "00000007", 121, 60, 0);
+  f->AdicionaEtiquetaRastreabilidade("122", "00000008", 122, 40, 1.5);
+  ASSERT_EQ(f->ListaEtiquetaRastreabilidade->size(), 2u);
+  const TProdutoGancheira& e = *f->ListaEtiquetaRastreabilidade->back();
+  EXPECT_EQ(e.codigoProduto, "122");
+  EXPECT_EQ(e.numeroEtiqueta, "00000008");
+  EXPECT_DOUBLE_EQ(e.sequencialProduto, 122);
+  EXPECT_DOUBLE_EQ(e.percentualComposicao, 40);
+  EXPECT_DOUBLE_EQ(e.pesoLiquido, 1.5);
+  f->vPProdutoGancheira = f->ListaEtiquetaRastreabilidade->back().get();
+  f->LimparListaEtiquetaRastreabilidade(*f->ListaEtiquetaRastreabilidade);
+  EXPECT_TRUE(f->ListaEtiquetaRastreabilidade->empty());
+  EXPECT_EQ(f->vPProdutoGancheira, nullptr);
+
+  // A 13-digit record: beyond 32 bits.
+  Exec(
+      "INSERT INTO morvo_pec.registro_abate (id_registro_abate, codigo_empresa, data_abate) VALUES "
+      "(9999999999999, 1, DATE '2026-12-10'), (12345, 1, DATE '2026-12-11')");
+  struct Caso {
+    const char* codigo;
+    bool grava;
+    const char* data;  // the production date field after it
+  };
+  const Caso casos[] = {
+      {"R9999999999999A1", true, "10/12/2026"},
+      {" r0000000012345B3 ", true, "11/12/2026"},
+      {"R0000000054321A1", true, "01/01/2026"},  // no such record: unchanged
+      {"R9999999999999A1", false, "01/01/2026"},
+      {"99999999999999A1", true, "01/01/2026"},
+      {"", true, "01/01/2026"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    f->AdrockDateTimeEdit1->SetDate(rtl::EncodeDate(2026, 1, 1));
+    f->gravarDataabateLoteEntrada = c.grava;
+    f->CarregaDataAbateCarcaca(c.codigo);
+    EXPECT_EQ(rtl::FormatDateTime("dd/mm/yyyy", f->AdrockDateTimeEdit1->Date()), c.data);
+  }
+}
+
+}  // namespace
