@@ -87,6 +87,8 @@ TF_ExpedicaoNovoDetalheLeituraEtiqueta::TF_ExpedicaoNovoDetalheLeituraEtiqueta(u
   lblLidas = Rotulo(this, "lblLidas", Panel1, "000", 180, 12);
   lblTituloRestantes = Rotulo(this, "lblTituloRestantes", Panel1, "Restantes", 230, 12);
   lblRestantes = Rotulo(this, "lblRestantes", Panel1, "000", 300, 12);
+
+  LigaLeitura();
 }
 
 TF_ExpedicaoNovoDetalheLeituraEtiqueta::~TF_ExpedicaoNovoDetalheLeituraEtiqueta() {

@@ -6,9 +6,11 @@
 // count and the product, passes the first label in and shows it without
 // waiting. The weighing then walks Q_Etq.
 //
-// The components and the list are made here; the handlers are declared for
-// the carcass-traceability work, which defines them in
-// U_ExpedicaoNovoDetalheLeituraEtiqueta_<Concern>.cpp and binds them there.
+// The components and the list are made here; the handlers live in
+// U_ExpedicaoNovoDetalheLeituraEtiqueta_Leitura.cpp (the dialog's flow) and
+// _Validacao.cpp (the check of one label). The dialog is not modal: it
+// closes with ModalResult mrOk or mrCancel, and the station stays live
+// behind it.
 #pragma once
 
 #include <string>
@@ -66,6 +68,14 @@ class TF_ExpedicaoNovoDetalheLeituraEtiqueta : public ui::Form {
   void Q_EtqAfterPost(data::DataSet& dataset);
 
  private:
+  // Binds the handlers (U_ExpedicaoNovoDetalheLeituraEtiqueta_Leitura.cpp).
+  void LigaLeitura();
+  // The label as the last accepted check left it (a traceability label
+  // completed), the one the list keeps.
+  std::string etiqueta_validada;
+  // The carcass-piece checks of a traceability label (steps after the
+  // box road), with their messages; false when refused.
+  bool ValidaEtiquetaRastreabilidade(std::string& etiqueta);
   // Filled by the check of a traceability label and copied into the list.
   double id_registro_abate = 0, id_endereco_almox = 0, id_carcaca_pesagem = 0, tipo_movimento_entrada = 0,
          tipo_movimento_saida = 0, codigo_almox = 0;
