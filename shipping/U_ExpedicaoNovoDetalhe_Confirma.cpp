@@ -17,6 +17,7 @@
 #include "shipping/EtiquetaRegistroAbate.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_ExpedicaoNovoDetalheEtiquetaRastreabilidade.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 
 namespace {
@@ -493,10 +494,13 @@ bool ConfirmacaoPesagem::LeEtiquetasDoAnimal(std::string& ultima) {
   EsvaziaQuarteioTmp(false);
   bool concluida = false;
   {
-    auto janela = std::make_unique<TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade>(&f);
-    janela->ShowModal();
-    concluida = janela->leituraEtiquetasRastreabilidadeConcluida(true);
-    ultima = janela->ultimaEtiquetaRastreabilidadeLida();
+    struct Janela {
+      TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade* w;
+      ~Janela() { ui::Component::Free(w); }
+    } janela{ui::Create<TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade>(&f)};
+    janela.w->ShowModal();
+    concluida = janela.w->leituraEtiquetasRastreabilidadeConcluida();
+    ultima = janela.w->ultimaEtiquetaRastreabilidadeLida();
   }
   if (!concluida) {
     f.etiqueta_lida = false;

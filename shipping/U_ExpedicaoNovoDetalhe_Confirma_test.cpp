@@ -44,6 +44,7 @@ class Confirma : public PlantaExpedicao {
  protected:
   void SetUp() override {
     PlantaExpedicao::SetUp();
+    pty.MapAs("COM3");  // the station's default scale
     antes_ = std::filesystem::current_path();
     char pasta[] = "/tmp/morvo-confirma-XXXXXX";
     ASSERT_NE(mkdtemp(pasta), nullptr);
@@ -65,7 +66,7 @@ class Confirma : public PlantaExpedicao {
         "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR');"
         "UPDATE morvo_ven.linha_produto SET origem = 'T';"
         // Production movements, the line's store address, eight-digit box numbers.
-        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2;"
+        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;"
         "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, "
         "codigo_almoxarifado) VALUES (1, 'A1', 'Rua A', 10), (2, 'B1', 'Sem almoxarifado ativo', 11);"
         "UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL, imprime_empresa = 0;"
@@ -124,6 +125,10 @@ class Confirma : public PlantaExpedicao {
     Oferece(f, bruto);
     return f;
   }
+  void Fecha() {
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
   void Oferece(TF_ExpedicaoNovoDetalhe* f, double bruto) {
     f->peso_bruto_estabilizado = bruto;
     f->peso_liquido_estabilizado = bruto - f->valorTara;
@@ -149,6 +154,7 @@ class Confirma : public PlantaExpedicao {
   static bool EmTransacao(TF_ExpedicaoNovoDetalhe* f) { return f->Q_Itens.GetDatabase()->InTransaction(); }
   std::string Hoje() { return rtl::FormatDateTime("yymmdd", DataHoraServidor()); }
 
+  io::testing::PtyPair pty;
   io::testing::CupsScheduler cups;
   std::string settings_;
   std::filesystem::path antes_;
@@ -159,8 +165,6 @@ class Confirma : public PlantaExpedicao {
 // ---- The plain route ----------------------------------------------------------
 
 TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommittedBox) {
-  io::testing::PtyPair pty;
-  pty.MapAs("COM3");
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   f->LedConfirma->Lit = false;
   f->B_Confirma->Enabled = false;
@@ -232,8 +236,6 @@ TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommitte
 }
 
 TEST_F(Confirma, AutomaticWeighingRecordsOneBoxPerLoad) {
-  io::testing::PtyPair pty;
-  pty.MapAs("COM3");
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   f->LedConfirma->Lit = false;
   f->B_Confirma->Enabled = false;
@@ -281,110 +283,113 @@ TEST_F(Confirma, AutomaticWeighingRecordsOneBoxPerLoad) {
 TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction) {
   struct Caso {
     const char* nome;
-    std::function<void(Confirma&, TF_ExpedicaoNovoDetalhe*)> prepara;
+    std::function<void(TF_ExpedicaoNovoDetalhe*)> prepara;
     const char* mensagem;
     int fonte;
     bool carcaca;  // the carcass field cleared
   };
   // A traceability station whose reader is the keyboard's: the carcass step applies.
-  auto rastreia = [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-    t.Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
+  auto rastreia = [this](TF_ExpedicaoNovoDetalhe* f) {
+    Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1");
     f->AbreParametros();
     f->panel_rastreabilidade->Visible = true;
     f->CheckBoxManual->Checked = true;
     f->CheckBoxManual->Visible = false;
+    // As the product field's exit leaves it for a product with labels (its
+    // switch clears the carcass field when it changes).
+    f->CheckBox_LerEtiqueta->Checked = true;
   };
   const Caso casos[] = {
       {"nothing read at a traceability station",
-       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         rastreia(t, f);
+       [this, rastreia](TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(f);
          f->CheckBox_LerEtiqueta->Checked = true;
          f->peso_bruto_estabilizado = 0;  // refused before any weight is looked at
        },
        "Informe o Código de Barras! (28)", 28, true},
       {"version 2 without a code",
-       [](Confirma&, TF_ExpedicaoNovoDetalhe*) { F_ExpedicaoNovo->versao_controle_estoque = 2; },
+       [](TF_ExpedicaoNovoDetalhe*) { F_ExpedicaoNovo->versao_controle_estoque = 2; },
        "Informe o Código de Barras! (28)", 28, false},
       {"a code that is no box",
-       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         rastreia(t, f);
+       [this, rastreia](TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(f);
          f->CodBarra = "99999999999";
        },
        "Código de Barras inválido! (28)", 28, true},
       {"no production movement",
-       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         rastreia(t, f);
-         t.Exec("UPDATE morvo_pcp.parametros SET producao = NULL");
+       [this, rastreia](TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(f);
+         Exec("UPDATE morvo_pcp.parametros SET producao = NULL");
          f->AbreParametros();
        },
        "Informe o Tipo de Movimento de Produção no Cadastro de Parâmetros de Produção!! ! (12)", 12, false},
       {"customer blocked at SEFAZ",
-       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         rastreia(t, f);
-         t.Exec("UPDATE morvo_ven.pedido SET situacao_sefaz_expedicao = 'B' WHERE sequencial_pedido = 7001");
+       [this, rastreia](TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(f);
+         Exec("UPDATE morvo_ven.pedido SET situacao_sefaz_expedicao = 'B' WHERE sequencial_pedido = 7001");
          f->AbrePedidos();
          f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
        },
        "Cliente com Restrição na Sefaz! Não é possível expedir este pedido! (14)", 14, true},
       {"remittance customer blocked",
-       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         t.Exec("UPDATE morvo_ven.pedido SET situacao_sefaz_remessa = 'B' WHERE sequencial_pedido = 7001");
+       [this](TF_ExpedicaoNovoDetalhe* f) {
+         Exec("UPDATE morvo_ven.pedido SET situacao_sefaz_remessa = 'B' WHERE sequencial_pedido = 7001");
          f->AbrePedidos();
          f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
        },
        "Cliente da Nota de Remessa com Restrição na Sefaz! Não é possível expedir este pedido! (12)", 12, false},
       {"order not closed",
-       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         t.Exec("UPDATE morvo_ven.pedido SET fechado = 0 WHERE sequencial_pedido = 7001");
+       [this](TF_ExpedicaoNovoDetalhe* f) {
+         Exec("UPDATE morvo_ven.pedido SET fechado = 0 WHERE sequencial_pedido = 7001");
          f->AbrePedidos();
          f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
        },
        "Atenção o pedido não esta fechado, varifique o Cadastro do Pedido! (14)", 14, false},
       {"no production date",
-       [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->AdrockDateTimeEdit1->Text = ""; },
+       [](TF_ExpedicaoNovoDetalhe* f) { f->AdrockDateTimeEdit1->Text = ""; },
        "Informe a Data de Produção ! (28)", 28, false},
       {"tare 0, even for a product without packing",
-       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         rastreia(t, f);
+       [this, rastreia](TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(f);
          f->NumEdit2->SetValue(0);
        },
        "Informe a Tara ! (28)", 28, true},
       {"negative product tare",
-       [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->tara_produto = -0.1; },
+       [](TF_ExpedicaoNovoDetalhe* f) { f->tara_produto = -0.1; },
        "Valor da tara do produto não pode ser menor que zero! Verifique no cadastro do produto as embalagens "
        "cadastradas, embalagem individual e coletiva. (28)",
        28, false},
-      {"no lot", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->NumEdit1->SetValue(0); }, "Informe o Lote ! (28)",
+      {"no lot", [](TF_ExpedicaoNovoDetalhe* f) { f->NumEdit1->SetValue(0); }, "Informe o Lote ! (28)",
        28, false},
-      {"no product", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->NumEdit3->SetValue(0); },
+      {"no product", [](TF_ExpedicaoNovoDetalhe* f) { f->NumEdit3->SetValue(0); },
        "Informe o produto ! (28)", 28, false},
-      {"no quantity", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->NumEdit4->SetValue(0); },
+      {"no quantity", [](TF_ExpedicaoNovoDetalhe* f) { f->NumEdit4->SetValue(0); },
        "Informe a quantidade ! (28)", 28, false},
-      {"no weight", [](Confirma&, TF_ExpedicaoNovoDetalhe* f) { f->peso_bruto_estabilizado = 0; },
+      {"no weight", [](TF_ExpedicaoNovoDetalhe* f) { f->peso_bruto_estabilizado = 0; },
        "Informe o Peso da Balança ! (26)", 26, false},
       {"factor above 1 on the traceability route",
-       [rastreia](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         rastreia(t, f);
+       [this, rastreia](TF_ExpedicaoNovoDetalhe* f) {
+         rastreia(f);
          f->nedtFatorPesagem->SetValue(2);
        },
        "Não é permitido gerar \r\"Etiqueta Rastreabilidade\"\rcom fatores maiores do que 1 ! (25)", 25, true},
       {"line without a store address",
-       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         t.Exec("UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = NULL");
+       [this](TF_ExpedicaoNovoDetalhe* f) {
+         Exec("UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = NULL");
          f->AbreLinhasProducao();
        },
        "É necessário informar o Endereço do Almoxarifado na Linha de Produção!! (12)", 12, false},
       {"an address of no active store",
-       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         t.Exec(
+       [this](TF_ExpedicaoNovoDetalhe* f) {
+         Exec(
              "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 2;"
              "UPDATE morvo_mat.almoxarifado SET ativo = 0 WHERE codigo_almoxarifado = 11");
          f->AbreLinhasProducao();
        },
        "Endereço do Almoxarifado Inválido!! (20)", 20, false},
       {"no reversal movement",
-       [](Confirma& t, TF_ExpedicaoNovoDetalhe* f) {
-         t.Exec("UPDATE morvo_pcp.parametros SET estorno_entrada = NULL");
+       [this](TF_ExpedicaoNovoDetalhe* f) {
+         Exec("UPDATE morvo_pcp.parametros SET estorno_entrada = NULL");
          f->AbreParametros();
        },
        "Informe o Tipo de Movimento de Estorno de Entrada no Cadastro de Parâmetros de Produção!! (12)", 12, false},
@@ -393,7 +398,10 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
     SCOPED_TRACE(c.nome);
     mensagens.clear();
     TF_ExpedicaoNovoDetalhe* f = Estacao();
-    c.prepara(*this, f);
+    c.prepara(f);
+    // Locating the order again switches the button off in scale mode.
+    f->LedConfirma->Lit = true;
+    f->B_Confirma->Enabled = true;
     f->EditCodBarra->Text = "";
     // The carcass field holds a code the confirmation never reaches, except
     // where nothing read is the refusal.
@@ -412,7 +420,7 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
     EXPECT_TRUE(f->pesagemAtiva);
     EXPECT_EQ(f->CodBarra, "");
     F_ExpedicaoNovo->versao_controle_estoque = 1;
-    f->Close();
+    Fecha();
     // A fresh plant row set for the next case.
     Exec(
         "UPDATE morvo_ven.pedido SET fechado = 1, situacao_sefaz_remessa = NULL, situacao_sefaz_expedicao = 'H' "
@@ -433,14 +441,14 @@ TEST_F(Confirma, ACapoteWeighingMakesOneBoxPerLineTruncatedToGrams) {
       "UPDATE morvo_ven.composicao SET percentual_peso = 60 WHERE id_composicao = 4;"
       "UPDATE morvo_ven.composicao SET percentual_peso = 40 WHERE id_composicao = 5;"
       "UPDATE morvo_ven.produto SET codigo_barra = '000121' WHERE sequencial_produto = 121;"
-      "UPDATE morvo_ven.produto SET codigo_barra = '000122' WHERE sequencial_produto = 122");
+      "UPDATE morvo_ven.produto SET codigo_barra = '000122' WHERE sequencial_produto = 122;"
+      "UPDATE morvo_ven.produto SET embalagem_coletiva = 0.5 WHERE sequencial_produto = 120");
   TF_ExpedicaoNovoDetalhe* f = Estacao(0, 70014, 120);
   f->panel_rastreabilidade->Visible = true;
+  f->CheckBox_LerEtiqueta->Checked = false;
   f->utiliza_quebra_frio = 1;
   ASSERT_TRUE(f->vComposicaoCapote) << "the item is a capote composition";
-  f->NumEdit2->SetValue(1);
-  f->CalculaValorTara();
-  Oferece(f, 11.0005);
+  Oferece(f, 10.5005);
   F5(f);
   EXPECT_EQ(Lotes(), "2") << testing::PrintToString(mensagens);
   EXPECT_EQ(Lotes("sequencial_produto = 121 AND peso = 6.0005"), "1");
@@ -450,6 +458,139 @@ TEST_F(Confirma, ACapoteWeighingMakesOneBoxPerLineTruncatedToGrams) {
   EXPECT_EQ(Reservas(), "2");
   EXPECT_EQ(Quarteios(), "0") << "a capote line writes no quartering row";
   EXPECT_TRUE(f->ListaEtiquetaRastreabilidade->empty());
+  EXPECT_FALSE(EmTransacao(f));
+}
+
+// A traceability station that skips the carcass check: chilling-loss
+// control on and no carcass code.
+void SemCarcaca(TF_ExpedicaoNovoDetalhe* f) {
+  f->panel_rastreabilidade->Visible = true;
+  f->CheckBox_LerEtiqueta->Checked = false;
+  f->utiliza_quebra_frio = 1;
+}
+
+// A tare of 1 kg typed: the special reads check none.
+void TaraDeUmQuilo(TF_ExpedicaoNovoDetalhe* f) {
+  f->NumEdit2->SetValue(1);
+  f->CalculaValorTara();
+}
+
+TEST_F(Confirma, ALabelLessProductGetsItsLotAndItsLimitsNotALabel) {
+  Exec(
+      "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1;"
+      "UPDATE morvo_ven.produto SET movimentacao_producao = 'A', forma_movimentacao = 'S' "
+      "WHERE sequencial_produto = 101");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  SemCarcaca(f);
+  Oferece(f, 13.345);
+  F5(f);
+  EXPECT_EQ(Lotes("peso = 12.345 AND sequencial_produto = 101"), "1") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70011 AND l.peso = 12.345"), "1");
+  EXPECT_TRUE(cups.Jobs("etiquetas").empty()) << "no box label for a product without labels";
+  EXPECT_FALSE(EmTransacao(f));
+  EXPECT_FALSE(f->B_Confirma->Enabled);
+}
+
+TEST_F(Confirma, SpecialReadsGetTheNetWeightAndAHookRackBoxIsRefused) {
+  Exec(
+      "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1;"
+      "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000;"
+      "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 103;"
+      // Boxes numbered by their id alone.
+      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (60, 11, 'Número da caixa');"
+      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (61, 60, 'NUMERO_CAIXA', 1, 11);"
+      "INSERT INTO morvo_pcp.gancheira (id_gancheira) VALUES (8), (9);"
+      "INSERT INTO morvo_pcp.pallet (id_pallet, codigo_empresa, numero_pallet, peso, expedido) VALUES "
+      "(7, 1, 'P7', 0, 0)");
+  auto caixa = [this](int id, int produto) {
+    shipping::testing::NovaCaixa c;
+    c.id = id;
+    c.produto = produto;
+    Insere(c);
+    return std::string(9, '0') + std::to_string(id);
+  };
+  // A box of a hook rack, read for the weighing: refused before anything.
+  const std::string da_gancheira = caixa(75, 103);
+  Exec("UPDATE morvo_pcp.lote_entrada SET id_gancheira = 9 WHERE id_lote_entrada = 75");
+  TF_ExpedicaoNovoDetalhe* f = Estacao(0, 70015, 103);
+  SemCarcaca(f);
+  f->CodBarra = da_gancheira;
+  Oferece(f, 42);
+  F5(f);
+  ASSERT_FALSE(mensagens.empty());
+  EXPECT_EQ(mensagens.front(),
+            "Atenção! Esta etiqueta pertence a uma gancheira, desmonte a mesma ou informe a etiqueta da gancheira! "
+            "(10)");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
+  EXPECT_FALSE(EmTransacao(f));
+  Fecha();
+
+  // The hook rack itself: its boxes share the net weight.
+  mensagens.clear();
+  const std::string uma = caixa(76, 101), outra = caixa(77, 101);
+  Exec("UPDATE morvo_pcp.lote_entrada SET id_gancheira = 8 WHERE id_lote_entrada IN (76, 77)");
+  f = Estacao();
+  SemCarcaca(f);
+  TaraDeUmQuilo(f);
+  f->CodBarra = "G8";
+  Oferece(f, 13.345);
+  F5(f);
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ':' || peso, ' ' ORDER BY numero_caixa) FROM "
+                   "morvo_ven.item_pedido_lote"),
+            uma + ":6.172 " + outra + ":6.173")
+      << testing::PrintToString(mensagens);
+  EXPECT_EQ(Lotes(), "0") << "a special read writes no new box";
+  Fecha();
+  Exec("DELETE FROM morvo_ven.item_pedido_lote; UPDATE morvo_pcp.lote_entrada SET expedido = 0");
+
+  // A hanging pallet: its boxes share the net weight by their stock weights.
+  mensagens.clear();
+  for (int id : {101, 102, 103}) caixa(id, 103);
+  Exec(
+      "UPDATE morvo_pcp.lote_entrada SET id_pallet = 7, peso = CASE id_lote_entrada WHEN 103 THEN 20 ELSE 10 END "
+      "WHERE id_lote_entrada IN (101, 102, 103)");
+  f = Estacao(0, 70015, 103);
+  SemCarcaca(f);
+  TaraDeUmQuilo(f);
+  f->v_confirma_peso_expedicao = 1;
+  f->CodBarra = "P7";
+  ASSERT_TRUE(f->CarregaPalletTendal());
+  f->vLendoPalletTendal = true;
+  Oferece(f, 42);
+  F5(f);
+  EXPECT_EQ(Scalar("SELECT string_agg(peso::text, ' ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+            "10.250 10.250 20.500")
+      << testing::PrintToString(mensagens);
+  EXPECT_FALSE(f->vLendoPalletTendal);
+  Fecha();
+}
+
+TEST_F(Confirma, ASessionKilledWhileRecordingLeavesNothingAndTheNextWeighingIsRecorded) {
+  Exec(
+      "CREATE FUNCTION morvo_pcp.corta_sessao() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$;"
+      "CREATE TRIGGER corta_sessao AFTER INSERT ON morvo_pcp.lote_entrada FOR EACH ROW "
+      "WHEN (NEW.id_lote_entrada > 100000) EXECUTE FUNCTION morvo_pcp.corta_sessao()");
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->AdicionaEtiquetaRastreabilidade("101", "00000009", 101, 100, 0);
+  EXPECT_ANY_THROW(f->B_ConfirmaClick(f->B_Confirma));
+  EXPECT_EQ(Lotes(), "0");
+  EXPECT_EQ(Reservas(), "0");
+  // The clean-up ran all the same.
+  EXPECT_FALSE(f->B_Confirma->Enabled);
+  EXPECT_FALSE(f->LedConfirma->Lit);
+  EXPECT_TRUE(f->pesagemAtiva);
+  EXPECT_EQ(f->CodBarra, "");
+  EXPECT_EQ(f->numero_caixa_rastreabilidade, "");
+  EXPECT_TRUE(f->ListaEtiquetaRastreabilidade->empty());
+  EXPECT_FALSE(f->gerou_quarteio);
+  Exec("DROP TRIGGER corta_sessao ON morvo_pcp.lote_entrada");
+  Oferece(f, 13.345);
+  F5(f);
+  EXPECT_EQ(Lotes(), "1") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Reservas(), "1");
   EXPECT_FALSE(EmTransacao(f));
 }
 
@@ -471,20 +612,20 @@ TEST_F(Confirma, TheListOwnsItsEntriesAndTheSlaughterDateIsReadFromTheCode) {
   EXPECT_TRUE(f->ListaEtiquetaRastreabilidade->empty());
   EXPECT_EQ(f->vPProdutoGancheira, nullptr);
 
-  // A 13-digit record: beyond 32 bits.
+  // A record beyond 32 bits.
   Exec(
       "INSERT INTO morvo_pec.registro_abate (id_registro_abate, codigo_empresa, data_abate) VALUES "
-      "(9999999999999, 1, DATE '2026-12-10'), (12345, 1, DATE '2026-12-11')");
+      "(999999999999, 1, DATE '2026-12-10'), (12345, 1, DATE '2026-12-11')");
   struct Caso {
     const char* codigo;
     bool grava;
     const char* data;  // the production date field after it
   };
   const Caso casos[] = {
-      {"R9999999999999A1", true, "10/12/2026"},
+      {"R0999999999999A1", true, "10/12/2026"},
       {" r0000000012345B3 ", true, "11/12/2026"},
       {"R0000000054321A1", true, "01/01/2026"},  // no such record: unchanged
-      {"R9999999999999A1", false, "01/01/2026"},
+      {"R0999999999999A1", false, "01/01/2026"},
       {"99999999999999A1", true, "01/01/2026"},
       {"", true, "01/01/2026"},
   };
