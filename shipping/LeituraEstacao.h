@@ -40,6 +40,19 @@ struct FimPesagem {
   std::function<void()> esvazia;
   ~FimPesagem();
 };
+// Q_LoteEntrada opened on the trimmed `CodBarra` of the load list's company,
+// and `origemOp` taken from it.
+void AbreLoteEntradaLida(TF_ExpedicaoNovoDetalhe& f);
+// A multiple-label read applies to `CodBarra` (the product's setting, not in
+// reversal, more than one piece).
+bool LeituraMultiplas(TF_ExpedicaoNovoDetalhe& f);
+// `CodBarra` handed to the multi-label dialog (its list emptied, counts and
+// product set, the label entered) and the dialog shown without waiting.
+void EntregaDialogoMultiplas(TF_ExpedicaoNovoDetalhe& f);
+// Labels of a multiple-label or hanging-pallet read wait for the weighing.
+bool EtiquetasAguardando(TF_ExpedicaoNovoDetalhe& f);
+// A live composed box of a third party read: LeuProdutoCompostoBalanca and its values.
+void CompostoTerceiro(TF_ExpedicaoNovoDetalhe& f);
 // The whole barcode layout of `CodBarra`'s length; true when there is one.
 bool LocalizaLayout(TF_ExpedicaoNovoDetalhe& f);
 // The not-parametrized message of the last layout look-up, and the switch-off.

@@ -348,6 +348,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaJanelasLaterais();
   LigaEtiquetaCliente();
   LigaConfirma();
+  LigaCarcaca();
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

@@ -841,6 +841,11 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   PesagemSemEtiqueta pesagemSemEtiqueta;
 
   // ---- Carcass labels and quartering at shipping ----
+  // (U_ExpedicaoNovoDetalhe_Carcaca.cpp: the carcass field and the code's
+  // checks; U_ExpedicaoNovoDetalhe_CarcacaQuarteio.cpp: the quartering.)
+  // A refusal clears `etiqueta_lida`, switches the scale off and rolls the
+  // recording back; it returns to the caller instead of aborting, so the
+  // weighing sees `etiqueta_lida` false and records nothing.
   void Edit_CarcacaExit(ui::Component* sender);
   void ValidaEtiquetaCarcaca();
   void GeraQuarteioExpedicao(std::string& codigo);
@@ -1001,6 +1006,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaEtiquetaCliente();
   // Recording a weighing (U_ExpedicaoNovoDetalhe_Confirma.cpp).
   void LigaConfirma();
+  // Carcass labels and quartering (U_ExpedicaoNovoDetalhe_Carcaca.cpp).
+  void LigaCarcaca();
 };
 
 // The station, while it exists.

@@ -149,6 +149,8 @@ void EntregaDialogo(F& f) {
   d->edtQuantidadePecas->SetValue(f.NumEdit4->Value());
   d->CodigoProduto = f.NumEdit3->Text.Get();
   d->edtCodBarManual->Text = rtl::Trim(f.CodBarra);
+  // The dialog checks and lists the first label itself.
+  d->edtCodBarManualExit(d->edtCodBarManual);
   d->Show();
   f.Edit_Carcaca->Text = "";
 }
@@ -228,6 +230,26 @@ bool LoteCompostoTerceiro(F& f, bool vivo, data::Query& q) {
   q.ParamByName("SOMENTE_VIVO").SetAsInteger(vivo ? 1 : 0);
   q.Open();
   return !q.IsEmpty();
+}
+
+// A live composed box received from a third party: its stock values kept for
+// the weighing that breaks it down.
+void CarregaCompostoTerceiro(F& f) {
+  ConsultaEstacao composto("Q_LoteCompostoTerceiro");
+  f.LeuProdutoCompostoBalanca = LoteCompostoTerceiro(f, true, composto);
+  if (!f.LeuProdutoCompostoBalanca) return;
+  f.codigo_almox = composto.FieldByName("CODIGO_ALMOXARIFADO").AsInteger();
+  f.V_CODIGO_ALMOXARIFADO_COMPOSICAO = composto.FieldByName("CODIGO_ALMOXARIFADO").AsFloat();
+  f.id_endereco_almox = composto.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsInteger();
+  f.V_ID_LOTE_ENTRADA_COMPOSTO = composto.FieldByName("ID_LOTE_ENTRADA").AsFloat();
+  f.V_PESO_COMPOSICAO = composto.FieldByName("PESO").AsFloat();
+  f.V_TIPO_MOVIMENTO_COMPOSTO = composto.FieldByName("TIPO_MOVIMENTO").AsString();
+  f.V_NUMERO_CAIXA_COMPOSICAO = composto.FieldByName("NUMERO_CAIXA").AsString();
+  f.V_ID_PARAMETRO_LOTE_COMPOSICAO = composto.FieldByName("ID_PARAMETRO_LOTE").AsFloat();
+  f.V_QUANTIDADE_COMPOSICAO = composto.FieldByName("QUANTIDADE").AsFloat();
+  f.V_ESPECIE_MOVIMENRO_COMPOSICAO = composto.FieldByName("ESPECIE_MOVIMENTO").AsString();
+  if (Tem(f.Q_Parametros) && !f.Q_Parametros.FieldByName("TIPO_MOV_QUARTEIO_ENTRADA").IsNull())
+    f.tipo_movimento_entrada = Numero(f.Q_Parametros, "TIPO_MOV_QUARTEIO_ENTRADA");
 }
 
 void Dispatch(F& f, const std::string& texto) {
@@ -314,8 +336,11 @@ void Dispatch(F& f, const std::string& texto) {
     PreparaPesagem(f, f.old_produto);
     return;
   }
-  // The quartering read of an "R" label belongs to the carcass work; until
-  // then such a label takes the box road.
+  if (Parametro(f.Q_Parametros, "UTILIZA_QUARTEIO_EXPEDICAO") && c == 'R') {
+    double produto = 0;
+    f.ValidaQuarteioExpedicao(f.CodBarra, "0", produto);
+    return;
+  }
   ValidaVersao2(f, false);
 }
 
@@ -390,24 +415,7 @@ void TF_ExpedicaoNovoDetalhe::ComDataPacket1Packet(ui::Component*, const std::st
     if (vErro) throw;
   }
   const char c = Primeiro(CodBarra);
-  if (c != 'R' && !Estorno) {
-    ConsultaEstacao composto("Q_LoteCompostoTerceiro");
-    LeuProdutoCompostoBalanca = LoteCompostoTerceiro(*this, true, composto);
-    if (LeuProdutoCompostoBalanca) {
-      codigo_almox = composto.FieldByName("CODIGO_ALMOXARIFADO").AsInteger();
-      V_CODIGO_ALMOXARIFADO_COMPOSICAO = composto.FieldByName("CODIGO_ALMOXARIFADO").AsFloat();
-      id_endereco_almox = composto.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsInteger();
-      V_ID_LOTE_ENTRADA_COMPOSTO = composto.FieldByName("ID_LOTE_ENTRADA").AsFloat();
-      V_PESO_COMPOSICAO = composto.FieldByName("PESO").AsFloat();
-      V_TIPO_MOVIMENTO_COMPOSTO = composto.FieldByName("TIPO_MOVIMENTO").AsString();
-      V_NUMERO_CAIXA_COMPOSICAO = composto.FieldByName("NUMERO_CAIXA").AsString();
-      V_ID_PARAMETRO_LOTE_COMPOSICAO = composto.FieldByName("ID_PARAMETRO_LOTE").AsFloat();
-      V_QUANTIDADE_COMPOSICAO = composto.FieldByName("QUANTIDADE").AsFloat();
-      V_ESPECIE_MOVIMENRO_COMPOSICAO = composto.FieldByName("ESPECIE_MOVIMENTO").AsString();
-      if (Tem(Q_Parametros) && !Q_Parametros.FieldByName("TIPO_MOV_QUARTEIO_ENTRADA").IsNull())
-        tipo_movimento_entrada = Numero(Q_Parametros, "TIPO_MOV_QUARTEIO_ENTRADA");
-    }
-  }
+  if (c != 'R' && !Estorno) CarregaCompostoTerceiro(*this);
   // A slaughter-record label becomes the box number of its live quartering.
   if (c == 'R' && !ProcessoEtiqueta) {
     if (const auto r = shipping::LeEtiquetaRegistroAbate(CodBarra)) {
@@ -511,6 +519,12 @@ int TF_ExpedicaoNovoDetalhe::ValidaBloqueioProducao(std::string_view numero_caix
 }
 
 namespace leitura {
+
+void AbreLoteEntradaLida(F& f) { AbreLoteEntrada(f); }
+bool LeituraMultiplas(F& f) { return MultiplasEtiquetas(f); }
+void EntregaDialogoMultiplas(F& f) { EntregaDialogo(f); }
+bool EtiquetasAguardando(F& f) { return HaEtiquetasAguardando(f); }
+void CompostoTerceiro(F& f) { CarregaCompostoTerceiro(f); }
 
 bool LocalizaLayout(F& f) {
   f.LocalizaParametros("", static_cast<double>(rtl::Length(f.CodBarra)));

@@ -214,7 +214,11 @@ TEST_F(LeituraNaEstacao, TheDispatchTakesEachReadByItsRoad) {
     }
     if (c.multiplas) {
       EXPECT_TRUE(f->multiplas_etiquetas);
-      EXPECT_EQ(F_ExpedicaoNovoDetalheLeituraEtiqueta->edtCodBarManual->Text.Get(), Caixa(23));
+      // The dialog's own exit handler took the first label into its list.
+      data::MemDataSet& lidas = F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq;
+      ASSERT_EQ(lidas.RecordCount(), 1);
+      EXPECT_EQ(lidas.FieldByName("CODBAR_ETIQUETA").AsString(), Caixa(23));
+      EXPECT_EQ(F_ExpedicaoNovoDetalheLeituraEtiqueta->edtCodBarManual->Text.Get(), "");
       EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Visible);
       F_ExpedicaoNovoDetalheLeituraEtiqueta->Hide();
     }
