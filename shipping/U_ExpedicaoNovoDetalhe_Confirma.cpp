@@ -433,6 +433,8 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
     f.ValidaEtiquetaCarcaca();
     f.CodBarra.clear();
     f.Edit_Carcaca->Text = "";
+    // A refused animal has been rolled back: nothing more to record.
+    if (!f.etiqueta_lida) return;
   }
   if (!f.ResolveAlmoxarifado()) {
     f.etiqueta_lida = false;

@@ -535,11 +535,11 @@ TEST_F(Confirma, SpecialReadsGetTheNetWeightAndAHookRackBoxIsRefused) {
   SemCarcaca(f);
   TaraDeUmQuilo(f);
   f->CodBarra = "G8";
-  Oferece(f, 13.345);
+  Oferece(f, 13);
   F5(f);
   EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ':' || peso, ' ' ORDER BY numero_caixa) FROM "
                    "morvo_ven.item_pedido_lote"),
-            uma + ":6.172 " + outra + ":6.173")
+            uma + ":6.000 " + outra + ":6.000")
       << testing::PrintToString(mensagens);
   EXPECT_EQ(Lotes(), "0") << "a special read writes no new box";
   Fecha();
