@@ -260,8 +260,10 @@ void TF_ExpedicaoNovoDetalhe::GravaComposicaoSemEtiqueta() {
     caixa.id_lote_anterior = V_ID_LOTE_ENTRADA_COMPOSTO;
     if (!GravaCaixaNova(caixa)) break;
     gerou_quarteio = true;
-    // The label and the booking work on the box just written.
+    // The label and the booking work on the box just written; whether it
+    // was booked is this child's alone.
     numero_caixa_rastreabilidade = caixa.numero_caixa;
+    v_expediu_quarteio = false;
     ImprimeEtiquetaPesagem(caixa.numero_caixa);
     vNaoImprimirEtiqueta = true;
     B_Confirma->Enabled = true;
