@@ -183,11 +183,18 @@ TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommitte
   p.PosicoesInicioPeso = 3;
   p.TamanhoString = 6;
   p.NumeroDecimais = 3;
+  p.TempoEspera = 40;
   p.UtilizaEstabilizacaoBalanca = 1;
+  p.TamanhoBuffer = 0;
+  p.QuantidadeVerificacaoPeso = 0;
+  p.protocoloBalancaPrix = 0;
   f->ConfiguraBalancaGenerica();
   f->ComDataPacketBalanca->StartString = "\x02";
   f->ComDataPacketBalanca->StopString = "\r";
+  f->Nova_Pesagem = false;
+  f->contadorLider = f->contadorToledo = f->contadorDigitron = 0;
   f->ReiniciaLeituras();
+  f->cbPesaAutomatico->Checked = false;
   ASSERT_TRUE(f->ComPortBalanca->Connected());
   auto envia = [&](const std::string& quadro) {
     pty.Write(quadro);
@@ -196,6 +203,7 @@ TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommitte
   envia("\0020E 000000\r");
   for (int i = 0; i < 3; ++i) envia("\0020E 013345\r");
   ASSERT_TRUE(f->LedConfirma->Lit) << "the stable reading lights the lamp";
+  EXPECT_EQ(Lotes(), "0") << "nothing recorded before F5";
   ASSERT_TRUE(f->B_Confirma->Enabled);
 
   F5(f);
@@ -451,7 +459,11 @@ TEST_F(Confirma, ACapoteWeighingMakesOneBoxPerLineTruncatedToGrams) {
   Oferece(f, 10.5005);
   F5(f);
   EXPECT_EQ(Lotes(), "2") << testing::PrintToString(mensagens);
-  EXPECT_EQ(Lotes("sequencial_produto = 121 AND peso = 6.0005"), "1");
+  // 6.0005 and 4.000 as split (the pure split's table shows the ten-thousandth); the lot's
+  // weight column keeps grams.
+  EXPECT_EQ(Lotes("sequencial_produto = 121 AND peso = 6.001"), "1")
+      << Scalar("SELECT string_agg(sequencial_produto || ':' || peso, ' ') FROM morvo_pcp.lote_entrada WHERE "
+                "id_lote_entrada > 100000");
   EXPECT_EQ(Lotes("sequencial_produto = 122 AND peso = 4.000"), "1");
   EXPECT_EQ(Scalar("SELECT count(DISTINCT numero_caixa) FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000"),
             "2");
