@@ -474,7 +474,11 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
                                   f.AdrockDateTimeEdit1->Date(), TextoDe(f.Q_Itens, "CODIGO_PRODUTO"), e.numeroEtiqueta,
                                   f.NumEdit2->Value(), static_cast<int>(caixa.id_lote_entrada), f.NumEdit4->Value());
     } else {
-      f.ImprimeEtiquetaPesagem("");
+      // The label routine numbers the label with numero_caixa_rastreabilidade
+      // while the traceability panel shows; the all-labels check of step 16
+      // hides it, and without this box's number the label would get a fresh
+      // one that no lot has.
+      f.ImprimeEtiquetaPesagem(f.panel_rastreabilidade->Visible ? std::string() : e.numeroEtiqueta);
     }
   }
   f.vPProdutoGancheira = nullptr;

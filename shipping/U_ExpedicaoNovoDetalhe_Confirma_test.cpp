@@ -27,6 +27,8 @@
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
+#include "shipping/U_ExpedicaoNovoDetalheEtiquetaRastreabilidade.h"
+#include "shipping/testing/carcaca.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -45,6 +47,10 @@ class Confirma : public PlantaExpedicao {
   void SetUp() override {
     PlantaExpedicao::SetUp();
     pty.MapAs("COM3");  // the station's default scale
+    // An error that reaches the application is one more message to look at.
+    core::App().OnException = [this](ui::Component*, const std::exception& e) {
+      mensagens.push_back(std::string("erro: ") + e.what());
+    };
     antes_ = std::filesystem::current_path();
     char pasta[] = "/tmp/morvo-confirma-XXXXXX";
     ASSERT_NE(mkdtemp(pasta), nullptr);
@@ -92,6 +98,7 @@ class Confirma : public PlantaExpedicao {
         "UPDATE morvo_ven.produto SET codigo_material = 80");
   }
   void TearDown() override {
+    core::App().OnException = nullptr;
     std::filesystem::current_path(antes_);
     std::error_code e;
     std::filesystem::remove_all(pasta_, e);
@@ -604,6 +611,145 @@ TEST_F(Confirma, ASessionKilledWhileRecordingLeavesNothingAndTheNextWeighingIsRe
   EXPECT_EQ(Lotes(), "1") << testing::PrintToString(mensagens);
   EXPECT_EQ(Reservas(), "1");
   EXPECT_FALSE(EmTransacao(f));
+}
+
+// ---- Carcass codes and the animal's six labels ---------------------------------
+
+class ConfirmaCarcaca : public Confirma {
+ protected:
+  void SetUp() override {
+    Confirma::SetUp();
+    Exec("DELETE FROM morvo_mat.endereco_almoxarifado WHERE id_endereco_almoxarifado = 1");
+    Exec(shipping::testing::kAnimalNaPlanta);
+    Exec(
+        "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 "
+        "WHERE sequencial_item_pedido = 70015;"
+        "UPDATE morvo_ven.produto SET peso_bruto = 100, codigo_barra = '000103' WHERE sequencial_produto = 103;"
+        // The station's own 16-character traceability box numbers.
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (4, 16, 'Código de rastreabilidade');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (41, 4, 'NUMERO_CAIXA', 1, 16)");
+  }
+  // The station on the tendal item 70015 (product 103), a traceability
+  // station with the read-label switch on.
+  TF_ExpedicaoNovoDetalhe* Tendal(double bruto) {
+    TF_ExpedicaoNovoDetalhe* f = Estacao(0, 70015, 103);
+    f->AbreLinhasProducao();
+    f->DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
+    f->nomeTerminal = "ESTACAO-TESTE";
+    Oferece(f, bruto);
+    return f;
+  }
+  std::string Tmp() { return HostScalar("SELECT count(*) FROM morvo_ven.item_pedido_lote_quarteio_tmp"); }
+};
+
+TEST_F(ConfirmaCarcaca, ACarcassCodeQuarteredAtShippingCommitsItsQuarteringLotAndBookingTogether) {
+  TF_ExpedicaoNovoDetalhe* f = Tendal(96.7);
+  f->panel_rastreabilidade->Visible = true;
+  f->CheckBox_LerEtiqueta->Checked = true;
+  // As the carcass field's exit leaves a code read for the weighing.
+  f->Edit_Carcaca->Text = "R0000012345678A1";
+  f->CodBarra = "R0000012345678A1";
+  Oferece(f, 96.7);
+  F5(f);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio WHERE id_registro_abate = 12345678 AND tipo_peca = 1"),
+            "1")
+      << testing::PrintToString(mensagens);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote l JOIN morvo_pcp.lote_entrada e ON "
+                   "e.numero_caixa = l.numero_caixa JOIN morvo_pcp.quarteio q ON q.id_lote_entrada = "
+                   "e.id_lote_entrada WHERE l.sequencial_item_pedido = 70015"),
+            "1")
+      << "the quartering row, its lot and the booking, committed";
+  EXPECT_FALSE(EmTransacao(f));
+  EXPECT_FALSE(f->B_Confirma->Enabled);
+  Fecha();
+
+  // The same animal's other side, refused by the validation (the item is
+  // closed): only what the validation's opening commit kept stays, unbooked.
+  Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 70015");
+  mensagens.clear();
+  f = Tendal(96.7);
+  f->panel_rastreabilidade->Visible = true;
+  f->CheckBox_LerEtiqueta->Checked = true;
+  f->Edit_Carcaca->Text = "R0000012345678B1";
+  f->CodBarra = "R0000012345678B1";
+  Oferece(f, 96.7);
+  F5(f);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido = 70015"), "1")
+      << testing::PrintToString(mensagens);
+  EXPECT_FALSE(EmTransacao(f));
+}
+
+TEST_F(ConfirmaCarcaca, AProductDemandingAllLabelsRecordsOneBoxForTheAnimalsSixLabels) {
+  io::testing::PtyPair leitor;
+  leitor.MapAs("COM8");
+  Exec(
+      "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8';"
+      "UPDATE morvo_ven.produto SET exige_expedir_todas_etiquetas = 1 WHERE sequencial_produto = 103;"
+      "INSERT INTO morvo_pec.registro_abate (id_registro_abate, id_lote_abate, codigo_empresa, data_abate, sexo, "
+      " id_especie) VALUES (87654321, 1, 1, current_date - 2, 'M', 1);"
+      "INSERT INTO morvo_pec.carcaca_pesagem (id_carcaca_pesagem, id_registro_abate, peso, codigo_almoxarifado, "
+      " id_linha_abate_a) VALUES (5002, 87654321, 240, 10, 1)");
+  auto animal = [](const std::string& registro) {
+    std::vector<std::string> v;
+    for (const char* peca : {"A1", "A2", "A3", "B1", "B2", "B3"}) v.push_back("R00000" + registro + peca);
+    return v;
+  };
+  TF_ExpedicaoNovoDetalhe* f = Tendal(96.7);
+  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+  f->abrirConexaoLeitor(*f->ComPortLeitor, *f->ComDataPacket1);
+  ASSERT_TRUE(f->ComPortLeitor->Connected());
+  // The window reads `n` labels of an animal from its own reader, then the
+  // operator closes it when it is still open.
+  auto le = [&](const std::vector<std::string>& etiquetas, size_t n) {
+    driver->OnForm("F_ExpedicaoNovoDetalheEtiquetaRastreabilidade", [&, etiquetas, n](ui::Operator& op) {
+      EXPECT_FALSE(f->ComPortLeitor->Connected()) << "the station's reader is closed while the window reads";
+      EXPECT_EQ(Tmp(), "0") << "no label of an earlier animal is left";
+      for (size_t i = 0; i < n; ++i) {
+        leitor.Write(etiquetas[i] + "\r\n");
+        core::App().RunFor(100);
+      }
+      if (op.Window().ModalRunning()) op.CloseWindow();
+    });
+  };
+
+  // Fewer than six: the size-15 message, nothing kept.
+  le(animal("12345678"), 5);
+  Oferece(f, 96.7);
+  F5(f);
+  ASSERT_FALSE(mensagens.empty());
+  EXPECT_EQ(mensagens.back(), "Atenção! É necessário ler todas as etiquetas da rastreabilidade deste animal! (15)");
+  EXPECT_EQ(Lotes(), "0");
+  EXPECT_EQ(Quarteios(), "0");
+  EXPECT_EQ(Tmp(), "0");
+  EXPECT_FALSE(EmTransacao(f));
+  EXPECT_TRUE(f->ComPortLeitor->Connected()) << "the station's reader is open again";
+
+  // Six: one box, its lot and two quartering rows (one per side), booked.
+  mensagens.clear();
+  le(animal("12345678"), 6);
+  Oferece(f, 96.7);
+  F5(f);
+  EXPECT_EQ(Lotes("sequencial_produto = 103"), "1") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', banda, tipo_peca, origem, peso), ' ' ORDER BY banda) FROM "
+                   "morvo_pcp.quarteio WHERE id_registro_abate = 12345678"),
+            "1:4:Q:47.750 2:4:Q:47.750")
+      << "half the weight each";
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "1");
+  EXPECT_EQ(Tmp(), "0") << "emptied once the recording ended";
+  EXPECT_TRUE(f->ComPortLeitor->Connected());
+
+  // A second animal in the same session is accepted.
+  mensagens.clear();
+  le(animal("87654321"), 6);
+  Oferece(f, 96.7);
+  F5(f);
+  EXPECT_EQ(Lotes("sequencial_produto = 103"), "2") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio WHERE id_registro_abate = 87654321"), "2");
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "2");
+  driver->Finish();
 }
 
 // ---- The list of a traceability weighing and the slaughter date ----------------
