@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/U_Morvo.h"
+#include "platform/data/database.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/format.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
-#include "shipping/U_Verifica_Senha.h"
 
 namespace {
 
