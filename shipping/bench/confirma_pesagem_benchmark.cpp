@@ -27,7 +27,10 @@
 #include "core/library.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -58,11 +61,12 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
         "codigo_almoxarifado) VALUES (1, 'A1', 'Rua A', 10);"
         "UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL, imprime_empresa = 0;"
         "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
-        "VALUES (2, 33, 'Etiqueta da estação');"
+        "VALUES (2, 33, 'Etiqueta da estação'), (3, 8, 'Número da caixa');"
         "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
         "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES "
         "(21, 2, 'NUMERO_CAIXA', 1, 8), (22, 2, 'CODIGO_FABRICA', 9, 3), (23, 2, 'CODIGO_PRODUTO', 12, 6), "
-        "(24, 2, 'PESO_LIQUIDO', 18, 7), (25, 2, 'NUMERO_DECIMAIS', 25, 1), (26, 2, 'DATA_PRODUCAO', 26, 6);"
+        "(24, 2, 'PESO_LIQUIDO', 18, 7), (25, 2, 'NUMERO_DECIMAIS', 25, 1), (26, 2, 'DATA_PRODUCAO', 26, 6), "
+        "(31, 3, 'NUMERO_CAIXA', 1, 8);"
         "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma) VALUES (80, 'Caixa', 1, 3);"
         "INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES "
         "(801, 80, 1), (802, 80, 2), (803, 80, 3);"
@@ -121,7 +125,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
       std::fprintf(stderr, "refused\n");
     }
     const double us = Us(Relogio::now() - t0);
-    if (!estacao->gravou) std::fprintf(stderr, "not booked\n");
+    if (!estacao->gravou)
+      std::fprintf(stderr, "not booked: %s / %s\n", estacao->codigo_barra.c_str(), estacao->numero_etiqueta.c_str());
     return us;
   }
   // The weighing's rows taken away again (its boxes' lots and bookings).
