@@ -18,7 +18,7 @@
 namespace {
 
 using shipping::testing::PlantaExpedicao;
-using Caixa = TF_ExpedicaoNovoDetalhe::CaixaNova;
+using CaixaLote = TF_ExpedicaoNovoDetalhe::CaixaNova;
 
 class LotePesagem : public PlantaExpedicao {
  protected:
@@ -82,8 +82,8 @@ class LotePesagem : public PlantaExpedicao {
     f->tipo_peca = tipo;
     f->id_carcaca_pesagem = 5551;
   }
-  static Caixa NovaCaixa(const std::string& numero, double produto, double peso) {
-    Caixa c;
+  static CaixaLote NovaCaixa(const std::string& numero, double produto, double peso) {
+    CaixaLote c;
     c.numero_caixa = numero;
     c.sequencial_produto = produto;
     c.peso = peso;
@@ -185,7 +185,7 @@ TEST_F(LotePesagem, TheBlockWritesEachKindOfBoxAsItsCaseAsks) {
        "UPDATE morvo_pcp.parametros SET layout_quarteio = 60");
   struct Caso {
     const char* nome;
-    std::function<void(TF_ExpedicaoNovoDetalhe*, Caixa&)> prepara;
+    std::function<void(TF_ExpedicaoNovoDetalhe*, CaixaLote&)> prepara;
     std::string quarteios;  // L marks the row linked to the new lot
     std::string lote;
     std::string idioma;
@@ -193,38 +193,38 @@ TEST_F(LotePesagem, TheBlockWritesEachKindOfBoxAsItsCaseAsks) {
   const std::string hoje = ":30:sem-abate:ESTACAO-TESTE";
   const std::vector<Caso> casos = {
       {"a labelled single piece: its quartering row and the other pieces of the side",
-       [](TF_ExpedicaoNovoDetalhe* f, Caixa& c) {
+       [](TF_ExpedicaoNovoDetalhe* f, CaixaLote& c) {
          Quarto(f, 1);
          c.insere_quarteio = true;
        },
        "E:1:1:20.000:1.500:L A:2:1:-:-:- A:3:1:-:-:-", "-:0:-:1:1:00000000101:20.000:10:1:1234" + hoje, "3"},
       {"a tip read as 9 is stored as a tip",
-       [](TF_ExpedicaoNovoDetalhe* f, Caixa& c) {
+       [](TF_ExpedicaoNovoDetalhe* f, CaixaLote& c) {
          Quarto(f, 9);
          c.insere_quarteio = true;
        },
        "E:2:1:20.000:1.500:L A:1:1:-:-:- A:3:1:-:-:-", "-:0:-:1:1:00000000101:20.000:10:1:1234" + hoje, "3"},
       {"any other piece type is stored as none, not the previous box's",
-       [](TF_ExpedicaoNovoDetalhe* f, Caixa& c) {
+       [](TF_ExpedicaoNovoDetalhe* f, CaixaLote& c) {
          Quarto(f, 7);
          c.insere_quarteio = true;
        },
        "E:-:1:20.000:1.500:L A:1:1:-:-:- A:2:1:-:-:- A:3:1:-:-:-",
        "-:0:-:1:1:00000000101:20.000:10:1:1234" + hoje, "3"},
       {"a box of a product without label writes only its lot",
-       [this](TF_ExpedicaoNovoDetalhe* f, Caixa& c) {
+       [this](TF_ExpedicaoNovoDetalhe* f, CaixaLote& c) {
          Produto(f, 130);
          c.sequencial_produto = 130;
          c.insere_quarteio = true;
        },
        "", "E:1:-:1:1:00000000101:20.000:10:1:1234:7:sem-abate:ESTACAO-TESTE", "3"},
       {"a labelled box without quartering is the station's own, released",
-       [](TF_ExpedicaoNovoDetalhe*, Caixa&) {}, "", "E:1:-:1:1:00000000101:20.000:10:1:1234" + hoje, "3"},
+       [](TF_ExpedicaoNovoDetalhe*, CaixaLote&) {}, "", "E:1:-:1:1:00000000101:20.000:10:1:1234" + hoje, "3"},
       {"the slaughter date goes to the lot when asked",
-       [](TF_ExpedicaoNovoDetalhe* f, Caixa&) { f->gravarDataabateLoteEntrada = true; }, "",
+       [](TF_ExpedicaoNovoDetalhe* f, CaixaLote&) { f->gravarDataabateLoteEntrada = true; }, "",
        "E:1:-:1:1:00000000101:20.000:10:1:1234:30:abate:ESTACAO-TESTE", "3"},
       {"an order of a third party's goods puts the box in that party's store",
-       [this](TF_ExpedicaoNovoDetalhe* f, Caixa&) {
+       [this](TF_ExpedicaoNovoDetalhe* f, CaixaLote&) {
          Exec("UPDATE morvo_ven.categoria_pedido SET retorno_benef_terceiro = 1 WHERE id_categoria_pedido = 1;"
               "UPDATE morvo_ven.pedido SET codigo_cliente = 1002 WHERE sequencial_pedido = 7001");
          f->AbrePedidos();
@@ -234,7 +234,7 @@ TEST_F(LotePesagem, TheBlockWritesEachKindOfBoxAsItsCaseAsks) {
        },
        "", "E:1:-:1:1:00000000101:20.000:30:31:1234" + hoje, "3"},
       {"a quartering layout not set leaves the language empty",
-       [this](TF_ExpedicaoNovoDetalhe* f, Caixa&) {
+       [this](TF_ExpedicaoNovoDetalhe* f, CaixaLote&) {
          Exec("UPDATE morvo_pcp.parametros SET layout_quarteio = NULL");
          f->AbreParametros();
        },
@@ -244,7 +244,7 @@ TEST_F(LotePesagem, TheBlockWritesEachKindOfBoxAsItsCaseAsks) {
     SCOPED_TRACE(c.nome);
     Exec("SELECT setval('morvo_pcp.sq_lote_entrada', 200000)");
     TF_ExpedicaoNovoDetalhe* f = Mostra();
-    Caixa caixa = NovaCaixa("00000000101", 101, 20);
+    CaixaLote caixa = NovaCaixa("00000000101", 101, 20);
     c.prepara(f, caixa);
     ASSERT_TRUE(f->GravaCaixaNova(caixa)) << Mensagens();
     EXPECT_EQ(caixa.id_lote_entrada, 200001);
@@ -269,7 +269,7 @@ TEST_F(LotePesagem, AllLabelsDemandedMakeHalfRowsPerSideAndLinkOnlyTheLast) {
       "VALUES (777, 1, 1, 'a'), (777, 1, 2, 'b'), (777, 1, 3, 'c'), (777, 2, 1, 'd'), (777, 2, 2, 'e'), "
       "(777, 2, 3, 'f')");
   Quarto(f, 1);  // what the station last read plays no part
-  Caixa caixa = NovaCaixa("00000000102", 131, 120.5);
+  CaixaLote caixa = NovaCaixa("00000000102", 131, 120.5);
   caixa.insere_quarteio = true;
   ASSERT_TRUE(f->GravaCaixaNova(caixa)) << Mensagens();
   EXPECT_EQ(Quarteios(caixa.id_lote_entrada), "Q:4:1:60.250:0.750:- Q:4:2:60.250:0.750:L");
@@ -291,7 +291,7 @@ TEST_F(LotePesagem, ACompositeBoxIsCancelledWithItsMovementAndTheNewLotPointsBac
   f->V_ID_PARAMETRO_LOTE_COMPOSICAO = 0;
   f->V_QUANTIDADE_COMPOSICAO = 1;
   f->V_CODIGO_ALMOXARIFADO_COMPOSICAO = 10;
-  Caixa caixa = NovaCaixa("00000000103", 101, 10.5);
+  CaixaLote caixa = NovaCaixa("00000000103", 101, 10.5);
   caixa.composto = true;
   caixa.id_lote_anterior = 99;  // a composite box wins
   ASSERT_TRUE(f->GravaCaixaNova(caixa)) << Mensagens();
@@ -304,7 +304,7 @@ TEST_F(LotePesagem, ACompositeBoxIsCancelledWithItsMovementAndTheNewLotPointsBac
                    N(caixa.id_lote_entrada)),
             "3");
   // The next box of no composite keeps none of it.
-  Caixa outra = NovaCaixa("00000000104", 101, 10.5);
+  CaixaLote outra = NovaCaixa("00000000104", 101, 10.5);
   ASSERT_TRUE(f->GravaCaixaNova(outra));
   EXPECT_EQ(Scalar("SELECT coalesce(id_lote_anterior::text, '-') FROM morvo_pcp.lote_entrada WHERE "
                    "id_lote_entrada = " +
@@ -324,7 +324,7 @@ TEST_F(LotePesagem, AnInactiveQuarteringLayoutRefusesTheBoxAndWritesNothing) {
   f->etiqueta_lida = true;
   f->gravou = true;
   Quarto(f, 1);
-  Caixa caixa = NovaCaixa("00000000105", 101, 20);
+  CaixaLote caixa = NovaCaixa("00000000105", 101, 20);
   caixa.insere_quarteio = true;
   const std::string lotes = Contagem("morvo_pcp.lote_entrada");
   EXPECT_FALSE(f->GravaCaixaNova(caixa));
@@ -348,7 +348,7 @@ TEST_F(LotePesagem, AConnectionKilledInsideTheBlockLeavesNoneOfItsRows) {
       "morvo_pcp.mata_sessao()");
   TF_ExpedicaoNovoDetalhe* f = Mostra();
   Quarto(f, 1);
-  Caixa caixa = NovaCaixa("00000000106", 101, 20);
+  CaixaLote caixa = NovaCaixa("00000000106", 101, 20);
   caixa.insere_quarteio = true;
   const std::string lotes = Contagem("morvo_pcp.lote_entrada");
   EXPECT_ANY_THROW(f->GravaCaixaNova(caixa));
@@ -465,6 +465,22 @@ TEST_F(PecaCarcaca, ARecordThatFailsShowsItsErrorAndTheReadEndsAfterThePiece) {
   driver->Finish();
 }
 
+TEST_F(PecaCarcaca, AnInactiveQuarteringLayoutEndsTheReadWithItsMessage) {
+  Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (61, 'Quarteio antigo', 0);"
+       "UPDATE morvo_pcp.parametros SET layout_quarteio = 61");
+  const std::string lotes = Contagem("morvo_pcp.lote_entrada");
+  TF_ExpedicaoNovoDetalhe* f = Peca(2);
+  f->AbreParametros();
+  f->lerMultiplasEtiquetas("", 20);
+  EXPECT_EQ(Mensagens(),
+            "Layout (61) parametrizado nos Parâmetros de Produção, encontrasse \"Inativo\", alterar o Layout no "
+            "cadastro de Parâmetros de Produção! (10)");
+  EXPECT_EQ(Contagem("morvo_pcp.lote_entrada"), lotes);
+  EXPECT_EQ(Contagem("morvo_pcp.quarteio"), "0");
+  EXPECT_FALSE(f->gravou);
+  EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq.IsEmpty());
+}
+
 TEST_F(PecaCarcaca, APieceWithItsTraceabilityNumberIsBookedWithoutANewLot) {
   Insere(shipping::testing::NovaCaixa{.id = 950, .numero = "00000009500", .peso = 20});
   const std::string lotes = Contagem("morvo_pcp.lote_entrada");
@@ -496,7 +512,7 @@ class ComposicaoSemEtiqueta : public PecaCarcaca {
         "quantidade_peso, expedido, modo_embarque) VALUES (70016, 7001, 140, '140', 'P', 100, 100, 0, 0, 0, 0, 'L'),"
         "(70017, 7001, 141, '141', 'P', 100, 100, 0, 0, 0, 0, 'L'), (70019, 7001, 143, '143', 'P', 100, 100, 0, 0, 0, "
         "0, 'L');"
-        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (85, 'Caixa', 1);"
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (85, 'CaixaLote', 1);"
         "INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (85, 'Traseiro', 85);"
         "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1;"
         // Scale mode takes tendal products only; every label the weighing makes has its layout.
@@ -575,6 +591,19 @@ TEST_F(ComposicaoSemEtiqueta, AnUnknownStoreAddressRefusesBeforeAnyChild) {
   EXPECT_EQ(Filhos(), "");
   EXPECT_FALSE(Database1().InTransaction());
   EXPECT_FALSE(f->gravou);
+}
+
+TEST_F(ComposicaoSemEtiqueta, AnInactiveQuarteringLayoutStopsTheChildrenBeforeTheFirst) {
+  Exec("INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (61, 'Quarteio antigo', 0);"
+       "UPDATE morvo_pcp.parametros SET layout_quarteio = 61");
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  f->GravaComposicaoSemEtiqueta();
+  EXPECT_EQ(Filhos(), "");
+  EXPECT_EQ(Mensagens(),
+            "Layout (61) parametrizado nos Parâmetros de Produção, encontrasse \"Inativo\", alterar o Layout no "
+            "cadastro de Parâmetros de Produção! (10)");
+  EXPECT_FALSE(f->gravou);
+  EXPECT_FALSE(f->vExpedidoPesandoCapoteSemEtiqueta);
 }
 
 TEST_F(ComposicaoSemEtiqueta, ACompositeBoxReadOrAProductWithoutSuchChildrenRecordsNothing) {
