@@ -199,8 +199,7 @@ bool ConfirmacaoPesagem::Executa() {
       rtl::Trim(f.EditCodBarra->Text.Get()).empty() && f.NumEdit4->Value() == 1 && !f.vLendoPalletTendal &&
       f.panel_rastreabilidade->Visible && leitor == "L")
     Recusa(RecusaConfirma::SemCodigo);
-  // 3.
-  f.CodBarra = rtl::AnsiUpperCase(rtl::Trim(f.CodBarra));
+  // 3. (A blank code passes here and is refused on the traceability route, 17.4.)
   if (VersaoConfirma() == 2 && f.CodBarra.empty() && !ProdutoSemEtiqueta(f)) Recusa(RecusaConfirma::SemCodigo);
   // 4.
   if (InteiroDe(f.Q_Parametro_Venda, "DESAB_ESTABILIZACAO_PESAGEM") == 1 && !f.cbPesaAutomatico->Checked) {

@@ -388,6 +388,13 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
          f->nedtFatorPesagem->SetValue(2);
        },
        "Não é permitido gerar \r\"Etiqueta Rastreabilidade\"\rcom fatores maiores do que 1 ! (25)", 25, true},
+      {"version 2, a blank code, a product with labels",
+       [](TF_ExpedicaoNovoDetalhe* f) {
+         F_ExpedicaoNovo->versao_controle_estoque = 2;
+         f->v_confirma_peso_expedicao = 1;
+         f->CodBarra = " ";
+       },
+       "É Necessário Informar o Código de Barras! (21)", 21, false},
       {"line without a store address",
        [this](TF_ExpedicaoNovoDetalhe* f) {
          Exec("UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = NULL");
@@ -408,6 +415,17 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
          f->AbreParametros();
        },
        "Informe o Tipo de Movimento de Estorno de Entrada no Cadastro de Parâmetros de Produção!! (12)", 12, false},
+      {"inactive quartering layout",
+       [this](TF_ExpedicaoNovoDetalhe* f) {
+         Exec(
+             "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) VALUES (81, 'Quarteio', 0) "
+             "ON CONFLICT DO NOTHING;"
+             "UPDATE morvo_pcp.parametros SET layout_quarteio = 81");
+         f->AbreParametros();
+       },
+       "Layout (81) parametrizado nos Parâmetros de Produção, encontrasse \"Inativo\", alterar o Layout no cadastro "
+       "de Parâmetros de Produção! (10)",
+       10, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -440,7 +458,7 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
     Exec(
         "UPDATE morvo_ven.pedido SET fechado = 1, situacao_sefaz_remessa = NULL, situacao_sefaz_expedicao = 'H' "
         "WHERE sequencial_pedido = 7001;"
-        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2;"
+        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;"
         "UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 0;"
         "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 1;"
         "UPDATE morvo_mat.almoxarifado SET ativo = 1");
