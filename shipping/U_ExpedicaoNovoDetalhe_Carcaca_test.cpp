@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
 #include "shipping/testing/carcaca.h"
 #include "shipping/testing/planta.h"
 
@@ -19,9 +20,9 @@ namespace {
 
 using shipping::testing::PlantaExpedicao;
 
-constexpr const char* kCodigo = "R0000012345678A1";
+constexpr const char* kCodigoCarcaca = "R0000012345678A1";
 
-class Carcaca : public PlantaExpedicao {
+class CarcacaNaEstacao : public PlantaExpedicao {
  protected:
   void SetUp() override {
     PlantaExpedicao::SetUp();
@@ -100,8 +101,8 @@ class Carcaca : public PlantaExpedicao {
 
 // ---- The code's checks -------------------------------------------------------
 
-TEST_F(Carcaca, EveryRefusalOfTheCodesChecksTakesItsSteps) {
-  const std::string desossa = "Etiqueta inválida !!!\r" + std::string(kCodigo) +
+TEST_F(CarcacaNaEstacao, EveryRefusalOfTheCodesChecksTakesItsSteps) {
+  const std::string desossa = "Etiqueta inválida !!!\r" + std::string(kCodigoCarcaca) +
                               "\rEla já foi lida na \"Entrada da Desossa\" (25)";
   struct Caso {
     const char* nome;
@@ -125,44 +126,44 @@ TEST_F(Carcaca, EveryRefusalOfTheCodesChecksTakesItsSteps) {
        "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem, id_lote_entrada) "
        "VALUES (71, 12345678, 1, 1, 'H', 70);"
        "INSERT INTO morvo_pec.pesagem_desossa (id_pesagem_desossa, id_lote_entrada) VALUES (72, 70)",
-       kCodigo, "103", false, desossa, false},
-      {"no carcass weighing", "DELETE FROM morvo_pec.carcaca_pesagem", kCodigo, "103", false,
+       kCodigoCarcaca, "103", false, desossa, false},
+      {"no carcass weighing", "DELETE FROM morvo_pec.carcaca_pesagem", kCodigoCarcaca, "103", false,
        "Não foi encontrada a pesagem da carcaça para essa etiqueta lida ! (18)", true},
       {"the product is of the other sex", "UPDATE morvo_ven.produto SET sexo = 'F' WHERE sequencial_produto = 103",
-       kCodigo, "103", false,
+       kCodigoCarcaca, "103", false,
        "Operação não permitida!  Esta etiqueta de rastreabilidade esta com o sexo: MACHO\r não confere com o sexo "
        "informado no cadastro do produto : FEMEA (18)",
        false},
       {"quartered at shipping",
        "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem) "
        "VALUES (73, 12345678, 1, 1, 'E')",
-       kCodigo, "103", false, "Esta Carcaça já foi expedida!! (28)", true},
+       kCodigoCarcaca, "103", false, "Esta Carcaça já foi expedida!! (28)", true},
       {"quartered by a weighing",
        "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem) "
        "VALUES (74, 12345678, 1, 1, 'Q')",
-       kCodigo, "103", false, "Esta Carcaça já foi entrada pela Pesagem do Quarteio!! (20)", true},
+       kCodigoCarcaca, "103", false, "Esta Carcaça já foi entrada pela Pesagem do Quarteio!! (20)", true},
       {"a fore quarter outside the family", "", "R0000012345678A3", "103", false,
        "Produto não pertence a família do Dianteiro!. Verifique no Parâmetros de Rendimento!! (12)", false},
       {"a tip written 9 outside the family", "", "R0000012345678A9", "103", false,
        "Produto não pertence a família do PA!. Verifique no Parâmetros de Rendimento!! (12)", false},
-      {"a hind quarter of a product outside the family", "", kCodigo, "104", false,
+      {"a hind quarter of a product outside the family", "", kCodigoCarcaca, "104", false,
        "Produto não pertence a família do Traseiro!. Verifique no Parâmetros de Rendimento!! (12)", false},
       {"a piece type without a family message", "", "R0000012345678A5", "103", false, "-", false},
-      {"no entry movement type", "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = NULL", kCodigo, "103",
+      {"no entry movement type", "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = NULL", kCodigoCarcaca, "103",
        false,
        "Informe o Tipo de Movimento de Entrada do Quarteio no Cadastro de Parâmetros de Produção!! ! (12)", false},
-      {"no exit movement type", "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_saida = NULL", kCodigo, "103",
+      {"no exit movement type", "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_saida = NULL", kCodigoCarcaca, "103",
        false, "Informe o Tipo de Movimento de Saída do Quarteio no Cadastro de Parâmetros de Produção!! (12)", false},
-      {"a line without address", "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = NULL", kCodigo,
+      {"a line without address", "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = NULL", kCodigoCarcaca,
        "103", false, "É necessário informar o Endereço do Almoxarifado na Linha de Produção!! (12)", false},
-      {"an address of no warehouse", "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 77", kCodigo,
+      {"an address of no warehouse", "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 77", kCodigoCarcaca,
        "103", false, "Endereço do Almoxarifado Inválido!! (20)", false},
-      {"accepted", "", kCodigo, "103", false, "", false},
+      {"accepted", "", kCodigoCarcaca, "103", false, "", false},
       {"accepted, completed by hand", "", "R12345678A1", "103", true, "", false},
       {"accepted, returned by a customer",
        "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, codigo_almoxarifado, "
        "expedido, cancelado, id_item_lote_devolucao) VALUES (75, 1, 'R00000123456781" "1', 10, 0, 0, 1)",
-       kCodigo, "103", false, "", false},
+       kCodigoCarcaca, "103", false, "", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -182,7 +183,7 @@ TEST_F(Carcaca, EveryRefusalOfTheCodesChecksTakesItsSteps) {
     EXPECT_EQ(Aberta(f), aceita);
     EXPECT_EQ(f->Edit_Carcaca->Text.Get(), c.limpa ? "" : c.codigo);
     if (aceita) {
-      EXPECT_EQ(f->CodBarra, kCodigo);
+      EXPECT_EQ(f->CodBarra, kCodigoCarcaca);
       EXPECT_EQ(f->id_registro_abate, 12345678);
       EXPECT_EQ(f->banda, 1);
       EXPECT_EQ(f->tipo_peca, 1);
@@ -207,12 +208,12 @@ TEST_F(Carcaca, EveryRefusalOfTheCodesChecksTakesItsSteps) {
   }
 }
 
-TEST_F(Carcaca, WithoutTraceabilityChecksTheCodeIsZeroedAndTheWarehouseStillResolved) {
+TEST_F(CarcacaNaEstacao, WithoutTraceabilityChecksTheCodeIsZeroedAndTheWarehouseStillResolved) {
   TF_ExpedicaoNovoDetalhe* f = Pronta();
   f->CheckBox_LerEtiqueta->Checked = false;
   f->id_registro_abate = 5;
   f->banda = f->tipo_peca = 2;
-  f->CodBarra = kCodigo;
+  f->CodBarra = kCodigoCarcaca;
   f->ValidaEtiquetaCarcaca();
   EXPECT_EQ(Mensagens(), "");
   EXPECT_TRUE(f->etiqueta_lida);
@@ -224,7 +225,7 @@ TEST_F(Carcaca, WithoutTraceabilityChecksTheCodeIsZeroedAndTheWarehouseStillReso
 
 // A tip after its side's hind quarter, and a hind quarter after its side's tip,
 // each against a reversed row; the other side is free.
-TEST_F(Carcaca, TheHindQuarterRuleCountsReversedRowsBothWays) {
+TEST_F(CarcacaNaEstacao, TheHindQuarterRuleCountsReversedRowsBothWays) {
   struct Caso {
     const char* nome;
     int peca_existente, produto_existente, banda_existente;
@@ -238,8 +239,8 @@ TEST_F(Carcaca, TheHindQuarterRuleCountsReversedRowsBothWays) {
   const std::vector<Caso> casos = {
       {"a tip after a reversed hind quarter", 1, 103, 1, "R0000012345678A2", "104", pa},
       {"a tip after the other side's hind quarter", 1, 103, 2, "R0000012345678A2", "104", ""},
-      {"a hind quarter after a reversed tip", 2, 104, 1, kCodigo, "103", traseiro},
-      {"a hind quarter after the other side's tip", 2, 104, 2, kCodigo, "103", ""},
+      {"a hind quarter after a reversed tip", 2, 104, 1, kCodigoCarcaca, "103", traseiro},
+      {"a hind quarter after the other side's tip", 2, 104, 2, kCodigoCarcaca, "103", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -260,7 +261,7 @@ TEST_F(Carcaca, TheHindQuarterRuleCountsReversedRowsBothWays) {
 
 // ---- The product choice of a quartering ---------------------------------------
 
-TEST_F(Carcaca, EveryRefusalOfTheProductChoiceTakesItsStepsAndGivesTheQueryItsTextBack) {
+TEST_F(CarcacaNaEstacao, EveryRefusalOfTheProductChoiceTakesItsStepsAndGivesTheQueryItsTextBack) {
   struct Caso {
     const char* nome;
     std::string sql;
@@ -315,15 +316,15 @@ TEST_F(Carcaca, EveryRefusalOfTheProductChoiceTakesItsStepsAndGivesTheQueryItsTe
     F_ExpedicaoNovo->versao_controle_estoque = c.versao;
     f->v_confirma_peso_expedicao = c.confirma;
     Pendente(f);
-    f->EditCodBarra->Text = kCodigo;
-    f->Edit_Carcaca->Text = kCodigo;
+    f->EditCodBarra->Text = kCodigoCarcaca;
+    f->Edit_Carcaca->Text = kCodigoCarcaca;
     double produto = 0;
-    const bool aceita = f->ValidaQuarteioExpedicao(kCodigo, "0", produto);
+    const bool aceita = f->ValidaQuarteioExpedicao(kCodigoCarcaca, "0", produto);
     EXPECT_EQ(aceita, c.mensagem.empty() && !c.quarteado);
     EXPECT_EQ(Mensagens(), c.mensagem);
     EXPECT_EQ(Desfeito(), !c.mensagem.empty());
-    EXPECT_EQ(f->EditCodBarra->Text.Get(), c.limpa ? "" : kCodigo);
-    EXPECT_EQ(f->Edit_Carcaca->Text.Get(), c.limpa ? "" : kCodigo);
+    EXPECT_EQ(f->EditCodBarra->Text.Get(), c.limpa ? "" : kCodigoCarcaca);
+    EXPECT_EQ(f->Edit_Carcaca->Text.Get(), c.limpa ? "" : kCodigoCarcaca);
     EXPECT_EQ(f->Q_ProdutoQuarteio.SQL().Text(), texto);
     if (aceita) {
       EXPECT_EQ(produto, 103);
@@ -344,7 +345,7 @@ TEST_F(Carcaca, EveryRefusalOfTheProductChoiceTakesItsStepsAndGivesTheQueryItsTe
   }
 }
 
-TEST_F(Carcaca, AnItemProductWithoutOrderProductTakesItsSubstituteAndTheCompositionItsChild) {
+TEST_F(CarcacaNaEstacao, AnItemProductWithoutOrderProductTakesItsSubstituteAndTheCompositionItsChild) {
   // 105 stands in for the item's 103 with the same piece type.
   Exec("INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha_produto, "
        " dias_validade, codigo_material, tipo_peca) VALUES (105, '105', 'Traseiro especial', 2, 10, 900, 1);"
@@ -360,21 +361,21 @@ TEST_F(Carcaca, AnItemProductWithoutOrderProductTakesItsSubstituteAndTheComposit
   TF_ExpedicaoNovoDetalhe* f = Pronta("");
   const std::string texto = f->Q_ProdutoQuarteio.SQL().Text();
   double produto = 0;
-  EXPECT_TRUE(f->ValidaQuarteioExpedicao(kCodigo, "103", produto));
+  EXPECT_TRUE(f->ValidaQuarteioExpedicao(kCodigoCarcaca, "103", produto));
   EXPECT_EQ(Mensagens(), "");
   EXPECT_EQ(produto, 105);
   EXPECT_EQ(f->Q_ProdutoQuarteio.SQL().Text(), texto);
   // The composition's child of the same piece (1 and 4 alike); the item's own
   // product without composition shown or without such a child.
-  EXPECT_EQ(f->GerarQuarteioExpedicaoObterProdutoPedido(kCodigo, "120"), "120");
+  EXPECT_EQ(f->GerarQuarteioExpedicaoObterProdutoPedido(kCodigoCarcaca, "120"), "120");
   f->GB_Composicao->Visible = true;
-  EXPECT_EQ(f->GerarQuarteioExpedicaoObterProdutoPedido(kCodigo, "120"), "103");
+  EXPECT_EQ(f->GerarQuarteioExpedicaoObterProdutoPedido(kCodigoCarcaca, "120"), "103");
   EXPECT_EQ(f->GerarQuarteioExpedicaoObterProdutoPedido("R0000012345678A3", "120"), "120");
 }
 
 // ---- The quartering ------------------------------------------------------------
 
-TEST_F(Carcaca, TheQuarteringRowAndItsLotStayOrGoWithTheWeighing) {
+TEST_F(CarcacaNaEstacao, TheQuarteringRowAndItsLotStayOrGoWithTheWeighing) {
   Exec("UPDATE morvo_pcp.parametros SET validar_padrao_etq_rastreab = 1, padrao_etq_rastreab = 'N'");
   for (const bool grava : {true, false}) {
     SCOPED_TRACE(grava ? "committed" : "rolled back");
@@ -398,10 +399,10 @@ TEST_F(Carcaca, TheQuarteringRowAndItsLotStayOrGoWithTheWeighing) {
   }
 }
 
-TEST_F(Carcaca, AQuarteringOfAProductWithoutLabelsWritesNoLot) {
+TEST_F(CarcacaNaEstacao, AQuarteringOfAProductWithoutLabelsWritesNoLot) {
   Exec("UPDATE morvo_ven.produto SET forma_movimentacao = 'S' WHERE sequencial_produto = 103");
   TF_ExpedicaoNovoDetalhe* f = Pronta("");
-  std::string codigo = kCodigo;
+  std::string codigo = kCodigoCarcaca;
   f->GeraQuarteioExpedicao(codigo);
   f->FinalizaTransacao(true);
   EXPECT_EQ(Mensagens(), "");
@@ -410,7 +411,7 @@ TEST_F(Carcaca, AQuarteringOfAProductWithoutLabelsWritesNoLot) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada WHERE numero_caixa LIKE 'R%'"), "0");
 }
 
-TEST_F(Carcaca, APieceAlreadyQuarteredWritesAndShowsNothing) {
+TEST_F(CarcacaNaEstacao, APieceAlreadyQuarteredWritesAndShowsNothing) {
   Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, codigo_almoxarifado, "
        "expedido, cancelado) VALUES (82, 1, 'R0000012345678A2', 10, 0, 0)");
   Quarteio(83, 2, 1, "E", 104, false, 82);
@@ -424,15 +425,15 @@ TEST_F(Carcaca, APieceAlreadyQuarteredWritesAndShowsNothing) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio"), "1");
 }
 
-TEST_F(Carcaca, AFailingInsertIsReportedAndLeavesNoRowAndNoTransaction) {
+TEST_F(CarcacaNaEstacao, AFailingInsertIsReportedAndLeavesNoRowAndNoTransaction) {
   // The next quartering id is taken already (by a reversed row of another animal).
   Exec("SELECT setval('morvo_pcp.sq_quarteio', 500);"
        "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, data_estorno) "
        "VALUES (501, 1, 1, 1, current_date)");
   TF_ExpedicaoNovoDetalhe* f = Pronta("");
-  f->EditCodBarra->Text = kCodigo;
-  f->Edit_Carcaca->Text = kCodigo;
-  std::string codigo = kCodigo;
+  f->EditCodBarra->Text = kCodigoCarcaca;
+  f->Edit_Carcaca->Text = kCodigoCarcaca;
+  std::string codigo = kCodigoCarcaca;
   f->GeraQuarteioExpedicao(codigo);
   ASSERT_EQ(mensagens.size(), 2u) << Mensagens();
   EXPECT_EQ(mensagens[0], "Falha ao Gerar o Quarteio para o código Rastreabilidade (R0000012345678A1)! (16)");
@@ -446,13 +447,13 @@ TEST_F(Carcaca, AFailingInsertIsReportedAndLeavesNoRowAndNoTransaction) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada WHERE numero_caixa LIKE 'R%'"), "0");
 }
 
-TEST_F(Carcaca, ASlaughterForAnotherFirmGoesToTheOwnersWarehouse) {
+TEST_F(CarcacaNaEstacao, ASlaughterForAnotherFirmGoesToTheOwnersWarehouse) {
   Exec("UPDATE morvo_pec.ordem_compra_gado SET tipo_abate = 'T', id_entidade_proprietario = 902;"
        "UPDATE morvo_mat.almoxarifado SET id_entidade_relacionada = 902 WHERE codigo_almoxarifado = 30;"
        "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, "
        " codigo_almoxarifado) VALUES (3002, 'T2', 'Terceiro 2', 30), (3001, 'T1', 'Terceiro 1', 30)");
   TF_ExpedicaoNovoDetalhe* f = Pronta("");
-  std::string codigo = kCodigo;
+  std::string codigo = kCodigoCarcaca;
   f->GeraQuarteioExpedicao(codigo);
   f->FinalizaTransacao(true);
   EXPECT_EQ(Mensagens(), "");
@@ -462,7 +463,7 @@ TEST_F(Carcaca, ASlaughterForAnotherFirmGoesToTheOwnersWarehouse) {
 
 // ---- The carcass field ---------------------------------------------------------
 
-TEST_F(Carcaca, TheCarcassFieldRefusesASideOutsideAB12AndAReversalWithoutAShippedLabel) {
+TEST_F(CarcacaNaEstacao, TheCarcassFieldRefusesASideOutsideAB12AndAReversalWithoutAShippedLabel) {
   TF_ExpedicaoNovoDetalhe* f = Pronta();
   Pendente(f);
   f->Edit_Carcaca->Text = "R0000012345678C1";
@@ -473,7 +474,7 @@ TEST_F(Carcaca, TheCarcassFieldRefusesASideOutsideAB12AndAReversalWithoutAShippe
   mensagens.clear();
   f->Estorno = true;
   Pendente(f);
-  f->Edit_Carcaca->Text = kCodigo;
+  f->Edit_Carcaca->Text = kCodigoCarcaca;
   f->Edit_CarcacaExit(f->Edit_Carcaca);
   EXPECT_EQ(Mensagens(),
             "Para efetuar o Estorno é necessário informar o codigo de barras da etiqueta impressa na expedição ! (12)");
@@ -484,7 +485,7 @@ TEST_F(Carcaca, TheCarcassFieldRefusesASideOutsideAB12AndAReversalWithoutAShippe
 
 // ---- The reading roads' call sites ----------------------------------------------
 
-TEST_F(Carcaca, AnRLabelTypedInVersion2ChoosesTheProductOfItsQuartering) {
+TEST_F(CarcacaNaEstacao, AnRLabelTypedInVersion2ChoosesTheProductOfItsQuartering) {
   // A 16-character layout that is the box number whole.
   Exec("INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
        "VALUES (66, 16, 'Rastreabilidade');"
@@ -503,7 +504,7 @@ TEST_F(Carcaca, AnRLabelTypedInVersion2ChoosesTheProductOfItsQuartering) {
   };
   f->NumEdit3->OnExit = nullptr;
   ui::Operator op = driver->Operate(*f);
-  op.Type("EditCodBarra", kCodigo);
+  op.Type("EditCodBarra", kCodigoCarcaca);
   try {
     op.Press(ui::VK_RETURN);
   } catch (const rtl::EAbort&) {
@@ -514,6 +515,23 @@ TEST_F(Carcaca, AnRLabelTypedInVersion2ChoosesTheProductOfItsQuartering) {
   EXPECT_EQ(f->Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 70015);
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote"), "0");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio"), "0");
+}
+
+TEST_F(CarcacaNaEstacao, TheCarcassFieldHandsAMultipleLabelReadToTheDialogAndEmptiesItself) {
+  Exec("UPDATE morvo_ven.produto SET multiplas_etq_expedicao = 1 WHERE sequencial_produto = 103");
+  TF_ExpedicaoNovoDetalhe* f = Pronta();
+  ASSERT_NE(F_ExpedicaoNovoDetalheLeituraEtiqueta.get(), nullptr);
+  f->CheckBoxManual->Checked = true;
+  f->NumEdit4->SetValue(2);
+  f->Edit_Carcaca->Text = "r0000012345678a1";
+  f->Edit_CarcacaExit(f->Edit_Carcaca);
+  EXPECT_TRUE(f->multiplas_etiquetas);
+  EXPECT_EQ(f->CodBarra, kCodigoCarcaca);
+  EXPECT_TRUE(F_ExpedicaoNovoDetalheLeituraEtiqueta->Visible);
+  EXPECT_EQ(F_ExpedicaoNovoDetalheLeituraEtiqueta->qtd_registros, 2);
+  EXPECT_EQ(F_ExpedicaoNovoDetalheLeituraEtiqueta->CodigoProduto, "103");
+  EXPECT_EQ(f->Edit_Carcaca->Text.Get(), "");
+  F_ExpedicaoNovoDetalheLeituraEtiqueta->Hide();
 }
 
 }  // namespace
