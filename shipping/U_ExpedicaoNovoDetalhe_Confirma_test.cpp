@@ -158,6 +158,16 @@ class Confirma : public PlantaExpedicao {
         onde);
   }
   std::string Quarteios() { return Scalar("SELECT count(*) FROM morvo_pcp.quarteio"); }
+  // The next `n` showings of the station's message window, recorded as
+  // messages and closed with Enter.
+  void Janelas(int n) {
+    for (int i = 0; i < n; ++i)
+      driver->OnForm(shipping::testing::kMensagem, [this](ui::Operator& op) {
+        auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+        mensagens.push_back("janela: " + (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get()));
+        op.Press(ui::VK_RETURN);
+      });
+  }
   static bool EmTransacao(TF_ExpedicaoNovoDetalhe* f) { return f->Q_Itens.GetDatabase()->InTransaction(); }
   std::string Hoje() { return rtl::FormatDateTime("yymmdd", DataHoraServidor()); }
 
@@ -643,6 +653,7 @@ class ConfirmaCarcaca : public Confirma {
         "UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000 "
         "WHERE sequencial_item_pedido = 70015;"
         "UPDATE morvo_ven.produto SET peso_bruto = 100, codigo_barra = '000103' WHERE sequencial_produto = 103;"
+        "UPDATE morvo_mat.material SET id_layout_exp = 80 WHERE codigo_material = 900;"
         // The station's own 16-character traceability box numbers.
         "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
         "VALUES (4, 16, 'Código de rastreabilidade');"
@@ -663,39 +674,40 @@ class ConfirmaCarcaca : public Confirma {
 };
 
 TEST_F(ConfirmaCarcaca, ACarcassCodeQuarteredAtShippingCommitsItsQuarteringLotAndBookingTogether) {
+  // A station without traceability labels: the code read in the barcode field
+  // is quartered at shipping and the weighing makes the box of the plain route.
+  Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 0");
+  const char* codigo = "R0000012345678A1";
+  Janelas(3);
   TF_ExpedicaoNovoDetalhe* f = Tendal(96.7);
-  f->panel_rastreabilidade->Visible = true;
-  f->CheckBox_LerEtiqueta->Checked = true;
-  // As the carcass field's exit leaves a code read for the weighing.
-  f->Edit_Carcaca->Text = "R0000012345678A1";
-  f->CodBarra = "R0000012345678A1";
+  f->AbreParametros();
+  f->CodBarra = codigo;  // as the barcode field's quartering read leaves it
   Oferece(f, 96.7);
   F5(f);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio WHERE id_registro_abate = 12345678 AND tipo_peca = 1"),
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio q JOIN morvo_pcp.lote_entrada e ON e.id_lote_entrada = "
+                   "q.id_lote_entrada WHERE q.id_registro_abate = 12345678 AND q.tipo_peca = 1 AND q.banda = 1 AND "
+                   "q.origem = 'E' AND e.numero_caixa = '" +
+                   std::string(codigo) + "'"),
             "1")
       << testing::PrintToString(mensagens);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote l JOIN morvo_pcp.lote_entrada e ON "
-                   "e.numero_caixa = l.numero_caixa JOIN morvo_pcp.quarteio q ON q.id_lote_entrada = "
-                   "e.id_lote_entrada WHERE l.sequencial_item_pedido = 70015"),
-            "1")
-      << "the quartering row, its lot and the booking, committed";
-  EXPECT_FALSE(EmTransacao(f));
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "1") << "the weighing's box, booked";
+  EXPECT_FALSE(EmTransacao(f)) << "all of it committed together";
   EXPECT_FALSE(f->B_Confirma->Enabled);
   Fecha();
 
-  // The same animal's other side, refused by the validation (the item is
-  // closed): only what the validation's opening commit kept stays, unbooked.
-  Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 70015");
+  // The other side, refused by the validation (the item cannot take the box):
+  // what its opening commit kept stays, unbooked.
+  Exec("UPDATE morvo_ven.item_pedido SET quantidade = 10, quantidade_original = 10 WHERE sequencial_item_pedido = 70015");
   mensagens.clear();
   f = Tendal(96.7);
-  f->panel_rastreabilidade->Visible = true;
-  f->CheckBox_LerEtiqueta->Checked = true;
-  f->Edit_Carcaca->Text = "R0000012345678B1";
+  f->AbreParametros();
   f->CodBarra = "R0000012345678B1";
   Oferece(f, 96.7);
   F5(f);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido = 70015"), "1")
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio WHERE id_registro_abate = 12345678 AND banda = 2"), "1")
       << testing::PrintToString(mensagens);
+  EXPECT_EQ(Lotes("numero_caixa NOT LIKE 'R%'"), "2") << "the new box's lot stays too";
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "1") << "nothing more booked";
   EXPECT_FALSE(EmTransacao(f));
 }
 
