@@ -4,10 +4,6 @@
 ALTER TABLE morvo_ven.produto
   ADD COLUMN IF NOT EXISTS multiplas_etq_expedicao_imp numeric(1) DEFAULT 0;
 
--- The sex of the slaughtered animal ("M" male), checked against the product's.
-ALTER TABLE morvo_pec.registro_abate
-  ADD COLUMN IF NOT EXISTS sexo varchar(1);
-
 -- The labels of one animal read before its weighing: the piece's name beside
 -- its record, piece and side (a row is the three of them).
 ALTER TABLE morvo_ven.item_pedido_lote_quarteio_tmp

@@ -29,7 +29,7 @@ void PreparaConsultaRastreabilidade(data::Query& q, std::string_view sql) {
   q.SQL().SetText(std::string(sql));
 }
 
-void LigaRegistro(data::Query& q, const TRegistroAbate& r) {
+void LigaRegistroRastreabilidade(data::Query& q, const TRegistroAbate& r) {
   q.ParamByName("ID_REGISTRO_ABATE").SetAsLargeInt(r.idRegistroAbate);
   if (q.Params().FindParam("TIPO_PECA")) q.ParamByName("TIPO_PECA").SetAsInteger(r.tipoPeca);
   if (q.Params().FindParam("BANDA")) q.ParamByName("BANDA").SetAsInteger(r.banda);
@@ -202,7 +202,7 @@ bool TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade::EtiquetaRastreabilidadeJaLi
                                  "SELECT COUNT(*) LINHAS FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP"
                                  " WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE AND TIPO_PECA = :TIPO_PECA"
                                  "   AND BANDA = :BANDA");
-  LigaRegistro(q, registro);
+  LigaRegistroRastreabilidade(q, registro);
   q.Open();
   if (q.FieldByName("LINHAS").AsInteger() > 0) return true;
   // A piece already quartered, or the whole carcass quartered as one piece (type 4).
@@ -211,7 +211,7 @@ bool TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade::EtiquetaRastreabilidadeJaLi
                                  "SELECT COUNT(*) LINHAS FROM MORVO_PCP.QUARTEIO"
                                  " WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE AND DATA_ESTORNO IS NULL"
                                  "   AND (TIPO_PECA = 4 OR TIPO_PECA = :TIPO_PECA)");
-  LigaRegistro(quarteio, registro);
+  LigaRegistroRastreabilidade(quarteio, registro);
   quarteio.Open();
   return quarteio.FieldByName("LINHAS").AsInteger() > 0;
 }
@@ -228,7 +228,7 @@ bool TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade::ValidaEtiquetaRastreabilida
                                  "  LEFT JOIN MORVO_PEC.CARCACA_PESAGEM CP ON CP.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE"
                                  " WHERE RA.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE"
                                  " ORDER BY CP.ID_CARCACA_PESAGEM NULLS LAST");
-  LigaRegistro(abate, registro);
+  LigaRegistroRastreabilidade(abate, registro);
   abate.Open();
   if (abate.IsEmpty()) {
     MensagemRastreabilidade("Atenção! Etiqueta inexistente!", 18);
@@ -242,7 +242,7 @@ bool TF_ExpedicaoNovoDetalheEtiquetaRastreabilidade::ValidaEtiquetaRastreabilida
   PreparaConsultaRastreabilidade(outro,
                                  "SELECT COUNT(*) LINHAS FROM MORVO_VEN.ITEM_PEDIDO_LOTE_QUARTEIO_TMP"
                                  " WHERE ID_REGISTRO_ABATE <> :ID_REGISTRO_ABATE");
-  LigaRegistro(outro, registro);
+  LigaRegistroRastreabilidade(outro, registro);
   outro.Open();
   if (outro.FieldByName("LINHAS").AsInteger() > 0) {
     MensagemRastreabilidade("Atenção! Todas as etiquetas devem pertencer ao mesmo animal!", 18);

@@ -252,4 +252,174 @@ TEST_F(DialogoEtiquetas, ShowingFollowsTheStationsManualBoxAndTheReaderType) {
   driver->Finish();
 }
 
+// ---- Traceability labels of carcass pieces ---------------------------------
+
+class DialogoCarcaca : public DialogoEtiquetas {
+ protected:
+  void SetUp() override {
+    DialogoEtiquetas::SetUp();
+    // Animal 12345 (male) and record 1 weighed, 555 not; product 101 a male
+    // product of material 5001, which the hind and fore quarter families
+    // take; the tendal line's address in the shipping store.
+    Exec(
+        "INSERT INTO morvo_pec.registro_abate (id_registro_abate, codigo_empresa, sexo) VALUES "
+        "(12345, 1, 'M'), (1, 1, 'M'), (555, 1, 'M');"
+        "INSERT INTO morvo_pec.carcaca_pesagem (id_carcaca_pesagem, id_registro_abate, peso) VALUES "
+        "(41, 12345, 250), (42, 1, 240);"
+        "UPDATE morvo_ven.produto SET sexo = 'M', codigo_material = 5001 WHERE sequencial_produto = 101;"
+        "INSERT INTO morvo_pcp.familia (id_familia, descricao, referencia_rastreabilidade) VALUES "
+        "(71, 'Traseiro', 1), (73, 'Dianteiro', 3);"
+        "INSERT INTO morvo_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (71, 5001), (73, 5001);"
+        "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = 21, tipo_mov_quarteio_saida = 22;"
+        "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, codigo_almoxarifado) "
+        "VALUES (1, 'EXP-1', 10)");
+    Registra();
+  }
+  // The station's own messages (the hind-quarter rule) recorded the same way.
+  void RegistraEstacao() {
+    F_ExpedicaoNovoDetalhe->operador.mostra = [this](const std::string& t, int fonte, bool) {
+      mensagens.push_back(t + " (" + std::to_string(fonte) + ")");
+    };
+  }
+};
+
+TEST_F(DialogoCarcaca, EachRefusalOfATraceabilityLabelHasItsMessage) {
+  const std::string peca = "R0000000012345A1";
+  struct Caso {
+    const char* nome;
+    std::string antes, depois;  // the fixture and its undoing
+    std::string etiqueta;
+    std::string mensagem;
+    bool limpa_parametros = false;  // the station re-reads its parameters
+  };
+  const std::vector<Caso> casos = {
+      {"cancelled", "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, cancelado) VALUES "
+                    "(900, 'R0000000012345A1', 1)",
+       "DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 900", peca, "Etiqueta Cancelada no Sistema! (19)"},
+      {"short without manual entry", "", "", "R00000000123451", "Código de barra inválido ! (28)"},
+      {"unknown record", "", "", "R0000000099999A1",
+       "Não foi encontrada a pesagem da carcaça para essa etiqueta lida ! (18)"},
+      {"no carcass weighing", "", "", "R0000000000555A1",
+       "Não foi encontrada a pesagem da carcaça para essa etiqueta lida ! (18)"},
+      {"deboned",
+       "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada, origem) "
+       "VALUES (60, 12345, 1, 1, 901, 'Q');"
+       "INSERT INTO morvo_pec.pesagem_desossa (id_pesagem_desossa, id_lote_entrada) VALUES (61, 901)",
+       "DELETE FROM morvo_pec.pesagem_desossa; DELETE FROM morvo_pcp.quarteio", peca,
+       "Etiqueta inválida !!!\rR0000000012345A1\rEla já foi lida na \"Entrada da Desossa\" (25)"},
+      {"other sex", "UPDATE morvo_ven.parametros SET validar_sexo_produto_expedicao = 1;"
+                    "UPDATE morvo_pec.registro_abate SET sexo = 'F' WHERE id_registro_abate = 12345",
+       "UPDATE morvo_ven.parametros SET validar_sexo_produto_expedicao = 0;"
+       "UPDATE morvo_pec.registro_abate SET sexo = 'M' WHERE id_registro_abate = 12345",
+       peca,
+       "Operação não permitida!  Esta etiqueta de rastreabilidade esta com o sexo: FEMEA\r não confere com o sexo "
+       "informado no cadastro do produto : MACHO (18)",
+       true},
+      {"quartered at shipping", "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, "
+                                "origem) VALUES (62, 12345, 1, 1, 'E')",
+       "DELETE FROM morvo_pcp.quarteio", peca, "Esta Carcaça já foi expedida!! (28)"},
+      {"quartered by weighing", "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, "
+                                "origem) VALUES (63, 12345, 1, 1, 'Q')",
+       "DELETE FROM morvo_pcp.quarteio", peca, "Esta Carcaça já foi entrada pela Pesagem do Quarteio!! (20)"},
+      {"returned by a customer", "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, expedido, "
+                                 "cancelado, id_item_lote_devolucao) VALUES (902, 'R0000000012345A1', 0, 0, 77)",
+       "DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 902", peca,
+       "Esta Carcaça já foi entrada pela Pesagem do Quarteio!! (20)"},
+      {"no tip family", "", "", "R0000000012345A2",
+       "Produto não pertence a família do PA!. Verifique no Parâmetros de Rendimento!! (12)"},
+      {"no hind family", "UPDATE morvo_pcp.familia SET referencia_rastreabilidade = 5 WHERE id_familia = 71",
+       "UPDATE morvo_pcp.familia SET referencia_rastreabilidade = 1 WHERE id_familia = 71", peca,
+       "Produto não pertence a família do Traseiro!. Verifique no Parâmetros de Rendimento!! (12)"},
+      {"hind quarter after its tip",
+       "UPDATE morvo_ven.produto SET quarto_traseiro = 1 WHERE sequencial_produto = 101;"
+       "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem, data_estorno) "
+       "VALUES (64, 12345, 2, 1, 'Q', current_date)",
+       "UPDATE morvo_ven.produto SET quarto_traseiro = 0 WHERE sequencial_produto = 101;"
+       "DELETE FROM morvo_pcp.quarteio",
+       peca,
+       "Operação não permitida! Não é possivel produzir quarto traseiro dessa carcaça pois a etiqueta de P.A já foi "
+       "baixada (15)"},
+      {"no entry movement", "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = NULL",
+       "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = 21", peca,
+       "Informe o Tipo de Movimento de Entrada do Quarteio no Cadastro de Parâmetros de Produção!! ! (12)", true},
+      {"no exit movement", "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_saida = NULL",
+       "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_saida = 22", peca,
+       "Informe o Tipo de Movimento de Saída do Quarteio no Cadastro de Parâmetros de Produção!! (12)", true},
+      {"address of no store", "UPDATE morvo_mat.endereco_almoxarifado SET codigo_almoxarifado = NULL",
+       "UPDATE morvo_mat.endereco_almoxarifado SET codigo_almoxarifado = 10", peca,
+       "Endereço do Almoxarifado Inválido!! (20)"},
+  };
+  // One message window each, but the hind-quarter rule's: the station's own.
+  for (size_t i = 0; i + 1 < casos.size(); ++i) EsperaMensagens(1);
+  TF_ExpedicaoNovoDetalheLeituraEtiqueta* d = Dialogo("", 10);
+  RegistraEstacao();
+  ui::Operator op = driver->Operate(*d);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (!c.antes.empty()) Exec(c.antes);
+    if (c.limpa_parametros) F_ExpedicaoNovoDetalhe->AbreParametros();
+    mensagens.clear();
+    ASSERT_TRUE(d->edtCodBarManual->ReadOnly);
+    d->edtCodBarManual->Text = c.etiqueta;  // as a reader leaves it
+    d->edtCodBarManualExit(d->edtCodBarManual);
+    EXPECT_EQ(Mensagens(), c.mensagem);
+    EXPECT_TRUE(d->Q_Etq.IsEmpty());
+    EXPECT_EQ(d->edtCodBarManual->Text.Get(), "");
+    if (!c.depois.empty()) Exec(c.depois);
+    if (c.limpa_parametros) F_ExpedicaoNovoDetalhe->AbreParametros();
+  }
+  // A side or piece that is no number is a conversion error out of the check.
+  d->edtCodBarManual->Text = "R0000000012345X1";
+  EXPECT_THROW(d->validaEtiqueta("R0000000012345X1"), rtl::EConvertError);
+  driver->Finish();
+}
+
+TEST_F(DialogoCarcaca, AcceptedPiecesCarryWhatTheWeighingNeeds) {
+  // The tip of side B already has its box from an earlier quartering.
+  Exec(
+      "INSERT INTO morvo_pcp.familia (id_familia, descricao, referencia_rastreabilidade) VALUES (72, 'PA', 2);"
+      "INSERT INTO morvo_pcp.familia_materia_prima (id_familia, codigo_material) VALUES (72, 5001);"
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, expedido, cancelado) "
+      "VALUES (903, '00000000903', 0, 0);"
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, id_lote_entrada, origem) "
+      "VALUES (65, 12345, 2, 2, 903, 'A')");
+  EsperaMensagens(1);
+  TF_ExpedicaoNovoDetalheLeituraEtiqueta* d = Dialogo("R0000000012345A1", 3);
+  ui::Operator op = driver->Operate(*d);
+  op.Press(ui::VK_F12);
+  Le(op, "R0000000012345B9");
+  // Typed by hand, "R123" is R, twelve zeros and 123: record 1, side 2, fore quarter.
+  Le(op, "R0000000012345A1");
+  EXPECT_EQ(Mensagens(), "Etiqueta já lida no Sistema! (19)");
+  Le(op, "R123");
+  EXPECT_FALSE(d->Visible) << "the third piece closes it";
+  EXPECT_EQ(d->ModalResult.Get(), ui::mrOk);
+  struct Linha {
+    std::string etiqueta, numero;
+    double registro;
+    int banda, peca;
+    double carcaca;
+  };
+  const std::vector<Linha> esperadas = {{"R0000000012345A1", "", 12345, 1, 1, 41},
+                                        {"R0000000012345B9", "00000000903", 12345, 2, 9, 41},
+                                        {"R000000000000123", "", 1, 2, 3, 42}};
+  ASSERT_EQ(d->Q_Etq.RecordCount(), 3);
+  d->Q_Etq.First();
+  for (const Linha& l : esperadas) {
+    SCOPED_TRACE(l.etiqueta);
+    data::DataSet& q = d->Q_Etq;
+    EXPECT_EQ(q.FieldByName("CODBAR_ETIQUETA").AsString(), l.etiqueta);
+    EXPECT_EQ(q.FieldByName("NUMERO_RASTREABILIDADE").AsString(), l.numero);
+    EXPECT_EQ(q.FieldByName("ID_REGISTRO_ABATE").AsFloat(), l.registro);
+    EXPECT_EQ(q.FieldByName("BANDA").AsInteger(), l.banda);
+    EXPECT_EQ(q.FieldByName("TIPO_PECA").AsInteger(), l.peca);
+    EXPECT_EQ(q.FieldByName("ID_CARCACA_PESAGEM").AsFloat(), l.carcaca);
+    EXPECT_EQ(q.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsFloat(), 1);
+    EXPECT_EQ(q.FieldByName("TIPO_MOVIMENTO_ENTRADA").AsFloat(), 21);
+    EXPECT_EQ(q.FieldByName("TIPO_MOVIMENTO_SAIDA").AsFloat(), 22);
+    q.Next();
+  }
+  driver->Finish();
+}
+
 }  // namespace
