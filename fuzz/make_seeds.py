@@ -249,3 +249,38 @@ put("fuzz_arquivo_armazem", "linha_vazia_no_fim", armazem(1, 11, caixa + ";7001\
 put("fuzz_arquivo_armazem", "separador_fora", armazem(1, 11, caixa[:39] + ";7001\n" + caixa + ";7001\n"))
 put("fuzz_arquivo_armazem", "chave_invalida", armazem(4, 5, caixa + ";70O1\n"))
 put("fuzz_arquivo_armazem", "pedido_zero", armazem(1, 11, caixa + ";0"))
+
+# Station box labels: mode (1 company prints its code, 2 factory row, 4
+# quantity row), box, factory, quantity and one more field as position and
+# length, then the label as the station's tests read it.
+def campo_etiqueta(modo, caixa, fabrica, quantidade, campo, etiqueta):
+    linhas = [n & 0xFF for par in (caixa, fabrica, quantidade, campo) for n in par]
+    return bytes([modo] + linhas) + etiqueta.encode("utf-8")
+
+planta = "00000000001" + "001" + "000101" + "020500" + "3" + "240131" + "4567895"
+put("fuzz_campo_etiqueta", "planta", campo_etiqueta(2, (1, 11), (12, 3), (0, 0), (21, 6), planta))
+put("fuzz_campo_etiqueta", "planta_imprime_empresa", campo_etiqueta(1 | 2, (1, 11), (12, 3), (0, 0), (34, 7), " " + planta + " "))
+put("fuzz_campo_etiqueta", "caixa_curta", campo_etiqueta(1 | 2, (1, 11), (12, 3), (0, 0), (12, 3), "000000000010"))
+put("fuzz_campo_etiqueta", "numero_da_caixa", campo_etiqueta(0, (1, 11), (0, 0), (0, 0), (1, 11), "00000000030"))
+put("fuzz_campo_etiqueta", "manual", campo_etiqueta(0, (1, 8), (0, 0), (0, 0), (1, 8), "00000030" + "0" * 10))
+put("fuzz_campo_etiqueta", "rastreabilidade", campo_etiqueta(0, (1, 16), (0, 0), (0, 0), (15, 1), "  R9876543210123A2 "))
+put("fuzz_campo_etiqueta", "quantidade", campo_etiqueta(4, (1, 6), (0, 0), (13, 5), (7, 6), "999999240315012340AB"))
+put("fuzz_campo_etiqueta", "fora", campo_etiqueta(1 | 2 | 4, (-3, 0), (12, -5), (41, 2), (-1, -1), "ÇÃO12,5 -3"))
+
+# Slaughter-record labels: mode (completion 0 none, 1 zeros after the first
+# character, 2 "R" and zeros; 4 a code without "R"; 8 strict side; pattern
+# "", "A", "N", other << 4), then the code as the callers' tests read it.
+def registro_abate(completa, sem_r, estrita, padrao, codigo):
+    modo = completa | (4 if sem_r else 0) | (8 if estrita else 0) | (padrao << 4)
+    return bytes([modo]) + codigo.encode("utf-8")
+
+put("fuzz_registro_abate", "leitor", registro_abate(0, False, False, 0, "R9876543210123A1"))
+put("fuzz_registro_abate", "leitor_digito", registro_abate(0, False, False, 0, "R000000000004222"))
+put("fuzz_registro_abate", "carcaca", registro_abate(0, True, True, 2, "R0000012345678B9"))
+put("fuzz_registro_abate", "carcaca_manual", registro_abate(1, True, True, 0, "R12345678A1"))
+put("fuzz_registro_abate", "dialogo_manual", registro_abate(1, False, False, 1, "R123"))
+put("fuzz_registro_abate", "janela", registro_abate(2, True, False, 0, "R12345A2"))
+put("fuzz_registro_abate", "janela_sem_r", registro_abate(2, True, False, 2, "12345B1"))
+put("fuzz_registro_abate", "sem_r_peca_1", registro_abate(0, True, True, 1, "X0000000000042A1"))
+put("fuzz_registro_abate", "lado_invalido", registro_abate(2, True, False, 0, "R0000000000042C1"))
+put("fuzz_registro_abate", "longa", registro_abate(1, True, True, 0, "R0000000000042A12"))

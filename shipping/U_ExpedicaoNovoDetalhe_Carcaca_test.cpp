@@ -112,7 +112,17 @@ TEST_F(CarcacaNaEstacao, EveryRefusalOfTheCodesChecksTakesItsSteps) {
     bool manual;
     std::string mensagem;  // "" accepted
     bool limpa;            // the carcass field cleared
+    std::string caixa;     // accepted: the box the weighing ships instead of making one
   };
+  // A live box of the plant's own quartering (origin H), not shipped.
+  const std::string propria =
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, codigo_almoxarifado, "
+      "expedido, cancelado) VALUES (76, 1, 'Q76', 10, 0, 0);"
+      "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem, id_lote_entrada) "
+      "VALUES (77, 12345678, 1, 1, 'H', 76);";
+  const std::string devolvida =
+      "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, codigo_almoxarifado, "
+      "expedido, cancelado, id_item_lote_devolucao) VALUES (75, 1, 'R000001234567811', 10, 0, 0, 1);";
   const std::vector<Caso> casos = {
       {"an empty code", "", "", "103", false, "É necessário informar o Código de Barras da Carcaça! (18)", false},
       {"a short code not typed by hand", "", "R12345678A1", "103", false, "Código de barra inválido ! (28)", true},
@@ -160,9 +170,16 @@ TEST_F(CarcacaNaEstacao, EveryRefusalOfTheCodesChecksTakesItsSteps) {
        "103", false, "Endereço do Almoxarifado Inválido!! (20)", false},
       {"accepted", "", kCodigoCarcaca, "103", false, "", false},
       {"accepted, completed by hand", "", "R12345678A1", "103", true, "", false},
-      {"accepted, returned by a customer",
-       "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, codigo_almoxarifado, "
-       "expedido, cancelado, id_item_lote_devolucao) VALUES (75, 1, 'R00000123456781" "1', 10, 0, 0, 1)",
+      {"accepted, returned by a customer", devolvida, kCodigoCarcaca, "103", false, "", false, "R000001234567811"},
+      // The first row decides: quartering rows of other origins, then the own boxes, then returns.
+      {"accepted, an own box before a return", devolvida + propria, kCodigoCarcaca, "103", false, "", false, "Q76"},
+      {"a quartering weighing before an own box",
+       propria + "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem) "
+                 "VALUES (78, 12345678, 1, 1, 'Q')",
+       kCodigoCarcaca, "103", false, "Esta Carcaça já foi entrada pela Pesagem do Quarteio!! (20)", true},
+      {"a reversed quartering leaves the piece free",
+       "INSERT INTO morvo_pcp.quarteio (id_quarteio, id_registro_abate, tipo_peca, banda, origem, data_estorno) "
+       "VALUES (79, 12345678, 1, 1, 'E', current_date)",
        kCodigoCarcaca, "103", false, "", false},
   };
   for (const Caso& c : casos) {
@@ -193,12 +210,12 @@ TEST_F(CarcacaNaEstacao, EveryRefusalOfTheCodesChecksTakesItsSteps) {
       EXPECT_EQ(f->id_endereco_almox, 1);
       EXPECT_EQ(f->codigo_almox, 10);
       EXPECT_EQ(f->v_sexo_produto, "MACHO");
-      EXPECT_EQ(f->numero_caixa_rastreabilidade, std::string(c.nome).find("customer") != std::string::npos ? "R000001234567811" : "");
+      EXPECT_EQ(f->numero_caixa_rastreabilidade, c.caixa);
     }
     if (std::string(c.nome) == "no carcass weighing") EXPECT_EQ(f->historico_estoque, "( X )");
     Fecha();
     Exec("DELETE FROM morvo_pcp.quarteio; DELETE FROM morvo_pec.pesagem_desossa;"
-         "DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada IN (70, 75);"
+         "DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada IN (70, 75, 76);"
          "UPDATE morvo_ven.produto SET sexo = 'M' WHERE sequencial_produto = 103;"
          "UPDATE morvo_pcp.parametros SET tipo_mov_quarteio_entrada = 10, tipo_mov_quarteio_saida = 11;"
          "UPDATE morvo_pcp.linha_producao SET id_endereco_almoxarifado = 1;"

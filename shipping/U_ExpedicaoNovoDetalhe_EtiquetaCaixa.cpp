@@ -2,6 +2,7 @@
 // and booked through the box-label validation: the label of a weighing and
 // the relabel of a box read in scale mode with traceability labels.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/U_Erro.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/CampoEtiquetaCaixa.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
@@ -219,16 +221,19 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaCaixaLida() {
   const double chave = static_cast<double>(rtl::Length(CodBarra));
   LocalizaParametros("NUMERO_CAIXA", chave);
   if (Q_ParametoCodigoBarras.IsEmpty()) return recusa([this] { NaoParametrizado(*this, "NUMERO_CAIXA"); });
-  const int posicao = Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger();
-  int digitos = Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger();
+  const shipping::CampoCodigoBarras numero_caixa{Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger(),
+                                                 Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger()};
   LocalizaParametros("CODIGO_FABRICA", chave);
-  if (!Q_ParametoCodigoBarras.IsEmpty() &&
+  std::optional<shipping::CampoCodigoBarras> fabrica;
+  if (!Q_ParametoCodigoBarras.IsEmpty())
+    fabrica = shipping::CampoCodigoBarras{0, Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger()};
+  const bool imprime_empresa =
+      fabrica &&
       BuscaValor("MORVO_PCP.PARAMETRO_NUMERO_ETIQUETA", "IMPRIME_EMPRESA", "CODIGO_EMPRESA", "", EmpresaAtual())
-              .AsInteger() == 1)
-    digitos += Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger();
-  const std::string caixa = rtl::Copy(rtl::Trim(CodBarra), posicao, digitos);
-  if (digitos <= 0 || static_cast<int>(rtl::Length(caixa)) != digitos)
-    return recusa([] { MostraMensagemExpedicao("Código de barra inválido !", 28); });
+              .AsInteger() == 1;
+  const std::optional<std::string> lida = shipping::NumeroCaixaEtiqueta(CodBarra, numero_caixa, fabrica, imprime_empresa);
+  if (!lida) return recusa([] { MostraMensagemExpedicao("Código de barra inválido !", 28); });
+  const std::string& caixa = *lida;
 
   Q_LoteEntrada.Close();
   Q_LoteEntrada.ParamByName("numero_caixa").SetAsString(caixa);

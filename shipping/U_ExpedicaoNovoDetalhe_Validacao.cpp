@@ -2,12 +2,15 @@
 // It finds the box number, refuses a box of another order, company, party
 // or hook, a box read twice, and then hands the box to its stages (stock
 // and dates, order item and FIFO, destination market) and to the booking.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/U_Morvo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+#include "shipping/CampoEtiquetaCaixa.h"
 #include "shipping/EtapasValidacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
@@ -68,8 +71,7 @@ std::string CampoEtiqueta(TF_ExpedicaoNovoDetalhe& f, const char* campo) {
   f.LocalizaParametros(campo, static_cast<double>(rtl::Length(f.CodBarra)));
   data::Query& q = f.Q_ParametoCodigoBarras;
   if (!Tem(q)) return "";
-  return rtl::Copy(rtl::Trim(f.CodBarra), q.FieldByName("POSICAO").AsInteger(),
-                   q.FieldByName("QTD_DIGITOS").AsInteger());
+  return shipping::CorteCampo(f.CodBarra, {q.FieldByName("POSICAO").AsInteger(), q.FieldByName("QTD_DIGITOS").AsInteger()});
 }
 
 }  // namespace etapas
@@ -163,7 +165,7 @@ void TF_ExpedicaoNovoDetalhe::LeEtiquetaCaixa() {
   // 3. The box number.
   const std::string etiqueta = rtl::Trim(CodBarra);
   const double chave = static_cast<double>(rtl::Length(CodBarra));
-  int posicao = 0, digitos = 0;
+  std::optional<std::string> numero;
   try {
     LocalizaParametros("NUMERO_CAIXA", chave);
     if (!Tem(Q_ParametoCodigoBarras)) {
@@ -176,26 +178,24 @@ void TF_ExpedicaoNovoDetalhe::LeEtiquetaCaixa() {
                          "\rCampo: " + Q_ParametoCodigoBarras.ParamByName("coluna_relacionada").AsString(),
                      19, true, true, true, true);
     }
-    posicao = Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger();
-    digitos = Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger();
+    const shipping::CampoCodigoBarras numero_caixa{Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger(),
+                                                   Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger()};
     LocalizaParametros("CODIGO_FABRICA", chave);
-    const int fabrica = Tem(Q_ParametoCodigoBarras) ? Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger() : 0;
-    if (BuscaValor("MORVO_PCP.PARAMETRO_NUMERO_ETIQUETA", "IMPRIME_EMPRESA", "CODIGO_EMPRESA", "", EmpresaAtual())
-            .AsInteger() == 1)
-      digitos += fabrica;
-    leitura.numero_caixa = rtl::Copy(etiqueta, posicao, digitos);
+    std::optional<shipping::CampoCodigoBarras> fabrica;
+    if (Tem(Q_ParametoCodigoBarras))
+      fabrica = shipping::CampoCodigoBarras{0, Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger()};
+    const bool imprime_empresa =
+        BuscaValor("MORVO_PCP.PARAMETRO_NUMERO_ETIQUETA", "IMPRIME_EMPRESA", "CODIGO_EMPRESA", "", EmpresaAtual())
+            .AsInteger() == 1;
+    numero = shipping::NumeroCaixaEtiqueta(etiqueta, numero_caixa, fabrica, imprime_empresa);
   } catch (const Encerrada&) {
     throw;
   } catch (const std::exception&) {
-    leitura.numero_caixa.clear();
-    digitos = -1;
+    numero.reset();
   }
-  if (digitos <= 0 || static_cast<int>(rtl::Length(leitura.numero_caixa)) != digitos)
-    etapas::Recusa(*this, "Código de barra inválido !", 28, false, true, true, true);
-  {
-    int64_t b = 0;
-    banda = rtl::TryStrToInt(rtl::Copy(etiqueta, 15, 1), b) ? static_cast<int>(b) : 1;
-  }
+  if (!numero) etapas::Recusa(*this, "Código de barra inválido !", 28, false, true, true, true);
+  leitura.numero_caixa = std::move(*numero);
+  banda = shipping::BandaEtiqueta(etiqueta);
   const std::string& caixa = leitura.numero_caixa;
   const double pedido = Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
 
@@ -251,15 +251,11 @@ void TF_ExpedicaoNovoDetalhe::LeEtiquetaCaixa() {
   if (!ExpedicaoManual && !ExpedicaoPesando) {
     xquantidade = 1;
     LocalizaParametros("QUANTIDADE", chave);
-    if (Tem(Q_ParametoCodigoBarras) && Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger() > 0 &&
-        Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger() > 0) {
-      double q = 0;
-      if (rtl::TryStrToFloat(rtl::Copy(etiqueta, Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger(),
-                                       Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger()),
-                             q))
-        xquantidade = q;
-    }
-    if (xquantidade <= 0) xquantidade = 1;
+    std::optional<shipping::CampoCodigoBarras> quantidade;
+    if (Tem(Q_ParametoCodigoBarras))
+      quantidade = shipping::CampoCodigoBarras{Q_ParametoCodigoBarras.FieldByName("POSICAO").AsInteger(),
+                                               Q_ParametoCodigoBarras.FieldByName("QTD_DIGITOS").AsInteger()};
+    xquantidade = shipping::QuantidadeEtiqueta(etiqueta, quantidade);
   }
   // 11. The box already shipped elsewhere; twice within 10 s is silent.
   Q_NumeroCaixa.Close();

@@ -28,5 +28,5 @@ INSERT INTO morvo_pcp.parametro_balanca_item
   (1, 1, 1, 'Balança da mesa (serial)', 1, 'S', NULL, NULL, 1, 12, 'COM3', 0),
   (2, 1, 1, 'Balança do piso (TCP)', 0, 'I', '127.0.0.1', 4001, 0, 12, NULL, 0);
 
-SELECT setval('morvo_pcp.sq_parametro_balanca', 1);
-SELECT setval('morvo_pcp.sq_parametro_balanca_item', 2);
+DO $$ BEGIN PERFORM setval('morvo_pcp.sq_parametro_balanca', 1); END $$;
+DO $$ BEGIN PERFORM setval('morvo_pcp.sq_parametro_balanca_item', 2); END $$;

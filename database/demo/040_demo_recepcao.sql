@@ -29,7 +29,7 @@ VALUES
   (6, 1, 1001, NULL, current_date::timestamp - interval '1 days', 'X', 'L', NULL, 5001, 'R', 1, NULL, NULL, localtimestamp(0) - interval '1 days', 'MORVO_DEMO', 'M', 0, NULL),
   (7, 1, 1002, '2', current_date::timestamp - interval '3 days', 'A', 'A', 1601, NULL, 'N', 1, localtimestamp(0) - interval '2 days', 'MORVO_DEMO', localtimestamp(0) - interval '3 days', 'MORVO_DEMO', 'M', 0, NULL),
   (8, 2, 1001, '1', current_date::timestamp, 'E', 'L', 1701, NULL, 'N', 1, NULL, NULL, localtimestamp(0), 'MORVO_DEMO', 'M', 0, NULL);
-SELECT setval('morvo_ven.sq_recepcao_produto', 100);
+DO $$ BEGIN PERFORM setval('morvo_ven.sq_recepcao_produto', 100); END $$;
 
 INSERT INTO morvo_ven.item_recepcao_produto
   (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, numero_caixa, codigo_almoxarifado,
@@ -38,4 +38,4 @@ VALUES
   (1, 1, 1, '000000001', 1, 1, 18.4, 'L', 'MORVO_DEMO', 'BALANCA01'),
   (2, 1, 2, '000000002', 1, 1, 12.1, 'L', 'MORVO_DEMO', 'BALANCA01'),
   (3, 2, 1, '000000003', 1, 1, 19.0, 'B', 'MORVO_DEMO', 'BALANCA01');
-SELECT setval('morvo_ven.sq_item_recepcao_produto', 100);
+DO $$ BEGIN PERFORM setval('morvo_ven.sq_item_recepcao_produto', 100); END $$;

@@ -27,9 +27,10 @@
 //   menu ITEM                    an item of an opened pop-up menu
 //   wait MS                      lets MS milliseconds of the loop's clock pass
 //   note TEXT                    a line in the transcript
-//   device NAME TEXT             writes TEXT to the device end a test names in
+//   device NAME TEXT             writes TEXT to the device end a test (or the
+//                                demo's simulated station) names in
 //                                MORVO_UI_DEVICE_<NAME> (a descriptor number;
-//                                test support: no device is named otherwise),
+//                                no device is named otherwise),
 //                                then runs the loop until the program has
 //                                taken it and nothing is pending
 //   close                        the window's close box

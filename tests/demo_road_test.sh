@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# `make demo` on a machine without a display: scripts/demo reloads the demo database (in
+# the tests' cluster, apart from their databases) and plays the reception road at its
+# simulated station; it must end with status 0 and print what the road left behind.
+# Usage: demo_road_test.sh SOURCE_DIR BUILD_DIR
+set -uo pipefail
+SRC=$1
+BUILD=$2
+export MORVO_VAR_DIR=${MORVO_VAR_DIR:-$SRC/var/test}
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u MORVO_UI -u MORVO_UI_SCRIPT -u MORVO_UI_TRANSCRIPT -u MORVO_SETTINGS \
+  -u PGSERVICEFILE "$SRC/scripts/demo" "$BUILD" 2>&1)
+status=$?
+printf '%s\n' "$out"
+echo "----"
+((status == 0)) || fail "scripts/demo ended with status $status"
+
+has_line() { grep -qxF -- "$1" <<<"$out" || fail "no line \"$1\""; }
+# The rows written: six boxes (four read, two weighed) with their box rows, both
+# products' pallets closed, the header closed by the demo user.
+has_line "boxes: 6 items, 6 box rows"
+has_line "pallets: 2, 2 closed"
+grep -qE '^reception [0-9]+: closed by MORVO_DEMO$' <<<"$out" || fail "the reception is not closed"
+# The labels printed: each box's in the order read or weighed, and each pallet's as its
+# third box closes it (the two kinds go out through separate jobs, so they interleave
+# as the jobs run).
+has_line "== reception: labels printed (8, in $MORVO_VAR_DIR/demo/reception/etiquetas.zpl) =="
+labels=$(sed -n '/^== reception: labels printed/,/^==/{/^  /p}' <<<"$out" | tr -d ' ')
+boxes=$(grep '^CAIXA' <<<"$labels" | paste -sd,)
+pallets=$(grep '^PALLET' <<<"$labels" | paste -sd,)
+expected=CAIXA00000301002,CAIXA00000302002,CAIXA00000303002,CAIXA00000304002,CAIXA00004101001,CAIXA00004102001
+[[ $boxes == "$expected" ]] || fail "box labels $boxes, not $expected"
+[[ $pallets == PALLET1,PALLET2 ]] || fail "pallet labels $pallets, not PALLET1,PALLET2"
+# The closing document reached the webhook service once, with one entry per product.
+[[ $(grep -c '^POST /webhooks/' <<<"$out") -eq 1 ]] || fail "not one POST to the webhook service"
+grep -qF '"itens":[{"codigo_produto":"1010","quantidade":3,"peso":36.225},{"codigo_produto":"1020","quantidade":4,"peso":27.15}]' \
+  <<<"$out" || fail "the document's items"
+# The script was played through: nothing left unused, no failure in the transcript.
+grep -qi 'unused' <<<"$out" && fail "the transcript lists unused script lines"
+
+((failures == 0)) || { echo "$failures failure(s)"; exit 1; }
+echo "ok"
