@@ -28,6 +28,7 @@
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalheEtiquetaRastreabilidade.h"
+#include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
 #include "shipping/testing/carcaca.h"
 #include "shipping/testing/planta.h"
 
@@ -612,6 +613,28 @@ TEST_F(Confirma, SpecialReadsGetTheNetWeightAndAHookRackBoxIsRefused) {
       << testing::PrintToString(mensagens);
   EXPECT_FALSE(f->vLendoPalletTendal);
   Fecha();
+  Exec("DELETE FROM morvo_ven.item_pedido_lote; UPDATE morvo_pcp.lote_entrada SET expedido = 0");
+
+  // Several labels of one weighing: every piece gets the same share of the net weight.
+  mensagens.clear();
+  f = Estacao();
+  SemCarcaca(f);
+  TaraDeUmQuilo(f);
+  data::DataSet& etq = F_ExpedicaoNovoDetalheLeituraEtiqueta->Q_Etq;
+  for (int n = 1; n <= 3; ++n) {
+    etq.Append();
+    etq.FieldByName("ID_ETIQUETA").SetAsInteger(n);
+    etq.FieldByName("CODBAR_ETIQUETA").SetAsString(std::string(10, '0') + std::to_string(n));
+    etq.Post();
+  }
+  f->multiplas_etiquetas = true;
+  f->CodBarra.clear();
+  Oferece(f, 31);
+  F5(f);
+  EXPECT_EQ(Scalar("SELECT string_agg(peso::text, ' ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+            "10.000 10.000 10.000")
+      << testing::PrintToString(mensagens);
+  EXPECT_FALSE(EmTransacao(f));
 }
 
 TEST_F(Confirma, ASessionKilledWhileRecordingLeavesNothingAndTheNextWeighingIsRecorded) {
