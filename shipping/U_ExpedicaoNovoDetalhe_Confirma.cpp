@@ -160,7 +160,7 @@ class ConfirmacaoPesagem {
  private:
   [[noreturn]] void Recusa(RecusaConfirma recusa, const std::function<void()>& antes_de_desfazer = nullptr);
   double Liquido() const { return f_.peso_liquido_estabilizado; }
-  bool Rastreabilidade();
+  void Rastreabilidade();
   void GravaRastreabilidade();
   void GravaSimples();
   void LeituraEspecial();
@@ -300,7 +300,7 @@ bool ConfirmacaoPesagem::Executa() {
 }
 
 // 17.
-bool ConfirmacaoPesagem::Rastreabilidade() {
+void ConfirmacaoPesagem::Rastreabilidade() {
   Estacao& f = f_;
   exige_todas_ = ExigeTodasEtiquetas(f);
   const bool versao2 = VersaoConfirma() == 2;
@@ -315,7 +315,7 @@ bool ConfirmacaoPesagem::Rastreabilidade() {
     f.ValidaEtiquetaCarcaca();
   }
   // 17.3
-  if (!f.etiqueta_lida && !f.LeuProdutoCompostoBalanca && !exige_todas_) return true;
+  if (!f.etiqueta_lida && !f.LeuProdutoCompostoBalanca && !exige_todas_) return;
   // 17.4
   if (versao2 && InteiroDe(f.Q_DetalhesProduto, "PERMITE_TENDAL") == 0 && !ProdutoSemEtiqueta(f) &&
       rtl::Trim(f.CodBarra).empty())
@@ -323,17 +323,16 @@ bool ConfirmacaoPesagem::Rastreabilidade() {
   // 17.5, 17.6
   if ((f.utiliza_quebra_frio == 1 && (!registro || versao2) && f.origemOp == "T") || especial) {
     LeituraEspecial();
-    return true;
+    return;
   }
   // 17.7
   if (!f.numero_caixa_rastreabilidade.empty()) {
     f.gerou_quarteio = true;
     f.ImprimeEtiquetaPesagem("");
-    return true;
+    return;
   }
   // 17.8
   GravaRastreabilidade();
-  return true;
 }
 
 // 19.

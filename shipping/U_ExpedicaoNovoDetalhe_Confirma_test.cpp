@@ -454,7 +454,9 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
     F5(f);
     ASSERT_FALSE(mensagens.empty());
     EXPECT_EQ(mensagens.front(), c.mensagem);
-    if (!vazio) EXPECT_EQ(f->Edit_Carcaca->Text.Get().empty(), c.carcaca);
+    if (!vazio) {
+      EXPECT_EQ(f->Edit_Carcaca->Text.Get().empty(), c.carcaca);
+    }
     EXPECT_EQ(Lotes(), "0");
     EXPECT_EQ(Reservas(), "0");
     EXPECT_FALSE(EmTransacao(f));
