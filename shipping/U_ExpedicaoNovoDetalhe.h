@@ -875,6 +875,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // (the caller takes the line's factory code into it) formatted "000" when
   // the company prints it. Q_ParametroNumeroEtiqueta must be open.
   std::string NumeroCaixaNovo();
+  // The composition children without label of the current item's product,
+  // recorded and booked (peso_liquido_estabilizado is the net weight); they
+  // were there when Q_ComposicaoSemEtiqueta is left open with rows.
   void GravaComposicaoSemEtiqueta();
   void CarregaEnderecoAlmoxarifado(double codigo_almoxarifado);
   // One new box recorded through Q_GravaRastreabilidade: what its caller

@@ -261,6 +261,33 @@ TEST_F(LotePesagem, TheBlockWritesEachKindOfBoxAsItsCaseAsks) {
   }
 }
 
+TEST_F(LotePesagem, TheWeighingFormIsQuarteringUnlessTheCodeIsRseAndTheStationsValuesAreBound) {
+  struct Caso {
+    bool forma_quarteio;
+    std::string codigo;
+    const char* forma;
+  };
+  for (const Caso& c : {Caso{true, "R000000000055511", "Q"}, Caso{true, " RSE ", "P"}, Caso{false, "", "P"}}) {
+    SCOPED_TRACE(c.codigo + (c.forma_quarteio ? " with" : " without"));
+    TF_ExpedicaoNovoDetalhe* f = Mostra();
+    Quarto(f, 3);
+    f->CodBarra = c.codigo;
+    CaixaLote caixa = NovaCaixa("00000000107", 101, 20);
+    caixa.insere_quarteio = true;
+    caixa.forma_quarteio = c.forma_quarteio;
+    ASSERT_TRUE(f->GravaCaixaNova(caixa)) << Mensagens();
+    EXPECT_EQ(Scalar("SELECT forma_pesagem FROM morvo_pcp.quarteio WHERE origem = 'E'"), c.forma);
+    Exec("DELETE FROM morvo_pcp.quarteio");
+    Fecha();
+  }
+  // What every box carries, whoever records it.
+  const std::string lote = Scalar("SELECT max(id_lote_entrada) FROM morvo_pcp.lote_entrada");
+  EXPECT_EQ(Scalar("SELECT concat_ws(':', especie_movimento, tipo_movimento, tipo_embalagem, producao, reimpressao, "
+                   "reprocessamento, quantidade, tara_total, tara_embalagem, tara_caixa, data_producao = current_date, "
+                   "data_impressa = current_date) FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = " + lote),
+            "PED:5:1:1:0:0:2:1.000:0.400:0.600:t:t");
+}
+
 TEST_F(LotePesagem, AllLabelsDemandedMakeHalfRowsPerSideAndLinkOnlyTheLast) {
   TF_ExpedicaoNovoDetalhe* f = Mostra(70015, 131);
   // Six labels of one animal: three pieces of each side.
@@ -551,7 +578,13 @@ class ComposicaoSemEtiqueta : public PecaCarcaca {
 TEST_F(ComposicaoSemEtiqueta, EachChildIsRecordedAndBookedPointingToTheFirstChildsLot) {
   TF_ExpedicaoNovoDetalhe* f = Pesagem();
   f->peso_liquido_estabilizado = 10.0013;
+  // Nothing resolved yet: the line's address and its store.
+  f->codigo_almox = 0;
+  f->id_endereco_almox = 0;
   f->GravaComposicaoSemEtiqueta();
+  EXPECT_EQ(Scalar("SELECT string_agg(DISTINCT codigo_almoxarifado || '/' || id_endereco_almoxarifado, ' ') FROM "
+                   "morvo_pcp.lote_entrada WHERE sequencial_produto BETWEEN 141 AND 144"),
+            "10/1");
   // 50, 30 and 20 % to three decimals; the child with a label of its own is not one of them.
   EXPECT_EQ(Filhos(), "141:5.001:1:primeiro:1 142:3.000:2:primeiro:1 143:2.000:1:primeiro:1") << Mensagens();
   // Each child its own box number, and the station's name on every one.
