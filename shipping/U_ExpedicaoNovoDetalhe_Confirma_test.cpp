@@ -532,11 +532,13 @@ TEST_F(Confirma, ALabelLessProductGetsItsLotAndItsLimitsNotALabel) {
       "WHERE sequencial_produto = 101");
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   SemCarcaca(f);
+  const std::string porta = pasta_ + "/impressora.out";
+  F_ExpedicaoNovo->porta_impressora = porta;
   Oferece(f, 13.345);
   F5(f);
   EXPECT_EQ(Lotes("peso = 12.345 AND sequencial_produto = 101"), "1") << testing::PrintToString(mensagens);
   EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70011 AND l.peso = 12.345"), "1");
-  EXPECT_TRUE(cups.Jobs("etiquetas").empty()) << "no box label for a product without labels";
+  EXPECT_FALSE(std::filesystem::exists(porta)) << "no box label for a product without labels";
   EXPECT_FALSE(EmTransacao(f));
   EXPECT_FALSE(f->B_Confirma->Enabled);
 }
