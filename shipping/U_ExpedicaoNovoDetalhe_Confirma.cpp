@@ -25,22 +25,22 @@ namespace {
 using Estacao = TF_ExpedicaoNovoDetalhe;
 using shipping::RecusaConfirma;
 
-bool TemLinhas(const data::DataSet& d) { return d.Active() && !d.IsEmpty(); }
+bool TemLinhasConfirma(const data::DataSet& d) { return d.Active() && !d.IsEmpty(); }
 
-int InteiroDe(const data::DataSet& d, const char* coluna) {
-  if (!TemLinhas(d)) return 0;
+int InteiroDeConfirma(const data::DataSet& d, const char* coluna) {
+  if (!TemLinhasConfirma(d)) return 0;
   const data::Field* c = d.FindField(coluna);
   return c && !c->IsNull() ? c->AsInteger() : 0;
 }
 
-bool NuloEm(const data::DataSet& d, const char* coluna) {
-  if (!TemLinhas(d)) return true;
+bool NuloEmConfirma(const data::DataSet& d, const char* coluna) {
+  if (!TemLinhasConfirma(d)) return true;
   const data::Field* c = d.FindField(coluna);
   return !c || c->IsNull();
 }
 
-std::string TextoDe(const data::DataSet& d, const char* coluna) {
-  if (!TemLinhas(d)) return "";
+std::string TextoDeConfirma(const data::DataSet& d, const char* coluna) {
+  if (!TemLinhasConfirma(d)) return "";
   const data::Field* c = d.FindField(coluna);
   return c && !c->IsNull() ? c->AsString() : "";
 }
@@ -49,26 +49,26 @@ int VersaoConfirma() { return F_ExpedicaoNovo ? F_ExpedicaoNovo->versao_controle
 
 // The reader kind of the station's parameters.
 std::string TipoLeitorConfirma() {
-  return F_ExpedicaoNovo ? rtl::Trim(TextoDe(F_ExpedicaoNovo->Q_ParametroBalanca, "tipo_leitor")) : "";
+  return F_ExpedicaoNovo ? rtl::Trim(TextoDeConfirma(F_ExpedicaoNovo->Q_ParametroBalanca, "tipo_leitor")) : "";
 }
 
-bool ComecaCom(const std::string& texto, char c) { return !texto.empty() && texto[0] == c; }
+bool ComecaComConfirma(const std::string& texto, char c) { return !texto.empty() && texto[0] == c; }
 
-bool ExigeTodasEtiquetas(const Estacao& f) { return InteiroDe(f.Q_DetalhesProduto, "EXIGE_EXPEDIR_TODAS_ETIQUETAS") == 1; }
-bool ProdutoSemEtiqueta(const Estacao& f) { return InteiroDe(f.Q_DetalhesProduto, "PRODUTO_SEM_ETIQUETA") == 1; }
+bool ExigeTodasEtiquetasConfirma(const Estacao& f) { return InteiroDeConfirma(f.Q_DetalhesProduto, "EXIGE_EXPEDIR_TODAS_ETIQUETAS") == 1; }
+bool ProdutoSemEtiquetaConfirma(const Estacao& f) { return InteiroDeConfirma(f.Q_DetalhesProduto, "PRODUTO_SEM_ETIQUETA") == 1; }
 
-void Foca(ui::WinControl* c) {
+void FocaConfirma(ui::WinControl* c) {
   if (c->CanFocus()) c->SetFocus();
 }
 
 // The carcass field is cleared and focused only at a traceability station
 // whose reader is the keyboard's and whose manual switch stays on, hidden.
-bool LimpaCarcaca(const Estacao& f) {
+bool LimpaCarcacaConfirma(const Estacao& f) {
   return f.panel_rastreabilidade->Visible && f.CheckBoxManual->Checked && !f.CheckBoxManual->Visible &&
          TipoLeitorConfirma() == "L";
 }
 
-void Mensagem(Estacao& f, const std::string& texto, int fonte, bool quebra) {
+void MensagemConfirma(Estacao& f, const std::string& texto, int fonte, bool quebra) {
   if (f.operador.mostra)
     f.operador.mostra(texto, fonte, quebra);
   else
@@ -134,7 +134,7 @@ void TF_ExpedicaoNovoDetalhe::AdicionaEtiquetaRastreabilidade(std::string_view c
 
 void TF_ExpedicaoNovoDetalhe::CarregaDataAbateCarcaca(std::string_view codigo) {
   const std::string texto = rtl::AnsiUpperCase(rtl::Trim(std::string(codigo)));
-  if (!gravarDataabateLoteEntrada || !ComecaCom(texto, 'R')) return;
+  if (!gravarDataabateLoteEntrada || !ComecaComConfirma(texto, 'R')) return;
   const auto etiqueta = shipping::LeEtiquetaRegistroAbate(texto);
   if (!etiqueta) return;
   ConsultaEstacao q("Q_DataAbateCarcaca");
@@ -175,12 +175,12 @@ class ConfirmacaoPesagem {
 
 void ConfirmacaoPesagem::Recusa(RecusaConfirma recusa, const std::function<void()>& antes_de_desfazer) {
   const shipping::RecusaPesagem& r = shipping::Recusa(recusa);
-  Mensagem(f_, shipping::MensagemRecusa(recusa), r.tamanho, r.quebra);
+  MensagemConfirma(f_, shipping::MensagemRecusa(recusa), r.tamanho, r.quebra);
   f_.DesligaArquivoBalanca();
   f_.CodBarra.clear();
-  if (r.campo_carcaca && LimpaCarcaca(f_)) {
+  if (r.campo_carcaca && LimpaCarcacaConfirma(f_)) {
     f_.Edit_Carcaca->Text = "";
-    Foca(f_.Edit_Carcaca);
+    FocaConfirma(f_.Edit_Carcaca);
   }
   if (antes_de_desfazer) antes_de_desfazer();
   f_.FinalizaTransacao(false);
@@ -200,9 +200,9 @@ bool ConfirmacaoPesagem::Executa() {
       f.panel_rastreabilidade->Visible && leitor == "L")
     Recusa(RecusaConfirma::SemCodigo);
   // 3. (A blank code passes here and is refused on the traceability route, 17.4.)
-  if (VersaoConfirma() == 2 && f.CodBarra.empty() && !ProdutoSemEtiqueta(f)) Recusa(RecusaConfirma::SemCodigo);
+  if (VersaoConfirma() == 2 && f.CodBarra.empty() && !ProdutoSemEtiquetaConfirma(f)) Recusa(RecusaConfirma::SemCodigo);
   // 4.
-  if (InteiroDe(f.Q_Parametro_Venda, "DESAB_ESTABILIZACAO_PESAGEM") == 1 && !f.cbPesaAutomatico->Checked) {
+  if (InteiroDeConfirma(f.Q_Parametro_Venda, "DESAB_ESTABILIZACAO_PESAGEM") == 1 && !f.cbPesaAutomatico->Checked) {
     double liquido = 0, bruto = 0;
     const bool le_bruto = rtl::TryStrToFloat(f.Label22->Caption.Get(), bruto);
     if (le_bruto) f.peso_bruto_estabilizado = bruto;
@@ -214,15 +214,15 @@ bool ConfirmacaoPesagem::Executa() {
   // 5.
   if (!f.CodBarra.empty()) f.GeraQuarteioExpedicao(f.CodBarra);
   // 6.
-  if (!ComecaCom(rtl::Trim(f.CodBarra), 'G')) {
+  if (!ComecaComConfirma(rtl::Trim(f.CodBarra), 'G')) {
     data::Query* bruto = nullptr;
     f.LocalizaCodigoBarras(bruto);
     const std::unique_ptr<data::Query> caixa(bruto);
     if (caixa->IsEmpty() && !rtl::Trim(f.CodBarra).empty()) Recusa(RecusaConfirma::CodigoInvalido);
-    f.origemOp = caixa->IsEmpty() ? "" : TextoDe(*caixa, "ORIGEM_OP");
+    f.origemOp = caixa->IsEmpty() ? "" : TextoDeConfirma(*caixa, "ORIGEM_OP");
   }
   // 7.
-  if (NuloEm(f.Q_Parametros, "PRODUCAO")) {
+  if (NuloEmConfirma(f.Q_Parametros, "PRODUCAO")) {
     f.etiqueta_lida = false;
     Recusa(RecusaConfirma::SemMovimentoProducao);
   }
@@ -231,15 +231,15 @@ bool ConfirmacaoPesagem::Executa() {
   // 8.
   if (!f.B_Confirma->Enabled) return false;
   // 9.
-  f.pesandoGancheira = ComecaCom(rtl::Trim(f.CodBarra), 'G');
+  f.pesandoGancheira = ComecaComConfirma(rtl::Trim(f.CodBarra), 'G');
   // 10.
-  if (TextoDe(f.Q_Pedidos, "SITUACAO_SEFAZ_EXPEDICAO") == "B") Recusa(RecusaConfirma::SefazCliente);
-  if (TextoDe(f.Q_Pedidos, "SITUACAO_SEFAZ_REMESSA") == "B") Recusa(RecusaConfirma::SefazRemessa);
-  if (TemLinhas(f.Q_Pedidos) && InteiroDe(f.Q_Pedidos, "FECHADO") == 0) Recusa(RecusaConfirma::PedidoAberto);
+  if (TextoDeConfirma(f.Q_Pedidos, "SITUACAO_SEFAZ_EXPEDICAO") == "B") Recusa(RecusaConfirma::SefazCliente);
+  if (TextoDeConfirma(f.Q_Pedidos, "SITUACAO_SEFAZ_REMESSA") == "B") Recusa(RecusaConfirma::SefazRemessa);
+  if (TemLinhasConfirma(f.Q_Pedidos) && InteiroDeConfirma(f.Q_Pedidos, "FECHADO") == 0) Recusa(RecusaConfirma::PedidoAberto);
   // 11.
   if (f.AdrockDateTimeEdit1->Focused()) {
-    Foca(f.NumEdit3);
-    Foca(f.AdrockDateTimeEdit1);
+    FocaConfirma(f.NumEdit3);
+    FocaConfirma(f.AdrockDateTimeEdit1);
   }
   if (f.gravarDataabateLoteEntrada && f.panel_rastreabilidade->Visible)
     f.CarregaDataAbateCarcaca(f.Edit_Carcaca->Text.Get());
@@ -254,7 +254,7 @@ bool ConfirmacaoPesagem::Executa() {
     if (data.value <= 0)
       Recusa(RecusaConfirma::SemDataProducao, [&f] {
         f.AdrockDateTimeEdit1->SelectAll();
-        Foca(f.AdrockDateTimeEdit1);
+        FocaConfirma(f.AdrockDateTimeEdit1);
       });
   }
   // 13.
@@ -281,7 +281,7 @@ bool ConfirmacaoPesagem::Executa() {
   shipping::CondicoesRota c;
   c.estorno = f.Estorno;
   c.modo_balanca = f.rbEmbarqueBalanca->Checked;
-  c.utiliza_etiqueta_rast = InteiroDe(f.Q_Parametro_Venda, "UTILIZA_ETIQUETA_RAST") == 1;
+  c.utiliza_etiqueta_rast = InteiroDeConfirma(f.Q_Parametro_Venda, "UTILIZA_ETIQUETA_RAST") == 1;
   c.painel_visivel = f.panel_rastreabilidade->Visible;
   c.versao2 = VersaoConfirma() == 2;
   c.confirma_peso = f.v_confirma_peso_expedicao == 1;
@@ -302,11 +302,11 @@ bool ConfirmacaoPesagem::Executa() {
 // 17.
 void ConfirmacaoPesagem::Rastreabilidade() {
   Estacao& f = f_;
-  exige_todas_ = ExigeTodasEtiquetas(f);
+  exige_todas_ = ExigeTodasEtiquetasConfirma(f);
   const bool versao2 = VersaoConfirma() == 2;
-  const bool registro = ComecaCom(rtl::Trim(f.CodBarra), 'R');
+  const bool registro = ComecaComConfirma(rtl::Trim(f.CodBarra), 'R');
   // 17.1
-  if (f.nedtFatorPesagem->Value() > 1) Recusa(RecusaConfirma::FatorAcimaDeUm, [&f] { Foca(f.nedtFatorPesagem); });
+  if (f.nedtFatorPesagem->Value() > 1) Recusa(RecusaConfirma::FatorAcimaDeUm, [&f] { FocaConfirma(f.nedtFatorPesagem); });
   // 17.2
   const bool especial = f.multiplas_etiquetas || f.vLendoPalletTendal || f.pesandoGancheira;
   if (!f.LeuProdutoCompostoBalanca && !exige_todas_ && !especial && !(f.utiliza_quebra_frio == 1 && !registro) &&
@@ -317,7 +317,7 @@ void ConfirmacaoPesagem::Rastreabilidade() {
   // 17.3
   if (!f.etiqueta_lida && !f.LeuProdutoCompostoBalanca && !exige_todas_) return;
   // 17.4
-  if (versao2 && InteiroDe(f.Q_DetalhesProduto, "PERMITE_TENDAL") == 0 && !ProdutoSemEtiqueta(f) &&
+  if (versao2 && InteiroDeConfirma(f.Q_DetalhesProduto, "PERMITE_TENDAL") == 0 && !ProdutoSemEtiquetaConfirma(f) &&
       rtl::Trim(f.CodBarra).empty())
     Recusa(RecusaConfirma::SemCodigoComEtiqueta);
   // 17.5, 17.6
@@ -423,7 +423,7 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
   // 18.4
   f.GravaComposicaoSemEtiqueta();
   // 18.5
-  if (TemLinhas(f.Q_ComposicaoSemEtiqueta)) return;
+  if (TemLinhasConfirma(f.Q_ComposicaoSemEtiqueta)) return;
   if (exige_todas_) {
     std::string ultima;
     if (!LeEtiquetasDoAnimal(ultima)) return;
@@ -443,7 +443,7 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
   std::vector<double> percentuais;
   for (const auto& e : lista) percentuais.push_back(e->percentualComposicao);
   const std::vector<double> pesos = shipping::PartesRastreabilidade(Liquido(), percentuais);
-  const bool sem_etiqueta = ProdutoSemEtiqueta(f);
+  const bool sem_etiqueta = ProdutoSemEtiquetaConfirma(f);
   const bool quarteio = f.CheckBox_LerEtiqueta->Checked || exige_todas_;
   for (size_t i = lista.size(); i-- > 0;) {
     TProdutoGancheira& e = *lista[i];
@@ -467,9 +467,9 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
                                      f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(), pesos[i], f.xquantidade,
                                      f.codigo_almox, f.AdrockDateTimeEdit1->Date());
       if (f.cbImprimeEtiquetaCliente->Checked && f.cbImprimeEtiquetaCliente->Visible)
-        f.ImprimirEtiquetaCliente(TextoDe(f.Q_Pedidos, "CODIGO_CLIENTE"), TextoDe(f.Q_Pedidos, "NOME_FANTASIA"), "1",
+        f.ImprimirEtiquetaCliente(TextoDeConfirma(f.Q_Pedidos, "CODIGO_CLIENTE"), TextoDeConfirma(f.Q_Pedidos, "NOME_FANTASIA"), "1",
                                   f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat(),
-                                  f.AdrockDateTimeEdit1->Date(), TextoDe(f.Q_Itens, "CODIGO_PRODUTO"), e.numeroEtiqueta,
+                                  f.AdrockDateTimeEdit1->Date(), TextoDeConfirma(f.Q_Itens, "CODIGO_PRODUTO"), e.numeroEtiqueta,
                                   f.NumEdit2->Value(), static_cast<int>(caixa.id_lote_entrada), f.NumEdit4->Value());
     } else {
       // The label routine numbers the label with numero_caixa_rastreabilidade
@@ -517,7 +517,7 @@ bool ConfirmacaoPesagem::LeEtiquetasDoAnimal(std::string& ultima) {
 void ConfirmacaoPesagem::GravaSimples() {
   Estacao& f = f_;
   // 20.1
-  if (NuloEm(f.Q_LinhaProducao, "ID_ENDERECO_ALMOXARIFADO")) {
+  if (NuloEmConfirma(f.Q_LinhaProducao, "ID_ENDERECO_ALMOXARIFADO")) {
     f.etiqueta_lida = false;
     Recusa(RecusaConfirma::LinhaSemEndereco);
   }
@@ -525,8 +525,8 @@ void ConfirmacaoPesagem::GravaSimples() {
   f.codigo_almox = 0;
   if (!f.ResolveAlmoxarifado()) Recusa(RecusaConfirma::EnderecoInvalido);
   // 20.2
-  if (NuloEm(f.Q_Parametros, "PRODUCAO")) Recusa(RecusaConfirma::SemMovimentoProducao);
-  if (NuloEm(f.Q_Parametros, "ESTORNO_ENTRADA")) Recusa(RecusaConfirma::SemMovimentoEstorno);
+  if (NuloEmConfirma(f.Q_Parametros, "PRODUCAO")) Recusa(RecusaConfirma::SemMovimentoProducao);
+  if (NuloEmConfirma(f.Q_Parametros, "ESTORNO_ENTRADA")) Recusa(RecusaConfirma::SemMovimentoEstorno);
   f.tipo_movimento_entrada = f.Q_Parametros.FieldByName("PRODUCAO").AsFloat();
   f.tipo_movimento_saida = f.Q_Parametros.FieldByName("ESTORNO_ENTRADA").AsFloat();
   // 20.3
@@ -539,7 +539,7 @@ void ConfirmacaoPesagem::GravaSimples() {
   FimGravacao fim(f, true, recusou_);
   // 20.4
   f.GravaComposicaoSemEtiqueta();
-  if (TemLinhas(f.Q_ComposicaoSemEtiqueta)) return;
+  if (TemLinhasConfirma(f.Q_ComposicaoSemEtiqueta)) return;
   f.numero_caixa_rastreabilidade = f.NumeroCaixaNovo();
   TF_ExpedicaoNovoDetalhe::CaixaNova caixa;
   caixa.numero_caixa = f.numero_caixa_rastreabilidade;
@@ -579,17 +579,17 @@ void TF_ExpedicaoNovoDetalhe::B_ConfirmaClick(ui::Component*) {
       if (fim_gravacao) {
         f.contador = 0;
         f.habilita_botao = 0;
-        if (LimpaCarcaca(f)) {
+        if (LimpaCarcacaConfirma(f)) {
           f.Edit_Carcaca->Text = "";
-          Foca(f.Edit_Carcaca);
+          FocaConfirma(f.Edit_Carcaca);
         }
         if (VersaoConfirma() == 2 && f.EditCodBarra->Enabled) f.EditCodBarra->Text = "";
-        if (f.metodo != "METODO_C" && leitor != "L") Foca(f.NumEdit3);
+        if (f.metodo != "METODO_C" && leitor != "L") FocaConfirma(f.NumEdit3);
       }
       // 23.
       f.B_Confirma->Enabled = false;
       f.LedConfirma->Lit = false;
-      if (InteiroDe(f.Q_Parametro_Venda, "DESAB_ESTABILIZACAO_PESAGEM") == 1 && !f.cbPesaAutomatico->Checked) {
+      if (InteiroDeConfirma(f.Q_Parametro_Venda, "DESAB_ESTABILIZACAO_PESAGEM") == 1 && !f.cbPesaAutomatico->Checked) {
         f.peso_bruto_estabilizado = 0;
         f.peso_liquido_estabilizado = 0;
       }
@@ -605,15 +605,15 @@ void TF_ExpedicaoNovoDetalhe::B_ConfirmaClick(ui::Component*) {
       DesfazGravacao(f);
       if (f.GB_Composicao->Visible) {
         f.MostraProdutoComposicao();
-      } else if (TemLinhas(f.Q_Itens)) {
+      } else if (TemLinhasConfirma(f.Q_Itens)) {
         f.NumEdit3->SetValue(f.Q_Itens.FieldByName("CODIGO_PRODUTO").AsFloat());
         f.NumEdit3Exit(f.NumEdit3);
       }
       if (f.EditCodBarra->CanFocus())
         f.EditCodBarra->SetFocus();
       else
-        Foca(f.Edit_Carcaca);
-      if (TemLinhas(f.Q_ComposicaoSemEtiqueta)) {
+        FocaConfirma(f.Edit_Carcaca);
+      if (TemLinhasConfirma(f.Q_ComposicaoSemEtiqueta)) {
         const rtl::Variant item = f.Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value();
         f.AbreItensPedido();
         f.Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", item);
