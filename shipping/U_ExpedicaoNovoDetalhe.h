@@ -1007,6 +1007,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaJanelasLaterais();
   // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).
   void LigaEtiquetaCliente();
+  // Recording a weighing (U_ExpedicaoNovoDetalhe_Confirma.cpp).
+  void LigaConfirma();
   // Carcass labels and quartering (U_ExpedicaoNovoDetalhe_Carcaca.cpp).
   void LigaCarcaca();
 };
