@@ -281,6 +281,20 @@ TEST_F(OnServer, LimpaClausulaInClearsOneList) {
   EXPECT_EQ(Scalar("SELECT string_agg(chave || ':' || numero, ',') FROM morvo.clausula_in"), "1:3");
 }
 
+// Two stations fill the same key list at once (each reception's justification writes
+// list 1): a session sees, clears and uses only the values it wrote itself.
+TEST_F(OnServer, EachSessionKeepsItsOwnKeyLists) {
+  GravaClausulaIn(1, Variant(int32_t{10}));
+  auto outra = Connect();  // the other station's session
+  outra->Execute("DELETE MORVO.CLAUSULA_IN WHERE CHAVE = 1");
+  outra->Execute("INSERT INTO MORVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 20)");
+  EXPECT_EQ(HostScalar("SELECT string_agg(numero::text, ',') FROM morvo.clausula_in WHERE chave = 1"), "10");
+  const auto lista = outra->Execute("SELECT COUNT(*) N, SUM(NUMERO) S FROM MORVO.CLAUSULA_IN WHERE CHAVE = 1");
+  EXPECT_EQ(lista.Value(0, "S").AsString(), "20");
+  LimpaClausulaIn(1);
+  EXPECT_EQ(outra->Execute("SELECT SUM(NUMERO) S FROM MORVO.CLAUSULA_IN WHERE CHAVE = 1").Value(0, "S").AsString(), "20");
+}
+
 TEST_F(OnServer, BuscaValorAndLeConfiguracao) {
   Exec("INSERT INTO morvo_ven.entidade (id_entidade, nome, ativa) VALUES (1001, 'Boa Compra', 1), (1004, 'Antiga', 0)");
   EXPECT_EQ(BuscaValor("MORVO_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(int32_t{1001})).AsString(), "Boa Compra");

@@ -190,6 +190,16 @@ ALTER TABLE morvo_ven.item_pedido_lote_quarteio_tmp FORCE ROW LEVEL SECURITY;
 CREATE POLICY sessao_propria ON morvo_ven.item_pedido_lote_quarteio_tmp
   USING (sessao = morvo.id_sessao()) WITH CHECK (sessao = morvo.id_sessao());
 
+-- The key lists of MORVO.CLAUSULA_IN are each session's own, like the work table above:
+-- stations filling the same list at once (a reception's justification, the GRF packages
+-- of every detail window, the FIFO campaign's boxes) neither see nor clear each other's.
+ALTER TABLE morvo.clausula_in ADD COLUMN IF NOT EXISTS sessao text DEFAULT morvo.id_sessao() NOT NULL;
+CREATE INDEX IF NOT EXISTS clausula_in_sessao_chave ON morvo.clausula_in (sessao, chave);
+ALTER TABLE morvo.clausula_in ENABLE ROW LEVEL SECURITY;
+ALTER TABLE morvo.clausula_in FORCE ROW LEVEL SECURITY;
+CREATE POLICY sessao_propria ON morvo.clausula_in
+  USING (sessao = morvo.id_sessao()) WITH CHECK (sessao = morvo.id_sessao());
+
 -- The gross weight of a product: its own, else net weight plus its packings.
 CREATE OR REPLACE FUNCTION morvo_ven.peso_bruto_produto(p_sequencial_produto double precision,
                                                         p_quantidade double precision DEFAULT 0)

@@ -100,11 +100,13 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component* owner)
              std::string(kLimites) + " ORDER BY ORDEM, P.ID_PALLET DESC");
   Q_Pallet.AfterScroll = [this](data::DataSet& d) { Q_PalletAfterScroll(d); };
 
+  // The newest open pallet, locked for the caller's recording: another station filling
+  // the same pallet waits for it and then sees the boxes (and the closing) it added.
   NaBase(Q_BuscaPallet,
-         "SELECT NVL(MAX(P.ID_PALLET), 0) ID_PALLET "
+         "SELECT P.ID_PALLET "
          "  FROM MORVO_PCP.PALLET P "
          " WHERE P.SITUACAO = 'I' " +
-             std::string(kLimites));
+             std::string(kLimites) + " ORDER BY P.ID_PALLET DESC FOR UPDATE");
   // Until a search sets them, no reception or return-lot limit.
   Q_BuscaPallet.ParamByName("RECEPCAO").SetAsInteger(0);
   Q_BuscaPallet.ParamByName("DEVOLUCAO").SetAsInteger(0);
@@ -194,7 +196,7 @@ double TF_FramePaletizar::RetornaPallet(double SequencialProduto, double CodigoA
     Q_BuscaPallet.ParamByName("ID_LOTE_DEVOLUCAO").SetAsFloat(0);
   }
   Q_BuscaPallet.Open();
-  const double achado = Q_BuscaPallet.FieldByName("ID_PALLET").AsFloat();
+  const double achado = Q_BuscaPallet.IsEmpty() ? 0 : Q_BuscaPallet.FieldByName("ID_PALLET").AsFloat();
   Q_BuscaPallet.Close();
   if (achado > 0) return achado;
   return NovoPallet(SequencialProduto, CodigoAlmoxarifado, id_recepcao_produto, id_lote_devolucao, "R");

@@ -272,6 +272,34 @@ TEST_F(FramePaletizar, APalletOpenedInsideTheCallersTransactionGoesWithItsRollba
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.pallet"), "0");
 }
 
+// Two docks receiving one truck fill the same pallet. The open pallet a recording chose
+// stays locked until that recording ends, so the other dock's choice waits for it and
+// then sees the pallet as the first left it (closed once full): boxes counted on both
+// sides never take a pallet past its capacity.
+TEST_F(FramePaletizar, TheChosenPalletStaysLockedUntilTheRecordingEnds) {
+  Exec("UPDATE morvo_ven.produto SET quantidade_caixa_pallet = 3");
+  Preparar();
+  data::Database& db = Sessao();
+  const double p = frame->NovoPallet(1, 1, 10, 0, "R");
+  const std::string id = std::to_string(static_cast<long>(p));
+  Caixas(p, 2);
+  const std::string outra_doca = "SELECT id_pallet FROM morvo_pcp.pallet WHERE id_pallet = " + id + " FOR UPDATE NOWAIT";
+
+  db.StartTransaction();
+  EXPECT_EQ(frame->RetornaPallet(1, 1, 10, 0), p);
+  // The other dock's session may not take the row while this recording runs.
+  EXPECT_THROW(Scalar(outra_doca), std::exception);
+  // The third box fills it and the recording closes it.
+  HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, id_pallet) VALUES (90, 1, "
+           "'CX', " + id + ")");
+  HostExec("UPDATE morvo_pcp.pallet SET situacao = 'C' WHERE id_pallet = " + id);
+  db.Commit();
+  EXPECT_EQ(Scalar(outra_doca), id);
+  // The next box, at either dock, goes to a new pallet.
+  EXPECT_GT(frame->RetornaPallet(1, 1, 10, 0), p);
+  EXPECT_EQ(Scalar("SELECT max(n) FROM (SELECT count(*) n FROM morvo_pcp.lote_entrada GROUP BY id_pallet) x"), "3");
+}
+
 }  // namespace
 
 namespace {

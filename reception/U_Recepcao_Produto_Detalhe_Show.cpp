@@ -251,9 +251,14 @@ void TF_Recepcao_Produto_Detalhe::FormClose(ui::Component* sender, ui::CloseActi
   if (ActiveControl() == DBEdit3 && DBEdit4->Enabled()) DBEdit4->SetFocus();
   // The list reads its rows again. A failure reaches the error window but
   // does not keep the window open: the header has been saved or dropped.
+  // Other stations' newer receptions come first: the list stays on this one.
   try {
-    lista_->MainTable.Close();
-    lista_->MainTable.Open();
+    data::Query& lista = lista_->MainTable;
+    const rtl::Variant id =
+        lista.Active() && !lista.IsEmpty() ? lista.FieldByName("ID_RECEPCAO_PRODUTO").Value() : rtl::Variant::Null();
+    lista.Close();
+    lista.Open();
+    if (!id.IsNullOrEmpty()) lista.Locate("ID_RECEPCAO_PRODUTO", id);
   } catch (const std::exception& e) {
     ui::Application::Current().HandleException(this, e);
   }

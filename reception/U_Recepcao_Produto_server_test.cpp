@@ -161,6 +161,38 @@ TEST_F(ListaRecepcao, AReceptionIsEnteredChangedAndDeleted) {
   Fecha(lista);
 }
 
+// Two docks at once: while this station's detail window is open another station
+// saves a newer reception, which comes first when the list is read again at the close.
+// The list stays on the reception this window worked, so what the operator does next
+// (close it, print it) is done to it and not to the other dock's.
+TEST_F(ListaRecepcao, TheListStaysOnItsReceptionWhenAnotherStationAddsOne) {
+  Exec("INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa) VALUES (700, 1)");
+  auto* lista = Abre();
+  std::string propria, outra;
+  driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+    op.Click("B_Novo");
+    ASSERT_EQ(lista->MainTable.RecordCount(), 2);
+    EXPECT_EQ(lista->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsString(), propria);
+    op.Click("B_Sair");
+  });
+  driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
+    propria = lista->MainTable.FieldByName("ID_RECEPCAO_PRODUTO").AsString();
+    op.Type("DBEdit1", "1001");
+    op.Type("dbRomaneio", "700");
+    op.Type("dbAlmoxarifado", "1");
+    // The other station's session: its reception committed before this one is saved.
+    outra = Scalar(
+        "INSERT INTO morvo_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, tipo_recepcao, "
+        "forma_entrada, data_recepcao, origem, impresso) "
+        "SELECT nextval('morvo_ven.sq_recepcao_produto'), 1, id_entidade, 'E', 'L', current_date, 'M', 0 "
+        "FROM morvo_ven.entidade WHERE codigo_entidade = 1001 RETURNING id_recepcao_produto");
+    op.Click("B_Grava");
+  });
+  lista->ShowModal();
+  EXPECT_GT(std::stod(outra), std::stod(propria));
+  Fecha(lista);
+}
+
 TEST_F(ListaRecepcao, ChangeAsksThePasswordOnlyForManualForms) {
   struct Caso {
     const char* forma;

@@ -33,8 +33,8 @@ constexpr const char* kHelp =
     "                          [--printer PORT=FILE] [--webhook LOG] [--feed SCRIPT] -- COMMAND [ARG]...\n"
     "\n"
     "Runs COMMAND with the station's devices simulated here and MORVO_SETTINGS naming FILE,\n"
-    "made anew (mode 0600) from the settings file --from names, less its sections [devices]\n"
-    "and [webhooks], plus those sections for what is simulated:\n"
+    "made anew (mode 0600) from the settings file --from names, less its section [devices]\n"
+    "(and [webhooks] with --webhook), plus those sections for what is simulated:\n"
     "  --serial NAME=PORT  a pseudo-terminal pair: PORT (COM4) maps to its slave side and\n"
     "                      MORVO_UI_DEVICE_<NAME> names its master side (a descriptor the\n"
     "                      command inherits), where a window script's `device NAME TEXT`\n"
@@ -66,8 +66,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The settings file without the sections this tool writes.
-std::string BaseSettings(const std::string& path) {
+// The settings file without the sections this tool writes. Without a webhook service of
+// its own the station keeps the one it is given (several stations share one service).
+std::string BaseSettings(const std::string& path, bool own_webhooks) {
   if (path.empty()) return "";
   std::ifstream in(path);
   if (!in) Die("cannot read " + path);
@@ -78,7 +79,7 @@ std::string BaseSettings(const std::string& path) {
     t.erase(0, t.find_first_not_of(" \t"));
     if (!t.empty() && t[0] == '[') {
       const std::string name = Upper(t.substr(1, t.find(']') - 1));
-      skip = name == "DEVICES" || name == "WEBHOOKS";
+      skip = name == "DEVICES" || (own_webhooks && name == "WEBHOOKS");
     }
     if (!skip) out += line + "\n";
   }
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
     });
     webhooks = "[webhooks]\nCA_BUNDLE=" + webhook->CaFile() + "\n";
   }
-  std::string text = BaseSettings(from);
+  std::string text = BaseSettings(from, !webhook_log.empty());
   if (!text.empty() && text.back() != '\n') text += '\n';
   WritePrivate(settings, text + devices + webhooks);
 
