@@ -773,7 +773,9 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // ---- Label files of the export layouts ----
   double IdiomaLayout(double id_layout);
   void MontaColunaLayout();
-  void ImprimeEtiquetaPesagem(std::string_view numero_caixa);
+  // `numero_do_lote`: the number is a new lot's own (NumeroCaixaNovo) and is
+  // printed as it stands; otherwise a handed-in number is formatted.
+  void ImprimeEtiquetaPesagem(std::string_view numero_caixa, bool numero_do_lote = false);
   void ImprimeEtiquetaCaixaLida();
   void ReimprimeUltimaEtiqueta();
   // The label file every label routine writes and sends

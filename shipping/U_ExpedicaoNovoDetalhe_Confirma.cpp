@@ -476,7 +476,7 @@ void ConfirmacaoPesagem::GravaRastreabilidade() {
       // while the traceability panel shows; the all-labels check of step 16
       // hides it, and without this box's number the label would get a fresh
       // one that no lot has.
-      f.ImprimeEtiquetaPesagem(f.panel_rastreabilidade->Visible ? std::string() : e.numeroEtiqueta);
+      f.ImprimeEtiquetaPesagem(f.panel_rastreabilidade->Visible ? std::string() : e.numeroEtiqueta, true);
     }
   }
   f.vPProdutoGancheira = nullptr;
@@ -552,7 +552,7 @@ void ConfirmacaoPesagem::GravaSimples() {
   caixa.forma_quarteio = f.CheckBox_LerEtiqueta->Checked;
   if (!f.GravaCaixaNova(caixa)) return;
   f.gerou_quarteio = true;
-  f.ImprimeEtiquetaPesagem(f.numero_caixa_rastreabilidade);
+  f.ImprimeEtiquetaPesagem(f.numero_caixa_rastreabilidade, true);
 }
 
 }  // namespace

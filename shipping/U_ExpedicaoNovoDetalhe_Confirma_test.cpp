@@ -304,6 +304,62 @@ TEST_F(Confirma, AutomaticWeighingRecordsOneBoxPerLoad) {
   EXPECT_EQ(Reservas(), "2");
 }
 
+// The box number a weighing draws follows the company's numbering (mask,
+// factory code when printed); the label prints that number as it stands and
+// the box it books is the new lot, whatever the numbering.
+TEST_F(Confirma, TheLabelOfAWeighedBoxCarriesTheLotsOwnNumberAndTheBoxIsBooked) {
+  // The station reads its own bare box numbers of every width it draws, and
+  // the label shows the box number on a line of its own.
+  Exec(
+      "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+      "VALUES (4, 6, 'Caixa de 6'), (5, 9, 'Caixa de 6 com fábrica'), (6, 11, 'Caixa de 8 com fábrica');"
+      "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+      "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES "
+      "(41, 4, 'NUMERO_CAIXA', 1, 6), (51, 5, 'NUMERO_CAIXA', 1, 6), (52, 5, 'CODIGO_FABRICA', 7, 3), "
+      "(61, 6, 'NUMERO_CAIXA', 1, 8), (62, 6, 'CODIGO_FABRICA', 9, 3);"
+      "INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES "
+      "(804, 80, 4);"
+      "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, "
+      "tamanho, conteudo) VALUES (8041, 804, 1, 'F', NULL, 3, 'CX:'), (8042, 804, 2, 'V', NULL, 20, 'NUMERO_CAIXA')");
+  struct Caso {
+    int imprime_empresa;
+    const char* mascara;  // nullptr: none
+    size_t digitos;       // of the lot's number
+  };
+  const Caso casos[] = {
+      {0, "00000000", 8}, {1, "00000000", 11}, {0, "000000", 6},
+      {1, "000000", 9},   {0, nullptr, 8},     {1, nullptr, 11},
+  };
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.imprime_empresa) + " / " + (c.mascara ? c.mascara : "(none)"));
+    Exec("UPDATE morvo_pcp.parametro_numero_etiqueta SET imprime_empresa = " + std::to_string(c.imprime_empresa) +
+         ", formato_numero_caixa = " + (c.mascara ? "'" + std::string(c.mascara) + "'" : std::string("NULL")));
+    mensagens.clear();
+    Oferece(f, 13.345);
+    F5(f);
+    ++n;
+    ASSERT_EQ(Lotes(), std::to_string(n)) << testing::PrintToString(mensagens);
+    const std::string caixa = Scalar(
+        "SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000 ORDER BY id_lote_entrada "
+        "DESC LIMIT 1");
+    EXPECT_EQ(caixa.size(), c.digitos) << caixa;
+    if (c.imprime_empresa == 1) {
+      EXPECT_EQ(caixa.substr(caixa.size() - 3), "001") << "the line's factory code";
+    }
+    const std::string barra = caixa.substr(0, 8) + "001" + "000101" + "0012345" + "3" + Hoje() + "00";
+    const std::string impresso = cups.Printed("etiquetas");
+    EXPECT_NE(impresso.find(barra), std::string::npos) << impresso;
+    EXPECT_NE(impresso.find("CX:" + caixa + "\r\n"), std::string::npos) << impresso;
+    EXPECT_EQ(Reservas("l.numero_caixa = '" + caixa + "' AND l.sequencial_item_pedido = 70011"), "1")
+        << testing::PrintToString(mensagens);
+    EXPECT_TRUE(f->gravou);
+    EXPECT_FALSE(EmTransacao(f));
+  }
+  EXPECT_EQ(Reservas(), std::to_string(n)) << "each weighing booked its own box only";
+}
+
 // ---- Refusals -----------------------------------------------------------------
 
 TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction) {

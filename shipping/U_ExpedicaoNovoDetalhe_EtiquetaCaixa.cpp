@@ -73,7 +73,7 @@ void MostraErroLeitura(const TF_ExpedicaoNovoDetalhe& f, const std::exception& e
 
 }  // namespace
 
-void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaPesagem(std::string_view numero_caixa) {
+void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaPesagem(std::string_view numero_caixa, bool numero_do_lote) {
   if (LendoMultiplasEtiquetas) NumEdit3->SetValue(rtl::StrToFloatDef(vProdutoGancheira, 0));
   imprimiuEtiqueta = false;
   const std::string produto = Codigo(NumEdit3->Value());
@@ -95,11 +95,16 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaPesagem(std::string_view numero_cai
         const bool quarteio = rbEmbarqueBalanca->Checked && rastreia &&
                               (panel_rastreabilidade->Visible || F_ExpedicaoNovo->versao_controle_estoque == 2) &&
                               gerou_quarteio;
-        numero_etiqueta =
-            quarteio ? numero_caixa_rastreabilidade
-                     : NumeroCaixaEtiqueta(numero_caixa.empty()
-                                               ? rtl::FloatToStr(ProximoValorSequencia("MORVO_PCP.SQ_NUMERO_CAIXA"))
-                                               : std::string(numero_caixa));
+        // A new lot's number has the company's mask and factory code
+        // already: formatted again it would name no lot.
+        if (quarteio)
+          numero_etiqueta = numero_caixa_rastreabilidade;
+        else if (numero_do_lote && !numero_caixa.empty())
+          numero_etiqueta = std::string(numero_caixa);
+        else
+          numero_etiqueta = NumeroCaixaEtiqueta(numero_caixa.empty()
+                                                    ? rtl::FloatToStr(ProximoValorSequencia("MORVO_PCP.SQ_NUMERO_CAIXA"))
+                                                    : std::string(numero_caixa));
         const rtl::DateTime data_campo = AdrockDateTimeEdit1->Date();
         const bool data_abate =
             v_dataAbateEtiqueta.value != 0 && !F_ExpedicaoNovo->Q_Parametros.IsEmpty() &&

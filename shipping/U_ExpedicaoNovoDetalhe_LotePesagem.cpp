@@ -264,7 +264,7 @@ void TF_ExpedicaoNovoDetalhe::GravaComposicaoSemEtiqueta() {
     // was booked is this child's alone.
     numero_caixa_rastreabilidade = caixa.numero_caixa;
     v_expediu_quarteio = false;
-    ImprimeEtiquetaPesagem(caixa.numero_caixa);
+    ImprimeEtiquetaPesagem(caixa.numero_caixa, true);
     vNaoImprimirEtiqueta = true;
     B_Confirma->Enabled = true;
     filhos.Next();

@@ -598,6 +598,19 @@ TEST_F(ComposicaoSemEtiqueta, EachChildIsRecordedAndBookedPointingToTheFirstChil
   EXPECT_FALSE(f->Q_ComposicaoSemEtiqueta.IsEmpty()) << "the weighing records nothing more";
 }
 
+// A station without traceability labels: the label routine formats a
+// handed-in number, but a child's is its lot's own already and must stay as
+// it is (the booking does not relabel the box there).
+TEST_F(ComposicaoSemEtiqueta, WithoutTraceabilityLabelsEachChildsLabelCarriesItsLotsNumber) {
+  Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 0");
+  TF_ExpedicaoNovoDetalhe* f = Pesagem();
+  f->panel_rastreabilidade->Visible = false;
+  f->GravaComposicaoSemEtiqueta();
+  EXPECT_EQ(Filhos(), "141:5.000:1:primeiro:1 142:3.000:2:primeiro:1 143:2.000:1:primeiro:1") << Mensagens();
+  EXPECT_EQ(f->numero_etiqueta, Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE sequencial_produto = 143"))
+      << "the last child's label";
+}
+
 TEST_F(ComposicaoSemEtiqueta, TheLoopStopsAtTheFirstChildNotBooked) {
   Exec(
       "CREATE FUNCTION morvo_ven.recusa_caixa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
