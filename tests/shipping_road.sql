@@ -1,0 +1,45 @@
+-- The shipping road's plant, on top of the station's test plant: load list
+-- 900 released for shipping with two orders. Order A (9001) takes stock boxes
+-- of Picanha read by their 40-character labels; order B (9002) takes a
+-- hanging-line product weighed at the station and a carcass side quartered
+-- at shipping. Station ESTACAO-TESTE reads on a serial reader (COM4), weighs
+-- on its serial scale (COM3) and prints its labels on "TSPRN".
+UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM4', porta_impressora_1 = 'TSPRN',
+                                       bits_segundos_leitor = 9600, bits_dados_leitor = 8, bits_parada_leitor = 1,
+                                       paridade_leitor = 'Nenhum', controle_fluxo_leitor = 'Nenhum'
+ WHERE estacao = 'ESTACAO-TESTE';
+
+-- The supervisor closes items, reverses boxes and closes load lists.
+UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 1, permite_estorno_expedicao = 1,
+                                permite_encerrar_romaneio_exp = 1
+ WHERE username = 'MORVO_TESTE';
+
+-- Weights the station accepts.
+UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;
+UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, peso_minimo_expedicao = 0;
+
+INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, local_expedicao, expedido,
+                                id_pesagem)
+  VALUES (900, 1, current_date::timestamp, 'ABC1D23', 'L', 1, 501);
+INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio,
+                              codigo_representante, id_categoria_pedido, situacao, expedido, reentrega,
+                              ordem_carregamento, local_expedicao, fechado) VALUES
+  (9001, 'P-9001', 1, 1001, 900, 1, 1, 'A', 0, 0, 1, 'L', 1),
+  (9002, 'P-9002', 1, 1002, 900, 1, 1, 'A', 0, 0, 2, 'L', 1);
+INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, codigo_produto,
+                                   tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte,
+                                   quantidade_expedido, quantidade_peso, expedido, modo_embarque) VALUES
+  (90011, 9001, 101, '101', 'P', 60, 60, 0, 0, 0, 0, 'L'),
+  (90021, 9002, 103, '103', 'P', 200, 200, 0, 0, 0, 0, 'L');
+
+-- Order A's stock boxes.
+INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,
+                                    quantidade, codigo_almoxarifado, data_producao, data_validade, expedido,
+                                    cancelado) VALUES
+  (21, 1, '00000000021', 101, 20.5, 1, 10, current_date - 2, current_date + 28, 0, 0),
+  (22, 1, '00000000022', 101, 19.8, 1, 10, current_date - 2, current_date + 28, 0, 0),
+  (23, 1, '00000000023', 101, 21.1, 1, 10, current_date - 1, current_date + 29, 0, 0);
+
+-- The taxpayer check runs for every list with orders; these customers are
+-- not looked up at the registry.
+UPDATE morvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0;

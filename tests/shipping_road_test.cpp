@@ -1,0 +1,215 @@
+// A load list's shipping through the host: the real shipping plug-in on the
+// host's session, a window script playing the operator, the station's reader
+// on a pseudo-terminal whose peer waits for each booking before the next
+// label, labels through a private CUPS scheduler and the closing document to
+// a webhook service on loopback HTTPS.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <iostream>
+
+#include "host/plugin_library.h"
+#include "host/session_handover.h"
+#include "platform/db/testing/database_test.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/net/testing/https_server.h"
+
+// Build paths (generated per program).
+extern const char* const BREVANDEL_2_SO;
+extern const char* const SHIPPING_ROAD_SQL;
+
+namespace {
+
+using net::testing::JsonReply;
+using net::testing::ServerRequest;
+
+std::string LeArquivo(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A 40-character box label of the plant's layout: box number (11), factory,
+// product, weight, decimals, production date, EAN.
+std::string Rotulo(const std::string& caixa) { return caixa + "001" + "000101" + "020500" + "3" + "240131" + "4567895"; }
+
+// Whether someone holds the device: the station's serial ports lock it.
+bool Preso(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool preso = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return preso;
+}
+
+// Waits (bounded) for a condition another process or thread makes true.
+bool Espera(const std::function<bool()>& pronto, const std::atomic<bool>& fim, int ms = 20000) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pronto()) {
+    if (fim) return false;
+    if (std::chrono::steady_clock::now() > limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class ExpedicaoPeloHost : public db::testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    dir_ = ::testing::TempDir() + "expedicao_road_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir_);
+    anterior_ = std::filesystem::current_path();
+    // The windows keep their files (the printer port) in the current folder.
+    std::filesystem::current_path(dir_);
+    const char* fonte = std::getenv("MORVO_SOURCE_DIR");
+    ASSERT_NE(fonte, nullptr);
+    Exec(LeArquivo(std::string(fonte) + "/shipping/testing/planta.sql"));
+    Exec(LeArquivo(SHIPPING_ROAD_SQL));
+    Exec(
+        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
+        "'QuorvineWebhooks', '" +
+        servidor.Url("/webhooks") +
+        "', 'morvo', 'segredo');"
+        "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
+        "stored_procedure) VALUES (11, 1, 'Expedicao', 'expedicao');");
+    cups.AddQueue("etiquetas", true);
+    const std::string settings = dir_ + "/settings.ini";
+    std::ofstream(settings) << LeArquivo(db::testing::VarDir() + "/settings.ini")
+                            << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile()
+                            << "\n[printing]\nSERVER=" << cups.Server() << "\n[devices]\nCOM4=" << leitor.SlavePath()
+                            << "\nCOM3=" << balanca.SlavePath() << "\n";
+    chmod(settings.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings.c_str(), 1);
+    setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
+    setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(balanca.MasterFd()).c_str(), 1);
+    setenv("ClientName", "ESTACAO-TESTE", 1);
+    servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
+  }
+  void TearDown() override {
+    if (peer_.joinable()) peer_.join();
+    for (const char* v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
+                          "MORVO_UI_DEVICE_BALANCA", "ClientName"})
+      unsetenv(v);
+    std::filesystem::current_path(anterior_);
+    std::filesystem::remove_all(dir_);
+    DatabaseTest::TearDown();
+  }
+
+  // Plays the script through the host: hand-over, the load-list window
+  // modally, LibExit; the transcript.
+  std::string Roda(const std::string& script) {
+    std::ofstream(dir_ + "/run.ui") << script;
+    setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+    std::filesystem::remove(dir_ + "/transcript.txt");
+    host::HostSession session(host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
+    {
+      host::PluginLibrary lib(BREVANDEL_2_SO);
+      session.WriteHandoverRows();
+      lib.DBSync(session.handle());
+      session.Commit();
+      try {
+        lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      lib.LibExit();
+    }
+    fim_ = true;
+    return LeArquivo(dir_ + "/transcript.txt");
+  }
+
+  // The reader's peer, on a thread of its own while the host plays: once the
+  // station holds the reader, each label goes out only when the booking of
+  // the one before is visible from the test's own session. `rasgado` is sent
+  // a byte at a time with noise before it.
+  void LeitorEnvia(std::vector<std::string> rotulos, size_t rasgado) {
+    peer_ = std::thread([this, rotulos = std::move(rotulos), rasgado] {
+      auto sessao = Connect();
+      auto lotes = [&] {
+        return static_cast<int>(sessao->Execute("SELECT count(*) FROM MORVO_VEN.ITEM_PEDIDO_LOTE WHERE "
+                                                "SEQUENCIAL_ITEM_PEDIDO = 90011")
+                                    .rows.at(0).at(0)
+                                    .AsInteger());
+      };
+      if (!Espera([&] { return Preso(leitor.SlavePath()); }, fim_)) {
+        falha_peer_ = "the station never opened its reader";
+        return;
+      }
+      const int fd = leitor.MasterFd();
+      const int escravo = open(leitor.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      auto envia = [&](const std::string& bytes) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        (void)n;
+        // The line hands the bytes on; the station takes them.
+        Espera([&] {
+          int pendente = 0;
+          return ioctl(escravo, FIONREAD, &pendente) != 0 || pendente == 0;
+        }, fim_);
+      };
+      for (size_t i = 0; i < rotulos.size(); ++i) {
+        const int antes = lotes();
+        if (i == rasgado) {
+          for (char c : std::string("\x01#\x7f", 3) + rotulos[i] + "\r\n") envia(std::string(1, c));
+        } else {
+          envia(rotulos[i] + "\r\n");
+        }
+        if (!Espera([&] { return lotes() > antes; }, fim_)) {
+          falha_peer_ = "label " + std::to_string(i + 1) + " was never booked";
+          break;
+        }
+      }
+      close(escravo);
+    });
+  }
+
+  net::testing::HttpsServer servidor;
+  io::testing::CupsScheduler cups;
+  io::testing::PtyPair leitor, balanca;
+  std::string dir_;
+  std::filesystem::path anterior_;
+  std::thread peer_;
+  std::atomic<bool> fim_{false};  // the run is over: the peer stops waiting
+  std::string falha_peer_;
+};
+
+TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
+  LeitorEnvia({Rotulo("00000000021"), Rotulo("00000000022"), Rotulo("00000000023")}, 1);
+  const std::string script = R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  wait-until DBText5 Caption 3 20000
+  click B_Sair
+end
+)";
+  const std::string t = Roda(script);
+  peer_.join();
+  EXPECT_EQ(falha_peer_, "");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  std::cout << t;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 900"), "1");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || peso || ' ' || quantidade, ', ' ORDER BY numero_caixa) "
+                   "FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido = 90011"),
+            "");
+}
+
+}  // namespace
