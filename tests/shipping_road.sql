@@ -29,7 +29,7 @@ INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
 INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, codigo_produto,
                                    tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte,
                                    quantidade_expedido, quantidade_peso, expedido, modo_embarque) VALUES
-  (90011, 9001, 101, '101', 'P', 60, 60, 0, 0, 0, 0, 'L'),
+  (90011, 9001, 101, '101', 'P', 100, 100, 0, 0, 0, 0, 'L'),
   (90021, 9002, 103, '103', 'P', 200, 200, 0, 0, 0, 0, 'L');
 
 -- Order A's stock boxes.
@@ -43,3 +43,10 @@ INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caix
 -- The taxpayer check runs for every list with orders; these customers are
 -- not looked up at the registry.
 UPDATE morvo_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0;
+
+-- A read box is named by its box number alone once its label is cut.
+INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao)
+  VALUES (60, 11, 'Número da caixa');
+INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+                                                    coluna_relacionada, posicao, qtd_digitos)
+  VALUES (61, 60, 'NUMERO_CAIXA', 1, 11);

@@ -104,8 +104,8 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
   }
   void TearDown() override {
-    if (peer_.joinable()) peer_.join();
-    for (const char* v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
+    FimDoPeer();
+    for (const char* v : {"MORVO_UI_DEVICE_PEER", "MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
                           "MORVO_UI_DEVICE_BALANCA", "ClientName"})
       unsetenv(v);
     std::filesystem::current_path(anterior_);
@@ -132,15 +132,19 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
       }
       lib.LibExit();
     }
-    fim_ = true;
+    FimDoPeer();
     return LeArquivo(dir_ + "/transcript.txt");
   }
 
-  // The reader's peer, on a thread of its own while the host plays: once the
-  // station holds the reader, each label goes out only when the booking of
-  // the one before is visible from the test's own session. `rasgado` is sent
-  // a byte at a time with noise before it.
+  // The reader's peer, on a thread of its own while the host plays. The
+  // station clears its reader's line once a booking is done, so the script
+  // says when it has seen the booking (a byte on the peer's pipe); the peer
+  // then sends the next label only once that booking is visible from the
+  // test's own session too. `rasgado` is sent a byte at a time, each taken
+  // by the station before the next, with noise before it.
   void LeitorEnvia(std::vector<std::string> rotulos, size_t rasgado) {
+    ASSERT_EQ(pipe(sinal_), 0);
+    setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
     peer_ = std::thread([this, rotulos = std::move(rotulos), rasgado] {
       auto sessao = Connect();
       auto lotes = [&] {
@@ -149,35 +153,40 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
                                     .rows.at(0).at(0)
                                     .AsInteger());
       };
-      if (!Espera([&] { return Preso(leitor.SlavePath()); }, fim_)) {
-        falha_peer_ = "the station never opened its reader";
-        return;
-      }
       const int fd = leitor.MasterFd();
       const int escravo = open(leitor.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
       auto envia = [&](const std::string& bytes) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
         (void)n;
-        // The line hands the bytes on; the station takes them.
         Espera([&] {
           int pendente = 0;
           return ioctl(escravo, FIONREAD, &pendente) != 0 || pendente == 0;
         }, fim_);
       };
       for (size_t i = 0; i < rotulos.size(); ++i) {
-        const int antes = lotes();
+        char vez = 0;
+        if (read(sinal_[0], &vez, 1) != 1) break;  // the script's turn is over, or the run
+        const int antes = static_cast<int>(i) + 1;
+        if (!Espera([&] { return lotes() >= antes; }, fim_)) {
+          falha_peer_ = "box " + std::to_string(antes) + " is not booked";
+          break;
+        }
         if (i == rasgado) {
-          for (char c : std::string("\x01#\x7f", 3) + rotulos[i] + "\r\n") envia(std::string(1, c));
+          for (char c : std::string("\0 \0", 3) + rotulos[i] + std::string("\0\0\r\n", 4)) envia(std::string(1, c));
         } else {
           envia(rotulos[i] + "\r\n");
-        }
-        if (!Espera([&] { return lotes() > antes; }, fim_)) {
-          falha_peer_ = "label " + std::to_string(i + 1) + " was never booked";
-          break;
         }
       }
       close(escravo);
     });
+  }
+  void FimDoPeer() {
+    fim_ = true;
+    if (sinal_[1] >= 0) close(sinal_[1]);
+    sinal_[1] = -1;
+    if (peer_.joinable()) peer_.join();
+    if (sinal_[0] >= 0) close(sinal_[0]);
+    sinal_[0] = -1;
   }
 
   net::testing::HttpsServer servidor;
@@ -187,22 +196,27 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   std::filesystem::path anterior_;
   std::thread peer_;
   std::atomic<bool> fim_{false};  // the run is over: the peer stops waiting
+  int sinal_[2] = {-1, -1};       // the script's turns to the peer
   std::string falha_peer_;
 };
 
 TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
-  LeitorEnvia({Rotulo("00000000021"), Rotulo("00000000022"), Rotulo("00000000023")}, 1);
+  LeitorEnvia({Rotulo("00000000022"), Rotulo("00000000023")}, 0);
   const std::string script = R"(form F_ExpedicaoNovo
   click b_contar
   close
 end
 form F_ExpedicaoNovoDetalhe
-  wait-until DBText5 Caption 3 20000
+  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
+  wait-until DBText6 Caption 20,500
+  device peer "1"
+  wait-until DBText6 Caption 40,300
+  device peer "2"
+  wait-until DBText6 Caption 61,400
   click B_Sair
 end
 )";
   const std::string t = Roda(script);
-  peer_.join();
   EXPECT_EQ(falha_peer_, "");
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   std::cout << t;
