@@ -9,18 +9,29 @@ UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM4',
                                        paridade_leitor = 'Nenhum', controle_fluxo_leitor = 'Nenhum'
  WHERE estacao = 'ESTACAO-TESTE';
 
--- The supervisor closes items, reverses boxes and closes load lists.
+-- The operator closes load lists; the supervisor (Rui) closes items and
+-- reverses boxes.
+UPDATE morvo_rh.funcionario SET permite_encerrar_romaneio_exp = 1, permite_estorno_expedicao = 1,
+                                permite_estorno_fech_expedicao = 1, alterar_nota_saida = 1
+ WHERE username = 'MORVO_TESTE';
 UPDATE morvo_rh.funcionario SET encerrar_item_expedicao = 1, permite_estorno_expedicao = 1,
                                 permite_encerrar_romaneio_exp = 1
- WHERE username = 'MORVO_TESTE';
+ WHERE username = 'MORVO_TESTE2';
 
 -- Weights the station accepts.
 UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;
 UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, peso_minimo_expedicao = 0;
 
+-- The load list's header: its sales region and the carrier the closing names.
+INSERT INTO morvo_fin.regiao_venda (sequencial_regiao_venda, nome) VALUES (1, 'Capital');
+INSERT INTO morvo_ven.entidade (id_entidade, nome, ativa) VALUES (950, 'Transportes Rápido Sul Ltda', 1);
+INSERT INTO morvo_ven.transportadora (sequencial_transportadora, razao_social, id_entidade)
+  VALUES (1, 'Transportes Rápido Sul Ltda', 950);
+UPDATE morvo_pec.pesagem SET data_criacao = current_date WHERE id_pesagem = 501;
 INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, local_expedicao, expedido,
-                                id_pesagem)
-  VALUES (900, 1, current_date::timestamp, 'ABC1D23', 'L', 1, 501);
+                                id_pesagem, sequencial_regiao_venda, quantidade_gancho, quantidade_pallet, uf_placa,
+                                marca_veiculo)
+  VALUES (900, 1, current_date::timestamp, 'ABC1D23', 'L', 1, 501, 1, 0, 0, 'SP', 'VOLVO');
 INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio,
                               codigo_representante, id_categoria_pedido, situacao, expedido, reentrega,
                               ordem_carregamento, local_expedicao, fechado) VALUES
@@ -50,3 +61,6 @@ INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo
 INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
                                                     coluna_relacionada, posicao, qtd_digitos)
   VALUES (61, 60, 'NUMERO_CAIXA', 1, 11);
+
+-- The plant's own load lists belong to another day: the list shows this one.
+UPDATE morvo_ven.romaneio SET data = current_date - 400 WHERE sequencial_romaneio IN (700, 701);

@@ -204,7 +204,19 @@ TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
   LeitorEnvia({Rotulo("00000000022"), Rotulo("00000000023")}, 0);
   const std::string script = R"(form F_ExpedicaoNovo
   click b_contar
+  check cbConcluido
+  wait-until B_EncerrarRomaneio Caption "Desfazer Encerramento" 0
+  click b_fechamento
   close
+end
+form F_Login_Aprovacao
+  type Senha )" + Password(kUser) + R"(
+  key Enter
+end
+form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-900
+  type DBEdit2 1
+  click B_Grava
 end
 form F_ExpedicaoNovoDetalhe
   device leitor ")" + Rotulo("00000000021") + R"(\r\n"
@@ -213,7 +225,20 @@ form F_ExpedicaoNovoDetalhe
   wait-until DBText6 Caption 40,300
   device peer "2"
   wait-until DBText6 Caption 61,400
+  click B_Encerra
+  pick-row DBGrid2 1
+  click B_Encerra
   click B_Sair
+end
+form F_Verifica_Senha
+  type Usuario MORVO_TESTE2
+  type Senha )" + Password(kUser2) + R"(
+  click B_OK
+end
+form F_Verifica_Senha
+  type Usuario MORVO_TESTE2
+  type Senha )" + Password(kUser2) + R"(
+  click B_OK
 end
 )";
   const std::string t = Roda(script);
@@ -221,6 +246,25 @@ end
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   std::cout << t;
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 900"), "1");
+  EXPECT_FALSE(Preso(leitor.SlavePath()));
+  EXPECT_FALSE(Preso(balanca.SlavePath()));
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || expedido, ', ' ORDER BY sequencial_item_pedido) "
+                   "FROM morvo_ven.item_pedido WHERE sequencial_pedido IN (9001, 9002)"),
+            "");
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || username || ' ' || descricao, ', ' ORDER BY id_item_pedido_log) "
+                   "FROM morvo_ven.item_pedido_log WHERE sequencial_item_pedido IN (90011, 90021)"),
+            "");
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_pedido || ' ' || expedido, ', ' ORDER BY 1) "
+                   "FROM morvo_ven.pedido WHERE sequencial_romaneio = 900"),
+            "");
+  EXPECT_EQ(Scalar("SELECT numero_lacre FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "L-900");
+  EXPECT_EQ(Scalar("SELECT (data_termino IS NOT NULL) || ' ' || usuario_termino FROM morvo_ven.romaneio_log "
+                   "WHERE sequencial_romaneio = 900"),
+            "true MORVO_TESTE");
+  const std::vector<ServerRequest> pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].method, "POST");
+  std::cout << pedidos[0].body << "\n";
   EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || peso || ' ' || quantidade, ', ' ORDER BY numero_caixa) "
                    "FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido = 90011"),
             "");
