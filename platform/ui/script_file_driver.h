@@ -29,7 +29,8 @@
 //   wait-until NAME PROPERTY TEXT [MS]
 //                                runs the loop (devices, timers) until the
 //                                property of NAME (Caption, Text, Visible,
-//                                Enabled ...) reads TEXT, one word or quoted;
+//                                Enabled, Checked, a data grid's RecordCount
+//                                ...) reads TEXT, one word or quoted;
 //                                past MS of the loop's clock (10000 when not
 //                                given) the run fails with its transcript
 //   note TEXT                    a line in the transcript

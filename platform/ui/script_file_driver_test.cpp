@@ -19,6 +19,9 @@
 #include "platform/ui/serial_port.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/timer.h"
+#include "platform/data/mem_dataset.h"
+#include "platform/ui/db_test_support.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace ui {
@@ -313,10 +316,6 @@ TEST_F(ScriptFileDriverTest, WaitUntilRunsTimersAndDevicesUntilThePropertyReadsT
   status->Caption = "Aguarde";
   auto* timer = New<Timer>(f, "Timer1");
   timer->Interval = 3000;
-  timer->OnTimer = [&](Component*) {
-    timer->Enabled = false;
-    status->Caption = "Balança pronta";
-  };
   auto* port = New<SerialPort>(f, "ComPort1");
   port->Port = "COM7";
   auto* packet = New<DataPacket>(f, "DataPacket1");
@@ -324,12 +323,30 @@ TEST_F(ScriptFileDriverTest, WaitUntilRunsTimersAndDevicesUntilThePropertyReadsT
   packet->SetComPort(port);
   packet->OnPacket = [&](Component*, const std::string& p) { f->E_Nome->Text = p; };
   port->Open();
+  auto* pronta = New<CheckBox>(f, "cbPronta", f);
+  data::MemDataSet linhas;
+  testing::Load(linhas, {{"ID", data::FieldType::Integer}}, {{rtl::Variant(1)}, {rtl::Variant(2)}});
+  data::DataSource fonte;
+  fonte.SetDataSet(&linhas);
+  auto* grade = New<DBGrid>(f, "DBGrid1", f);
+  grade->AddColumn("ID", "Id");
+  grade->SetDataSource(&fonte);
+  timer->OnTimer = [&](Component*) {
+    timer->Enabled = false;
+    status->Caption = "Balança pronta";
+    pronta->Checked = true;
+    linhas.Append();
+    linhas.FieldByName("ID").SetAsInteger(3);
+    linhas.Post();
+  };
   pty.Write("0000000000001\r");
   ScriptFileDriver driver(app,
                           "form F_Teste\n"
                           "  wait-until E_Nome Text 0000000000001 2000\n"
                           "  wait-until L_Status Caption \"Balança pronta\"\n"
                           "  wait-until B_Ok Enabled true 0\n"
+                          "  wait-until cbPronta Checked true 0\n"
+                          "  wait-until DBGrid1 RecordCount 3 0\n"
                           "  click B_Ok\n"
                           "end\n",
                           "script");
@@ -365,6 +382,7 @@ TEST_F(ScriptFileDriverTest, WaitUntilRunsTimersAndDevicesUntilThePropertyReadsT
       EXPECT_NE(what.find("transcript so far:"), std::string::npos) << what;
     }
   }
+  grade->SetDataSource(nullptr);
   f->Free();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
@@ -304,9 +305,20 @@ void Operator::Wait(int64_t ms) {
 namespace {
 std::optional<std::string> ReadTextProperty(const Component& c, std::string_view property) {
   if (auto v = c.GetTextProperty(property)) return v;
+  auto flag = [](bool b) -> std::string { return b ? "true" : "false"; };
+  if (property == "Checked") {
+    if (const auto* box = dynamic_cast<const CheckBox*>(&c)) return flag(box->Checked);
+    if (const auto* radio = dynamic_cast<const RadioButton*>(&c)) return flag(radio->Checked);
+  }
+  if (property == "RecordCount") {
+    if (const auto* grid = dynamic_cast<const DBGrid*>(&c)) {
+      const data::DataSet* rows = grid->DataSource() ? grid->DataSource()->GetDataSet() : nullptr;
+      return std::to_string(rows && rows->Active() ? rows->RecordCount() : 0);
+    }
+  }
   if (const auto* control = dynamic_cast<const Control*>(&c)) {
-    if (property == "Visible") return control->Visible() ? "true" : "false";
-    if (property == "Enabled") return control->Enabled() ? "true" : "false";
+    if (property == "Visible") return flag(control->Visible);
+    if (property == "Enabled") return flag(control->Enabled);
   }
   return std::nullopt;
 }

@@ -81,8 +81,9 @@ class Operator {
   // Runs the loop (descriptors, timers, posted calls) until the component's
   // property reads `text`, for at most ms of the loop's clock; past that it
   // fails with what the property read. The property is one its
-  // GetTextProperty gives (Caption, Text, Hint ...) or, for a control,
-  // Visible or Enabled ("true"/"false"); a component that is gone reads "".
+  // GetTextProperty gives (Caption, Text, Hint ...), or Visible, Enabled or
+  // Checked ("true"/"false"), or a data grid's RecordCount (its dataset's
+  // rows, "0" when closed); a component that is gone reads "".
   void WaitUntil(std::string_view name, std::string_view property, std::string_view text, int64_t ms);
   void Note(std::string_view text);
 
