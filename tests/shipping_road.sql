@@ -64,3 +64,7 @@ INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_bar
 
 -- The plant's own load lists belong to another day: the list shows this one.
 UPDATE morvo_ven.romaneio SET data = current_date - 400 WHERE sequencial_romaneio IN (700, 701);
+
+-- Why a shipped box comes back.
+INSERT INTO morvo_ven.motivo_estorno_expedicao (id_motivo_estorno_expedicao, descricao, ativo)
+  VALUES (1, 'Caixa avariada', 1);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -166,6 +167,7 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
       for (size_t i = 0; i < rotulos.size(); ++i) {
         char vez = 0;
         if (read(sinal_[0], &vez, 1) != 1) break;  // the script's turn is over, or the run
+        if (i == 0) leitor_aberto_ = Preso(leitor.SlavePath());
         const int antes = static_cast<int>(i) + 1;
         if (!Espera([&] { return lotes() >= antes; }, fim_)) {
           falha_peer_ = "box " + std::to_string(antes) + " is not booked";
@@ -198,27 +200,31 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   std::atomic<bool> fim_{false};  // the run is over: the peer stops waiting
   int sinal_[2] = {-1, -1};       // the script's turns to the peer
   std::string falha_peer_;
+  std::atomic<bool> leitor_aberto_{false};
 };
 
 TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
+  const std::string senha = Password(kUser), supervisor = Password(kUser2);
+  auto verifica = [](const std::string& senha) {
+    return "form F_Verifica_Senha\n  type Usuario MORVO_TESTE2\n  type Senha " + senha + "\n  click B_OK\nend\n";
+  };
+  const std::string aprova = "form F_Login_Aprovacao\n  type Senha " + senha + "\n  key Enter\nend\n";
+
+  // The shipping: three boxes read for order A (the second torn, each sent
+  // by the peer once the one before is booked), both items closed by the
+  // supervisor, the station left, the closing with its header.
   LeitorEnvia({Rotulo("00000000022"), Rotulo("00000000023")}, 0);
-  const std::string script = R"(form F_ExpedicaoNovo
+  std::string t = Roda(R"(form F_ExpedicaoNovo
+  wait-until DBGrid1 RecordCount 1 0
   click b_contar
   check cbConcluido
   wait-until B_EncerrarRomaneio Caption "Desfazer Encerramento" 0
   click b_fechamento
+  wait-until DBGrid1 RecordCount 0 0
   close
 end
-form F_Login_Aprovacao
-  type Senha )" + Password(kUser) + R"(
-  key Enter
-end
-form F_ExpedicaoNovoRomaneioDetalhe
-  type DBEdit6 L-900
-  type DBEdit2 1
-  click B_Grava
-end
 form F_ExpedicaoNovoDetalhe
+  wait-until rbEmbarqueLeitor Checked true 0
   device leitor ")" + Rotulo("00000000021") + R"(\r\n"
   wait-until DBText6 Caption 20,500
   device peer "1"
@@ -230,44 +236,105 @@ form F_ExpedicaoNovoDetalhe
   click B_Encerra
   click B_Sair
 end
-form F_Verifica_Senha
-  type Usuario MORVO_TESTE2
-  type Senha )" + Password(kUser2) + R"(
-  click B_OK
+)" + verifica(supervisor) + verifica(supervisor) + aprova + R"(form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-900
+  type DBEdit2 1
+  click B_Grava
 end
-form F_Verifica_Senha
-  type Usuario MORVO_TESTE2
-  type Senha )" + Password(kUser2) + R"(
-  click B_OK
-end
-)";
-  const std::string t = Roda(script);
+)");
   EXPECT_EQ(falha_peer_, "");
+  EXPECT_TRUE(leitor_aberto_) << "the reader was not open while the station read";
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
-  std::cout << t;
-  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 900"), "1");
   EXPECT_FALSE(Preso(leitor.SlavePath()));
   EXPECT_FALSE(Preso(balanca.SlavePath()));
-  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || expedido, ', ' ORDER BY sequencial_item_pedido) "
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 900"), "1");
+  EXPECT_EQ(Scalar("SELECT string_agg(l.numero_caixa || ' ' || l.peso || ' ' || l.quantidade || ' ' || "
+                   "l.sequencial_item_pedido || ' ' || coalesce(l.nome_terminal, '-'), ', ' ORDER BY l.numero_caixa) "
+                   "FROM morvo_ven.item_pedido_lote l"),
+            "00000000021 20.500 1.000 90011 ESTACAO-TESTE, 00000000022 19.800 1.000 90011 ESTACAO-TESTE, "
+            "00000000023 21.100 1.000 90011 ESTACAO-TESTE");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_lote_entrada || ' ' || expedido, ', ' ORDER BY 1) FROM morvo_pcp.lote_entrada "
+                   "WHERE id_lote_entrada IN (21, 22, 23)"),
+            "21 1, 22 1, 23 1");
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || expedido, ', ' ORDER BY 1) "
                    "FROM morvo_ven.item_pedido WHERE sequencial_pedido IN (9001, 9002)"),
-            "");
-  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || username || ' ' || descricao, ', ' ORDER BY id_item_pedido_log) "
-                   "FROM morvo_ven.item_pedido_log WHERE sequencial_item_pedido IN (90011, 90021)"),
-            "");
-  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_pedido || ' ' || expedido, ', ' ORDER BY 1) "
-                   "FROM morvo_ven.pedido WHERE sequencial_romaneio = 900"),
-            "");
+            "90011 1, 90021 1");
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || username || ' ' || descricao, ', ' "
+                   "ORDER BY id_item_pedido_log) FROM morvo_ven.item_pedido_log"),
+            "90011 MORVO_TESTE2 (ENCERRAMENTO) - PRODUTO : 101 - PEDIDO : P-9001, "
+            "90011 MORVO_TESTE (ENCERRAMENTO) - PRODUTO : 101 - PEDIDO : P-9001, "
+            "90021 MORVO_TESTE2 (ENCERRAMENTO) - PRODUTO : 103 - PEDIDO : P-9002, "
+            "90021 MORVO_TESTE (ENCERRAMENTO) - PRODUTO : 103 - PEDIDO : P-9002");
   EXPECT_EQ(Scalar("SELECT numero_lacre FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "L-900");
   EXPECT_EQ(Scalar("SELECT (data_termino IS NOT NULL) || ' ' || usuario_termino FROM morvo_ven.romaneio_log "
                    "WHERE sequencial_romaneio = 900"),
             "true MORVO_TESTE");
-  const std::vector<ServerRequest> pedidos = servidor.Requests();
+  std::vector<ServerRequest> pedidos = servidor.Requests();
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0].method, "POST");
-  std::cout << pedidos[0].body << "\n";
-  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || peso || ' ' || quantidade, ', ' ORDER BY numero_caixa) "
-                   "FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido = 90011"),
-            "");
+  const auto fechado = nlohmann::ordered_json::parse(pedidos[0].body);
+  EXPECT_EQ(fechado["operacao"], "insert");
+  EXPECT_EQ(fechado["id_integracao"], 900);
+  // Each order named, each item's quantity and weight the sums of its lots.
+  std::string itens;
+  for (const auto& pedido : fechado["dados"]["pedidos"])
+    for (const auto& item : pedido["itens"])
+      itens += std::to_string(pedido["numero_pedido"].get<int>()) + ":" + item["quantidade"].dump() + "/" +
+               item["peso"].dump() + " ";
+  EXPECT_EQ(itens, "9001:3/61.4 9002:0/0 ");
+  EXPECT_EQ(Scalar("SELECT string_agg(p.sequencial_pedido || ':' || count_l || '/' || trim_scale(peso_l), ' ' "
+                   "ORDER BY p.sequencial_pedido) || ' ' FROM morvo_ven.pedido p "
+                   "CROSS JOIN LATERAL (SELECT count(l.*) count_l, coalesce(sum(l.peso), 0) peso_l "
+                   "FROM morvo_ven.item_pedido i LEFT JOIN morvo_ven.item_pedido_lote l "
+                   "ON l.sequencial_item_pedido = i.sequencial_item_pedido "
+                   "WHERE i.sequencial_pedido = p.sequencial_pedido) s WHERE p.sequencial_romaneio = 900"),
+            itens);
+
+  // The reversal of the closing: the list shows the load list again; a
+  // second start logs nothing new; the station's reversal mode takes one
+  // box back with its motive and goes back to shipping.
+  t = Roda(R"(form F_ExpedicaoNovo
+  check cbConcluido
+  wait-until DBGrid1 RecordCount 0 0
+  click B_EstornarFechamento
+  message yes confirmation "Deseja estornar o fechamento do Romaneio Selecionado? "
+  wait-until DBGrid1 RecordCount 1 0
+  click b_contar
+  close
+end
+)" + aprova + R"(form F_PesquisaGlobal2
+  click B_OK
+end
+form F_ExpedicaoNovoDetalhe
+  click B_Processo
+  message yes warning "Deseja realmente passar para o modo \"ESTORNO\" ?"
+  wait-until B_Processo Caption E&xpedir 0
+  device leitor ")" + Rotulo("00000000023") + R"(\r\n"
+  wait-until B_Processo Caption E&stornar
+  click B_Sair
+end
+)" + verifica(supervisor) + R"(form F_ExpedicaoNovoDetalheQtdeEstorno
+  type edtQuantidadeEstorno 1
+  click SpeedButton2
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  std::cout << t;
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "-");
+  EXPECT_EQ(Scalar("SELECT count(*) || ' ' || bool_and(data_desfazer_termino IS NOT NULL) FROM morvo_ven.romaneio_log "
+                   "WHERE sequencial_romaneio = 900"),
+            "1 true");
+  pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 2u);
+  const auto estornado = nlohmann::ordered_json::parse(pedidos[1].body);
+  EXPECT_EQ(estornado["operacao"], "delete");
+  EXPECT_EQ(estornado["dados"], fechado["dados"]);
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || usuario || ' ' || quantidade || ' ' || "
+                   "id_motivo_estorno_expedicao, ', ') FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000000023 MORVO_TESTE2 1.000 1");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ', ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+            "00000000021, 00000000022");
+  EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 90011"), "0");
 }
 
 }  // namespace
