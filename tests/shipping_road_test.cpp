@@ -33,6 +33,7 @@
 // Build paths (generated per program).
 extern const char* const BREVANDEL_2_SO;
 extern const char* const SHIPPING_ROAD_SQL;
+extern const char* const SHIPPING_ROAD_TRANSCRIPT;
 
 namespace {
 
@@ -49,6 +50,21 @@ std::string LeArquivo(const std::string& path) {
 // A 40-character box label of the plant's layout: box number (11), factory,
 // product, weight, decimals, production date, EAN.
 std::string Rotulo(const std::string& caixa) { return caixa + "001" + "000101" + "020500" + "3" + "240131" + "4567895"; }
+
+// The transcript with each typed password's stars cut to four.
+std::string Mascarado(const std::string& t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '*' && i > 0 && t[i - 1] == '"') {
+      size_t fim = t.find_first_not_of('*', i);
+      out += "****";
+      i = (fim == std::string::npos ? t.size() : fim) - 1;
+      continue;
+    }
+    out += t[i];
+  }
+  return out;
+}
 
 // Whether someone holds the device: the station's serial ports lock it.
 bool Preso(const std::string& device) {
@@ -245,6 +261,7 @@ end
   EXPECT_EQ(falha_peer_, "");
   EXPECT_TRUE(leitor_aberto_) << "the reader was not open while the station read";
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  std::string transcricao = t;
   EXPECT_FALSE(Preso(leitor.SlavePath()));
   EXPECT_FALSE(Preso(balanca.SlavePath()));
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 900"), "1");
@@ -319,7 +336,10 @@ end
 end
 )");
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
-  std::cout << t;
+  transcricao += t;
+  // What the operator saw and did, as stored (typed passwords masked to one
+  // length, whatever the cluster's are).
+  EXPECT_EQ(Mascarado(transcricao), LeArquivo(SHIPPING_ROAD_TRANSCRIPT));
   EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "-");
   EXPECT_EQ(Scalar("SELECT count(*) || ' ' || bool_and(data_desfazer_termino IS NOT NULL) FROM morvo_ven.romaneio_log "
                    "WHERE sequencial_romaneio = 900"),
@@ -335,6 +355,47 @@ end
   EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ', ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
             "00000000021, 00000000022");
   EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 90011"), "0");
+}
+
+// The webhook service fails the closing: the operator sees its answer, the
+// load list keeps no seal and the header window stays open with what was
+// typed in it.
+TEST_F(ExpedicaoPeloHost, AWebhookFailureLeavesTheHeaderOpenAndNoSeal) {
+  Exec(
+      "UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_pedido IN (9001, 9002);"
+      "INSERT INTO morvo_ven.romaneio_log (id_romaneio_log, sequencial_romaneio, data_inicio, usuario_inicio) "
+      "VALUES (1, 900, current_date, 'MORVO_TESTE')");
+  servidor.SetHandler(
+      [](const ServerRequest&) { return net::testing::ServerReply{500, "", {}, "Serviço indisponível"}; });
+  const std::string t = Roda(R"(form F_ExpedicaoNovo
+  check cbConcluido
+  click b_fechamento
+  wait-until DBGrid1 RecordCount 1 0
+  close
+end
+form F_Login_Aprovacao
+  type Senha )" + Password(kUser) + R"(
+  key Enter
+end
+form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-901
+  type DBEdit2 1
+  click B_Grava
+  wait-until DBEdit6 Text L-901 0
+  wait-until DBEdit2 Text 1 0
+  click B_Sair
+  message no confirmation "Dados alterados. Deseja gravar o registro?"
+end
+form F_Erro
+  wait-until Memo1 Text "Erro ao comunicar com o WebHooks \rServiço indisponível" 0
+  close
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "-");
+  const std::vector<ServerRequest> pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(nlohmann::ordered_json::parse(pedidos[0].body)["operacao"], "insert");
 }
 
 }  // namespace
