@@ -347,6 +347,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaArquivoArmazem();
   LigaJanelasLaterais();
   LigaEtiquetaCliente();
+  LigaConfirma();
   LigaCarcaca();
 }
 

@@ -867,9 +867,48 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   int ValidaBloqueioProducao(std::string_view numero_caixa);
 
   // ---- Entry lots of a weighing ----
+  // (U_ExpedicaoNovoDetalhe_LotePesagem.cpp)
+  // Q_ParametroNumeroEtiqueta re-opened for the load list's company.
+  void AbreParametroNumeroEtiqueta();
+  // A new box number: the next value of MORVO_PCP.SQ_NUMERO_CAIXA in the
+  // company's mask ("00000000" when empty), followed by `vEmpresaEtiqueta`
+  // (the caller takes the line's factory code into it) formatted "000" when
+  // the company prints it. Q_ParametroNumeroEtiqueta must be open.
   std::string NumeroCaixaNovo();
+  // The composition children without label of the current item's product,
+  // recorded and booked (peso_liquido_estabilizado is the net weight); they
+  // were there when Q_ComposicaoSemEtiqueta is left open with rows.
   void GravaComposicaoSemEtiqueta();
   void CarregaEnderecoAlmoxarifado(double codigo_almoxarifado);
+  // One new box recorded through Q_GravaRastreabilidade: what its caller
+  // decides. Everything else is bound from the window on every execution
+  // (warehouse, dates and quartering-layout rules, tares, carcass values,
+  // line, SIF, terminal), none kept from an earlier box.
+  struct CaixaNova {
+    std::string numero_caixa;
+    double sequencial_produto = 0;
+    double peso = 0;
+    double quantidade = 1;         // the quantity field; 1 for a carcass piece
+    double tara_total = 0;         // tara_produto; 0 for a carcass piece
+    double sequencial_pedido = 0;  // 0: the current order
+    bool composto = false;         // the composite box read (V_... fields) is cancelled
+    bool insere_quarteio = false;  // one quartering row of origin "E", ID_QUARTEIO drawn
+    bool forma_quarteio = false;   // forma_pesagem "Q" unless the trimmed CodBarra is "RSE", else "P"
+    double id_lote_anterior = 0;   // without a composite box: the lot it points back to (0: none)
+    // In: 0 draws one from MORVO_PCP.SQ_LOTE_ENTRADA. Out: the lot written.
+    double id_lote_entrada = 0;
+    double id_quarteio = 0;  // out: the quartering row's id (0: none)
+  };
+  // False when the quartering layout is inactive: its message (10), the
+  // weight-file switch off, CodBarra cleared, `etiqueta_lida` and `gravou`
+  // false, nothing written; the caller ends its recording. A database error
+  // propagates (the block leaves none of its rows).
+  bool GravaCaixaNova(CaixaNova& caixa);
+  // The box's store before its recording: `id_endereco_almox` 0 takes the
+  // line's address (when it has one); `codigo_almox` 0 takes that address's
+  // store. False when the address has no store (nothing shown: the caller
+  // refuses with "Endereço do Almoxarifado Inválido!!").
+  bool ResolveAlmoxarifado();
 
   // ---- Closing an order item; reversal mode ----
   void B_EncerraClick(ui::Component* sender);
@@ -968,6 +1007,8 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void LigaJanelasLaterais();
   // Customer labels (U_ExpedicaoNovoDetalhe_EtiquetaCliente.cpp).
   void LigaEtiquetaCliente();
+  // Recording a weighing (U_ExpedicaoNovoDetalhe_Confirma.cpp).
+  void LigaConfirma();
   // Carcass labels and quartering (U_ExpedicaoNovoDetalhe_Carcaca.cpp).
   void LigaCarcaca();
 };

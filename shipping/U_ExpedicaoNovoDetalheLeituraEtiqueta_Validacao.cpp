@@ -209,7 +209,7 @@ bool TF_ExpedicaoNovoDetalheLeituraEtiqueta::ValidaEtiquetaRastreabilidade(std::
     MostraMensagemExpedicao("É necessário informar o Endereço do Almoxarifado na Linha de Produção!!", 12);
     return false;
   }
-  ConsultaEstacao endereco("Q_enderecoAlmoxarifado");
+  ConsultaEstacao endereco("Q_AlmoxarifadoEndereco");
   endereco.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsFloat(linha.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsFloat());
   endereco.Open();
   if (endereco.IsEmpty()) {

@@ -70,8 +70,7 @@ bool MovimentosAlmoxarifado(F& f) {
     return false;
   }
   f.id_endereco_almox = linha.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsInteger();
-  data::Query& endereco = f.Q_enderecoAlmoxarifado;
-  endereco.Close();
+  ConsultaEstacao endereco("Q_AlmoxarifadoEndereco");
   endereco.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsInteger(f.id_endereco_almox);
   endereco.Open();
   if (endereco.IsEmpty()) {

@@ -21,7 +21,7 @@ using F = TF_ExpedicaoNovoDetalhe;
 
 int VersaoEstoqueQuarteio() { return F_ExpedicaoNovo ? F_ExpedicaoNovo->versao_controle_estoque : 1; }
 
-void LimpaCodigos(F& f) {
+void LimpaCodigosQuarteio(F& f) {
   f.EditCodBarra->Text = "";
   f.Edit_Carcaca->Text = "";
 }
@@ -31,25 +31,25 @@ void LimpaCodigos(F& f) {
 bool RecusaQuarteio(F& f, const std::string& texto, int fonte, bool limpa) {
   Diz(f, texto, fonte, true);
   Desliga(f);
-  if (limpa) LimpaCodigos(f);
+  if (limpa) LimpaCodigosQuarteio(f);
   f.FinalizaTransacao(false);
   return false;
 }
 
 // The product query's own text comes back on every way out of the choice,
 // which borrows it for the search over substitutes.
-struct TextoOriginal {
+struct TextoProdutoQuarteio {
   data::Query& q;
   std::string texto;
-  explicit TextoOriginal(data::Query& consulta) : q(consulta), texto(consulta.SQL().Text()) {}
-  ~TextoOriginal() {
+  explicit TextoProdutoQuarteio(data::Query& consulta) : q(consulta), texto(consulta.SQL().Text()) {}
+  ~TextoProdutoQuarteio() {
     if (q.SQL().Text() == texto) return;
     q.Close();
     q.SQL().SetText(texto);
   }
 };
 
-void Nulo(data::Param& p, data::FieldType tipo) {
+void NuloQuarteio(data::Param& p, data::FieldType tipo) {
   p.SetDataType(tipo);
   p.Clear();
 }
@@ -71,7 +71,7 @@ std::string TF_ExpedicaoNovoDetalhe::GerarQuarteioExpedicaoObterProdutoPedido(st
 
 bool TF_ExpedicaoNovoDetalhe::ValidaQuarteioExpedicao(std::string_view codigo, std::string_view produto_item,
                                                       double& produto) {
-  TextoOriginal original(Q_ProdutoQuarteio);
+  TextoProdutoQuarteio original(Q_ProdutoQuarteio);
   // 1.
   if (v_confirma_peso_expedicao != 1 && VersaoEstoqueQuarteio() == 2) {
     etiqueta_lida = false;
@@ -214,17 +214,17 @@ void TF_ExpedicaoNovoDetalhe::GeraQuarteioExpedicao(std::string& codigo) {
   // 3. The line's warehouse; a slaughter for another firm goes to its owner's.
   if (Tem(Q_LinhaProducao) && !Q_LinhaProducao.FieldByName("ID_ENDERECO_ALMOXARIFADO").IsNull())
     id_endereco_almox = Q_LinhaProducao.FieldByName("ID_ENDERECO_ALMOXARIFADO").AsInteger();
-  Q_enderecoAlmoxarifado.Close();
-  Q_enderecoAlmoxarifado.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsInteger(id_endereco_almox);
-  Q_enderecoAlmoxarifado.Open();
-  if (Q_enderecoAlmoxarifado.IsEmpty()) {
+  ConsultaEstacao endereco("Q_AlmoxarifadoEndereco");
+  endereco.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsInteger(id_endereco_almox);
+  endereco.Open();
+  if (endereco.IsEmpty()) {
     etiqueta_lida = false;
     Diz(*this, "Endereço do Almoxarifado Inválido!!", 20);
     etapas::Desliga(*this);
     FinalizaTransacao(false);
     return;
   }
-  codigo_almox = Q_enderecoAlmoxarifado.FieldByName("CODIGO_ALMOXARIFADO").AsInteger();
+  codigo_almox = endereco.FieldByName("CODIGO_ALMOXARIFADO").AsInteger();
   const auto lida = shipping::LeEtiquetaRegistroAbate(codigo);
   if (!lida) return;
   {
@@ -266,23 +266,23 @@ void TF_ExpedicaoNovoDetalhe::GeraQuarteioExpedicao(std::string& codigo) {
     q.ParamByName("CODIGO_ALMOXARIFADO").SetAsInteger(codigo_almox);
     q.ParamByName("ID_ENDERECO_ALMOXARIFADO").SetAsInteger(id_endereco_almox);
     q.ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(produto);
-    Nulo(q.ParamByName("ID_ITEM_RECEPCAO_PRODUTO"), data::FieldType::Float);
+    NuloQuarteio(q.ParamByName("ID_ITEM_RECEPCAO_PRODUTO"), data::FieldType::Float);
     q.ParamByName("ID_CARCACA_PESAGEM").SetValue(Tem(abate) ? abate.FieldByName("ID_CARCACA_PESAGEM").Value()
                                                             : rtl::Variant::Null());
     q.ParamByName("ID_REGISTRO_ABATE").SetAsFloat(id_registro_abate);
     q.ParamByName("BANDA").SetAsInteger(banda);
-    Nulo(q.ParamByName("HISTORICO_ESTOQUE"), data::FieldType::String);
-    Nulo(q.ParamByName("ID_LOTE_SAIDA"), data::FieldType::Float);
+    NuloQuarteio(q.ParamByName("HISTORICO_ESTOQUE"), data::FieldType::String);
+    NuloQuarteio(q.ParamByName("ID_LOTE_SAIDA"), data::FieldType::Float);
     if (Tem(abate) && !abate.FieldByName("DATA_ABATE").IsNull())
       q.ParamByName("DATA_ABATE").SetAsDateTime(data_abate);
     else
-      Nulo(q.ParamByName("DATA_ABATE"), data::FieldType::DateTime);
+      NuloQuarteio(q.ParamByName("DATA_ABATE"), data::FieldType::DateTime);
     q.ParamByName("ID_TABELA_PCP").SetValue(Tem(Q_TabelaPCP) ? Q_TabelaPCP.FieldByName("ID_TABELA_PCP").Value()
                                                              : rtl::Variant::Null());
-    Nulo(q.ParamByName("ID_PARAMETRO_LOTE"), data::FieldType::Float);
-    Nulo(q.ParamByName("ID_ITEM_TABELA_PCP"), data::FieldType::Float);
-    Nulo(q.ParamByName("ID_GANCHEIRA"), data::FieldType::Float);
-    Nulo(q.ParamByName("QUANTIDADE_GANCHEIRA"), data::FieldType::Float);
+    NuloQuarteio(q.ParamByName("ID_PARAMETRO_LOTE"), data::FieldType::Float);
+    NuloQuarteio(q.ParamByName("ID_ITEM_TABELA_PCP"), data::FieldType::Float);
+    NuloQuarteio(q.ParamByName("ID_GANCHEIRA"), data::FieldType::Float);
+    NuloQuarteio(q.ParamByName("QUANTIDADE_GANCHEIRA"), data::FieldType::Float);
     q.ParamByName("PESO").SetAsFloat(peso_liquido_estabilizado);
     q.ParamByName("TARA").SetAsFloat(0);
     q.ParamByName("ID_LINHA_PRODUCAO").SetValue(DBLookupLinhaProducao->KeyValue());
@@ -306,10 +306,10 @@ void TF_ExpedicaoNovoDetalhe::GeraQuarteioExpedicao(std::string& codigo) {
                               ? 0
                               : IdiomaLayout(Numero(Q_Parametros, "LAYOUT_QUARTEIO"));
     if (idioma == 0)
-      Nulo(q.ParamByName("ID_IDIOMA"), data::FieldType::Float);
+      NuloQuarteio(q.ParamByName("ID_IDIOMA"), data::FieldType::Float);
     else
       q.ParamByName("ID_IDIOMA").SetAsFloat(idioma);
-    Nulo(q.ParamByName("CODIGO_SIF"), data::FieldType::String);
+    NuloQuarteio(q.ParamByName("CODIGO_SIF"), data::FieldType::String);
     q.ParamByName("DATA").SetAsDateTime(AdrockDateTimeEdit1->Date());
     q.ParamByName("FORMA_MOVIMENTACAO").SetAsString(Tem(produtos) ? Texto(produtos, "FORMA_MOVIMENTACAO") : "");
     q.ParamByName("NOME_TERMINAL").SetAsString(nomeTerminal);
@@ -323,7 +323,7 @@ void TF_ExpedicaoNovoDetalhe::GeraQuarteioExpedicao(std::string& codigo) {
     // 4.6
     Diz(*this, "Falha ao Gerar o Quarteio para o código Rastreabilidade (" + codigo + ")!", 16);
     if (operador.erro) operador.erro(e.what());
-    LimpaCodigos(*this);
+    LimpaCodigosQuarteio(*this);
     vErro = false;
     FinalizaTransacao(false);
   }

@@ -1,0 +1,124 @@
+// One traceability code through the carcass checks with every check passing,
+// against its floor in the same run: the statements the checks sent, captured
+// once from the session's protocol trace and then each sent alone on the same
+// connection with libpq. The checks write nothing, so every run sends the same
+// statements. Prints the 95th percentile of each and their ratio. Not a test:
+// run it by hand in a build without sanitizers, with the private server up
+// (scripts/db-server start; the template loaded).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_support/medida.h"
+#include "bench_support/rastro.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/testing/carcaca.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+constexpr const char* kCodigo = "R0000012345678A1";
+
+class BenchSession : public shipping::testing::PlantaExpedicao {
+ public:
+  using PlantaExpedicao::handle;
+  void Start() {
+    SetUp();
+    Exec(shipping::testing::kAnimalNaPlanta);
+    Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1, validar_sexo_produto_expedicao = 1");
+    rastro = open_memstream(&buffer, &tamanho);
+    PQtrace(handle.get(), rastro);
+    PQsetTraceFlags(handle.get(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    estacao = Estacao();
+    estacao->EditCodBarra->OnExit = nullptr;
+    estacao->Edit_Carcaca->OnExit = nullptr;
+    estacao->Show();
+    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70015));
+    auto clique = estacao->rbEmbarqueBalanca->OnClick;
+    estacao->rbEmbarqueBalanca->OnClick = nullptr;
+    estacao->rbEmbarqueBalanca->Checked = true;
+    estacao->rbEmbarqueBalanca->OnClick = clique;
+    estacao->panel_rastreabilidade->Visible = true;
+    estacao->CheckBox_LerEtiqueta->Checked = true;
+    estacao->NumEdit3->Text = "103";
+    estacao->Q_DetalhesProduto.Close();
+    estacao->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("103");
+    estacao->Q_DetalhesProduto.Open();
+    estacao->AbreParametros();
+    estacao->AbreLinhasProducao();
+    estacao->DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
+    estacao->operador.mostra = [](const std::string& t, int, bool) {
+      std::fprintf(stderr, "refused: %s\n", t.c_str());
+    };
+    // Every statement prepared once, with its text in the trace.
+    Valida();
+    PQuntrace(handle.get());
+  }
+  void Stop() {
+    std::fclose(rastro);
+    std::free(buffer);
+    TearDown();
+  }
+  void TestBody() override {}
+
+  void Valida() {
+    estacao->CodBarra = kCodigo;
+    estacao->Edit_Carcaca->Text = kCodigo;
+    estacao->ValidaEtiquetaCarcaca();
+    if (!estacao->etiqueta_lida) std::fprintf(stderr, "not accepted\n");
+  }
+  // The statements of one check, from the trace.
+  std::vector<Envio> Captura() {
+    Rastro leitor;
+    std::fflush(rastro);
+    const long antes = std::ftell(rastro);
+    PQtrace(handle.get(), rastro);
+    PQsetTraceFlags(handle.get(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    Valida();
+    PQuntrace(handle.get());
+    std::fflush(rastro);
+    const std::string texto(buffer, tamanho);
+    leitor.Le(texto.substr(0, static_cast<size_t>(antes)));
+    return leitor.Le(texto.substr(static_cast<size_t>(antes)));
+  }
+
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  FILE* rastro = nullptr;
+  char* buffer = nullptr;
+  size_t tamanho = 0;
+};
+
+BenchSession* g_sessao = nullptr;
+
+void BM_ValidaEtiquetaCarcaca(benchmark::State& state) {
+  BenchSession& s = *g_sessao;
+  PGconn* conn = s.handle.get();
+  const std::vector<Envio> envios = s.Captura();
+  std::vector<double> leitura, piso;
+  int recusados = 0;
+  for (auto _ : state) {
+    auto t0 = bench::Relogio::now();
+    s.Valida();
+    auto t1 = bench::Relogio::now();
+    for (const Envio& e : envios) recusados += Envia(conn, e) ? 0 : 1;
+    auto t2 = bench::Relogio::now();
+    leitura.push_back(bench::Us(t1 - t0));
+    piso.push_back(bench::Us(t2 - t1));
+  }
+  state.counters["statements"] = static_cast<double>(envios.size());
+  state.counters["floor_refused"] = recusados;
+  bench::Razao(state, "p95_check_us", bench::P95(leitura), bench::P95(piso));
+}
+BENCHMARK(BM_ValidaEtiquetaCarcaca)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+  return bench::Roda(argc, argv, g_sessao);
+}

@@ -1,0 +1,234 @@
+// A plain-route weighing confirmed at the station, from the click to the
+// committed booking with its label written to a file port, against its floor
+// in the same run: the statements that confirmation sent (captured from the
+// session's protocol trace of a second confirmation of the same shape), each
+// prepared beforehand and sent alone on the same connection with libpq after
+// the rows it made were taken away again, plus writing the same label bytes
+// to a file. Prints the 95th percentile of each and their ratio (target: at
+// most 3). Not a test: run it by hand in a build without sanitizers, with the
+// private server up (scripts/db-server start; the template loaded).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench_support/medida.h"
+#include "bench_support/rastro.h"
+#include "core/U_Morvo.h"
+#include "core/library.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/scripted_driver.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
+#include "shipping/testing/planta.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+using bench::Us;
+
+class BenchSession : public shipping::testing::PlantaExpedicao {
+ public:
+  using PlantaExpedicao::Database1;
+  using PlantaExpedicao::Exec;
+  void Start() {
+    SetUp();
+    balanca.MapAs("COM3");
+    Exec(
+        "UPDATE morvo_ven.pedido SET fechado = 1;"
+        "UPDATE morvo_ven.produto SET peso_bruto = 25, codigo_barra = '000101' WHERE sequencial_produto = 101;"
+        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
+        "peso_minimo_expedicao = 0;"
+        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
+        "WHERE sequencial_item_pedido = 70011;"
+        "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+        "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR');"
+        "UPDATE morvo_ven.linha_produto SET origem = 'T';"
+        "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;"
+        "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, "
+        "codigo_almoxarifado) VALUES (1, 'A1', 'Rua A', 10);"
+        "UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL, imprime_empresa = 0;"
+        "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+        "VALUES (2, 33, 'Etiqueta da estação'), (3, 8, 'Número da caixa');"
+        "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES "
+        "(21, 2, 'NUMERO_CAIXA', 1, 8), (22, 2, 'CODIGO_FABRICA', 9, 3), (23, 2, 'CODIGO_PRODUTO', 12, 6), "
+        "(24, 2, 'PESO_LIQUIDO', 18, 7), (25, 2, 'NUMERO_DECIMAIS', 25, 1), (26, 2, 'DATA_PRODUCAO', 26, 6), "
+        "(31, 3, 'NUMERO_CAIXA', 1, 8);"
+        "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma) VALUES (80, 'Caixa', 1, 3);"
+        "INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES "
+        "(801, 80, 1), (802, 80, 2), (803, 80, 3);"
+        "INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, "
+        "tamanho, conteudo) VALUES (8011, 801, 1, 'F', NULL, 3, '^XA'), (8021, 802, 1, 'V', NULL, 40, "
+        "'CODIGO_BARRA'), (8031, 803, 1, 'F', NULL, 3, '^XZ');"
+        "INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (80, 'Material', 80);"
+        "UPDATE morvo_ven.produto SET codigo_material = 80");
+    HostExec("COMMIT");
+    pasta = std::filesystem::temp_directory_path() / "bench-confirma";
+    std::filesystem::create_directories(pasta);
+    std::filesystem::current_path(pasta);
+    porta = (pasta / "impressora.out").string();
+    piso = porta + ".piso";
+    // Traced from the start, so that every statement's prepared text is in the trace.
+    rastro = open_memstream(&buffer, &tamanho);
+    PQtrace(Database1().Handle(), rastro);
+    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    estacao = Estacao();
+    estacao->Show();
+    estacao->rbEmbarqueBalanca->Checked = true;
+    estacao->AbreParametros();
+    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
+    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    estacao->NumEdit3->SetValue(101);
+    estacao->NumEdit3Exit(estacao->NumEdit3);
+    estacao->NumEdit1->SetValue(55);
+    estacao->NumEdit4->SetValue(1);
+    estacao->nedtFatorPesagem->SetValue(1);
+    estacao->NumEdit2->SetValue(estacao->CalculaTaraProduto("101", 1));
+    estacao->CalculaValorTara();
+    estacao->AdrockDateTimeEdit1->SetDate(rtl::DateOf(DataHoraServidor()));
+    estacao->cbImprimeEtqAut->Checked = true;
+    F_ExpedicaoNovo->porta_impressora = porta;
+    estacao->operador.mostra = [](const std::string& t, int, bool) {
+      std::fprintf(stderr, "refused: %s\n", t.c_str());
+    };
+  }
+  void Stop() {
+    std::fclose(rastro);
+    std::free(buffer);
+    TearDown();
+  }
+  void TestBody() override {}
+
+  // One stable weighing confirmed: the click to the committed booking.
+  double Confirma() {
+    estacao->peso_bruto_estabilizado = 13.345;
+    estacao->peso_liquido_estabilizado = 13.345 - estacao->valorTara;
+    estacao->LedConfirma->Lit = true;
+    estacao->B_Confirma->Enabled = true;
+    const auto t0 = Relogio::now();
+    try {
+      estacao->B_ConfirmaClick(estacao->B_Confirma);
+    } catch (const rtl::EAbort&) {
+      std::fprintf(stderr, "refused\n");
+    }
+    const double us = Us(Relogio::now() - t0);
+    if (!estacao->gravou)
+      std::fprintf(stderr, "not booked: %s / %s\n", estacao->codigo_barra.c_str(), estacao->numero_etiqueta.c_str());
+    return us;
+  }
+  // The weighing's rows taken away again (its boxes' lots and bookings).
+  void Desfaz() {
+    Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote WHERE numero_caixa IN (SELECT numero_caixa FROM "
+        "morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000);"
+        "DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000");
+  }
+  // The same bytes written to a file, opened empty and closed.
+  void Escreve(const std::string& bytes) {
+    const int fd = open(piso.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::fprintf(stderr, "floor: write failed\n");
+    if (fd >= 0) close(fd);
+  }
+
+  io::testing::PtyPair balanca;
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  std::filesystem::path pasta;
+  std::string porta, piso;
+  FILE* rastro = nullptr;
+  char* buffer = nullptr;
+  size_t tamanho = 0;
+};
+
+BenchSession* g_sessao = nullptr;
+
+void BM_ConfirmaPesagem(benchmark::State& state) {
+  BenchSession& s = *g_sessao;
+  PGconn* conn = s.Database1().Handle();
+  std::vector<double> pesagens, piso;
+  Rastro leitor;
+  long lido = 0;
+  int enviados = 0, recusados = 0;
+  s.Confirma();
+  s.Desfaz();
+  PQuntrace(conn);
+  for (auto _ : state) {
+    // A confirmation traced: its statements and its label's bytes.
+    std::fflush(s.rastro);
+    const long de = std::ftell(s.rastro);
+    PQtrace(conn, s.rastro);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    s.Confirma();
+    PQuntrace(conn);
+    std::fflush(s.rastro);
+    const std::string texto(s.buffer, s.tamanho);
+    leitor.Le(texto.substr(lido, static_cast<size_t>(de - lido)));
+    const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
+    lido = static_cast<long>(texto.size());
+    std::ifstream in(s.porta, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    s.Desfaz();
+    // Each statement prepared beforehand, as the session has it, so that the
+    // floor is its round trips alone.
+    for (size_t k = 0; k < envios.size(); ++k)
+      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
+        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
+                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
+    const auto t0 = Relogio::now();
+    for (size_t k = 0; k < envios.size(); ++k) {
+      const Envio& e = envios[k];
+      if (e.tipos.empty() && e.valores.empty()) {
+        recusados += Envia(conn, e) ? 0 : 1;
+        continue;
+      }
+      std::vector<const char*> v;
+      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
+      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
+                                   nullptr, nullptr, 0);
+      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
+        ++recusados;
+        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
+      }
+      PQclear(r);
+    }
+    s.Escreve(bytes);
+    piso.push_back(Us(Relogio::now() - t0));
+    PQclear(PQexec(conn, "ROLLBACK"));
+    for (size_t k = 0; k < envios.size(); ++k)
+      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
+        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
+    PQclear(PQexec(conn, "ROLLBACK"));
+    enviados += static_cast<int>(envios.size());
+    s.Desfaz();
+    // The same confirmation timed, without the trace.
+    pesagens.push_back(s.Confirma());
+    s.Desfaz();
+  }
+  const double p_pesagem = bench::P95(pesagens), p_piso = bench::P95(piso);
+  state.counters["statements_per_weighing"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
+  state.counters["floor_refused"] = recusados;
+  bench::Razao(state, "p95_weighing_us", p_pesagem, p_piso);
+  std::printf("weighing p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_pesagem, p_piso,
+              p_pesagem / p_piso);
+}
+BENCHMARK(BM_ConfirmaPesagem)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+  return bench::Roda(argc, argv, g_sessao, false);
+}
