@@ -4,9 +4,9 @@
 // label, labels through a private CUPS scheduler and the closing document to
 // a webhook service on loopback HTTPS.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <iostream>
 
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
@@ -75,7 +73,8 @@ bool Preso(const std::string& device) {
   return preso;
 }
 
-// Waits (bounded) for a condition another process or thread makes true.
+// Waits (bounded) for a condition another process or thread makes true: the
+// peer's thread polls the test's own session and the line, it sets no pace.
 bool Espera(const std::function<bool()>& pronto, const std::atomic<bool>& fim, int ms = 20000) {
   const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!pronto()) {
