@@ -68,3 +68,40 @@ UPDATE morvo_ven.romaneio SET data = current_date - 400 WHERE sequencial_romanei
 -- Why a shipped box comes back.
 INSERT INTO morvo_ven.motivo_estorno_expedicao (id_motivo_estorno_expedicao, descricao, ativo)
   VALUES (1, 'Caixa avariada', 1);
+
+-- The day's hanging-line lot the scale weighs into.
+INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, operacao)
+  VALUES (801, 55, 'Tendal', 1, 'T', 'PR');
+UPDATE morvo_ven.linha_produto SET origem = 'T';
+
+-- Scale mode: the station's serial scale is a generic one (STX, "E" when stable, seven
+-- digits of grams, ETX; three equal stable frames confirm a weighing); production
+-- movements, the line's store address, eight-digit box numbers; the station's own
+-- barcode (box 8, factory, product, net grams, decimals, production date, "00") and the
+-- export layout of the box label (the barcode between ^XA and ^XZ).
+UPDATE morvo_pcp.parametro_balanca_item
+   SET id_balanca = 2, comunicacao = 'S', detectar_porta_serial = 0, inicio_string = 2, fim_string = 3,
+       caracter_estab = 'E', utiliza_estabilizacao_balanca = 1, posicoes_estab = 2, posicoes_peso = 3,
+       tamanho_string = 7, numero_decimais = 3, quantidade_verificacao_peso = 3, tamanho_buffer = 0
+ WHERE id_parametro_balanca_item = 1;
+UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;
+INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, codigo_almoxarifado)
+  VALUES (1, 'A1', 'Rua A', 10);
+UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL, imprime_empresa = 0;
+UPDATE morvo_ven.produto SET codigo_barra = '000103', peso_bruto = 200 WHERE sequencial_produto = 103;
+INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao)
+  VALUES (2, 33, 'Etiqueta da estação'), (3, 8, 'Caixa rastreada');
+INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+                                                    coluna_relacionada, posicao, qtd_digitos) VALUES
+  (21, 2, 'NUMERO_CAIXA', 1, 8), (22, 2, 'CODIGO_FABRICA', 9, 3), (23, 2, 'CODIGO_PRODUTO', 12, 6),
+  (24, 2, 'PESO_LIQUIDO', 18, 7), (25, 2, 'NUMERO_DECIMAIS', 25, 1), (26, 2, 'DATA_PRODUCAO', 26, 6),
+  (31, 3, 'NUMERO_CAIXA', 1, 8);
+INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma) VALUES (80, 'Caixa', 1, 3);
+INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES
+  (801, 80, 1), (802, 80, 2), (803, 80, 3);
+INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
+                                        conteudo)
+  VALUES (8011, 801, 1, 'F', NULL, 3, '^XA'), (8021, 802, 1, 'V', NULL, 40, 'CODIGO_BARRA'),
+         (8031, 803, 1, 'F', NULL, 3, '^XZ');
+INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (80, 'Material', 80);
+UPDATE morvo_ven.produto SET codigo_material = 80 WHERE sequencial_produto = 103;

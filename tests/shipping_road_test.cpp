@@ -397,4 +397,84 @@ end
   EXPECT_EQ(nlohmann::ordered_json::parse(pedidos[0].body)["operacao"], "insert");
 }
 
+// Scale mode on order B: the station opens its scale, a stable weight on the
+// scale's pseudo-terminal becomes a new box of order B, its label goes out as
+// one raw job of the default queue, and the box is booked.
+class BalancaPeloHost : public ExpedicaoPeloHost {
+ protected:
+  // The station on order B in scale mode, product 103 in lot 55, labels
+  // printed at once, one stable weighing of 85.4 kg after an empty platform;
+  // `depois` goes into the station's block after it.
+  std::string Pesa(const std::string& mensagem, const std::string& depois = "") {
+    std::thread observa([this] {
+      Espera([this] { return Preso(balanca.SlavePath()); }, fim_, 20000);
+      balanca_aberta_ = Preso(balanca.SlavePath());
+    });
+    const std::string t = Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  pick-row DBGrid2 1
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  type NumEdit3 103
+  key Enter
+  type NumEdit1 55
+  key Enter
+  type NumEdit4 1
+  key Enter
+  check cbImprimeEtqAut
+  device balanca "\x02E0000000\x03"
+  device balanca "\x02E0085400\x03\x02E0085400\x03\x02E0085400\x03\x02E0085400\x03"
+)" + depois + R"(  click B_Sair
+end
+form F_MensagemExpedicaoNovo
+  wait-until lblMsgEncerrar Caption "O peso desse produto atingiu o limite mínimo ! " 0
+  click btnContinuar
+end
+)" + mensagem);
+    observa.join();
+    return t;
+  }
+  // The box the weighing made: number, net weight, its booking's item and
+  // terminal.
+  std::string Caixa() {
+    return Scalar(
+        "SELECT string_agg(e.numero_caixa || ' ' || e.peso || ' ' || l.sequencial_item_pedido || ' ' || l.peso || ' ' "
+        "|| l.nome_terminal, ', ') FROM morvo_pcp.lote_entrada e JOIN morvo_ven.item_pedido_lote l "
+        "ON l.numero_caixa = e.numero_caixa WHERE e.id_lote_entrada > 100000");
+  }
+  std::atomic<bool> balanca_aberta_{false};
+};
+
+TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJob) {
+  const std::string t = Pesa("");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_TRUE(balanca_aberta_) << "scale mode did not open the scale";
+  EXPECT_FALSE(Preso(balanca.SlavePath()));
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  const auto jobs = cups.Jobs("etiquetas");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, 9);
+  // The station's barcode: box, factory, product, net grams, decimals, the
+  // production date and "00", between the layout's ^XA and ^XZ.
+  EXPECT_EQ(cups.Document(jobs[0].id), "^XA00000001001000103008420032" +
+                                           Scalar("SELECT to_char(current_date, 'YYMMDD')").substr(1) + "00^XZ\r\n");
+}
+
+// The queue stopped before the weighing: the queue's message, and the box is
+// booked all the same.
+TEST_F(BalancaPeloHost, AStoppedQueueShowsItsMessageAndTheBoxIsBooked) {
+  cups.RejectJobs("etiquetas");
+  const std::string t = Pesa(R"(form F_MensagemExpedicaoNovo
+  wait-until PanelMsg Caption "Problemas ao abrir a porta TSPRN da impressora !" 0
+  key Enter
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  EXPECT_TRUE(cups.Jobs("etiquetas").empty());
+}
+
 }  // namespace
