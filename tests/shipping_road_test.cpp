@@ -5,6 +5,7 @@
 // a webhook service on loopback HTTPS.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -475,6 +476,50 @@ end
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
   EXPECT_TRUE(cups.Jobs("etiquetas").empty());
+}
+
+// The scale's line hangs up while the station is in scale mode: nothing is
+// raised, and the reader road goes on (back in reader mode a label is booked).
+TEST_F(BalancaPeloHost, AScaleThatDropsItsLineRaisesNothingAndTheReaderGoesOn) {
+  // On the script's word the peer pulls the scale's cable, then takes a byte
+  // on a line of its own: the script's `device aviso` returns once it has,
+  // and that command's last pass of the loop serves the hung-up line.
+  io::testing::PtyPair aviso;
+  ASSERT_EQ(pipe(sinal_), 0);
+  setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
+  setenv("MORVO_UI_DEVICE_AVISO", std::to_string(aviso.MasterFd()).c_str(), 1);
+  const int lado = open(aviso.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(lado, 0);
+  peer_ = std::thread([this, lado] {
+    char vez = 0;
+    if (read(sinal_[0], &vez, 1) != 1) return;
+    balanca.Close();
+    pollfd p{lado, POLLIN, 0};
+    if (poll(&p, 1, 20000) == 1) (void)read(lado, &vez, 1);
+  });
+  const std::string t = Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  device peer "1"
+  device aviso "x"
+  click rbEmbarqueLeitor
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
+  wait-until DBText6 Caption 20,500
+  click B_Sair
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ') "
+                   "FROM morvo_ven.item_pedido_lote"),
+            "00000000021 90011");
+  FimDoPeer();
+  close(lado);
+  unsetenv("MORVO_UI_DEVICE_AVISO");
 }
 
 }  // namespace
