@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make demo` on a machine without a display: scripts/demo reloads the demo database (in
-# the tests' cluster, apart from their databases) and plays the reception road at its
-# simulated station; it must end with status 0 and print what the road left behind.
+# the tests' cluster, apart from their databases) and plays the reception road, then the
+# shipping road, each at its simulated station; it must end with status 0 and print what
+# each road left behind.
 # Usage: demo_road_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 SRC=$1
@@ -33,10 +34,21 @@ pallets=$(grep '^PALLET' <<<"$labels" | paste -sd,)
 expected=CAIXA00000301002,CAIXA00000302002,CAIXA00000303002,CAIXA00000304002,CAIXA00004101001,CAIXA00004102001
 [[ $boxes == "$expected" ]] || fail "box labels $boxes, not $expected"
 [[ $pallets == PALLET1,PALLET2 ]] || fail "pallet labels $pallets, not PALLET1,PALLET2"
+# The lines of one road's section: from its heading to the next one.
+section() { sed -n "/^== $1: $2/,/^== /p" <<<"$out"; }
 # The closing document reached the webhook service once, with one entry per product.
-[[ $(grep -c '^POST /webhooks/' <<<"$out") -eq 1 ]] || fail "not one POST to the webhook service"
+[[ $(section reception 'the webhook' | grep -c '^POST /webhooks/') -eq 1 ]] || fail "not one POST to the webhook service"
 grep -qF '"itens":[{"codigo_produto":"1010","quantidade":3,"peso":36.225},{"codigo_produto":"1020","quantidade":4,"peso":27.15}]' \
   <<<"$out" || fail "the document's items"
+# The shipping road: three boxes booked by the reader, both items closed by the supervisor,
+# the closing posted once with both orders and the box weights, the load list sealed.
+has_line "bookings: 3 boxes, 61.400 kg"
+has_line "load list 950: closed, seal L-950"
+shipping_posts=$(section shipping 'the webhook')
+[[ $(grep -c '^POST /webhooks/' <<<"$shipping_posts") -eq 1 ]] || fail "not one POST of the shipping closing"
+grep -qF '"operacao":"insert","id_integracao":950' <<<"$shipping_posts" || fail "the shipping closing's document"
+grep -qF '"itens":[{"codigo_produto":301,"quantidade":3,"peso":61.4}]' <<<"$shipping_posts" ||
+  fail "the shipping closing's items"
 # The script was played through: nothing left unused, no failure in the transcript.
 grep -qi 'unused' <<<"$out" && fail "the transcript lists unused script lines"
 

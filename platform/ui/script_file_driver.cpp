@@ -180,6 +180,10 @@ bool ParseKey(std::string_view text, uint16_t& key, ShiftState& shift) {
   return true;
 }
 
+// How long wait-until waits when the script names no bound: a guard
+// against a run that hangs, not a pace.
+constexpr int kWaitUntilMs = 10000;
+
 // The arguments each command takes, checked when the script is read.
 void ReadCommand(Line& line, ScriptFileDriver::Command& c) {
   const std::string& v = c.verb;
@@ -207,6 +211,12 @@ void ReadCommand(Line& line, ScriptFileDriver::Command& c) {
     number("the column");
   } else if (v == "wait") {
     number("the milliseconds");
+  } else if (v == "wait-until") {
+    word("a component name");
+    word("a property name");
+    word("the text it must read");
+    if (line.AtEnd()) c.args.push_back(std::to_string(kWaitUntilMs));
+    else number("the milliseconds");
   } else if (v == "device") {
     word("a device name");
     c.args.push_back(line.Text("the text to send"));
@@ -396,6 +406,7 @@ void ScriptFileDriver::Play(Operator& op, Block& block) {
     else if (v == "tick") op.Tick(a[0], n(1), n(2));
     else if (v == "menu") op.ChooseMenu(a[0]);
     else if (v == "wait") op.Wait(n(0));
+    else if (v == "wait-until") op.WaitUntil(a[0], a[1], a[2], n(3));
     else if (v == "note") op.Note(a[0]);
     else if (v == "device") SendToDevice(op, a[0], a[1]);
     else if (v == "close") op.CloseWindow();

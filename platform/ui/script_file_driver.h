@@ -26,6 +26,13 @@
 //   click-title GRID COLUMN      tick GRID ROW COLUMN
 //   menu ITEM                    an item of an opened pop-up menu
 //   wait MS                      lets MS milliseconds of the loop's clock pass
+//   wait-until NAME PROPERTY TEXT [MS]
+//                                runs the loop (devices, timers) until the
+//                                property of NAME (Caption, Text, Visible,
+//                                Enabled, Checked, a data grid's RecordCount
+//                                ...) reads TEXT, one word or quoted;
+//                                past MS of the loop's clock (10000 when not
+//                                given) the run fails with its transcript
 //   note TEXT                    a line in the transcript
 //   device NAME TEXT             writes TEXT to the device end a test (or the
 //                                demo's simulated station) names in

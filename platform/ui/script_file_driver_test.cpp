@@ -18,6 +18,10 @@
 #include "platform/ui/no_display_driver.h"
 #include "platform/ui/serial_port.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/timer.h"
+#include "platform/data/mem_dataset.h"
+#include "platform/ui/db_test_support.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace ui {
@@ -165,6 +169,8 @@ TEST_F(ScriptFileDriverTest, LinesItCannotTakeAreRefusedWithTheirPlace) {
       {"end\n", "s.ui:1: end without form"},
       {"form A\nform B\n", "s.ui:2: form inside the block of A (line 1)"},
       {"\n\nform F_Teste\n  click B_Ok\n", "s.ui:3: form F_Teste has no end"},
+      {"form F_Teste\n  wait-until E_Nome Text\nend\n", "s.ui:2: missing the text it must read"},
+      {"form F_Teste\n  wait-until E_Nome Text Pronto logo\nend\n", "s.ui:2: not a number for the milliseconds: logo"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
@@ -298,6 +304,86 @@ TEST_F(ScriptFileDriverTest, DeviceLinesArriveBeforeTheNextCommand) {
   auto* g = Create<TF_Teste>(&app);
   EXPECT_THROW(g->ShowModal(), std::exception);
   g->Free();
+}
+
+TEST_F(ScriptFileDriverTest, WaitUntilRunsTimersAndDevicesUntilThePropertyReadsTheText) {
+  // A label a timer fills after three seconds of the loop's clock, and an
+  // edit a reader's packet fills.
+  io::testing::PtyPair pty;
+  pty.MapAs("COM7");
+  auto* f = Create<TF_Teste>(&app);
+  auto* status = New<Label>(f, "L_Status", f);
+  status->Caption = "Aguarde";
+  auto* timer = New<Timer>(f, "Timer1");
+  timer->Interval = 3000;
+  auto* port = New<SerialPort>(f, "ComPort1");
+  port->Port = "COM7";
+  auto* packet = New<DataPacket>(f, "DataPacket1");
+  packet->StopString = "\r";
+  packet->SetComPort(port);
+  packet->OnPacket = [&](Component*, const std::string& p) { f->E_Nome->Text = p; };
+  port->Open();
+  auto* pronta = New<CheckBox>(f, "cbPronta", f);
+  data::MemDataSet linhas;
+  testing::Load(linhas, {{"ID", data::FieldType::Integer}}, {{rtl::Variant(1)}, {rtl::Variant(2)}});
+  data::DataSource fonte;
+  fonte.SetDataSet(&linhas);
+  auto* grade = New<DBGrid>(f, "DBGrid1", f);
+  grade->AddColumn("ID", "Id");
+  grade->SetDataSource(&fonte);
+  timer->OnTimer = [&](Component*) {
+    timer->Enabled = false;
+    status->Caption = "Balança pronta";
+    pronta->Checked = true;
+    linhas.Append();
+    linhas.FieldByName("ID").SetAsInteger(3);
+    linhas.Post();
+  };
+  pty.Write("0000000000001\r");
+  ScriptFileDriver driver(app,
+                          "form F_Teste\n"
+                          "  wait-until E_Nome Text 0000000000001 2000\n"
+                          "  wait-until L_Status Caption \"Balança pronta\"\n"
+                          "  wait-until B_Ok Enabled true 0\n"
+                          "  wait-until cbPronta Checked true 0\n"
+                          "  wait-until DBGrid1 RecordCount 3 0\n"
+                          "  click B_Ok\n"
+                          "end\n",
+                          "script");
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  const std::string t = driver.Transcript();
+  EXPECT_NE(t.find("  wait until L_Status.Caption = \"Balança pronta\"\n"), std::string::npos) << t;
+  EXPECT_GE(clock.Now(), rtl::EncodeDateTime(2024, 3, 1, 8, 0, 3));
+
+  // Past the bound the run fails with what the property read; a property
+  // the component lacks fails at once. (A ticking timer and no open device:
+  // the loop's clock alone runs out.)
+  port->Close();
+  timer->OnTimer = [](Component*) {};
+  timer->Interval = 100;
+  timer->Enabled = true;
+  const struct {
+    const char* line;
+    const char* failure;
+  } rows[] = {
+      {"wait-until L_Status Caption Pronto 500", "waited 500 ms for L_Status.Caption = \"Pronto\"; it reads \"Balança pronta\""},
+      {"wait-until Timer1 Caption x", "Timer1 on F_Teste has no property Caption"},
+      {"wait-until L_Nada Caption x", "there is no component named L_Nada"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    ScriptFileDriver falha(app, std::string("form F_Teste\n  ") + row.line + "\nend\n", "script");
+    try {
+      f->ShowModal();
+      ADD_FAILURE() << "no failure";
+    } catch (const DriverFailure& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(row.failure), std::string::npos) << what;
+      EXPECT_NE(what.find("transcript so far:"), std::string::npos) << what;
+    }
+  }
+  grade->SetDataSource(nullptr);
+  f->Free();
 }
 
 }  // namespace

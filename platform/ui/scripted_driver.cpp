@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/io/event_loop.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
@@ -298,6 +300,46 @@ void Operator::CloseWindow() {
 void Operator::Wait(int64_t ms) {
   driver_->Log("wait " + std::to_string(ms) + " ms");
   Application::Current().RunFor(ms);
+}
+
+namespace {
+std::optional<std::string> ReadTextProperty(const Component& c, std::string_view property) {
+  if (auto v = c.GetTextProperty(property)) return v;
+  auto flag = [](bool b) -> std::string { return b ? "true" : "false"; };
+  if (property == "Checked") {
+    if (const auto* box = dynamic_cast<const CheckBox*>(&c)) return flag(box->Checked);
+    if (const auto* radio = dynamic_cast<const RadioButton*>(&c)) return flag(radio->Checked);
+  }
+  if (property == "RecordCount") {
+    if (const auto* grid = dynamic_cast<const DBGrid*>(&c)) {
+      const data::DataSet* rows = grid->DataSource() ? grid->DataSource()->GetDataSet() : nullptr;
+      return std::to_string(rows && rows->Active() ? rows->RecordCount() : 0);
+    }
+  }
+  if (const auto* control = dynamic_cast<const Control*>(&c)) {
+    if (property == "Visible") return flag(control->Visible);
+    if (property == "Enabled") return flag(control->Enabled);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+void Operator::WaitUntil(std::string_view name, std::string_view property, std::string_view text, int64_t ms) {
+  const std::string what = std::string(name) + "." + std::string(property) + " = " + Quote(text);
+  Component& first = Find(name);
+  if (!ReadTextProperty(first, property))
+    driver_->Fail(std::string(name) + " on " + form_name_ + " has no property " + std::string(property));
+  // Looked up on every pass: the program may free and remake it meanwhile.
+  auto read = [&]() -> std::string {
+    if (!form_) return "";
+    Component* c = form_->FindComponentDeep(name);
+    if (!c) return "";
+    return ReadTextProperty(*c, property).value_or("");
+  };
+  driver_->Log("wait until " + what);
+  if (read() == text) return;
+  if (!Application::Current().Loop().RunUntil([&] { return read() == text; }, ms))
+    driver_->Fail("waited " + std::to_string(ms) + " ms for " + what + "; it reads " + Quote(read()));
 }
 
 void Operator::Note(std::string_view text) { driver_->Log("-- " + std::string(text)); }

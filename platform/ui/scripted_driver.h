@@ -78,6 +78,13 @@ class Operator {
   void CloseWindow();
   // Lets virtual time pass: timers fire, posted calls run.
   void Wait(int64_t ms);
+  // Runs the loop (descriptors, timers, posted calls) until the component's
+  // property reads `text`, for at most ms of the loop's clock; past that it
+  // fails with what the property read. The property is one its
+  // GetTextProperty gives (Caption, Text, Hint ...), or Visible, Enabled or
+  // Checked ("true"/"false"), or a data grid's RecordCount (its dataset's
+  // rows, "0" when closed); a component that is gone reads "".
+  void WaitUntil(std::string_view name, std::string_view property, std::string_view text, int64_t ms);
   void Note(std::string_view text);
 
  private:

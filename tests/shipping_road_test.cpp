@@ -1,0 +1,525 @@
+// A load list's shipping through the host: the real shipping plug-in on the
+// host's session, a window script playing the operator, the station's reader
+// on a pseudo-terminal whose peer waits for each booking before the next
+// label, labels through a private CUPS scheduler and the closing document to
+// a webhook service on loopback HTTPS.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/plugin_library.h"
+#include "host/session_handover.h"
+#include "platform/db/testing/database_test.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/io/testing/device_peers.h"
+#include "platform/net/testing/https_server.h"
+
+// Build paths (generated per program).
+extern const char* const BREVANDEL_2_SO;
+extern const char* const SHIPPING_ROAD_SQL;
+extern const char* const SHIPPING_ROAD_TRANSCRIPT;
+
+namespace {
+
+using net::testing::JsonReply;
+using net::testing::ServerRequest;
+
+std::string LeArquivo(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A 40-character box label of the plant's layout: box number (11), factory,
+// product, weight, decimals, production date, EAN.
+std::string Rotulo(const std::string& caixa) { return caixa + "001" + "000101" + "020500" + "3" + "240131" + "4567895"; }
+
+// The transcript with each typed password's stars cut to four.
+std::string Mascarado(const std::string& t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '*' && i > 0 && t[i - 1] == '"') {
+      size_t fim = t.find_first_not_of('*', i);
+      out += "****";
+      i = (fim == std::string::npos ? t.size() : fim) - 1;
+      continue;
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+// Whether someone holds the device: the station's serial ports lock it.
+bool Preso(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool preso = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return preso;
+}
+
+// Waits (bounded) for a condition another process or thread makes true: the
+// peer's thread polls the test's own session and the line, it sets no pace.
+bool Espera(const std::function<bool()>& pronto, const std::atomic<bool>& fim, int ms = 20000) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pronto()) {
+    if (fim) return false;
+    if (std::chrono::steady_clock::now() > limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class ExpedicaoPeloHost : public db::testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    dir_ = ::testing::TempDir() + "expedicao_road_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir_);
+    anterior_ = std::filesystem::current_path();
+    // The windows keep their files (the printer port) in the current folder.
+    std::filesystem::current_path(dir_);
+    const char* fonte = std::getenv("MORVO_SOURCE_DIR");
+    ASSERT_NE(fonte, nullptr);
+    Exec(LeArquivo(std::string(fonte) + "/shipping/testing/planta.sql"));
+    Exec(LeArquivo(SHIPPING_ROAD_SQL));
+    Exec(
+        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
+        "'QuorvineWebhooks', '" +
+        servidor.Url("/webhooks") +
+        "', 'morvo', 'segredo');"
+        "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
+        "stored_procedure) VALUES (11, 1, 'Expedicao', 'expedicao');");
+    cups.AddQueue("etiquetas", true);
+    const std::string settings = dir_ + "/settings.ini";
+    std::ofstream(settings) << LeArquivo(db::testing::VarDir() + "/settings.ini")
+                            << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile()
+                            << "\n[printing]\nSERVER=" << cups.Server() << "\n[devices]\nCOM4=" << leitor.SlavePath()
+                            << "\nCOM3=" << balanca.SlavePath() << "\n";
+    chmod(settings.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings.c_str(), 1);
+    setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
+    setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(balanca.MasterFd()).c_str(), 1);
+    setenv("ClientName", "ESTACAO-TESTE", 1);
+    servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
+  }
+  void TearDown() override {
+    FimDoPeer();
+    for (const char* v : {"MORVO_UI_DEVICE_PEER", "MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
+                          "MORVO_UI_DEVICE_BALANCA", "ClientName"})
+      unsetenv(v);
+    std::filesystem::current_path(anterior_);
+    std::filesystem::remove_all(dir_);
+    DatabaseTest::TearDown();
+  }
+
+  // Plays the script through the host: hand-over, the load-list window
+  // modally, LibExit; the transcript.
+  std::string Roda(const std::string& script) {
+    std::ofstream(dir_ + "/run.ui") << script;
+    setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+    std::filesystem::remove(dir_ + "/transcript.txt");
+    host::HostSession session(host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
+    {
+      host::PluginLibrary lib(BREVANDEL_2_SO);
+      session.WriteHandoverRows();
+      lib.DBSync(session.handle());
+      session.Commit();
+      try {
+        lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      lib.LibExit();
+    }
+    FimDoPeer();
+    return LeArquivo(dir_ + "/transcript.txt");
+  }
+
+  // The reader's peer, on a thread of its own while the host plays. The
+  // station clears its reader's line once a booking is done, so the script
+  // says when it has seen the booking (a byte on the peer's pipe); the peer
+  // then sends the next label only once that booking is visible from the
+  // test's own session too. `rasgado` is sent a byte at a time, each taken
+  // by the station before the next, with noise before it.
+  void LeitorEnvia(std::vector<std::string> rotulos, size_t rasgado) {
+    ASSERT_EQ(pipe(sinal_), 0);
+    setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
+    peer_ = std::thread([this, rotulos = std::move(rotulos), rasgado] {
+      auto sessao = Connect();
+      auto lotes = [&] {
+        return static_cast<int>(sessao->Execute("SELECT count(*) FROM MORVO_VEN.ITEM_PEDIDO_LOTE WHERE "
+                                                "SEQUENCIAL_ITEM_PEDIDO = 90011")
+                                    .rows.at(0).at(0)
+                                    .AsInteger());
+      };
+      const int fd = leitor.MasterFd();
+      const int escravo = open(leitor.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      auto envia = [&](const std::string& bytes) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        (void)n;
+        Espera([&] {
+          int pendente = 0;
+          return ioctl(escravo, FIONREAD, &pendente) != 0 || pendente == 0;
+        }, fim_);
+      };
+      for (size_t i = 0; i < rotulos.size(); ++i) {
+        char vez = 0;
+        if (read(sinal_[0], &vez, 1) != 1) break;  // the script's turn is over, or the run
+        if (i == 0) leitor_aberto_ = Preso(leitor.SlavePath());
+        const int antes = static_cast<int>(i) + 1;
+        if (!Espera([&] { return lotes() >= antes; }, fim_)) {
+          falha_peer_ = "box " + std::to_string(antes) + " is not booked";
+          break;
+        }
+        if (i == rasgado) {
+          for (char c : std::string("\0 \0", 3) + rotulos[i] + std::string("\0\0\r\n", 4)) envia(std::string(1, c));
+        } else {
+          envia(rotulos[i] + "\r\n");
+        }
+      }
+      close(escravo);
+    });
+  }
+  void FimDoPeer() {
+    fim_ = true;
+    if (sinal_[1] >= 0) close(sinal_[1]);
+    sinal_[1] = -1;
+    if (peer_.joinable()) peer_.join();
+    if (sinal_[0] >= 0) close(sinal_[0]);
+    sinal_[0] = -1;
+  }
+
+  net::testing::HttpsServer servidor;
+  io::testing::CupsScheduler cups;
+  io::testing::PtyPair leitor, balanca;
+  std::string dir_;
+  std::filesystem::path anterior_;
+  std::thread peer_;
+  std::atomic<bool> fim_{false};  // the run is over: the peer stops waiting
+  int sinal_[2] = {-1, -1};       // the script's turns to the peer
+  std::string falha_peer_;
+  std::atomic<bool> leitor_aberto_{false};
+};
+
+TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
+  const std::string senha = Password(kUser), supervisor = Password(kUser2);
+  auto verifica = [](const std::string& senha) {
+    return "form F_Verifica_Senha\n  type Usuario MORVO_TESTE2\n  type Senha " + senha + "\n  click B_OK\nend\n";
+  };
+  const std::string aprova = "form F_Login_Aprovacao\n  type Senha " + senha + "\n  key Enter\nend\n";
+
+  // The shipping: three boxes read for order A (the second torn, each sent
+  // by the peer once the one before is booked), both items closed by the
+  // supervisor, the station left, the closing with its header.
+  LeitorEnvia({Rotulo("00000000022"), Rotulo("00000000023")}, 0);
+  std::string t = Roda(R"(form F_ExpedicaoNovo
+  wait-until DBGrid1 RecordCount 1 0
+  click b_contar
+  check cbConcluido
+  wait-until B_EncerrarRomaneio Caption "Desfazer Encerramento" 0
+  click b_fechamento
+  wait-until DBGrid1 RecordCount 0 0
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
+  wait-until DBText6 Caption 20,500
+  device peer "1"
+  wait-until DBText6 Caption 40,300
+  device peer "2"
+  wait-until DBText6 Caption 61,400
+  click B_Encerra
+  pick-row DBGrid2 1
+  click B_Encerra
+  click B_Sair
+end
+)" + verifica(supervisor) + verifica(supervisor) + aprova + R"(form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-900
+  type DBEdit2 1
+  click B_Grava
+end
+)");
+  EXPECT_EQ(falha_peer_, "");
+  EXPECT_TRUE(leitor_aberto_) << "the reader was not open while the station read";
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  std::string transcricao = t;
+  EXPECT_FALSE(Preso(leitor.SlavePath()));
+  EXPECT_FALSE(Preso(balanca.SlavePath()));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 900"), "1");
+  EXPECT_EQ(Scalar("SELECT string_agg(l.numero_caixa || ' ' || l.peso || ' ' || l.quantidade || ' ' || "
+                   "l.sequencial_item_pedido || ' ' || coalesce(l.nome_terminal, '-'), ', ' ORDER BY l.numero_caixa) "
+                   "FROM morvo_ven.item_pedido_lote l"),
+            "00000000021 20.500 1.000 90011 ESTACAO-TESTE, 00000000022 19.800 1.000 90011 ESTACAO-TESTE, "
+            "00000000023 21.100 1.000 90011 ESTACAO-TESTE");
+  EXPECT_EQ(Scalar("SELECT string_agg(id_lote_entrada || ' ' || expedido, ', ' ORDER BY 1) FROM morvo_pcp.lote_entrada "
+                   "WHERE id_lote_entrada IN (21, 22, 23)"),
+            "21 1, 22 1, 23 1");
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || expedido, ', ' ORDER BY 1) "
+                   "FROM morvo_ven.item_pedido WHERE sequencial_pedido IN (9001, 9002)"),
+            "90011 1, 90021 1");
+  EXPECT_EQ(Scalar("SELECT string_agg(sequencial_item_pedido || ' ' || username || ' ' || descricao, ', ' "
+                   "ORDER BY id_item_pedido_log) FROM morvo_ven.item_pedido_log"),
+            "90011 MORVO_TESTE2 (ENCERRAMENTO) - PRODUTO : 101 - PEDIDO : P-9001, "
+            "90011 MORVO_TESTE (ENCERRAMENTO) - PRODUTO : 101 - PEDIDO : P-9001, "
+            "90021 MORVO_TESTE2 (ENCERRAMENTO) - PRODUTO : 103 - PEDIDO : P-9002, "
+            "90021 MORVO_TESTE (ENCERRAMENTO) - PRODUTO : 103 - PEDIDO : P-9002");
+  EXPECT_EQ(Scalar("SELECT numero_lacre FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "L-900");
+  EXPECT_EQ(Scalar("SELECT (data_termino IS NOT NULL) || ' ' || usuario_termino FROM morvo_ven.romaneio_log "
+                   "WHERE sequencial_romaneio = 900"),
+            "true MORVO_TESTE");
+  std::vector<ServerRequest> pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].method, "POST");
+  const auto fechado = nlohmann::ordered_json::parse(pedidos[0].body);
+  EXPECT_EQ(fechado["operacao"], "insert");
+  EXPECT_EQ(fechado["id_integracao"], 900);
+  // Each order named, each item's quantity and weight the sums of its lots.
+  std::string itens;
+  for (const auto& pedido : fechado["dados"]["pedidos"])
+    for (const auto& item : pedido["itens"])
+      itens += std::to_string(pedido["numero_pedido"].get<int>()) + ":" + item["quantidade"].dump() + "/" +
+               item["peso"].dump() + " ";
+  EXPECT_EQ(itens, "9001:3/61.4 9002:0/0 ");
+  EXPECT_EQ(Scalar("SELECT string_agg(p.sequencial_pedido || ':' || count_l || '/' || trim_scale(peso_l), ' ' "
+                   "ORDER BY p.sequencial_pedido) || ' ' FROM morvo_ven.pedido p "
+                   "CROSS JOIN LATERAL (SELECT count(l.*) count_l, coalesce(sum(l.peso), 0) peso_l "
+                   "FROM morvo_ven.item_pedido i LEFT JOIN morvo_ven.item_pedido_lote l "
+                   "ON l.sequencial_item_pedido = i.sequencial_item_pedido "
+                   "WHERE i.sequencial_pedido = p.sequencial_pedido) s WHERE p.sequencial_romaneio = 900"),
+            itens);
+
+  // The reversal of the closing: the list shows the load list again; a
+  // second start logs nothing new; the station's reversal mode takes one
+  // box back with its motive and goes back to shipping.
+  t = Roda(R"(form F_ExpedicaoNovo
+  check cbConcluido
+  wait-until DBGrid1 RecordCount 0 0
+  click B_EstornarFechamento
+  message yes confirmation "Deseja estornar o fechamento do Romaneio Selecionado? "
+  wait-until DBGrid1 RecordCount 1 0
+  click b_contar
+  close
+end
+)" + aprova + R"(form F_PesquisaGlobal2
+  click B_OK
+end
+form F_ExpedicaoNovoDetalhe
+  click B_Processo
+  message yes warning "Deseja realmente passar para o modo \"ESTORNO\" ?"
+  wait-until B_Processo Caption E&xpedir 0
+  device leitor ")" + Rotulo("00000000023") + R"(\r\n"
+  wait-until B_Processo Caption E&stornar
+  click B_Sair
+end
+)" + verifica(supervisor) + R"(form F_ExpedicaoNovoDetalheQtdeEstorno
+  type edtQuantidadeEstorno 1
+  click SpeedButton2
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  transcricao += t;
+  // What the operator saw and did, as stored (typed passwords masked to one
+  // length, whatever the cluster's are).
+  EXPECT_EQ(Mascarado(transcricao), LeArquivo(SHIPPING_ROAD_TRANSCRIPT));
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "-");
+  EXPECT_EQ(Scalar("SELECT count(*) || ' ' || bool_and(data_desfazer_termino IS NOT NULL) FROM morvo_ven.romaneio_log "
+                   "WHERE sequencial_romaneio = 900"),
+            "1 true");
+  pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 2u);
+  const auto estornado = nlohmann::ordered_json::parse(pedidos[1].body);
+  EXPECT_EQ(estornado["operacao"], "delete");
+  EXPECT_EQ(estornado["dados"], fechado["dados"]);
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || usuario || ' ' || quantidade || ' ' || "
+                   "id_motivo_estorno_expedicao, ', ') FROM morvo_ven.item_pedido_lote_estorno"),
+            "00000000023 MORVO_TESTE2 1.000 1");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa, ', ' ORDER BY numero_caixa) FROM morvo_ven.item_pedido_lote"),
+            "00000000021, 00000000022");
+  EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 90011"), "0");
+}
+
+// The webhook service fails the closing: the operator sees its answer, the
+// load list keeps no seal and the header window stays open with what was
+// typed in it.
+TEST_F(ExpedicaoPeloHost, AWebhookFailureLeavesTheHeaderOpenAndNoSeal) {
+  Exec(
+      "UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_pedido IN (9001, 9002);"
+      "INSERT INTO morvo_ven.romaneio_log (id_romaneio_log, sequencial_romaneio, data_inicio, usuario_inicio) "
+      "VALUES (1, 900, current_date, 'MORVO_TESTE')");
+  servidor.SetHandler(
+      [](const ServerRequest&) { return net::testing::ServerReply{500, "", {}, "Serviço indisponível"}; });
+  const std::string t = Roda(R"(form F_ExpedicaoNovo
+  check cbConcluido
+  click b_fechamento
+  wait-until DBGrid1 RecordCount 1 0
+  close
+end
+form F_Login_Aprovacao
+  type Senha )" + Password(kUser) + R"(
+  key Enter
+end
+form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-901
+  type DBEdit2 1
+  click B_Grava
+  wait-until DBEdit6 Text L-901 0
+  wait-until DBEdit2 Text 1 0
+  click B_Sair
+  message no confirmation "Dados alterados. Deseja gravar o registro?"
+end
+form F_Erro
+  wait-until Memo1 Text "Erro ao comunicar com o WebHooks \rServiço indisponível" 0
+  close
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "-");
+  const std::vector<ServerRequest> pedidos = servidor.Requests();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(nlohmann::ordered_json::parse(pedidos[0].body)["operacao"], "insert");
+}
+
+// Scale mode on order B: the station opens its scale, a stable weight on the
+// scale's pseudo-terminal becomes a new box of order B, its label goes out as
+// one raw job of the default queue, and the box is booked.
+class BalancaPeloHost : public ExpedicaoPeloHost {
+ protected:
+  // The station on order B in scale mode, product 103 in lot 55, labels
+  // printed at once, one stable weighing of 85.4 kg after an empty platform;
+  // `depois` goes into the station's block after it.
+  std::string Pesa(const std::string& mensagem, const std::string& depois = "") {
+    std::thread observa([this] {
+      Espera([this] { return Preso(balanca.SlavePath()); }, fim_, 20000);
+      balanca_aberta_ = Preso(balanca.SlavePath());
+    });
+    const std::string t = Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  pick-row DBGrid2 1
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  type NumEdit3 103
+  key Enter
+  type NumEdit1 55
+  key Enter
+  type NumEdit4 1
+  key Enter
+  check cbImprimeEtqAut
+  device balanca "\x02E0000000\x03"
+  device balanca "\x02E0085400\x03\x02E0085400\x03\x02E0085400\x03\x02E0085400\x03"
+)" + depois + R"(  click B_Sair
+end
+form F_MensagemExpedicaoNovo
+  wait-until lblMsgEncerrar Caption "O peso desse produto atingiu o limite mínimo ! " 0
+  click btnContinuar
+end
+)" + mensagem);
+    observa.join();
+    return t;
+  }
+  // The box the weighing made: number, net weight, its booking's item and
+  // terminal.
+  std::string Caixa() {
+    return Scalar(
+        "SELECT string_agg(e.numero_caixa || ' ' || e.peso || ' ' || l.sequencial_item_pedido || ' ' || l.peso || ' ' "
+        "|| l.nome_terminal, ', ') FROM morvo_pcp.lote_entrada e JOIN morvo_ven.item_pedido_lote l "
+        "ON l.numero_caixa = e.numero_caixa WHERE e.id_lote_entrada > 100000");
+  }
+  std::atomic<bool> balanca_aberta_{false};
+};
+
+TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJob) {
+  const std::string t = Pesa("");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_TRUE(balanca_aberta_) << "scale mode did not open the scale";
+  EXPECT_FALSE(Preso(balanca.SlavePath()));
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  const auto jobs = cups.Jobs("etiquetas");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, 9);
+  // The station's barcode: box, factory, product, net grams, decimals, the
+  // production date and "00", between the layout's ^XA and ^XZ.
+  EXPECT_EQ(cups.Document(jobs[0].id), "^XA00000001001000103008420032" +
+                                           Scalar("SELECT to_char(current_date, 'YYMMDD')").substr(1) + "00^XZ\r\n");
+}
+
+// The queue stopped before the weighing: the queue's message, and the box is
+// booked all the same.
+TEST_F(BalancaPeloHost, AStoppedQueueShowsItsMessageAndTheBoxIsBooked) {
+  cups.RejectJobs("etiquetas");
+  const std::string t = Pesa(R"(form F_MensagemExpedicaoNovo
+  wait-until PanelMsg Caption "Problemas ao abrir a porta TSPRN da impressora !" 0
+  key Enter
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  EXPECT_TRUE(cups.Jobs("etiquetas").empty());
+}
+
+// The scale's line hangs up while the station is in scale mode: nothing is
+// raised, and the reader road goes on (back in reader mode a label is booked).
+TEST_F(BalancaPeloHost, AScaleThatDropsItsLineRaisesNothingAndTheReaderGoesOn) {
+  // On the script's word the peer pulls the scale's cable, then takes a byte
+  // on a line of its own: the script's `device aviso` returns once it has,
+  // and that command's last pass of the loop serves the hung-up line.
+  io::testing::PtyPair aviso;
+  ASSERT_EQ(pipe(sinal_), 0);
+  setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
+  setenv("MORVO_UI_DEVICE_AVISO", std::to_string(aviso.MasterFd()).c_str(), 1);
+  const int lado = open(aviso.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(lado, 0);
+  peer_ = std::thread([this, lado] {
+    char vez = 0;
+    if (read(sinal_[0], &vez, 1) != 1) return;
+    balanca.Close();
+    pollfd p{lado, POLLIN, 0};
+    if (poll(&p, 1, 20000) == 1) (void)read(lado, &vez, 1);
+  });
+  const std::string t = Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  device peer "1"
+  device aviso "x"
+  click rbEmbarqueLeitor
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
+  wait-until DBText6 Caption 20,500
+  click B_Sair
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ') "
+                   "FROM morvo_ven.item_pedido_lote"),
+            "00000000021 90011");
+  FimDoPeer();
+  close(lado);
+  unsetenv("MORVO_UI_DEVICE_AVISO");
+}
+
+}  // namespace
