@@ -34,9 +34,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
   using PlantaArmazem::Exec;
   void Start() {
     SetUp();
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     Armazenadas(10001, 10000 + kLinhas);
     Armazenadas(20001, 20000 + kLinhas);
     estacao = Estacao();
@@ -55,8 +53,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     PQuntrace(Database1().Handle());
   }
   void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
+    rastro.Fecha();
     TearDown();
   }
   void TestBody() override {}
@@ -83,8 +80,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     long posicao;  // in the trace
   };
   void Marca(bool inicio = false) {
-    std::fflush(rastro);
-    const long pos = std::ftell(rastro);
+    const long pos = rastro.Posicao();
     marcas.push_back({estacao->LbImportacao->Caption(), inicio, Relogio::now(), pos});
   }
   // Each line's stretches in the checking and the booking stages.
@@ -109,9 +105,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
 
   TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::vector<Ponto> marcas;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
+  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -128,12 +122,10 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
   for (auto _ : state) {
     // The statements of an import, from the trace (kept open since the
     // start, so every statement's text is in it).
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    s.rastro.Liga(conn);
     s.Importa(s.Arquivo(20000));
     PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
+    const std::string texto = s.rastro.Texto();
     const auto trechos = s.Linhas();
     // What it booked is taken away, so its statements find the rows as it did.
     s.Exec(

@@ -30,9 +30,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     SetUp();
     Exec(shipping::testing::kAnimalNaPlanta);
     Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1, validar_sexo_produto_expedicao = 1");
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(handle.get(), rastro);
-    PQsetTraceFlags(handle.get(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(handle.get());
     estacao = Estacao();
     estacao->EditCodBarra->OnExit = nullptr;
     estacao->Edit_Carcaca->OnExit = nullptr;
@@ -60,8 +58,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     PQuntrace(handle.get());
   }
   void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
+    rastro.Fecha();
     TearDown();
   }
   void TestBody() override {}
@@ -72,25 +69,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->ValidaEtiquetaCarcaca();
     if (!estacao->etiqueta_lida) std::fprintf(stderr, "not accepted\n");
   }
-  // The statements of one check, from the trace.
-  std::vector<Envio> Captura() {
-    Rastro leitor;
-    std::fflush(rastro);
-    const long antes = std::ftell(rastro);
-    PQtrace(handle.get(), rastro);
-    PQsetTraceFlags(handle.get(), PQTRACE_SUPPRESS_TIMESTAMPS);
-    Valida();
-    PQuntrace(handle.get());
-    std::fflush(rastro);
-    const std::string texto(buffer, tamanho);
-    leitor.Le(texto.substr(0, static_cast<size_t>(antes)));
-    return leitor.Le(texto.substr(static_cast<size_t>(antes)));
-  }
-
   TF_ExpedicaoNovoDetalhe* estacao = nullptr;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
+  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -98,7 +78,8 @@ BenchSession* g_sessao = nullptr;
 void BM_ValidaEtiquetaCarcaca(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.handle.get();
-  const std::vector<Envio> envios = s.Captura();
+  // The statements of one check, from the trace.
+  const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Valida(); });
   std::vector<double> leitura, piso;
   int recusados = 0;
   for (auto _ : state) {

@@ -81,10 +81,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     std::filesystem::current_path(pasta);
     porta = (pasta / "impressora.out").string();
     piso = porta + ".piso";
-    // Traced from the start, so that every statement's prepared text is in the trace.
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
     estacao->rbEmbarqueBalanca->Checked = true;
@@ -106,8 +103,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     };
   }
   void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
+    rastro.Fecha();
     TearDown();
   }
   void TestBody() override {}
@@ -148,9 +144,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::filesystem::path pasta;
   std::string porta, piso;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
+  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -159,57 +153,17 @@ void BM_ConfirmaPesagem(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> pesagens, piso;
-  Rastro leitor;
-  long lido = 0;
   int enviados = 0, recusados = 0;
   s.Confirma();
   s.Desfaz();
   PQuntrace(conn);
   for (auto _ : state) {
     // A confirmation traced: its statements and its label's bytes.
-    std::fflush(s.rastro);
-    const long de = std::ftell(s.rastro);
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
-    s.Confirma();
-    PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
-    leitor.Le(texto.substr(lido, static_cast<size_t>(de - lido)));
-    const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
-    lido = static_cast<long>(texto.size());
+    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Confirma(); });
     std::ifstream in(s.porta, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     s.Desfaz();
-    // Each statement prepared beforehand, as the session has it, so that the
-    // floor is its round trips alone.
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
-                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
-    const auto t0 = Relogio::now();
-    for (size_t k = 0; k < envios.size(); ++k) {
-      const Envio& e = envios[k];
-      if (e.tipos.empty() && e.valores.empty()) {
-        recusados += Envia(conn, e) ? 0 : 1;
-        continue;
-      }
-      std::vector<const char*> v;
-      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
-      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
-        ++recusados;
-        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
-      }
-      PQclear(r);
-    }
-    s.Escreve(bytes);
-    piso.push_back(Us(Relogio::now() - t0));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
+    piso.push_back(EnviaPreparados(conn, envios, recusados, [&] { s.Escreve(bytes); }));
     PQclear(PQexec(conn, "ROLLBACK"));
     enviados += static_cast<int>(envios.size());
     s.Desfaz();

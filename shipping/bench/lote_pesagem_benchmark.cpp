@@ -37,10 +37,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
         "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, codigo_almoxarifado) VALUES "
         "(1, 'EXP-01', 10)");
     HostExec("COMMIT");
-    // Traced from the start, so that every statement's prepared text is in the trace.
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
@@ -66,8 +63,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     };
   }
   void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
+    rastro.Fecha();
     TearDown();
   }
   void TestBody() override {}
@@ -88,9 +84,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
 
   TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   int caixas = 0;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
+  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -99,54 +93,15 @@ void BM_GravaRastreabilidade(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> gravacoes, piso;
-  Rastro leitor;
-  long lido = 0;
   int enviados = 0, recusados = 0;
   s.Grava();
   s.Desfaz();
   PQuntrace(conn);
   for (auto _ : state) {
     // A recording traced: its statements.
-    std::fflush(s.rastro);
-    const long de = std::ftell(s.rastro);
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
-    s.Grava();
-    PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
-    leitor.Le(texto.substr(lido, static_cast<size_t>(de - lido)));
-    const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
-    lido = static_cast<long>(texto.size());
+    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Grava(); });
     s.Desfaz();
-    // Each statement prepared beforehand, as the session has it, so that the
-    // floor is its round trips alone.
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
-                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
-    const auto t0 = Relogio::now();
-    for (size_t k = 0; k < envios.size(); ++k) {
-      const Envio& e = envios[k];
-      if (e.tipos.empty() && e.valores.empty()) {
-        recusados += Envia(conn, e) ? 0 : 1;
-        continue;
-      }
-      std::vector<const char*> v;
-      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
-      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
-        ++recusados;
-        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
-      }
-      PQclear(r);
-    }
-    piso.push_back(Us(Relogio::now() - t0));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
+    piso.push_back(EnviaPreparados(conn, envios, recusados));
     enviados += static_cast<int>(envios.size());
     s.Desfaz();
     // The same recording timed, without the trace.
