@@ -169,7 +169,6 @@ BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   // The session's own checks report a missing database.
   return bench::Roda(argc, argv, g_sessao, false);
 }

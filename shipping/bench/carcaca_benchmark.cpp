@@ -100,6 +100,5 @@ BENCHMARK(BM_ValidaEtiquetaCarcaca)->Iterations(300)->Unit(benchmark::kMicroseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   return bench::Roda(argc, argv, g_sessao);
 }

@@ -183,6 +183,5 @@ BENCHMARK(BM_ConfirmaPesagem)->Iterations(100)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   return bench::Roda(argc, argv, g_sessao, false);
 }

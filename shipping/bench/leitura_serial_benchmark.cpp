@@ -135,7 +135,6 @@ BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   // The session's own checks report a missing database.
   return bench::Roda(argc, argv, g_sessao, false);
 }

@@ -118,7 +118,6 @@ BENCHMARK(BM_GravaRastreabilidade)->Iterations(200)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   // The session's own checks report a missing database.
   return bench::Roda(argc, argv, g_sessao, false);
 }

@@ -151,6 +151,5 @@ BENCHMARK(BM_ValidaCaixa)->Iterations(200)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   return bench::Roda(argc, argv, g_sessao);
 }
