@@ -19,6 +19,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/library.h"
 #include "shipping/testing/armazem.h"
 
@@ -40,9 +41,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7007));
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
     // Each line's end, stage by stage, as the progress bar shows it.
     estacao->GaugeImportacao->AddChangeListener([this](ui::Component&, std::string_view p) {
       if (p == "Progress" && estacao->GaugeImportacao->Progress() > 0) Marca();

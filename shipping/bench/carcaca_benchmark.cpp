@@ -15,6 +15,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/testing/carcaca.h"
 #include "shipping/testing/planta.h"
@@ -35,8 +36,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->EditCodBarra->OnExit = nullptr;
     estacao->Edit_Carcaca->OnExit = nullptr;
     estacao->Show();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70015));
+    bench::NoPedido(*estacao, 70015);
     auto clique = estacao->rbEmbarqueBalanca->OnClick;
     estacao->rbEmbarqueBalanca->OnClick = nullptr;
     estacao->rbEmbarqueBalanca->Checked = true;
@@ -50,9 +50,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->AbreParametros();
     estacao->AbreLinhasProducao();
     estacao->DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
     // Every statement prepared once, with its text in the trace.
     Valida();
     PQuntrace(handle.get());

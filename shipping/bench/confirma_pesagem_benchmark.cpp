@@ -23,6 +23,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "platform/io/testing/device_peers.h"
@@ -46,14 +47,9 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   void Start() {
     SetUp();
     balanca.MapAs("COM3");
-    Exec(
-        "UPDATE morvo_ven.pedido SET fechado = 1;"
-        "UPDATE morvo_ven.produto SET peso_bruto = 25, codigo_barra = '000101' WHERE sequencial_produto = 101;"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0;"
-        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
-        "WHERE sequencial_item_pedido = 70011;"
-        "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+    Exec(std::string(bench::kPedidoSemLimite) +
+         "UPDATE morvo_ven.produto SET peso_bruto = 25, codigo_barra = '000101' WHERE sequencial_produto = 101;"
+         "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
         "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR');"
         "UPDATE morvo_ven.linha_produto SET origem = 'T';"
         "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;"
@@ -86,8 +82,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->Show();
     estacao->rbEmbarqueBalanca->Checked = true;
     estacao->AbreParametros();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    bench::NoPedido(*estacao, 70011);
     estacao->NumEdit3->SetValue(101);
     estacao->NumEdit3Exit(estacao->NumEdit3);
     estacao->NumEdit1->SetValue(55);
@@ -98,9 +93,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->AdrockDateTimeEdit1->SetDate(rtl::DateOf(DataHoraServidor()));
     estacao->cbImprimeEtqAut->Checked = true;
     F_ExpedicaoNovo->porta_impressora = porta;
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
   }
   void Stop() {
     rastro.Fecha();

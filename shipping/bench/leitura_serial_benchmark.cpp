@@ -18,6 +18,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/library.h"
 #include "platform/io/testing/device_peers.h"
 #include "shipping/testing/planta.h"
@@ -34,14 +35,9 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
-    Exec(
-        "UPDATE morvo_ven.pedido SET fechado = 1;"
-        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0;"
-        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
-        "WHERE sequencial_item_pedido = 70011;"
-        "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8';"
+    Exec(std::string(bench::kPedidoSemLimite) +
+         "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
+         "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8';"
         // The label cut to its box number is read by the box number's own layout.
         "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
         "VALUES (60, 11, 'Número da caixa');"
@@ -52,14 +48,11 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    bench::NoPedido(*estacao, 70011);
     F_ExpedicaoNovo->Q_ParametroBalanca.Close();
     F_ExpedicaoNovo->Q_ParametroBalanca.Open();
     estacao->abrirConexaoLeitor(*estacao->ComPortLeitor, *estacao->ComDataPacket1);
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
     auto leitura = estacao->ComDataPacket1->OnPacket;
     estacao->ComDataPacket1->OnPacket = [this, leitura](ui::Component* c, const std::string& s) {
       leitura(c, s);

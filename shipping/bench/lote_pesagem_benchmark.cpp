@@ -18,6 +18,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/U_Morvo.h"
 #include "shipping/testing/planta.h"
 
@@ -40,8 +41,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    bench::NoPedido(*estacao, 70011);
     estacao->NumEdit3->SetValue(101);
     estacao->Q_DetalhesProduto.Close();
     estacao->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("101");
@@ -58,9 +58,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->banda = 1;
     estacao->tipo_peca = 1;
     estacao->id_carcaca_pesagem = 5551;
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
   }
   void Stop() {
     rastro.Fecha();
