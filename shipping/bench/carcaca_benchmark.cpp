@@ -37,19 +37,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->Edit_Carcaca->OnExit = nullptr;
     estacao->Show();
     bench::NoPedido(*estacao, 70015);
-    auto clique = estacao->rbEmbarqueBalanca->OnClick;
-    estacao->rbEmbarqueBalanca->OnClick = nullptr;
-    estacao->rbEmbarqueBalanca->Checked = true;
-    estacao->rbEmbarqueBalanca->OnClick = clique;
-    estacao->panel_rastreabilidade->Visible = true;
-    estacao->CheckBox_LerEtiqueta->Checked = true;
-    estacao->NumEdit3->Text = "103";
-    estacao->Q_DetalhesProduto.Close();
-    estacao->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("103");
-    estacao->Q_DetalhesProduto.Open();
-    estacao->AbreParametros();
-    estacao->AbreLinhasProducao();
-    estacao->DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
+    shipping::testing::BalancaComRastreio(*estacao);
+    shipping::testing::ProdutoDaPesagem(*estacao, "103");
     bench::MensagensNoErro(*estacao);
     // Every statement prepared once, with its text in the trace.
     Valida();
