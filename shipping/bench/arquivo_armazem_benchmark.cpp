@@ -159,9 +159,7 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
         "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
   }
   const double p_linha = bench::P95(linhas), p_piso = bench::P95(piso);
-  state.counters["statements_per_line"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_line_us", p_linha, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_line", enviados, piso.size(), recusados, "p95_line_us", p_linha, p_piso);
 }
 BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -165,9 +165,7 @@ void BM_ConfirmaPesagem(benchmark::State& state) {
     s.Desfaz();
   }
   const double p_pesagem = bench::P95(pesagens), p_piso = bench::P95(piso);
-  state.counters["statements_per_weighing"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_weighing_us", p_pesagem, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_weighing", enviados, piso.size(), recusados, "p95_weighing_us", p_pesagem, p_piso);
   std::printf("weighing p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_pesagem, p_piso,
               p_pesagem / p_piso);
 }

@@ -119,9 +119,7 @@ void BM_LeituraSerial(benchmark::State& state) {
     leituras.push_back(s.Le(s.NovaCaixa()));
   }
   const double p_leitura = bench::P95(leituras), p_piso = bench::P95(piso);
-  state.counters["statements_per_read"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_read_us", p_leitura, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_read", enviados, piso.size(), recusados, "p95_read_us", p_leitura, p_piso);
 }
 BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 

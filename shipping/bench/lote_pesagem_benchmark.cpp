@@ -107,9 +107,7 @@ void BM_GravaRastreabilidade(benchmark::State& state) {
     s.Desfaz();
   }
   const double p_gravacao = bench::P95(gravacoes), p_piso = bench::P95(piso);
-  state.counters["statements_per_box"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_box_us", p_gravacao, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_box", enviados, piso.size(), recusados, "p95_box_us", p_gravacao, p_piso);
 }
 BENCHMARK(BM_GravaRastreabilidade)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
