@@ -29,10 +29,8 @@ using Relogio = std::chrono::steady_clock;
 
 constexpr int kLinhas = 200;
 
-class BenchSession : public shipping::testing::PlantaArmazem {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaArmazem> {
  public:
-  using PlantaArmazem::Database1;
-  using PlantaArmazem::Exec;
   void Start() {
     SetUp();
     rastro.Abre(Database1().Handle());
@@ -51,11 +49,6 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     });
     PQuntrace(Database1().Handle());
   }
-  void Stop() {
-    rastro.Fecha();
-    TearDown();
-  }
-  void TestBody() override {}
 
   // The file of boxes base+1 .. base+200, alternating between two orders.
   std::string Arquivo(int base) {
@@ -102,9 +95,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     return linhas;
   }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::vector<Ponto> marcas;
-  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;

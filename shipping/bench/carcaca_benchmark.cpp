@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kCodigo = "R0000012345678A1";
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
   using PlantaExpedicao::handle;
   void Start() {
@@ -44,11 +44,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     Valida();
     PQuntrace(handle.get());
   }
-  void Stop() {
-    rastro.Fecha();
-    TearDown();
-  }
-  void TestBody() override {}
 
   void Valida() {
     estacao->CodBarra = kCodigo;
@@ -56,8 +51,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->ValidaEtiquetaCarcaca();
     if (!estacao->etiqueta_lida) std::fprintf(stderr, "not accepted\n");
   }
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
-  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;

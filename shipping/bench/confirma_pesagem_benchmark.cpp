@@ -40,10 +40,8 @@ using Relogio = std::chrono::steady_clock;
 
 using bench::Us;
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
     balanca.MapAs("COM3");
@@ -95,11 +93,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     F_ExpedicaoNovo->porta_impressora = porta;
     bench::MensagensNoErro(*estacao);
   }
-  void Stop() {
-    rastro.Fecha();
-    TearDown();
-  }
-  void TestBody() override {}
 
   // One stable weighing confirmed: the click to the committed booking.
   double Confirma() {
@@ -134,10 +127,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
 
   io::testing::PtyPair balanca;
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::filesystem::path pasta;
   std::string porta, piso;
-  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;

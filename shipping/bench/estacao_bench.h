@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_support/rastro.h"
 #include "platform/rtl/variant.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
@@ -25,6 +26,23 @@ inline void NoPedido(TF_ExpedicaoNovoDetalhe& estacao, int item) {
   estacao.Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
   estacao.Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item));
 }
+
+// A station benchmark's session on the test plant `Planta`: its station
+// window and its protocol trace, closed with it.
+template <class Planta>
+class SessaoEstacao : public Planta {
+ public:
+  using Planta::Database1;
+  using Planta::Exec;
+  void Stop() {
+    rastro.Fecha();
+    this->TearDown();
+  }
+  void TestBody() override {}
+
+  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
+  RastroSessao rastro;
+};
 
 // Every message the station shows, on stderr after `rotulo`.
 inline void MensagensNoErro(TF_ExpedicaoNovoDetalhe& estacao, const char* rotulo = "refused") {

@@ -29,10 +29,8 @@ using Relogio = std::chrono::steady_clock;
 
 using bench::Us;
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
     Exec(std::string(bench::kPedidoSemLimite) +
@@ -59,11 +57,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
       lida = true;
     };
   }
-  void Stop() {
-    rastro.Fecha();
-    TearDown();
-  }
-  void TestBody() override {}
 
   std::string NovaCaixa() {
     const std::string numero = std::to_string(60000000000LL + ++caixas);
@@ -91,10 +84,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
 
   io::testing::PtyPair leitor;
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   bool lida = false;
   int caixas = 0;
-  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;

@@ -28,10 +28,8 @@ using Relogio = std::chrono::steady_clock;
 
 using bench::Us;
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
     Exec(
@@ -60,11 +58,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->id_carcaca_pesagem = 5551;
     bench::MensagensNoErro(*estacao);
   }
-  void Stop() {
-    rastro.Fecha();
-    TearDown();
-  }
-  void TestBody() override {}
 
   // One box recorded; the time it took.
   double Grava() {
@@ -80,9 +73,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   // The rows a recording (or its replay) made.
   void Desfaz() { Exec("DELETE FROM morvo_pcp.quarteio; DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000"); }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   int caixas = 0;
-  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;
