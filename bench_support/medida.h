@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,26 @@ inline void Razao(benchmark::State &state, const char *nome, double p_operacao, 
   state.counters["ratio"] = p_operacao / p_piso;
 }
 
+// The counters of an operation against the floor of its own statements
+// replayed: `por` (statements per operation, over `vezes` replays),
+// floor_refused (statements the server refused in the replays) and Razao's.
+inline void RazaoDoPiso(benchmark::State &state, const char *por, int enviados, size_t vezes, int recusados,
+                        const char *nome, double p_operacao, double p_piso) {
+  state.counters[por] = static_cast<double>(enviados) / static_cast<double>(vezes);
+  state.counters["floor_refused"] = recusados;
+  Razao(state, nome, p_operacao, p_piso);
+}
+
 // Starts the session, lends it to the benchmarks through `global`, runs
 // `corpo` (by default the benchmarks themselves) and stops it. A session
-// that failed to start (no database) ends the run.
+// that failed to start (no database) ends the run. A benchmark built with
+// MORVO_SOURCE_DIR_PADRAO finds the tree there unless MORVO_SOURCE_DIR says
+// otherwise.
 template <class Sessao, class Corpo>
 int Roda(int argc, char **argv, Sessao *&global, Corpo corpo, bool exige_banco = true) {
+#ifdef MORVO_SOURCE_DIR_PADRAO
+  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
+#endif
   benchmark::Initialize(&argc, argv);
   Sessao sessao;
   sessao.Start();

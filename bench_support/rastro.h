@@ -6,9 +6,12 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench_support/medida.h"
 
 // One statement as the trace shows it: a prepared one's bind, or a simple query.
 struct Envio {
@@ -129,4 +132,103 @@ inline bool Envia(PGconn* conn, const Envio& e) {
   if (!ok) std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
   PQclear(r);
   return ok;
+}
+
+// A session's protocol trace kept in memory for the whole run (opened before
+// the session prepares anything, so that every statement's prepared text is
+// in it), and the statements of one operation read back from it.
+class RastroSessao {
+ public:
+  RastroSessao() = default;
+  RastroSessao(const RastroSessao&) = delete;
+  RastroSessao& operator=(const RastroSessao&) = delete;
+
+  // Opens the trace and starts tracing `conn`.
+  void Abre(PGconn* conn) {
+    arquivo_ = open_memstream(&buffer_, &tamanho_);
+    Liga(conn);
+  }
+  void Liga(PGconn* conn) {
+    PQtrace(conn, arquivo_);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+  }
+  void Fecha() {
+    if (arquivo_) std::fclose(arquivo_);
+    std::free(buffer_);
+    arquivo_ = nullptr;
+    buffer_ = nullptr;
+    tamanho_ = 0;
+  }
+  // Where the trace stands, and all it holds so far.
+  long Posicao() {
+    std::fflush(arquivo_);
+    return std::ftell(arquivo_);
+  }
+  std::string Texto() {
+    std::fflush(arquivo_);
+    return std::string(buffer_, tamanho_);
+  }
+
+  // The statements `operacao` sends on `conn`, traced for it alone; what was
+  // traced before it only teaches the reader the prepared texts.
+  template <class Operacao>
+  std::vector<Envio> Captura(PGconn* conn, Operacao&& operacao) {
+    const long de = Posicao();
+    Liga(conn);
+    operacao();
+    PQuntrace(conn);
+    const std::string texto = Texto();
+    leitor_.Le(texto.substr(lido_, static_cast<size_t>(de) - lido_));
+    std::vector<Envio> envios = leitor_.Le(texto.substr(static_cast<size_t>(de)));
+    lido_ = texto.size();
+    return envios;
+  }
+
+ private:
+  FILE* arquivo_ = nullptr;
+  char* buffer_ = nullptr;
+  size_t tamanho_ = 0;
+  Rastro leitor_;
+  size_t lido_ = 0;  // how much of the trace the reader has seen
+};
+
+// The floor of an operation that writes, from the statements it sent: each
+// prepared beforehand, as the session has it, so that the floor is its round
+// trips alone; then sent in order and `tambem` run (what else the operation
+// does outside the database), all timed, and rolled back. Returns the time in
+// microseconds; `recusados` counts the statements the server refused.
+template <class Tambem>
+double EnviaPreparados(PGconn* conn, const std::vector<Envio>& envios, int& recusados, Tambem&& tambem) {
+  const auto nome = [](size_t k) { return "piso" + std::to_string(k); };
+  const auto preparada = [](const Envio& e) { return !e.tipos.empty() || !e.valores.empty(); };
+  for (size_t k = 0; k < envios.size(); ++k)
+    if (preparada(envios[k]))
+      PQclear(PQprepare(conn, nome(k).c_str(), envios[k].sql.c_str(), static_cast<int>(envios[k].tipos.size()),
+                        envios[k].tipos.data()));
+  const auto t0 = bench::Relogio::now();
+  for (size_t k = 0; k < envios.size(); ++k) {
+    const Envio& e = envios[k];
+    if (!preparada(e)) {
+      recusados += Envia(conn, e) ? 0 : 1;
+      continue;
+    }
+    std::vector<const char*> v;
+    for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
+    PGresult* r = PQexecPrepared(conn, nome(k).c_str(), static_cast<int>(v.size()), v.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
+      ++recusados;
+      std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
+    }
+    PQclear(r);
+  }
+  tambem();
+  const double us = bench::Us(bench::Relogio::now() - t0);
+  PQclear(PQexec(conn, "ROLLBACK"));
+  for (size_t k = 0; k < envios.size(); ++k)
+    if (preparada(envios[k])) PQclear(PQexec(conn, ("DEALLOCATE " + nome(k)).c_str()));
+  return us;
+}
+
+inline double EnviaPreparados(PGconn* conn, const std::vector<Envio>& envios, int& recusados) {
+  return EnviaPreparados(conn, envios, recusados, [] {});
 }

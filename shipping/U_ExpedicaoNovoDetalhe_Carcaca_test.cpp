@@ -39,20 +39,9 @@ class CarcacaNaEstacao : public PlantaExpedicao {
     f->Show();
     EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
     f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70015));
-    auto clique = f->rbEmbarqueBalanca->OnClick;
-    f->rbEmbarqueBalanca->OnClick = nullptr;
-    f->rbEmbarqueBalanca->Checked = true;
-    f->rbEmbarqueBalanca->OnClick = clique;
-    f->panel_rastreabilidade->Visible = true;
-    f->CheckBox_LerEtiqueta->Checked = true;
+    shipping::testing::BalancaComRastreio(*f);
     f->CheckBoxManual->Checked = false;
-    f->NumEdit3->Text = produto;
-    f->Q_DetalhesProduto.Close();
-    f->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString(produto);
-    f->Q_DetalhesProduto.Open();
-    f->AbreParametros();
-    f->AbreLinhasProducao();
-    f->DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
+    shipping::testing::ProdutoDaPesagem(*f, produto);
     f->v_confirma_peso_expedicao = 1;
     f->nomeTerminal = "ESTACAO-TESTE";
     f->operador.mostra = [this](const std::string& t, int fonte, bool) {

@@ -42,14 +42,7 @@ class LotePesagem : public PlantaExpedicao {
   // The station shown on order 7001, item `item`, product `produto` in the
   // weighing panel, its store resolved, a weighing's values set.
   TF_ExpedicaoNovoDetalhe* Mostra(int item = 70011, int produto = 101) {
-    TF_ExpedicaoNovoDetalhe* f = Estacao();
-    f->Show();
-    EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
-    EXPECT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item)));
-    f->operador.mostra = [this](const std::string& t, int fonte, bool) {
-      mensagens.push_back(t + " (" + std::to_string(fonte) + ")");
-    };
-    f->operador.erro = [this](const std::string& t) { mensagens.push_back("erro: " + t); };
+    TF_ExpedicaoNovoDetalhe* f = EstacaoNoPedido(item, mensagens);
     Produto(f, produto);
     f->AbreParametroNumeroEtiqueta();
     f->vEmpresaEtiqueta = f->CodigoFabrica();

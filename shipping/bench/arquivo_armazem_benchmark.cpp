@@ -19,6 +19,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/library.h"
 #include "shipping/testing/armazem.h"
 
@@ -28,23 +29,17 @@ using Relogio = std::chrono::steady_clock;
 
 constexpr int kLinhas = 200;
 
-class BenchSession : public shipping::testing::PlantaArmazem {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaArmazem> {
  public:
-  using PlantaArmazem::Database1;
-  using PlantaArmazem::Exec;
   void Start() {
     SetUp();
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     Armazenadas(10001, 10000 + kLinhas);
     Armazenadas(20001, 20000 + kLinhas);
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7007));
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
     // Each line's end, stage by stage, as the progress bar shows it.
     estacao->GaugeImportacao->AddChangeListener([this](ui::Component&, std::string_view p) {
       if (p == "Progress" && estacao->GaugeImportacao->Progress() > 0) Marca();
@@ -54,12 +49,6 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     });
     PQuntrace(Database1().Handle());
   }
-  void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
-    TearDown();
-  }
-  void TestBody() override {}
 
   // The file of boxes base+1 .. base+200, alternating between two orders.
   std::string Arquivo(int base) {
@@ -83,8 +72,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     long posicao;  // in the trace
   };
   void Marca(bool inicio = false) {
-    std::fflush(rastro);
-    const long pos = std::ftell(rastro);
+    const long pos = rastro.Posicao();
     marcas.push_back({estacao->LbImportacao->Caption(), inicio, Relogio::now(), pos});
   }
   // Each line's stretches in the checking and the booking stages.
@@ -107,11 +95,7 @@ class BenchSession : public shipping::testing::PlantaArmazem {
     return linhas;
   }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::vector<Ponto> marcas;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -128,12 +112,10 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
   for (auto _ : state) {
     // The statements of an import, from the trace (kept open since the
     // start, so every statement's text is in it).
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    s.rastro.Liga(conn);
     s.Importa(s.Arquivo(20000));
     PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
+    const std::string texto = s.rastro.Texto();
     const auto trechos = s.Linhas();
     // What it booked is taken away, so its statements find the rows as it did.
     s.Exec(
@@ -168,16 +150,13 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
         "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
   }
   const double p_linha = bench::P95(linhas), p_piso = bench::P95(piso);
-  state.counters["statements_per_line"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_line_us", p_linha, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_line", enviados, piso.size(), recusados, "p95_line_us", p_linha, p_piso);
 }
 BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   // The session's own checks report a missing database.
   return bench::Roda(argc, argv, g_sessao, false);
 }

@@ -15,6 +15,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/testing/carcaca.h"
 #include "shipping/testing/planta.h"
@@ -23,48 +24,26 @@ namespace {
 
 constexpr const char* kCodigo = "R0000012345678A1";
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
   using PlantaExpedicao::handle;
   void Start() {
     SetUp();
     Exec(shipping::testing::kAnimalNaPlanta);
     Exec("UPDATE morvo_ven.parametros SET utiliza_etiqueta_rast = 1, validar_sexo_produto_expedicao = 1");
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(handle.get(), rastro);
-    PQsetTraceFlags(handle.get(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(handle.get());
     estacao = Estacao();
     estacao->EditCodBarra->OnExit = nullptr;
     estacao->Edit_Carcaca->OnExit = nullptr;
     estacao->Show();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70015));
-    auto clique = estacao->rbEmbarqueBalanca->OnClick;
-    estacao->rbEmbarqueBalanca->OnClick = nullptr;
-    estacao->rbEmbarqueBalanca->Checked = true;
-    estacao->rbEmbarqueBalanca->OnClick = clique;
-    estacao->panel_rastreabilidade->Visible = true;
-    estacao->CheckBox_LerEtiqueta->Checked = true;
-    estacao->NumEdit3->Text = "103";
-    estacao->Q_DetalhesProduto.Close();
-    estacao->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("103");
-    estacao->Q_DetalhesProduto.Open();
-    estacao->AbreParametros();
-    estacao->AbreLinhasProducao();
-    estacao->DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::NoPedido(*estacao, 70015);
+    shipping::testing::BalancaComRastreio(*estacao);
+    shipping::testing::ProdutoDaPesagem(*estacao, "103");
+    bench::MensagensNoErro(*estacao);
     // Every statement prepared once, with its text in the trace.
     Valida();
     PQuntrace(handle.get());
   }
-  void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
-    TearDown();
-  }
-  void TestBody() override {}
 
   void Valida() {
     estacao->CodBarra = kCodigo;
@@ -72,25 +51,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->ValidaEtiquetaCarcaca();
     if (!estacao->etiqueta_lida) std::fprintf(stderr, "not accepted\n");
   }
-  // The statements of one check, from the trace.
-  std::vector<Envio> Captura() {
-    Rastro leitor;
-    std::fflush(rastro);
-    const long antes = std::ftell(rastro);
-    PQtrace(handle.get(), rastro);
-    PQsetTraceFlags(handle.get(), PQTRACE_SUPPRESS_TIMESTAMPS);
-    Valida();
-    PQuntrace(handle.get());
-    std::fflush(rastro);
-    const std::string texto(buffer, tamanho);
-    leitor.Le(texto.substr(0, static_cast<size_t>(antes)));
-    return leitor.Le(texto.substr(static_cast<size_t>(antes)));
-  }
-
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -98,7 +58,8 @@ BenchSession* g_sessao = nullptr;
 void BM_ValidaEtiquetaCarcaca(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.handle.get();
-  const std::vector<Envio> envios = s.Captura();
+  // The statements of one check, from the trace.
+  const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Valida(); });
   std::vector<double> leitura, piso;
   int recusados = 0;
   for (auto _ : state) {
@@ -119,6 +80,5 @@ BENCHMARK(BM_ValidaEtiquetaCarcaca)->Iterations(300)->Unit(benchmark::kMicroseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   return bench::Roda(argc, argv, g_sessao);
 }

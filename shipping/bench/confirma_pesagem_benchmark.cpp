@@ -23,6 +23,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "platform/io/testing/device_peers.h"
@@ -39,21 +40,14 @@ using Relogio = std::chrono::steady_clock;
 
 using bench::Us;
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
     balanca.MapAs("COM3");
-    Exec(
-        "UPDATE morvo_ven.pedido SET fechado = 1;"
-        "UPDATE morvo_ven.produto SET peso_bruto = 25, codigo_barra = '000101' WHERE sequencial_produto = 101;"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0;"
-        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
-        "WHERE sequencial_item_pedido = 70011;"
-        "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
+    Exec(std::string(bench::kPedidoSemLimite) +
+         "UPDATE morvo_ven.produto SET peso_bruto = 25, codigo_barra = '000101' WHERE sequencial_produto = 101;"
+         "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
         "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR');"
         "UPDATE morvo_ven.linha_produto SET origem = 'T';"
         "UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;"
@@ -81,16 +75,12 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     std::filesystem::current_path(pasta);
     porta = (pasta / "impressora.out").string();
     piso = porta + ".piso";
-    // Traced from the start, so that every statement's prepared text is in the trace.
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
     estacao->rbEmbarqueBalanca->Checked = true;
     estacao->AbreParametros();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    bench::NoPedido(*estacao, 70011);
     estacao->NumEdit3->SetValue(101);
     estacao->NumEdit3Exit(estacao->NumEdit3);
     estacao->NumEdit1->SetValue(55);
@@ -101,16 +91,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->AdrockDateTimeEdit1->SetDate(rtl::DateOf(DataHoraServidor()));
     estacao->cbImprimeEtqAut->Checked = true;
     F_ExpedicaoNovo->porta_impressora = porta;
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
   }
-  void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
-    TearDown();
-  }
-  void TestBody() override {}
 
   // One stable weighing confirmed: the click to the committed booking.
   double Confirma() {
@@ -145,12 +127,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
 
   io::testing::PtyPair balanca;
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::filesystem::path pasta;
   std::string porta, piso;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -159,57 +137,17 @@ void BM_ConfirmaPesagem(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> pesagens, piso;
-  Rastro leitor;
-  long lido = 0;
   int enviados = 0, recusados = 0;
   s.Confirma();
   s.Desfaz();
   PQuntrace(conn);
   for (auto _ : state) {
     // A confirmation traced: its statements and its label's bytes.
-    std::fflush(s.rastro);
-    const long de = std::ftell(s.rastro);
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
-    s.Confirma();
-    PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
-    leitor.Le(texto.substr(lido, static_cast<size_t>(de - lido)));
-    const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
-    lido = static_cast<long>(texto.size());
+    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Confirma(); });
     std::ifstream in(s.porta, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     s.Desfaz();
-    // Each statement prepared beforehand, as the session has it, so that the
-    // floor is its round trips alone.
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
-                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
-    const auto t0 = Relogio::now();
-    for (size_t k = 0; k < envios.size(); ++k) {
-      const Envio& e = envios[k];
-      if (e.tipos.empty() && e.valores.empty()) {
-        recusados += Envia(conn, e) ? 0 : 1;
-        continue;
-      }
-      std::vector<const char*> v;
-      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
-      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
-        ++recusados;
-        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
-      }
-      PQclear(r);
-    }
-    s.Escreve(bytes);
-    piso.push_back(Us(Relogio::now() - t0));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
+    piso.push_back(EnviaPreparados(conn, envios, recusados, [&] { s.Escreve(bytes); }));
     PQclear(PQexec(conn, "ROLLBACK"));
     enviados += static_cast<int>(envios.size());
     s.Desfaz();
@@ -218,9 +156,7 @@ void BM_ConfirmaPesagem(benchmark::State& state) {
     s.Desfaz();
   }
   const double p_pesagem = bench::P95(pesagens), p_piso = bench::P95(piso);
-  state.counters["statements_per_weighing"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_weighing_us", p_pesagem, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_weighing", enviados, piso.size(), recusados, "p95_weighing_us", p_pesagem, p_piso);
   std::printf("weighing p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_pesagem, p_piso,
               p_pesagem / p_piso);
 }
@@ -229,6 +165,5 @@ BENCHMARK(BM_ConfirmaPesagem)->Iterations(100)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   return bench::Roda(argc, argv, g_sessao, false);
 }

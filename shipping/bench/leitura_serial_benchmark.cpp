@@ -18,6 +18,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/library.h"
 #include "platform/io/testing/device_peers.h"
 #include "shipping/testing/planta.h"
@@ -28,20 +29,13 @@ using Relogio = std::chrono::steady_clock;
 
 using bench::Us;
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
-    Exec(
-        "UPDATE morvo_ven.pedido SET fechado = 1;"
-        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0;"
-        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
-        "WHERE sequencial_item_pedido = 70011;"
-        "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8';"
+    Exec(std::string(bench::kPedidoSemLimite) +
+         "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
+         "UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8';"
         // The label cut to its box number is read by the box number's own layout.
         "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
         "VALUES (60, 11, 'Número da caixa');"
@@ -49,32 +43,20 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
         "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (61, 60, 'NUMERO_CAIXA', 1, 11)");
     HostExec("COMMIT");
     leitor.MapAs("COM8");
-    // Traced from the start, so that every statement's prepared text is in the trace.
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    bench::NoPedido(*estacao, 70011);
     F_ExpedicaoNovo->Q_ParametroBalanca.Close();
     F_ExpedicaoNovo->Q_ParametroBalanca.Open();
     estacao->abrirConexaoLeitor(*estacao->ComPortLeitor, *estacao->ComDataPacket1);
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
     auto leitura = estacao->ComDataPacket1->OnPacket;
     estacao->ComDataPacket1->OnPacket = [this, leitura](ui::Component* c, const std::string& s) {
       leitura(c, s);
       lida = true;
     };
   }
-  void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
-    TearDown();
-  }
-  void TestBody() override {}
 
   std::string NovaCaixa() {
     const std::string numero = std::to_string(60000000000LL + ++caixas);
@@ -102,12 +84,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   }
 
   io::testing::PtyPair leitor;
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   bool lida = false;
   int caixas = 0;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -116,54 +94,15 @@ void BM_LeituraSerial(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> leituras, piso;
-  Rastro leitor;
-  long lido = 0;
   int enviados = 0, recusados = 0;
   s.Le(s.NovaCaixa());
   PQuntrace(conn);
   for (auto _ : state) {
     // A read traced: its statements.
     const std::string tracada = s.NovaCaixa();
-    std::fflush(s.rastro);
-    const long de = std::ftell(s.rastro);
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
-    s.Le(tracada);
-    PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
-    leitor.Le(texto.substr(lido, static_cast<size_t>(de - lido)));
-    const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
-    lido = static_cast<long>(texto.size());
+    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Le(tracada); });
     s.Desfaz(tracada);
-    // Each statement prepared beforehand, as the session has it, so that the
-    // floor is its round trips alone.
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
-                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
-    const auto t0 = Relogio::now();
-    for (size_t k = 0; k < envios.size(); ++k) {
-      const Envio& e = envios[k];
-      if (e.tipos.empty() && e.valores.empty()) {
-        recusados += Envia(conn, e) ? 0 : 1;
-        continue;
-      }
-      std::vector<const char*> v;
-      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
-      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
-        ++recusados;
-        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
-      }
-      PQclear(r);
-    }
-    piso.push_back(Us(Relogio::now() - t0));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
+    piso.push_back(EnviaPreparados(conn, envios, recusados));
     PQclear(PQexec(conn, "ROLLBACK"));
     enviados += static_cast<int>(envios.size());
     s.Desfaz(tracada);
@@ -171,16 +110,13 @@ void BM_LeituraSerial(benchmark::State& state) {
     leituras.push_back(s.Le(s.NovaCaixa()));
   }
   const double p_leitura = bench::P95(leituras), p_piso = bench::P95(piso);
-  state.counters["statements_per_read"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_read_us", p_leitura, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_read", enviados, piso.size(), recusados, "p95_read_us", p_leitura, p_piso);
 }
 BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   // The session's own checks report a missing database.
   return bench::Roda(argc, argv, g_sessao, false);
 }

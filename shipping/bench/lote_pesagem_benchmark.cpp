@@ -18,6 +18,7 @@
 
 #include "bench_support/medida.h"
 #include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "core/U_Morvo.h"
 #include "shipping/testing/planta.h"
 
@@ -27,24 +28,18 @@ using Relogio = std::chrono::steady_clock;
 
 using bench::Us;
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
-  using PlantaExpedicao::Database1;
-  using PlantaExpedicao::Exec;
   void Start() {
     SetUp();
     Exec(
         "INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, codigo_almoxarifado) VALUES "
         "(1, 'EXP-01', 10)");
     HostExec("COMMIT");
-    // Traced from the start, so that every statement's prepared text is in the trace.
-    rastro = open_memstream(&buffer, &tamanho);
-    PQtrace(Database1().Handle(), rastro);
-    PQsetTraceFlags(Database1().Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+    rastro.Abre(Database1().Handle());
     estacao = Estacao();
     estacao->Show();
-    estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
+    bench::NoPedido(*estacao, 70011);
     estacao->NumEdit3->SetValue(101);
     estacao->Q_DetalhesProduto.Close();
     estacao->Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString("101");
@@ -61,16 +56,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->banda = 1;
     estacao->tipo_peca = 1;
     estacao->id_carcaca_pesagem = 5551;
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "refused: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao);
   }
-  void Stop() {
-    std::fclose(rastro);
-    std::free(buffer);
-    TearDown();
-  }
-  void TestBody() override {}
 
   // One box recorded; the time it took.
   double Grava() {
@@ -86,11 +73,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   // The rows a recording (or its replay) made.
   void Desfaz() { Exec("DELETE FROM morvo_pcp.quarteio; DELETE FROM morvo_pcp.lote_entrada WHERE id_lote_entrada > 100000"); }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   int caixas = 0;
-  FILE* rastro = nullptr;
-  char* buffer = nullptr;
-  size_t tamanho = 0;
 };
 
 BenchSession* g_sessao = nullptr;
@@ -99,54 +82,15 @@ void BM_GravaRastreabilidade(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> gravacoes, piso;
-  Rastro leitor;
-  long lido = 0;
   int enviados = 0, recusados = 0;
   s.Grava();
   s.Desfaz();
   PQuntrace(conn);
   for (auto _ : state) {
     // A recording traced: its statements.
-    std::fflush(s.rastro);
-    const long de = std::ftell(s.rastro);
-    PQtrace(conn, s.rastro);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
-    s.Grava();
-    PQuntrace(conn);
-    std::fflush(s.rastro);
-    const std::string texto(s.buffer, s.tamanho);
-    leitor.Le(texto.substr(lido, static_cast<size_t>(de - lido)));
-    const std::vector<Envio> envios = leitor.Le(texto.substr(static_cast<size_t>(de)));
-    lido = static_cast<long>(texto.size());
+    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Grava(); });
     s.Desfaz();
-    // Each statement prepared beforehand, as the session has it, so that the
-    // floor is its round trips alone.
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQprepare(conn, ("piso" + std::to_string(k)).c_str(), envios[k].sql.c_str(),
-                          static_cast<int>(envios[k].tipos.size()), envios[k].tipos.data()));
-    const auto t0 = Relogio::now();
-    for (size_t k = 0; k < envios.size(); ++k) {
-      const Envio& e = envios[k];
-      if (e.tipos.empty() && e.valores.empty()) {
-        recusados += Envia(conn, e) ? 0 : 1;
-        continue;
-      }
-      std::vector<const char*> v;
-      for (size_t i = 0; i < e.valores.size(); ++i) v.push_back(e.nulos[i] ? nullptr : e.valores[i].c_str());
-      PGresult* r = PQexecPrepared(conn, ("piso" + std::to_string(k)).c_str(), static_cast<int>(v.size()), v.data(),
-                                   nullptr, nullptr, 0);
-      if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
-        ++recusados;
-        std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
-      }
-      PQclear(r);
-    }
-    piso.push_back(Us(Relogio::now() - t0));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    for (size_t k = 0; k < envios.size(); ++k)
-      if (!envios[k].tipos.empty() || !envios[k].valores.empty())
-        PQclear(PQexec(conn, ("DEALLOCATE piso" + std::to_string(k)).c_str()));
+    piso.push_back(EnviaPreparados(conn, envios, recusados));
     enviados += static_cast<int>(envios.size());
     s.Desfaz();
     // The same recording timed, without the trace.
@@ -154,16 +98,13 @@ void BM_GravaRastreabilidade(benchmark::State& state) {
     s.Desfaz();
   }
   const double p_gravacao = bench::P95(gravacoes), p_piso = bench::P95(piso);
-  state.counters["statements_per_box"] = static_cast<double>(enviados) / static_cast<double>(piso.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_box_us", p_gravacao, p_piso);
+  bench::RazaoDoPiso(state, "statements_per_box", enviados, piso.size(), recusados, "p95_box_us", p_gravacao, p_piso);
 }
 BENCHMARK(BM_GravaRastreabilidade)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("MORVO_SOURCE_DIR")) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   // The session's own checks report a missing database.
   return bench::Roda(argc, argv, g_sessao, false);
 }

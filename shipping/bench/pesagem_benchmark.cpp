@@ -216,7 +216,6 @@ BENCHMARK(BM_QuadroBalanca)->Iterations(500)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   const std::filesystem::path antes = std::filesystem::current_path();
   return bench::Roda(argc, argv, g_sessao, [&](BenchSession&) {
     benchmark::RunSpecifiedBenchmarks();

@@ -18,6 +18,7 @@
 
 #include "bench_support/envio_traduzido.h"
 #include "bench_support/medida.h"
+#include "shipping/bench/estacao_bench.h"
 #include "platform/rtl/text.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/bench/reserva_piso.h"
@@ -30,19 +31,12 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
   using PlantaExpedicao::handle;
   void Start() {
     SetUp();
-    Exec(
-        "UPDATE morvo_ven.pedido SET fechado = 1;"
-        "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101;"
-        "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 100, peso_limite_expedicao = 200, "
-        "peso_minimo_expedicao = 0;"
-        "UPDATE morvo_ven.item_pedido SET quantidade = 1000000, quantidade_original = 1000000 "
-        "WHERE sequencial_item_pedido = 70011");
+    Exec(std::string(bench::kPedidoSemLimite) +
+         "UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto = 101");
     estacao = Estacao();
     estacao->Show();
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
-    estacao->operador.mostra = [](const std::string& t, int, bool) {
-      std::fprintf(stderr, "message: %s\n", t.c_str());
-    };
+    bench::MensagensNoErro(*estacao, "message");
   }
   void Stop() { TearDown(); }
   void TestBody() override {}
@@ -151,6 +145,5 @@ BENCHMARK(BM_ValidaCaixa)->Iterations(200)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   return bench::Roda(argc, argv, g_sessao);
 }

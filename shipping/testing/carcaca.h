@@ -6,6 +6,11 @@
 // and the line's warehouse address.
 #pragma once
 
+#include <string>
+
+#include "platform/rtl/variant.h"
+#include "shipping/U_ExpedicaoNovoDetalhe.h"
+
 namespace shipping::testing {
 
 inline constexpr const char* kAnimalNaPlanta =
@@ -38,5 +43,28 @@ inline constexpr const char* kAnimalNaPlanta =
     " VALUES (901, 90, 103);"
     "INSERT INTO morvo_pcp.parametro_quarteio_especie (id_parametro_quarteio_especie, sequencial_produto, "
     " id_especie) VALUES (1, 103, 1)";
+
+// The station in scale mode (set without its click's own work) with the
+// traceability panel shown and the read-label box ticked.
+inline void BalancaComRastreio(TF_ExpedicaoNovoDetalhe& f) {
+  auto clique = f.rbEmbarqueBalanca->OnClick;
+  f.rbEmbarqueBalanca->OnClick = nullptr;
+  f.rbEmbarqueBalanca->Checked = true;
+  f.rbEmbarqueBalanca->OnClick = clique;
+  f.panel_rastreabilidade->Visible = true;
+  f.CheckBox_LerEtiqueta->Checked = true;
+}
+
+// Product `produto` in the product field and its details open, the station's
+// parameters read and production line 1 chosen.
+inline void ProdutoDaPesagem(TF_ExpedicaoNovoDetalhe& f, const std::string& produto) {
+  f.NumEdit3->Text = produto;
+  f.Q_DetalhesProduto.Close();
+  f.Q_DetalhesProduto.ParamByName("codigo_produto").SetAsString(produto);
+  f.Q_DetalhesProduto.Open();
+  f.AbreParametros();
+  f.AbreLinhasProducao();
+  f.DBLookupLinhaProducao->SetKeyValue(rtl::Variant(1));
+}
 
 }  // namespace shipping::testing

@@ -86,6 +86,18 @@ TF_ExpedicaoNovoDetalhe* PlantaExpedicao::Estacao() {
   return F_ExpedicaoNovoDetalhe.get();
 }
 
+TF_ExpedicaoNovoDetalhe* PlantaExpedicao::EstacaoNoPedido(int item, std::vector<std::string>& mensagens) {
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->Show();
+  EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
+  EXPECT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item)));
+  f->operador.mostra = [&mensagens](const std::string& t, int fonte, bool) {
+    mensagens.push_back(t + " (" + std::to_string(fonte) + ")");
+  };
+  f->operador.erro = [&mensagens](const std::string& t) { mensagens.push_back("erro: " + t); };
+  return f;
+}
+
 void PlantaExpedicao::Insere(const NovoPedido& p) {
   Exec(
       "INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/core_test_support.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -75,6 +76,10 @@ class PlantaExpedicao : public core::testing::HostSessionTest {
   // The station, made as the start of shipping makes it (the load-list
   // window first).
   TF_ExpedicaoNovoDetalhe* Estacao();
+  // The station shown on order 7001, item `item` (each found), the
+  // operator's messages recorded in `mensagens` as "text (size)" and its
+  // errors as "erro: text" instead of shown.
+  TF_ExpedicaoNovoDetalhe* EstacaoNoPedido(int item, std::vector<std::string>& mensagens);
 
   void Insere(const NovoPedido& p);
   void Insere(const NovoItem& i);
