@@ -43,6 +43,15 @@ inline void RazaoDoPiso(benchmark::State &state, const char *por, int enviados, 
   Razao(state, nome, p_operacao, p_piso);
 }
 
+}  // namespace bench
+
+// The source tree of a benchmark that names it through morvo_build_paths
+// (a generated file, so the benchmark's own objects stay the same in every
+// checkout and ccache finds them); null in the others.
+extern const char *const MORVO_SOURCE_DIR_PADRAO __attribute__((weak));
+
+namespace bench {
+
 // Starts the session, lends it to the benchmarks through `global`, runs
 // `corpo` (by default the benchmarks themselves) and stops it. A session
 // that failed to start (no database) ends the run. A benchmark built with
@@ -50,9 +59,7 @@ inline void RazaoDoPiso(benchmark::State &state, const char *por, int enviados, 
 // otherwise.
 template <class Sessao, class Corpo>
 int Roda(int argc, char **argv, Sessao *&global, Corpo corpo, bool exige_banco = true) {
-#ifdef MORVO_SOURCE_DIR_PADRAO
-  setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
-#endif
+  if (&MORVO_SOURCE_DIR_PADRAO != nullptr) setenv("MORVO_SOURCE_DIR", MORVO_SOURCE_DIR_PADRAO, 0);
   benchmark::Initialize(&argc, argv);
   Sessao sessao;
   sessao.Start();
