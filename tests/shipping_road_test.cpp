@@ -7,8 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -408,6 +411,7 @@ class BalancaPeloHost : public ExpedicaoPeloHost {
   // `depois` goes into the station's block after it.
   std::string Pesa(const std::string& mensagem, const std::string& depois = "") {
     std::thread observa([this] {
+      if (tcp_) return;  // a network scale holds no line
       Espera([this] { return Preso(balanca.SlavePath()); }, fim_, 20000);
       balanca_aberta_ = Preso(balanca.SlavePath());
     });
@@ -419,7 +423,7 @@ form F_ExpedicaoNovoDetalhe
   pick-row DBGrid2 1
   click rbEmbarqueBalanca
   wait-until rbEmbarqueBalanca Checked true 0
-  type NumEdit3 103
+)" + apos_abrir_ + R"(  type NumEdit3 103
   key Enter
   type NumEdit1 55
   key Enter
@@ -447,6 +451,8 @@ end
         "ON l.numero_caixa = e.numero_caixa WHERE e.id_lote_entrada > 100000");
   }
   std::atomic<bool> balanca_aberta_{false};
+  bool tcp_ = false;        // the scale is a TCP one: no line to watch
+  std::string apos_abrir_;  // script lines once scale mode is on
 };
 
 TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJob) {
@@ -520,6 +526,110 @@ end
   FimDoPeer();
   close(lado);
   unsetenv("MORVO_UI_DEVICE_AVISO");
+}
+
+// The same road with the station's network scale: a listener on loopback is
+// the scale. The script's `device balanca` writes to a descriptor that the
+// scale's thread turns into the accepted connection (dup2), so the frames go
+// down the station's own socket; `device aviso` returns once that is done.
+class BalancaTcpPeloHost : public BalancaPeloHost {
+ protected:
+  void SetUp() override {
+    BalancaPeloHost::SetUp();
+    escuta_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(escuta_, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ASSERT_EQ(bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(escuta_, 1), 0);
+    ASSERT_EQ(getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n), 0);
+    // The generic frame over the network: the start character is cut off, so
+    // the positions count from the character after it, and the frame is as
+    // long as the buffer says (the stop character is left behind).
+    Exec("UPDATE morvo_pcp.parametro_balanca_item SET padrao = 0 WHERE id_parametro_balanca_item = 1;"
+         "UPDATE morvo_pcp.parametro_balanca_item SET padrao = 1, comunicacao = 'I', ip = '127.0.0.1', ip_porta = " +
+         std::to_string(ntohs(a.sin_port)) +
+         ", detectar_porta_serial = 0, inicio_string = 2, fim_string = 3, caracter_estab = 'E', "
+         "utiliza_estabilizacao_balanca = 1, posicoes_estab = 1, posicoes_peso = 2, tamanho_string = 7, "
+         "numero_decimais = 3, quantidade_verificacao_peso = 3, tamanho_buffer = 8 WHERE id_parametro_balanca_item = 2");
+    conexao_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(conexao_, 0);
+    lado_aviso_ = open(aviso_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(lado_aviso_, 0);
+    ASSERT_EQ(pipe(sinal_), 0);
+    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(conexao_).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_AVISO", std::to_string(aviso_.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
+    tcp_ = true;
+    apos_abrir_ = "  device aviso \"x\"\n";
+    // The scale: takes the station's connection, tells the script, and on the
+    // script's word (if it comes) closes the connection and tells it again.
+    peer_ = std::thread([this] {
+      pollfd p{escuta_, POLLIN, 0};
+      char vez = 0;
+      if (poll(&p, 1, 20000) == 1) {
+        const int c = accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0) {
+          dup2(c, conexao_);
+          close(c);
+          conectou_ = true;
+        }
+      }
+      pollfd q{lado_aviso_, POLLIN, 0};
+      if (poll(&q, 1, 20000) == 1) (void)read(lado_aviso_, &vez, 1);
+      if (read(sinal_[0], &vez, 1) != 1) return;  // the run is over
+      shutdown(conexao_, SHUT_RDWR);
+      if (poll(&q, 1, 20000) == 1) (void)read(lado_aviso_, &vez, 1);
+    });
+  }
+  void TearDown() override {
+    FimDoPeer();
+    unsetenv("MORVO_UI_DEVICE_AVISO");
+    for (int fd : {escuta_, conexao_, lado_aviso_})
+      if (fd >= 0) close(fd);
+    BalancaPeloHost::TearDown();
+  }
+  io::testing::PtyPair aviso_;
+  int escuta_ = -1, conexao_ = -1, lado_aviso_ = -1;
+  std::atomic<bool> conectou_{false};
+};
+
+TEST_F(BalancaTcpPeloHost, AStableWeightOverTheNetworkBecomesANewBoxOfOrderB) {
+  const std::string t = Pesa("");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_TRUE(conectou_) << "scale mode did not connect to the scale";
+  EXPECT_FALSE(Preso(balanca.SlavePath()));  // the serial scale stays shut
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  ASSERT_EQ(cups.Jobs("etiquetas").size(), 1u);
+}
+
+// The network scale closes its connection in scale mode: nothing is raised,
+// and back in reader mode a label is booked.
+TEST_F(BalancaTcpPeloHost, AScaleThatDropsItsConnectionRaisesNothingAndTheReaderGoesOn) {
+  const std::string t = Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  device aviso "x"
+  device peer "1"
+  device aviso "y"
+  click rbEmbarqueLeitor
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
+  wait-until DBText6 Caption 20,500
+  click B_Sair
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_TRUE(conectou_);
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ') "
+                   "FROM morvo_ven.item_pedido_lote"),
+            "00000000021 90011");
 }
 
 }  // namespace
