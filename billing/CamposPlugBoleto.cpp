@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kNomesTipos[] = {"tpString", "tpNumeric",  "tpInteger", "tpBoolean",
                                             "tpDate",   "tpDateTime", "tpMoney"};
 
-struct Campo {
+struct CampoPlug {
   const char* coluna;
   const char* api;
   TJSONTipoCampo tipo;
@@ -24,7 +24,7 @@ struct Campo {
 
 // clang-format off
 // Keyed by the data column; an empty column is an empty key.
-constexpr Campo kCamposTitulo[] = {
+constexpr CampoPlug kCamposTitulo[] = {
     {"LOCAL_PAGAMENTO", "TituloLocalPagamento", tpString},
     {"CONTA_CORRENTE_DEFAULT", "CedenteContaNumero", tpString},
     {"DIGITO_CONTA_CORRENTE_DEFAULT", "CedenteContaNumeroDV", tpString},
@@ -137,9 +137,9 @@ constexpr CampoDoServico kCamposConvenio[] = {
 // clang-format on
 
 template <size_t N>
-TListaCamposJSON* ListaPorColuna(const Campo (&campos)[N]) {
+TListaCamposJSON* ListaPorColuna(const CampoPlug (&campos)[N]) {
   auto lista = std::make_unique<TListaCamposJSON>();
-  for (const Campo& c : campos) lista->Add(c.coluna, std::make_unique<TDeDadosParaJSON>(c.coluna, c.api, c.tipo));
+  for (const CampoPlug& c : campos) lista->Add(c.coluna, std::make_unique<TDeDadosParaJSON>(c.coluna, c.api, c.tipo));
   return lista.release();
 }
 
@@ -203,7 +203,7 @@ void TListaCamposJSON::LiberarRegistros() {
 void CriarCamposPlugBoleto() {
   if (CamposTitulo) return;
   CamposTitulo = ListaPorColuna(kCamposTitulo);
-  CamposImpressao = ListaPorColuna({Campo{"TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", tpInteger}});
+  CamposImpressao = ListaPorColuna({CampoPlug{"TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", tpInteger}});
   CamposCedente = ListaPorNomeDoServico(kCamposCedente);
   CamposConta = ListaPorNomeDoServico(kCamposConta);
   CamposConvenio = ListaPorNomeDoServico(kCamposConvenio);

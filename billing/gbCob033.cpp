@@ -11,16 +11,16 @@ using namespace gbcob;
 namespace {
 
 bool NossoLongo(const TgbTitulo& titulo) { return rtl::Length(titulo.NossoNumero) > 7; }
-std::string Nosso(const TgbTitulo& titulo) { return Z(titulo.NossoNumero, NossoLongo(titulo) ? 12 : 7); }
+std::string Nosso033(const TgbTitulo& titulo) { return Z(titulo.NossoNumero, NossoLongo(titulo) ? 12 : 7); }
 
 }  // namespace
 
 std::string TgbBanco033::GetNomeBanco() { return "Santander"; }
 
-std::string TgbBanco033::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) { return DigitoModulo11(Nosso(ATitulo), 9); }
+std::string TgbBanco033::CalcularDigitoNossoNumero(TgbTitulo& ATitulo) { return DigitoModulo11(Nosso033(ATitulo), 9); }
 
 std::string TgbBanco033::GetCampoLivreCodigoBarra(TgbTitulo& ATitulo) {
-  const std::string nosso = NossoLongo(ATitulo) ? Nosso(ATitulo) : "00000" + Nosso(ATitulo);
+  const std::string nosso = NossoLongo(ATitulo) ? Nosso033(ATitulo) : "00000" + Nosso033(ATitulo);
   return "9" + Z(ATitulo.Cedente.CodigoCedente, 7) + nosso + CalcularDigitoNossoNumero(ATitulo) + "0" +
          Z(ATitulo.Carteira, 3);
 }
@@ -30,7 +30,7 @@ void TgbBanco033::FormatarBoleto(TgbTitulo& ATitulo, std::string& AAgenciaCodigo
   const TgbContaBancaria& conta = ATitulo.Cedente.ContaBancaria;
   const std::string& cedente = ATitulo.Cedente.CodigoCedente;
   AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + "/" + Z(cedente, rtl::Length(cedente) > 7 ? 9 : 7);
-  ANossoNumero = Nosso(ATitulo) + "-" + CalcularDigitoNossoNumero(ATitulo);
+  ANossoNumero = Nosso033(ATitulo) + "-" + CalcularDigitoNossoNumero(ATitulo);
   ACarteira = Z(ATitulo.Carteira, 3);
   AEspecieDocumento = "DM";
   AUsoBanco = Aparado(conta);

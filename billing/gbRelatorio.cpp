@@ -4,6 +4,7 @@
 #include <string>
 
 #include "billing/gbCobranca.h"
+#include "billing/gbFormato.h"
 #include "billing/gbRotinas.h"
 #include "billing/gbTitulo.h"
 #include "platform/data/string_list.h"
@@ -15,7 +16,7 @@ namespace {
 const std::string kIgual(80, '=');
 const std::string kTraco(80, '-');
 
-std::string Valor(rtl::Currency v) { return rtl::FormatFloat("#,##0.00", v.ToDouble()); }
+using gbformato::Valor;
 std::string Data(rtl::DateTime d) { return rtl::DateToStr(d); }
 bool Preenchido(const std::string& texto) { return !rtl::Trim(texto).empty(); }
 bool Positivo(rtl::Currency v) { return v > rtl::Currency(); }

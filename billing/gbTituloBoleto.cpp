@@ -8,6 +8,7 @@
 #include "billing/gbBoleto104.h"
 #include "billing/gbBoleto5.h"
 #include "billing/gbBoleto5SemRegistro.h"
+#include "billing/gbFormato.h"
 #include "billing/gbRegistroBancos.h"
 #include "billing/gbRotinas.h"
 #include "billing/gbTitulo.h"
@@ -22,12 +23,12 @@ using report::PixelsToMm;
 
 enum class Layout { Geral, Caixa, Banestes, SemRegistro };
 
-constexpr int kEntrega = 0, kRecibo = 1, kRegistro = 2, kCompensacao = 3;
+constexpr int kBandaEntrega = 0, kBandaRecibo = 1, kBandaRegistro = 2, kBandaCompensacao = 3;
 
-std::string Nome(const char* base, int banda) { return std::string(base) + SufixoDaBanda(banda); }
+std::string NomeDaBanda(const char* base, int banda) { return std::string(base) + SufixoDaBanda(banda); }
 
-std::string Data(rtl::DateTime d) { return d.value == 0 ? "" : rtl::FormatDateTime("dd/mm/yyyy", d); }
-std::string Valor(rtl::Currency v) { return rtl::FormatFloat("#,##0.00", v.ToDouble()); }
+std::string DataOuVazio(rtl::DateTime d) { return d.value == 0 ? "" : rtl::FormatDateTime("dd/mm/yyyy", d); }
+using gbformato::Valor;
 std::string ValorRS(rtl::Currency v) { return rtl::FormatFloat("R$ #,##0.00", v.ToDouble()); }
 std::string Maiusculas(std::string_view s) { return rtl::AnsiUpperCase(s); }
 
@@ -78,7 +79,7 @@ void TextosDeTrabalho(Preenchimento& p) {
                        ? t.NossoNumero + "-" + t.CalcularDigitoNossoNumero()
                        : t.NossoNumero;
   p.carteira = t.Carteira;
-  p.hoje = Data(rtl::Date());
+  p.hoje = DataOuVazio(rtl::Date());
   FormatarBoletoDe(NormalizarTexto(p.codigo, 3, false, U'0'), t, p.agencia_codigo_cedente, p.nosso_numero, p.carteira,
                    p.especie, p.uso_banco);
 }
@@ -94,20 +95,20 @@ void Instrucoes(Preenchimento& p) {
   if (geral && p.codigo == "329") do_titulo();
   if (t.GeraObsevacaoPadraoVariaveis == 1) {
     const rtl::Currency zero;
-    if (t.DataProtesto.value != 0) linhas.push_back("Protestar em " + Data(t.DataProtesto));
+    if (t.DataProtesto.value != 0) linhas.push_back("Protestar em " + DataOuVazio(t.DataProtesto));
     if (t.ValorAbatimento != zero)
       linhas.push_back("Conceder abatimento de " + ValorRS(t.ValorAbatimento) + " para pagamento até " +
-                       Data(t.DataAbatimento.value != 0 ? t.DataAbatimento : t.DataVencimento));
+                       DataOuVazio(t.DataAbatimento.value != 0 ? t.DataAbatimento : t.DataVencimento));
     if (t.ValorDesconto != zero) {
       const char* para = p.layout == Layout::SemRegistro ? "para pagamento até " : " para pagamento até ";
       linhas.push_back(t.DataDesconto.value != 0
-                           ? "Conceder desconto de " + ValorRS(t.ValorDesconto) + para + Data(t.DataDesconto)
+                           ? "Conceder desconto de " + ValorRS(t.ValorDesconto) + para + DataOuVazio(t.DataDesconto)
                            : "Conceder desconto de " + ValorRS(t.ValorDesconto));
     }
     if (t.ValorMoraJuros != zero)
       linhas.push_back(t.DataMoraJuros.value != 0
                            ? "Cobrar juros de " + ValorRS(t.ValorMoraJuros) +
-                                 " por dia de atraso para pagamento a partir de " + Data(t.DataMoraJuros)
+                                 " por dia de atraso para pagamento a partir de " + DataOuVazio(t.DataMoraJuros)
                            : "Cobrar juros de " + ValorRS(t.ValorMoraJuros) + " por dia de atraso");
   }
   if (!geral || p.codigo != "329") do_titulo();
@@ -133,7 +134,7 @@ const TLogoBanco* LogoDoBanco(const std::string& codigo) {
 
 // Step 7: the bank box of band `banda`. Returns the name label's text.
 std::string CaixaDoBanco(Preenchimento& p, int banda) {
-  const std::string rotulo = banda == kEntrega ? "txtNomeBancoEntrega" : Nome("txtNomeBanco", banda);
+  const std::string rotulo = banda == kBandaEntrega ? "txtNomeBancoEntrega" : NomeDaBanda("txtNomeBanco", banda);
   report::Label& nome = p.b.Rotulo(rotulo);
   const std::string nome_banco = p.t.Cedente.ContaBancaria.Banco.Nome();
   nome.caption = nome_banco;
@@ -156,7 +157,7 @@ std::string CaixaDoBanco(Preenchimento& p, int banda) {
       const TLogoBanco* logo = LogoDoBanco(p.codigo);
       if (logo && *logo->nomes[banda] && mostra_logo(logo->nomes[banda], p.codigo)) {
         if (!logo->nome_mantido) nome.caption.clear();
-      } else if (p.codigo == "033" && banda == kEntrega) {
+      } else if (p.codigo == "033" && banda == kBandaEntrega) {
         nome.font.size = 15;
       } else if (p.codigo == "004") {
         nome.font.size = 8;
@@ -166,11 +167,11 @@ std::string CaixaDoBanco(Preenchimento& p, int banda) {
       break;
     }
     case Layout::Caixa: {
-      const std::string img = banda == kEntrega ? "imgNomeBancoEntrega" : Nome("imgNomeBanco", banda);
+      const std::string img = banda == kBandaEntrega ? "imgNomeBancoEntrega" : NomeDaBanda("imgNomeBanco", banda);
       apaga(img);
       if (p.codigo == "104" && mostra_logo(img, "104")) {
         nome.caption.clear();
-        if (banda != kEntrega) nome.font.size = 15;
+        if (banda != kBandaEntrega) nome.font.size = 15;
       } else {
         nome.font.size = 10;
       }
@@ -189,10 +190,10 @@ std::string CaixaDoBanco(Preenchimento& p, int banda) {
       break;
     }
     case Layout::SemRegistro: {
-      const std::string img399 = banda == kEntrega       ? "imgNomeBancoEntrega"
-                                 : banda == kCompensacao ? "imgNomeBanco03"
-                                                         : Nome("imgNomeBanco", banda);
-      const std::string img356 = banda == kEntrega ? "imgNomeBancoEntregaReal" : Nome("imgNomeBancoReal", banda);
+      const std::string img399 = banda == kBandaEntrega       ? "imgNomeBancoEntrega"
+                                 : banda == kBandaCompensacao ? "imgNomeBanco03"
+                                                         : NomeDaBanda("imgNomeBanco", banda);
+      const std::string img356 = banda == kBandaEntrega ? "imgNomeBancoEntregaReal" : NomeDaBanda("imgNomeBancoReal", banda);
       apaga(img399);
       apaga(img356);
       if (p.codigo == "399") mostra_logo(img399, "399");
@@ -260,11 +261,11 @@ void ComprovanteEntrega(Preenchimento& p) {
   TgbTitulo& t = p.t;
   p.b.QRBandComprovanteEntrega->visible = t.ImprimeComprovanteEntrega != aNao;
   if (!p.b.QRBandComprovanteEntrega->visible) return;
-  const std::string nome = CaixaDoBanco(p, kEntrega);
+  const std::string nome = CaixaDoBanco(p, kBandaEntrega);
   if (p.layout != Layout::Banestes) p.Texto("lblLocalPagamentoEntrega", LegendaLocalPagamento(p, nome));
   p.Texto("txtCodigoBancoEntrega", CodigoDoBanco(p));
   p.Texto("txtLocalPagamentoEntrega", LocalPagamento(p));
-  p.Texto("txtDataVencimentoEntrega", Data(t.DataVencimento));
+  p.Texto("txtDataVencimentoEntrega", DataOuVazio(t.DataVencimento));
   std::string cedente = Maiusculas(t.Cedente.Nome);
   if (p.layout != Layout::Banestes && p.correspondente == "707") cedente += " / BANCO DAYCOVAL S.A";
   p.Texto("txtNomeCedenteEntrega", cedente);
@@ -281,7 +282,7 @@ void ComprovanteEntrega(Preenchimento& p) {
 // below it without.
 void Beneficiario(Preenchimento& p, int banda, const std::string& nome, bool endereco_sempre_vazio) {
   TgbTitulo& t = p.t;
-  p.Texto(Nome("txtNomeCedente", banda), nome);
+  p.Texto(NomeDaBanda("txtNomeCedente", banda), nome);
   if (p.layout != Layout::SemRegistro) {
     struct Posicoes {
       int nome_top, nome_left, endereco_top, legenda_top;
@@ -290,12 +291,12 @@ void Beneficiario(Preenchimento& p, int banda, const std::string& nome, bool end
     static constexpr Posicoes kSem[4] = {{}, {71, 8, 74, 61}, {68, 8, 72, 59}, {72, 8, 76, 61}};
     const std::string endereco = endereco_sempre_vazio ? "" : t.Cedente.EnderecoCedente;
     const Posicoes& pos = endereco.empty() ? kSem[banda] : kCom[banda];
-    report::Printable& txt_nome = *p.b.Componente(Nome("txtNomeCedente", banda));
-    report::Label& txt_endereco = p.b.Rotulo(Nome("txtEnderecoCedente", banda));
-    report::Printable& legenda = *p.b.Componente(Nome("lblNomeCedente", banda));
+    report::Printable& txt_nome = *p.b.Componente(NomeDaBanda("txtNomeCedente", banda));
+    report::Label& txt_endereco = p.b.Rotulo(NomeDaBanda("txtEnderecoCedente", banda));
+    report::Printable& legenda = *p.b.Componente(NomeDaBanda("lblNomeCedente", banda));
     txt_endereco.caption = endereco;
     if (endereco.empty())
-      p.Esconde(Nome("txtEnderecoCedente", banda));
+      p.Esconde(NomeDaBanda("txtEnderecoCedente", banda));
     else
       txt_endereco.visible = true;
     txt_nome.top = PixelsToMm(pos.nome_top);
@@ -303,14 +304,14 @@ void Beneficiario(Preenchimento& p, int banda, const std::string& nome, bool end
     txt_endereco.top = PixelsToMm(pos.endereco_top);
     legenda.top = PixelsToMm(pos.legenda_top);
   }
-  p.Texto(Nome("txtAgenciaCodigoCedente", banda), p.agencia_codigo_cedente);
+  p.Texto(NomeDaBanda("txtAgenciaCodigoCedente", banda), p.agencia_codigo_cedente);
 }
 
 std::string LegendaInstrucoes(const Preenchimento& p, int banda) {
   const bool avalista = p.t.Cedente.ContaBancaria.BoletoResponsabilidade == "S";
   if (p.layout == Layout::Caixa) {
     if (!avalista) return "Instruções (Texto de Responsabilidade do Beneficiário)";
-    return banda == kRegistro ? "Instruções (Texto de Responsabilidade do Sacador/Avalista.)"
+    return banda == kBandaRegistro ? "Instruções (Texto de Responsabilidade do Sacador/Avalista.)"
                               : "Instruções (Texto de Responsabilidade do Sacador/Avalista)";
   }
   return avalista ? "Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do "
@@ -341,59 +342,59 @@ void Documento(Preenchimento& p, int banda) {
   TgbTitulo& t = p.t;
   const rtl::Currency zero;
   const bool geral = p.layout == Layout::Geral || p.layout == Layout::SemRegistro;
-  p.Texto(Nome("txtDataDocumento", banda), Data(t.DataDocumento));
-  p.Texto(Nome("txtNumeroDocumento", banda), t.NumeroDocumento);
-  const std::string cip = banda == kRegistro ? "txtCip2" : Nome("txtCIP", banda);
+  p.Texto(NomeDaBanda("txtDataDocumento", banda), DataOuVazio(t.DataDocumento));
+  p.Texto(NomeDaBanda("txtNumeroDocumento", banda), t.NumeroDocumento);
+  const std::string cip = banda == kBandaRegistro ? "txtCip2" : NomeDaBanda("txtCIP", banda);
   if (p.b.Existe(cip)) p.Texto(cip, t.Cedente.ContaBancaria.CIP);
   const bool vazios = p.sem_registro_399;
-  p.Texto(Nome("txtEspecieDocumento", banda), vazios ? "" : geral && p.codigo == "399" ? "PD" : p.especie);
-  p.Texto(Nome("txtAceite", banda), vazios ? "" : t.AceiteDocumento == adNao ? "N" : "S");
-  p.Texto(Nome("txtDataProcessamento", banda), vazios ? "" : p.hoje);
-  p.Texto(Nome("txtNossoNumero", banda), p.nosso_numero);
-  p.Texto(Nome("txtUsoBanco", banda), p.uso_banco);
-  p.Texto(Nome("txtCarteira", banda), geral && p.codigo == "033" && p.carteira == "101" ? "RCR" : p.carteira);
-  p.Texto(Nome("txtEspecieMoeda", banda), Moeda(p));
-  p.Texto(Nome("txtQuantidadeMoeda", banda), "");
-  p.Texto(Nome("txtValorMoeda", banda), "");
-  p.Texto(Nome("txtValorDocumento", banda), Valor(t.ValorDocumento));
+  p.Texto(NomeDaBanda("txtEspecieDocumento", banda), vazios ? "" : geral && p.codigo == "399" ? "PD" : p.especie);
+  p.Texto(NomeDaBanda("txtAceite", banda), vazios ? "" : t.AceiteDocumento == adNao ? "N" : "S");
+  p.Texto(NomeDaBanda("txtDataProcessamento", banda), vazios ? "" : p.hoje);
+  p.Texto(NomeDaBanda("txtNossoNumero", banda), p.nosso_numero);
+  p.Texto(NomeDaBanda("txtUsoBanco", banda), p.uso_banco);
+  p.Texto(NomeDaBanda("txtCarteira", banda), geral && p.codigo == "033" && p.carteira == "101" ? "RCR" : p.carteira);
+  p.Texto(NomeDaBanda("txtEspecieMoeda", banda), Moeda(p));
+  p.Texto(NomeDaBanda("txtQuantidadeMoeda", banda), "");
+  p.Texto(NomeDaBanda("txtValorMoeda", banda), "");
+  p.Texto(NomeDaBanda("txtValorDocumento", banda), Valor(t.ValorDocumento));
   if (p.layout == Layout::Geral && p.codigo == "341" && t.CobrancaRegistrada == 0) {
     for (const char* c : {"txtCarteira", "txtValorDescontoAbatimento", "txtValorCobrado", "txtValorMoraMultaB",
                           "lblOutrasDeducoes", "lblOutrosAcrescimos"})
-      p.Texto(Nome(c, banda), "");
+      p.Texto(NomeDaBanda(c, banda), "");
   } else {
-    p.Texto(Nome("txtValorDescontoAbatimento", banda), t.DescontoAbatimento > zero ? Valor(t.DescontoAbatimento) : "");
-    p.Texto(Nome("txtValorCobrado", banda), t.ValorCobrado > zero ? Valor(t.ValorCobrado) : "");
-    p.Texto(Nome("txtValorMoraMultaB", banda), t.ValorOutrosCreditos > zero ? Valor(t.ValorOutrosCreditos) : "");
+    p.Texto(NomeDaBanda("txtValorDescontoAbatimento", banda), t.DescontoAbatimento > zero ? Valor(t.DescontoAbatimento) : "");
+    p.Texto(NomeDaBanda("txtValorCobrado", banda), t.ValorCobrado > zero ? Valor(t.ValorCobrado) : "");
+    p.Texto(NomeDaBanda("txtValorMoraMultaB", banda), t.ValorOutrosCreditos > zero ? Valor(t.ValorOutrosCreditos) : "");
   }
-  p.Texto(Nome("txtValorDescontoAbatimentoB", banda), "");
-  p.Texto(Nome("txtValorMoraMulta", banda), "");
+  p.Texto(NomeDaBanda("txtValorDescontoAbatimentoB", banda), "");
+  p.Texto(NomeDaBanda("txtValorMoraMulta", banda), "");
 
   // Step 15: the payer.
   const TgbPessoa& s = t.Sacado;
-  p.Texto(Nome("txtSacadoNome", banda), Maiusculas(s.Nome));
+  p.Texto(NomeDaBanda("txtSacadoNome", banda), Maiusculas(s.Nome));
   std::string inscricao = s.NumeroCPFCGC;
   if (s.TipoInscricao == tiPessoaFisica) inscricao = "CPF: " + AplicarMascara(kMascaraCPF, s.NumeroCPFCGC);
   if (s.TipoInscricao == tiPessoaJuridica) inscricao = "CNPJ: " + AplicarMascara(kMascaraCNPJZeros, s.NumeroCPFCGC);
-  p.Texto(Nome("txtSacadoCPFCGC", banda), inscricao);
+  p.Texto(NomeDaBanda("txtSacadoCPFCGC", banda), inscricao);
   const TgbEndereco& e = s.Endereco;
-  p.Texto(Nome("txtSacadoRuaNumeroComplemento", banda), Maiusculas(e.Rua + ", " + e.Numero + "   " + e.Complemento));
-  p.Texto(Nome("txtSacadoCEPBairroCidadeEstado", banda),
+  p.Texto(NomeDaBanda("txtSacadoRuaNumeroComplemento", banda), Maiusculas(e.Rua + ", " + e.Numero + "   " + e.Complemento));
+  p.Texto(NomeDaBanda("txtSacadoCEPBairroCidadeEstado", banda),
           Maiusculas(AplicarMascara(kMascaraCEPZeros, e.CEP.Texto()) + "    " + e.Bairro + "    " + e.Cidade + "    " +
                      e.Estado.Texto()));
   const bool sem_baixa =
       (p.layout == Layout::Geral && p.codigo == "399" && t.CobrancaRegistrada == 0) || p.sem_registro_399;
-  p.Texto(Nome("txtCodigoBaixa", banda), sem_baixa ? "" : p.nosso_numero);
+  p.Texto(NomeDaBanda("txtCodigoBaixa", banda), sem_baixa ? "" : p.nosso_numero);
 
   // Step 16: the guarantor, on the payer's receipt and the compensation form.
-  if (banda == kRegistro) return;
+  if (banda == kBandaRegistro) return;
   if (!t.SacadoAvalista.Nome.empty()) {
-    p.Texto(Nome("txtSacadoAvalistaNome", banda), Maiusculas(t.SacadoAvalista.Nome));
-    p.Texto(Nome("txtSacadoAvalistaCPFCGC", banda),
+    p.Texto(NomeDaBanda("txtSacadoAvalistaNome", banda), Maiusculas(t.SacadoAvalista.Nome));
+    p.Texto(NomeDaBanda("txtSacadoAvalistaCPFCGC", banda),
             "CNPJ: " + AplicarMascara(kMascaraCNPJZeros, t.SacadoAvalista.NumeroCPFCGC));
   } else {
-    p.Texto(Nome("lblSacadoAvalista", banda), "");
-    p.Texto(Nome("txtSacadoAvalistaNome", banda), "");
-    p.Texto(Nome("txtSacadoAvalistaCPFCGC", banda), "");
+    p.Texto(NomeDaBanda("lblSacadoAvalista", banda), "");
+    p.Texto(NomeDaBanda("txtSacadoAvalistaNome", banda), "");
+    p.Texto(NomeDaBanda("txtSacadoAvalistaCPFCGC", banda), "");
   }
 }
 
@@ -401,21 +402,21 @@ void Documento(Preenchimento& p, int banda) {
 void Formulario(Preenchimento& p, int banda) {
   TgbTitulo& t = p.t;
   const std::string nome_banco = CaixaDoBanco(p, banda);
-  if (p.layout != Layout::Banestes) p.Texto(Nome("lblLocalPagamento", banda), LegendaLocalPagamento(p, nome_banco));
-  p.Texto(Nome("txtCodigoBanco", banda), CodigoDoBanco(p));
-  p.Texto(Nome("txtLocalPagamento", banda), LocalPagamento(p));
-  report::Label& local = p.b.Rotulo(Nome("txtLocalPagamento", banda));
+  if (p.layout != Layout::Banestes) p.Texto(NomeDaBanda("lblLocalPagamento", banda), LegendaLocalPagamento(p, nome_banco));
+  p.Texto(NomeDaBanda("txtCodigoBanco", banda), CodigoDoBanco(p));
+  p.Texto(NomeDaBanda("txtLocalPagamento", banda), LocalPagamento(p));
+  report::Label& local = p.b.Rotulo(NomeDaBanda("txtLocalPagamento", banda));
   if (p.layout == Layout::Geral) local.font.size = p.codigo == "001" ? 7 : 8;
   if (p.layout == Layout::Banestes) local.font.size = 8;
-  p.Texto(Nome("txtDataVencimento", banda), Data(t.DataVencimento));
+  p.Texto(NomeDaBanda("txtDataVencimento", banda), DataOuVazio(t.DataVencimento));
 
   // Step 11.
   switch (p.layout) {
     case Layout::Geral:
     case Layout::Caixa: Beneficiario(p, banda, NomeCedente(p, true), false); break;
     case Layout::Banestes:
-      Beneficiario(p, banda, banda == kRegistro ? NomeCedente(p, true) : Maiusculas(t.Cedente.Nome),
-                   banda == kCompensacao);
+      Beneficiario(p, banda, banda == kBandaRegistro ? NomeCedente(p, true) : Maiusculas(t.Cedente.Nome),
+                   banda == kBandaCompensacao);
       break;
     case Layout::SemRegistro: {
       const TgbCedente& c = t.Cedente;
@@ -425,17 +426,17 @@ void Formulario(Preenchimento& p, int banda) {
       else if (!c.NumeroCPFCGC.empty())
         nome += "CNPJ: " + c.NumeroCPFCGC;
       Beneficiario(p, banda, nome, true);
-      if (banda == kRecibo) {
+      if (banda == kBandaRecibo) {
         p.Texto("txtCedenteRuaNumeroComplementoBairro", c.Endereco.Rua);
         p.Texto("txtCedenteCEPEstado", c.Endereco.Complemento);
       }
-      p.Texto(Nome("txtParcela", banda), t.Parcela);
+      p.Texto(NomeDaBanda("txtParcela", banda), t.Parcela);
       break;
     }
   }
-  if (banda == kRecibo && (p.layout == Layout::Geral || p.layout == Layout::Banestes)) CabecalhoRecibo(p);
-  p.Texto(Nome("lblInstrucoes", banda), LegendaInstrucoes(p, banda));
-  report::Memo& memo = p.b.Texto(Nome("txtInstrucoes", banda));
+  if (banda == kBandaRecibo && (p.layout == Layout::Geral || p.layout == Layout::Banestes)) CabecalhoRecibo(p);
+  p.Texto(NomeDaBanda("lblInstrucoes", banda), LegendaInstrucoes(p, banda));
+  report::Memo& memo = p.b.Texto(NomeDaBanda("txtInstrucoes", banda));
   memo.lines.clear();
   for (size_t i = 0; i < p.instrucoes.size(); ++i) memo.lines += (i ? "\n" : "") + p.instrucoes[i];
   Documento(p, banda);
@@ -460,10 +461,10 @@ void Preencher(Preenchimento& p) {
   // Bank 021 shows the bar code's free field: the code is made first.
   std::unique_ptr<TgbCobCodBar> barras = t.CodigoBarra();
   ComprovanteEntrega(p);
-  Formulario(p, kRecibo);
+  Formulario(p, kBandaRecibo);
   p.b.QRFichaRegistro->visible = t.ImprimeFichaRegistro == tSim;
-  if (p.b.QRFichaRegistro->visible) Formulario(p, kRegistro);
-  Formulario(p, kCompensacao);
+  if (p.b.QRFichaRegistro->visible) Formulario(p, kBandaRegistro);
+  Formulario(p, kBandaCompensacao);
   if (p.layout == Layout::Banestes)
     for (int i = 1; i <= 3; ++i) p.Texto("txtChaveASBACE" + std::to_string(i), "CHAVE ASBACE: " + t.ChaveASBACE);
   if (p.layout == Layout::Caixa)

@@ -35,8 +35,16 @@ endfunction()
 # parameters fails to compile, so keep helpers' names unique in a folder (an
 # overload by another file's helper would not fail). MORVO_UNITY=OFF compiles
 # every file alone (one file's edit then recompiles only it).
+# Sixteen files a batch cost a tenth less CPU than eight (the test programs'
+# GoogleTest, GoogleMock and JSON templates are generated once per batch) and
+# keep a batch under about 1.2 GB of compiler memory.
 option(MORVO_UNITY "Compile test programs and UNITY libraries in batches" ON)
-set(MORVO_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(MORVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
+# A build folder configured with the former default moves to the new one, so
+# that its batches, and so its compiler cache, match a fresh clone's.
+if(MORVO_UNITY_BATCH EQUAL 8)
+  set(MORVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch" FORCE)
+endif()
 
 # morvo_unity(TARGET [BATCH n]): TARGET's sources compile in batches of n.
 #

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/library.h"
+#include "devices/ConsultaEstacao.h"
 #include "platform/data/query.h"
 #include "platform/io/path_map.h"
 #include "platform/io/serial_device.h"
@@ -21,10 +22,7 @@ namespace {
 const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kDispositivoDesconhecido = "Dispositivo desconhecido.\rEntre em contato com o suporte técnico!";
 
-class Consulta : public data::Query {
- public:
-  Consulta() : data::Query(core::Databases()) { SetDatabaseName(core::kDataBase); }
-};
+using devices::ConsultaEstacao;
 
 // The columns that an item may set and that otherwise come from its station.
 const char* const kItemSenaoEstacao[] = {
@@ -244,7 +242,7 @@ TControleFluxo ControleFluxoPeriferico(std::string_view texto) {
 TParametrizacaoPeriferico CarregarParametrizacaoPerifericoItem(int codigo_empresa, std::string_view nome_estacao,
                                                                int id_parametro_balanca_item) {
   TParametrizacaoPeriferico p;
-  Consulta q;
+  ConsultaEstacao q;
   MontaConsultaParametros(q);
   q.ParamByName("ESTACAO").SetAsString(std::string(nome_estacao));
   q.ParamByName("CODIGO_EMPRESA").SetAsInteger(codigo_empresa);
@@ -509,7 +507,7 @@ void DetectarPortaSerialBalanca(const TParametrizacaoPeriferico& parametros, ui:
 
 void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& parametros, std::string_view porta) {
   if (rtl::Trim(porta).empty()) return;
-  Consulta q;
+  ConsultaEstacao q;
   q.SQL().Add("BEGIN");
   q.SQL().Add(
       "  morvo_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(:p_id_parametro_balanca_item, :p_porta);");

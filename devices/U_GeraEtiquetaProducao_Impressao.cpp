@@ -18,7 +18,7 @@ namespace {
 using data::FieldType;
 
 // A null or empty variant stays null; anything else as a number.
-rtl::Variant Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? rtl::Variant::Null() : v; }
+rtl::Variant NumeroOuNulo(const rtl::Variant& v) { return v.IsNullOrEmpty() ? rtl::Variant::Null() : v; }
 
 }  // namespace
 
@@ -54,10 +54,10 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
 void TGeraEtiquetaTesteira::ParametrosDaEtiqueta(bool novo, const std::string& sql, TParametrosEtiquetaList& lista) {
   const TEtiqueta& e = etiqueta;
   auto empresaDaLinha = [&]() -> rtl::Variant {
-    if (e.idLinhaProducao == 0) return Numero(e.codigoEmpresa);
+    if (e.idLinhaProducao == 0) return NumeroOuNulo(e.codigoEmpresa);
     rtl::Variant v = BuscaValor("MORVO_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "",
                                 rtl::Variant(e.idLinhaProducao));
-    if (v.IsNullOrEmpty() && !novo) return Numero(e.codigoEmpresa);
+    if (v.IsNullOrEmpty() && !novo) return NumeroOuNulo(e.codigoEmpresa);
     return v;
   };
   auto maquina = [&]() -> rtl::Variant {
@@ -76,9 +76,9 @@ void TGeraEtiquetaTesteira::ParametrosDaEtiqueta(bool novo, const std::string& s
   };
   const bool interna = e.etiquetaInterna && novo;
   const Parametro tabela[] = {
-      {"ID_LOTE_ENTRADA", FieldType::Float, [&] { return Numero(e.idLoteEntrada); }},
+      {"ID_LOTE_ENTRADA", FieldType::Float, [&] { return NumeroOuNulo(e.idLoteEntrada); }},
       {"NUMERO_CAIXA", FieldType::String, [&] { return rtl::Variant(e.numeroCaixa); }},
-      {"ID_IDIOMA", FieldType::Float, [&] { return Numero(e.idIdioma); }},
+      {"ID_IDIOMA", FieldType::Float, [&] { return NumeroOuNulo(e.idIdioma); }},
       {"MAQUINA", FieldType::String, maquina},
       {"DATA_IMPRESSA", FieldType::DateTime, [&] { return rtl::Variant(e.dataImpressa); }},
       {"DATA_PRODUCAO", FieldType::DateTime, [&] { return rtl::Variant(e.dataProducao); }},
@@ -97,20 +97,20 @@ void TGeraEtiquetaTesteira::ParametrosDaEtiqueta(bool novo, const std::string& s
       {"CODIGO_EMPRESA", FieldType::Float, empresaDaLinha},
       {"EMPRESA", interna ? FieldType::String : FieldType::Float,
        [&] { return interna ? rtl::Variant(e.codigoProduto) : empresaDaLinha(); }},
-      {"CLIENTE", FieldType::Float, [&] { return Numero(e.codigoCliente); }},
+      {"CLIENTE", FieldType::Float, [&] { return NumeroOuNulo(e.codigoCliente); }},
       {"CODIGO_FABRICA", FieldType::String, [&] { return rtl::Variant(e.codigoFabricaCodBar); }},
       {"PRODUTO_SIMILAR", FieldType::String, [&] { return e.codigoProdutoSimilar; }},
-      {"SEQUENCIAL_PRODUTO_SIMILAR", FieldType::Float, [&] { return Numero(e.sequencialProdutoSimilar); }},
-      {"ID_CARCACA_PESAGEM", FieldType::Float, [&] { return Numero(e.idCarcacaPesagem); }},
+      {"SEQUENCIAL_PRODUTO_SIMILAR", FieldType::Float, [&] { return NumeroOuNulo(e.sequencialProdutoSimilar); }},
+      {"ID_CARCACA_PESAGEM", FieldType::Float, [&] { return NumeroOuNulo(e.idCarcacaPesagem); }},
       {"CRACHA", FieldType::String, [&] { return rtl::Variant(e.cracha); }},
       {"DATA_ABATE", FieldType::DateTime, [&] { return e.dataAbate; }},
       {"EMPRESA_CONECTADA", FieldType::Float, [] { return EmpresaAtual(); }},
-      {"ID_PALLET", FieldType::Float, [&] { return Numero(e.idPallet); }},
-      {"ID_GANCHEIRA", FieldType::Float, [&] { return Numero(e.idGancheira); }},
+      {"ID_PALLET", FieldType::Float, [&] { return NumeroOuNulo(e.idPallet); }},
+      {"ID_GANCHEIRA", FieldType::Float, [&] { return NumeroOuNulo(e.idGancheira); }},
       {"BANDA", FieldType::Integer, [&] { return rtl::Variant(e.banda); }},
       {"RASTREABILIDADE", FieldType::String, [&] { return rtl::Variant(e.rastreabilidade); }, SoNovo},
-      {"ID_TABELA_PCP", FieldType::Float, [&] { return Numero(e.idTabelaPcp); }, SoNovo},
-      {"ID_ITEM_TABELA_PCP", FieldType::Float, [&] { return Numero(e.idItemTabelaPcp); }, SoNovo},
+      {"ID_TABELA_PCP", FieldType::Float, [&] { return NumeroOuNulo(e.idTabelaPcp); }, SoNovo},
+      {"ID_ITEM_TABELA_PCP", FieldType::Float, [&] { return NumeroOuNulo(e.idItemTabelaPcp); }, SoNovo},
       {"REPRESENTANTE", FieldType::Integer, [&] { return rtl::Variant(quantidadeEtiquetasInternas); }, SoInternaNova},
       {"QUANTIDADE_ETIQUETAS", FieldType::Integer, [&] { return rtl::Variant(quantidadeEtiquetasInternas); },
        SoInternaNova},

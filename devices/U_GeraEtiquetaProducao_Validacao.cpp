@@ -19,10 +19,10 @@ namespace {
 
 using data::FieldType;
 
-void Numero(data::Query& q, const char* nome, const rtl::Variant& v) { Vincular(q, nome, FieldType::Float, v); }
+void VinculaNumero(data::Query& q, const char* nome, const rtl::Variant& v) { Vincular(q, nome, FieldType::Float, v); }
 
 std::string Dia(rtl::DateTime d) { return rtl::FormatDateTime("dd/mm/yyyy", d); }
-std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? "" : v.AsString(); }
+std::string TextoOuVazio(const rtl::Variant& v) { return v.IsNullOrEmpty() ? "" : v.AsString(); }
 double Flutuante(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 
 // The carcass weighings of item I from the slaughter lots bought for its
@@ -131,7 +131,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     try {
       auto q = Consulta(dataBaseNameThread, PecasPossiveis());
       q->ParamByName("CODIGO_PRODUTO").SetAsString(e.codigoProduto);
-      Numero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
+      VinculaNumero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
       q->Open();
       const double possivel = q->IsEmpty() ? 0 : Flutuante(q->Fields(0));
       q.reset();
@@ -186,7 +186,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                           "SELECT I.SITUACAO, I.QUANTIDADE_PRODUZIDA FROM MORVO_PCP.ITEM_TABELA_PCP I"
                           "  JOIN MORVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
                           " WHERE I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
-        Numero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
+        VinculaNumero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
         q->ParamByName("CODIGO_PRODUTO").SetAsString(e.codigoProduto);
         q->Open();
         if (!q->IsEmpty()) {
@@ -199,7 +199,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
             Reprovar("Item já concluído!", 35);
           else if (produzida > 0)
             Reprovar("Operação não permitida! Já existe lançamento de produção manual para este produto " +
-                         e.codigoProduto + " e OP " + Texto(e.idTabelaPcp) + " !",
+                         e.codigoProduto + " e OP " + TextoOuVazio(e.idTabelaPcp) + " !",
                      18);
         }
       } catch (const std::exception& erro) {
@@ -217,8 +217,8 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                           " WHERE I.ID_TABELA_PCP = :ID_TABELA_PCP AND I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP"
                           "   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO"
                           " GROUP BY I.SITUACAO, I.QUANTIDADE_PRODUZIR, I.TOLERANCIA");
-        Numero(*q, "ID_TABELA_PCP", e.idTabelaPcp);
-        Numero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
+        VinculaNumero(*q, "ID_TABELA_PCP", e.idTabelaPcp);
+        VinculaNumero(*q, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
         q->ParamByName("CODIGO_PRODUTO").SetAsString(e.codigoProduto);
         q->Open();
         if (!q->IsEmpty() && q->FieldByName("SITUACAO").AsString() == "A") {
@@ -291,7 +291,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
       auto q = Consulta(dataBaseNameThread,
                         "SELECT SUBSTR(MORVO_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP(:ID_TABELA_PCP),"
                         " 1, 30) SITUACAO FROM DUAL");
-      Numero(*q, "ID_TABELA_PCP", e.idTabelaPcp);
+      VinculaNumero(*q, "ID_TABELA_PCP", e.idTabelaPcp);
       q->Open();
       return q->Fields(0).AsString() == "Iniciada";
     } catch (const std::exception&) {
@@ -332,7 +332,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                    rtl::FormatFloat("#####0.00", r.pesoRecepcionado) + " Kg, Quantidade Produzida " +
                    rtl::FormatFloat("#####0.00", r.pesoProduzido) + " Kg. Ordem de Recebimento " +
                    rtl::FloatToStr(r.idOrdemRecebimento) + " de " + Dia(r.dataRecebimento) +
-                   " ID. Rastreio: " + Texto(e.idRastreioOrigem),
+                   " ID. Rastreio: " + TextoOuVazio(e.idRastreioOrigem),
                18);
   }
 
@@ -344,7 +344,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     try {
       auto q = Consulta(dataBaseNameThread, kSaldoRetorno);
       q->ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(e.sequencialProduto);
-      Numero(*q, "ID_TABELA_PCP", e.idTabelaPcp);
+      VinculaNumero(*q, "ID_TABELA_PCP", e.idTabelaPcp);
       q->Open();
       if (!q->IsEmpty()) {
         const double saldo = Flutuante(q->FieldByName("SALDO"));
@@ -366,7 +366,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
       auto u = Consulta(dataBaseNameThread,
                         "UPDATE MORVO_PCP.ITEM_TABELA_PCP SET SITUACAO = 'C'"
                         " WHERE ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO");
-      Numero(*u, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
+      VinculaNumero(*u, "ID_ITEM_TABELA_PCP", e.idItemTabelaPcp);
       u->ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(e.sequencialProduto);
       u->ExecSQL();
     } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include "core/U_Morvo.h"
 #include "core/library.h"
+#include "devices/ConsultaEstacao.h"
 #include "platform/data/query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-class Consulta : public data::Query {
- public:
-  Consulta() : data::Query(core::Databases()) { SetDatabaseName(core::kDataBase); }
-};
+using devices::ConsultaEstacao;
 
 struct ErroSocket {
   int codigo;
@@ -73,7 +71,7 @@ std::string TextoDe(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::str
 bool ConectarAntenaRFID(std::string_view estacao, ui::ClientSocket* socket, std::string_view modo,
                         double codigo_empresa, TReaderRFID& leitor, int& modelo_leitor) {
   if (estacao.empty() || codigo_empresa == 0) return false;
-  Consulta q;
+  ConsultaEstacao q;
   q.SQL().Add("SELECT A.*");
   q.SQL().Add("  FROM MORVO_PCP.ANTENA_RFID A");
   q.SQL().Add("  JOIN MORVO_PCP.PARAMETRO_BALANCA P ON P.ID_ANTENA_RFID = A.ID_ANTENA_RFID");
@@ -159,7 +157,7 @@ void MensagemErroSocket(int codigo) {
 double VerificarTagAlocada(const rtl::Variant& tag) {
   const std::string rfid = TextoDe(tag);
   if (rfid.empty()) return 1;
-  Consulta q;
+  ConsultaEstacao q;
   q.SQL().Add("SELECT T.ID_REGISTRO_ABATE, T.ID_LOTE_ENTRADA,");
   q.SQL().Add("       (SELECT C.DESCRICAO");
   q.SQL().Add("          FROM MORVO_PCP.LOTE_ENTRADA L");
@@ -187,7 +185,7 @@ double VerificarTagAlocada(const rtl::Variant& tag) {
 
 std::string CaixaDaTag(std::string_view tag) {
   if (tag.empty()) return "";
-  Consulta q;
+  ConsultaEstacao q;
   q.SQL().Add("SELECT L.NUMERO_CAIXA");
   q.SQL().Add("  FROM MORVO_PCP.TAG_RFID T");
   q.SQL().Add("  JOIN MORVO_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA");
@@ -205,7 +203,7 @@ void LiberarTagRFID(std::string_view tag, double codigo_empresa, double id_regis
   for (int vez = 0;; ++vez) {
     double id = 0;
     {
-      Consulta q;
+      ConsultaEstacao q;
       q.SQL().Add("SELECT ID_TAG_RFID FROM MORVO_PCP.TAG_RFID");
       q.SQL().Add(" WHERE RFID = :RFID AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
       q.SQL().Add(" ORDER BY ID_TAG_RFID");
@@ -222,7 +220,7 @@ void LiberarTagRFID(std::string_view tag, double codigo_empresa, double id_regis
       } else if (id_carcaca_pesagem != 0) {
         AtualizarTagRFID("id_carcaca_pesagem", id, id_carcaca_pesagem, banda);
       } else {
-        Consulta q;
+        ConsultaEstacao q;
         q.SQL().Add("UPDATE MORVO_PCP.TAG_RFID");
         q.SQL().Add("   SET ID_REGISTRO_ABATE = NULL, BANDA = NULL, ID_CARCACA_PESAGEM = NULL, ID_LOTE_ENTRADA = NULL");
         q.SQL().Add(" WHERE ID_TAG_RFID = :ID_TAG_RFID");
@@ -241,7 +239,7 @@ void AtualizarTagRFID(std::string_view coluna, double id_tag_rfid, double id_vin
   std::string nome = rtl::LowerCase(coluna);
   if (nome != "id_registro_abate" && nome != "id_lote_entrada" && nome != "id_carcaca_pesagem")
     throw rtl::Exception("Coluna de vínculo do tag inválida: " + std::string(coluna));
-  Consulta q;
+  ConsultaEstacao q;
   q.SQL().Add("UPDATE MORVO_PCP.TAG_RFID");
   q.SQL().Add("   SET DATA_OPERACAO = SYSDATE,");
   q.SQL().Add("       BANDA = :BANDA,");
@@ -260,7 +258,7 @@ void AtualizarTagRFID(std::string_view coluna, double id_tag_rfid, double id_vin
 
 void IncluirTagRFID(std::string_view tag, double codigo_empresa) {
   const double id = ProximoValorSequencia("morvo_pcp.sq_tag_rfid");
-  Consulta q;
+  ConsultaEstacao q;
   q.SQL().Add("INSERT INTO MORVO_PCP.TAG_RFID");
   q.SQL().Add("  (ID_TAG_RFID, CODIGO_EMPRESA, RFID, IDENTIFICACAO, USUARIO, DATA_OPERACAO)");
   q.SQL().Add("VALUES (:ID_TAG_RFID, :CODIGO_EMPRESA, :RFID, :IDENTIFICACAO, USER, TRUNC(SYSDATE))");

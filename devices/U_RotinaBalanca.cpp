@@ -26,7 +26,7 @@ bool Ascii(std::string_view s) {
   return (alto & 0x8080808080808080ull) == 0;
 }
 
-size_t Caracteres(std::string_view s) {
+size_t ContaCaracteres(std::string_view s) {
   if (Ascii(s)) return s.size();
   size_t n = 0;
   for (char c : s) n += !Continuacao(c);
@@ -78,7 +78,7 @@ size_t PrimeiraQuebra(std::string_view s) {
 
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
-std::string_view SemQuebras(std::string_view s, std::string& out) {
+std::string_view TiraQuebras(std::string_view s, std::string& out) {
   const size_t i = PrimeiraQuebra(s);
   size_t k = i;
   while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
@@ -113,7 +113,7 @@ bool SoDigitos(std::string_view w) {
 
 // The weight field as a number: plain digits (blanks around) are read here,
 // exactly as the runtime's conversion reads them; anything else goes to it.
-bool Numero(std::string_view w, double& v) {
+bool LeNumero(std::string_view w, double& v) {
   size_t b = 0, e = w.size();
   while (b < e && w[b] == ' ') ++b;
   while (e > b && w[e - 1] == ' ') --e;
@@ -145,7 +145,7 @@ bool CampoGeral(std::string_view campo, double& v) {
     }
     w += c;
   }
-  return SoDigitos(w) && Numero(w, v);
+  return SoDigitos(w) && LeNumero(w, v);
 }
 
 // The same in one pass for the usual field (digits, the separators it
@@ -228,7 +228,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
       ascii_ = ascii_ && Ascii(std::string_view(FStringSerial).substr(verificado_));
       verificado_ = FStringSerial.size();
     }
-    if (!ascii_ && Caracteres(buffer) < n) return "";
+    if (!ascii_ && ContaCaracteres(buffer) < n) return "";
     std::string quadro;
     size_t i, tamanho_inicio = 1;
     if (CaracterInicioString >= 0 && CaracterInicioString < 0x80) {
@@ -250,7 +250,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
     if (i != std::string_view::npos) {
       const size_t corpo = i + tamanho_inicio;
       const size_t fim = ascii_ ? std::min(buffer.size(), corpo + n) : Avanca(buffer, corpo, n);
-      const size_t tem = ascii_ ? fim - corpo : Caracteres(buffer.substr(corpo, fim - corpo));
+      const size_t tem = ascii_ ? fim - corpo : ContaCaracteres(buffer.substr(corpo, fim - corpo));
       if (tem >= n) {
         quadro.assign(buffer.data() + corpo, fim - corpo);
         tirar = fim;
@@ -260,7 +260,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
     }
     const std::string_view resto = buffer.substr(tirar);
     if (resto.size() > kMaximoBuffer) {
-      const size_t total = ascii_ ? resto.size() : Caracteres(resto);
+      const size_t total = ascii_ ? resto.size() : ContaCaracteres(resto);
       if (total > kMaximoBuffer) tirar += ascii_ ? total - kMaximoBuffer : Avanca(resto, 0, total - kMaximoBuffer);
     }
     FInicio += tirar;
@@ -290,7 +290,7 @@ void TBalanca::processarString(std::string_view entrada) {
   quadro_ascii_ = Ascii(s);
   if (TamanhoBuffer >= 1) {
     const size_t n = static_cast<size_t>(TamanhoBuffer);
-    const size_t l = quadro_ascii_ ? s.size() : Caracteres(s);
+    const size_t l = quadro_ascii_ ? s.size() : ContaCaracteres(s);
     if (l > n)
       s = s.substr(0, quadro_ascii_ ? n : Avanca(s, 0, n));
     else if (l < n)
@@ -299,7 +299,7 @@ void TBalanca::processarString(std::string_view entrada) {
   // Every reading below drops the line breaks first; done once here, so
   // the readings get text without them.
   std::string limpo;
-  s = SemQuebras(s, limpo);
+  s = TiraQuebras(s, limpo);
   if (FormaEnvioPeso == 1) {
     const double q = lerSequenciaPesagem(s);
     if (q != vSeqPesagemAnterior) {
@@ -390,7 +390,7 @@ double TBalanca::lerSequenciaPesagem(std::string_view t) {
   const size_t branco = resto.find(' ');
   // The blank's 1-based position: the number and the blank after it.
   TamanhoIndicadorPesagem =
-      static_cast<int16_t>(branco == std::string_view::npos ? 0 : Caracteres(resto.substr(0, branco)) + 1);
+      static_cast<int16_t>(branco == std::string_view::npos ? 0 : ContaCaracteres(resto.substr(0, branco)) + 1);
   PosicaoInicioPeso = static_cast<int16_t>(PosicaoInicioIndicadorPesagem + TamanhoIndicadorPesagem);
   double v = 0;
   if (!Campo(Trecho(t, PosicaoInicioIndicadorPesagem, TamanhoIndicadorPesagem), v)) return vSeqPesagemAnterior;

@@ -16,6 +16,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_ConsultaPallet.h"
 
@@ -72,7 +73,7 @@ constexpr const char* kGrade =
 // Whole numbers of the fields and labels, as the text of a bound value.
 std::string Inteiro(double v) { return rtl::FormatFloat("0", std::trunc(v)); }
 
-bool SoDigitos(const std::string& s) {
+bool SoAlgarismos(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -84,13 +85,13 @@ std::string SemLetra(const std::string& rotulo, char letra) {
 }
 
 // The number of up to 15 digits, else -1.
-double NumeroDaEtiqueta(const std::string& s) { return SoDigitos(s) && s.size() <= 15 ? rtl::StrToFloat(s) : -1; }
+double NumeroDaEtiqueta(const std::string& s) { return SoAlgarismos(s) && s.size() <= 15 ? rtl::StrToFloat(s) : -1; }
 
-void Foca(ui::WinControl* c) {
+void FocaSeVisivel(ui::WinControl* c) {
   if (c->CanFocus() && c->Showing()) c->SetFocus();
 }
 
-data::Database& Sessao() { return core::Databases().Get(core::kDataBase); }
+using reception::auxiliar::Sessao;
 
 }  // namespace
 
@@ -107,7 +108,7 @@ TLeituraEnderecamento LeEtiquetaEnderecamento(std::string_view texto) {
       break;
     case 'P':
       l.lido = rtl::Trim(std::string_view(l.texto).substr(1));
-      l.tipo = SoDigitos(l.lido) ? Tipo::Pallet : Tipo::NaoNumerico;
+      l.tipo = SoAlgarismos(l.lido) ? Tipo::Pallet : Tipo::NaoNumerico;
       if (l.tipo == Tipo::Pallet) l.id = NumeroDaEtiqueta(l.lido);
       break;
     default:
@@ -260,7 +261,7 @@ void TF_EnderecamentoPallet::FormShow(ui::Component* sender) {
     B_CodBarManual->Visible = false;
     SpeedButton3->Visible = false;
     EdtCodBar->Clear();
-    Foca(EdtCodBar);
+    FocaSeVisivel(EdtCodBar);
   } else {
     AbrirLeitor();
   }
@@ -269,12 +270,12 @@ void TF_EnderecamentoPallet::FormShow(ui::Component* sender) {
     pnlCamara->Visible = true;
     pnlEndereco->Top = 151;
     pnlEndereco->Height = 70;
-    Foca(pnlCodBar->Enabled() ? static_cast<ui::WinControl*>(EdtCodBar) : nEdtCamara);
+    FocaSeVisivel(pnlCodBar->Enabled() ? static_cast<ui::WinControl*>(EdtCodBar) : nEdtCamara);
   } else {
     pnlCamara->Visible = false;
     pnlEndereco->Top = 80;
     pnlEndereco->Height = 141;
-    Foca(pnlCodBar->Enabled() ? static_cast<ui::WinControl*>(EdtCodBar) : nEdtEndereco);
+    FocaSeVisivel(pnlCodBar->Enabled() ? static_cast<ui::WinControl*>(EdtCodBar) : nEdtEndereco);
   }
   rgOperacao->ItemIndex = 0;
 }
@@ -348,13 +349,13 @@ void TF_EnderecamentoPallet::FormKeyDown(ui::Component*, uint16_t& key, ui::Shif
     case ui::VK_F4:
       if (pnlCamara->Visible() && nEdtCamara->Visible() && nEdtCamara->Enabled()) {
         key = 0;
-        Foca(nEdtCamara);
+        FocaSeVisivel(nEdtCamara);
       }
       break;
     case ui::VK_F6:
       if (nEdtEndereco->Visible() && nEdtEndereco->Enabled()) {
         key = 0;
-        Foca(nEdtEndereco);
+        FocaSeVisivel(nEdtEndereco);
       }
       break;
     case ui::VK_F8:
@@ -400,7 +401,7 @@ void TF_EnderecamentoPallet::EdtCodBarExit(ui::Component*) {
     throw;
   }
   EdtCodBar->Clear();
-  Foca(EdtCodBar);
+  FocaSeVisivel(EdtCodBar);
 }
 
 void TF_EnderecamentoPallet::B_ConsultaClick(ui::Component*) {
@@ -412,15 +413,15 @@ void TF_EnderecamentoPallet::rgOperacaoClick(ui::Component*) {
   if (!Entrada()) {
     pnlEndereco->Visible = false;
     pnlCamara->Visible = false;
-    if (pnlCodBar->Enabled()) Foca(EdtCodBar);
+    if (pnlCodBar->Enabled()) FocaSeVisivel(EdtCodBar);
   } else {
     pnlEndereco->Visible = true;
     if (InformaCamara()) {
       pnlCamara->Visible = true;
-      Foca(nEdtCamara);
+      FocaSeVisivel(nEdtCamara);
     } else {
       pnlCamara->Visible = false;
-      Foca(nEdtEndereco);
+      FocaSeVisivel(nEdtEndereco);
     }
   }
   ReiniciarLeitura();
@@ -429,7 +430,7 @@ void TF_EnderecamentoPallet::rgOperacaoClick(ui::Component*) {
 // ---- Cold room ----
 
 void TF_EnderecamentoPallet::b_CamaraClick(ui::Component*) {
-  Foca(nEdtCamara);
+  FocaSeVisivel(nEdtCamara);
   if (!F_PesquisaGlobal5) return;
   const rtl::Variant codigo = F_PesquisaGlobal5->Open(
       "/*PRG# 6886*/ SELECT C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.NUMERO_CAMARA \"Número Câmara\" "
@@ -464,7 +465,7 @@ void TF_EnderecamentoPallet::nEdtCamaraExit(ui::Component*) {
     ui::MessageDlg("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!",
                    ui::MsgDlgType::Error, ui::mbOK);
     lblCamara->Caption = "";
-    Foca(nEdtCamara);
+    FocaSeVisivel(nEdtCamara);
     return;
   }
   if (valor != v_old_camara) {
@@ -493,7 +494,7 @@ void TF_EnderecamentoPallet::nEdtCamaraExit(ui::Component*) {
 // ---- Address ----
 
 void TF_EnderecamentoPallet::b_enderecoClick(ui::Component*) {
-  Foca(nEdtEndereco);
+  FocaSeVisivel(nEdtEndereco);
   if (!F_PesquisaGlobal5) return;
   std::string sql =
       "SELECT E.BUSCA \"Código\", E.DESCRICAO \"Descrição\" FROM MORVO_MAT.ENDERECO_ALMOXARIFADO E WHERE 1 = 1 " +
@@ -640,7 +641,7 @@ void TF_EnderecamentoPallet::ProcessarEntrada(const std::string& texto) {
     }
     nEdtCamara->SetValue(c.FieldByName("CODIGO_CAMARA").AsFloat());
     nEdtCamaraExit(nEdtCamara);
-    Foca(EdtCodBar);
+    FocaSeVisivel(EdtCodBar);
     return;
   }
   if (Entrada() && etiqueta.tipo == Tipo::Endereco) {
@@ -654,7 +655,7 @@ void TF_EnderecamentoPallet::ProcessarEntrada(const std::string& texto) {
     }
     nEdtEndereco->SetValue(rtl::StrToFloatDef(e.FieldByName("BUSCA").AsString(), 0));
     nEdtEnderecoExit(nEdtEndereco);
-    Foca(EdtCodBar);
+    FocaSeVisivel(EdtCodBar);
     return;
   }
   if (!Entrada() && (etiqueta.tipo == Tipo::Camara || etiqueta.tipo == Tipo::Endereco)) return;

@@ -13,6 +13,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_column.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_EnderecamentoPallet.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kLimites =
     "   AND (:RECEPCAO = 0 OR P.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO) "
     "   AND (:DEVOLUCAO = 0 OR P.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO) ";
 
-void Coluna(ui::Component* dono, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
+void NovaColuna(ui::Component* dono, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
   ui::AddReadOnlyColumn(dono, view, std::string("grbPalletDBTableView1") + campo, campo, titulo, largura);
 }
 
@@ -35,9 +36,9 @@ void NaBase(data::Query& q, const std::string& sql) {
   q.SQL().Add(sql);
 }
 
-data::Database& Sessao() { return core::Databases().Get(core::kDataBase); }
+using reception::auxiliar::Sessao;
 
-void Erro(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::Error, ui::mbOK); }
+void MostraErro(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::Error, ui::mbOK); }
 
 bool Aberto(const data::Query& q) { return q.Active() && !q.IsEmpty(); }
 
@@ -63,12 +64,12 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component* owner)
   grbPalletDBTableView1->Editing = false;
   grbPallet->SetView(grbPalletDBTableView1);
   grbPalletDBTableView1->SetDataSource(&DS_Pallet);
-  Coluna(this, grbPalletDBTableView1, "ID_PALLET", "Pallet", 60);
-  Coluna(this, grbPalletDBTableView1, "CAPACIDADE", "Cap.", 40);
-  Coluna(this, grbPalletDBTableView1, "ETIQUETAS_PALLET", "Qntd", 40);
-  Coluna(this, grbPalletDBTableView1, "RESTANTE", "Restante", 50);
-  Coluna(this, grbPalletDBTableView1, "CAMARA", "Câmara", 120);
-  Coluna(this, grbPalletDBTableView1, "ENDERECO", "Endereço", 120);
+  NovaColuna(this, grbPalletDBTableView1, "ID_PALLET", "Pallet", 60);
+  NovaColuna(this, grbPalletDBTableView1, "CAPACIDADE", "Cap.", 40);
+  NovaColuna(this, grbPalletDBTableView1, "ETIQUETAS_PALLET", "Qntd", 40);
+  NovaColuna(this, grbPalletDBTableView1, "RESTANTE", "Restante", 50);
+  NovaColuna(this, grbPalletDBTableView1, "CAMARA", "Câmara", 120);
+  NovaColuna(this, grbPalletDBTableView1, "ENDERECO", "Endereço", 120);
 
   Panel1 = ui::New<ui::Panel>(this, "Panel1", GroupBox1);
   btnEncerrarPallet = ui::New<ui::Button>(this, "btnEncerrarPallet", Panel1);
@@ -255,7 +256,7 @@ double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmo
 
 void TF_FramePaletizar::EncerrarPallet(double id_pallet, double codigo_empresa, std::string_view porta) {
   if (!Aberto(Q_Pallet) || Q_Pallet.FieldByName("ETIQUETAS_PALLET").AsFloat() <= 0) {
-    Erro(
+    MostraErro(
         "Atenção! Não é possível encerrar um pallet que ainda não começou a "
         "ser produzido!");
     return;
@@ -278,7 +279,7 @@ void TF_FramePaletizar::ImprimeEtiquetaPallet(double id_pallet, double, std::str
   Q_Arquivos.ParamByName("ID_LAYOUT").SetAsFloat(layout);
   Q_Arquivos.Open();
   if (Q_Arquivos.FieldByName("ATIVO").AsInteger() == 0) {
-    Erro("O Layout (" + Q_Arquivos.FieldByName("ID_LAYOUT_EXP").AsString() +
+    MostraErro("O Layout (" + Q_Arquivos.FieldByName("ID_LAYOUT_EXP").AsString() +
          ") encontra-se inativo! Por favor, verifique! ");
     return;
   }
@@ -345,7 +346,7 @@ void TF_FramePaletizar::btnEtiquetaPalletClick(ui::Component*) {
                           Q_Parametros.FieldByName("CODIGO_EMPRESA").AsFloat(), porta_impressora);
     return;
   }
-  Erro(
+  MostraErro(
       "Atenção! Somente é possível realizar a Impressão de Pallets "
       "Completos/Encerrados.");
 }

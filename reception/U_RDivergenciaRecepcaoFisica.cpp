@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* kCaption = "EST11 - Divergências da Recepção Física";
 constexpr const char* kTitulo = "Relatório de Divergências da Recepção Física";
-constexpr const char* kFormatoPeso = "#,0.0000;-#,0.0000";
-constexpr double kLargura = 297 - 2 * 10;
+constexpr const char* kFormatoPesoDivergencia = "#,0.0000;-#,0.0000";
+constexpr double kLarguraDivergencia = 297 - 2 * 10;
 
-constexpr reception::EstiloRelatorio kEstilo{4, 7};
+constexpr reception::EstiloRelatorio kEstiloDivergencia{4, 7};
 
-report::Label& Rotulo(report::Band& band, std::string texto, double left, double top, double width, bool negrito = true,
+report::Label& RotuloDivergencia(report::Band& band, std::string texto, double left, double top, double width, bool negrito = true,
                       report::Align alinha = report::Align::Left) {
-  return reception::Rotulo(band, kEstilo, std::move(texto), left, top, width, negrito, alinha);
+  return reception::Rotulo(band, kEstiloDivergencia, std::move(texto), left, top, width, negrito, alinha);
 }
 
 // The columns of a detail line: field, left, width, format; the quantities,
@@ -37,24 +37,24 @@ constexpr Coluna kColunas[] = {
     {"DESCRICAO_MATERIAL", 16, 52, "", false},
     {"TOLERANCIA", 68, 14, "#,0.00%;-#,0.00%", false},
     {"QTDE_NOTA", 82, 11, "#,0;-#,0", true},
-    {"PESO_NOTA", 93, 17, kFormatoPeso, true},
+    {"PESO_NOTA", 93, 17, kFormatoPesoDivergencia, true},
     {"QTDE_RECEPCAO", 110, 11, "#,0;-#,0", true},
-    {"PESO_RECEPCAO", 121, 17, kFormatoPeso, true},
-    {"AJUSTE_ENTRADA", 138, 15, kFormatoPeso, true},
-    {"AJUSTE_SAIDA", 153, 15, kFormatoPeso, true},
+    {"PESO_RECEPCAO", 121, 17, kFormatoPesoDivergencia, true},
+    {"AJUSTE_ENTRADA", 138, 15, kFormatoPesoDivergencia, true},
+    {"AJUSTE_SAIDA", 153, 15, kFormatoPesoDivergencia, true},
     {"QTDE_NF_COMPLEMENTO", 168, 9, "#,0;-#,0", true},
-    {"PESO_NF_COMPLEMENTO", 177, 15, kFormatoPeso, true},
+    {"PESO_NF_COMPLEMENTO", 177, 15, kFormatoPesoDivergencia, true},
     {"QTDE_NF_DEVOLUCAO", 192, 9, "#,0;-#,0", true},
-    {"PESO_NF_DEVOLUCAO", 201, 15, kFormatoPeso, true},
+    {"PESO_NF_DEVOLUCAO", 201, 15, kFormatoPesoDivergencia, true},
     {"DIFERENCA_QTDE", 216, 10, "#,0;-#,0", true},
-    {"DIFERENCA_PESO", 226, 16, kFormatoPeso, true},
+    {"DIFERENCA_PESO", 226, 16, kFormatoPesoDivergencia, true},
 };
 
 void Somas(report::Band& band, report::Group* grupo, const char* titulo) {
-  Rotulo(band, titulo, 16, 1, 50);
+  RotuloDivergencia(band, titulo, 16, 1, 50);
   for (const Coluna& c : kColunas) {
     if (!c.soma) continue;
-    reception::Soma(band, kEstilo, c.campo, report::CalcKind::Sum, c.left, 1, c.width, c.formato, grupo).font.bold =
+    reception::Soma(band, kEstiloDivergencia, c.campo, report::CalcKind::Sum, c.left, 1, c.width, c.formato, grupo).font.bold =
         true;
   }
 }
@@ -116,11 +116,11 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   logo.height = 14;
   logo.fit = report::PictureFit::Proportional;
   ppImage1 = &logo;
-  auto& titulo = Rotulo(cab, kTitulo, 35, 1, kLargura - 70, true, report::Align::Center);
+  auto& titulo = RotuloDivergencia(cab, kTitulo, 35, 1, kLarguraDivergencia - 70, true, report::Align::Center);
   titulo.font.size = 12;
   titulo.height = 7;
-  Rotulo(cab, "EST11", kLargura - 30, 1, 30, true, report::Align::Right);
-  Rotulo(cab, "Período:", 35, 10, 20);
+  RotuloDivergencia(cab, "EST11", kLarguraDivergencia - 30, 1, 30, true, report::Align::Right);
+  RotuloDivergencia(cab, "Período:", 35, 10, 20);
   auto& periodo = cab.Add<report::DataText>();
   periodo.name = "P_PERIODO";
   periodo.field = "P_PERIODO";
@@ -129,15 +129,15 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   periodo.width = 60;
   periodo.height = 4;
   periodo.font.size = 7;
-  Rotulo(cab, "Empresa:", 35, 15, 20);
-  ppLabelEmpresa = &Rotulo(cab, "", 55, 15, 120, false);
+  RotuloDivergencia(cab, "Empresa:", 35, 15, 20);
+  ppLabelEmpresa = &RotuloDivergencia(cab, "", 55, 15, 120, false);
   ppLabelEmpresa->name = "ppLabelEmpresa";
-  Rotulo(cab, "Recepção Física:", 35, 20, 20);
-  ppLabelRecepcao = &Rotulo(cab, "", 55, 20, 120, false);
+  RotuloDivergencia(cab, "Recepção Física:", 35, 20, 20);
+  ppLabelRecepcao = &RotuloDivergencia(cab, "", 55, 20, 120, false);
   ppLabelRecepcao->name = "ppLabelRecepcao";
   // Column titles, with the pieces / kilos line under the paired ones.
-  Rotulo(cab, "Produto", 0, 27, 68);
-  Rotulo(cab, "Tolerância", 68, 27, 14, true, report::Align::Right);
+  RotuloDivergencia(cab, "Produto", 0, 27, 68);
+  RotuloDivergencia(cab, "Tolerância", 68, 27, 14, true, report::Align::Right);
   const struct {
     const char* titulo;
     double left, width;
@@ -147,15 +147,15 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
                {"NF Dev.", 192, 24},
                {"Diferença", 216, 26}};
   for (const auto& p : pares) {
-    Rotulo(cab, p.titulo, p.left, 27, p.width, true, report::Align::Center);
-    Rotulo(cab, "Pç", p.left, 31, p.width / 3, true, report::Align::Right);
-    Rotulo(cab, "Kg", p.left + p.width / 3, 31, p.width * 2 / 3, true, report::Align::Right);
+    RotuloDivergencia(cab, p.titulo, p.left, 27, p.width, true, report::Align::Center);
+    RotuloDivergencia(cab, "Pç", p.left, 31, p.width / 3, true, report::Align::Right);
+    RotuloDivergencia(cab, "Kg", p.left + p.width / 3, 31, p.width * 2 / 3, true, report::Align::Right);
   }
-  Rotulo(cab, "( - )", 138, 27, 15, true, report::Align::Center);
-  Rotulo(cab, "Ajus. Entr.", 138, 31, 15, true, report::Align::Right);
-  Rotulo(cab, "( + )", 153, 27, 15, true, report::Align::Center);
-  Rotulo(cab, "Ajus. Sai.", 153, 31, 15, true, report::Align::Right);
-  Rotulo(cab, "Resolução", 243, 27, kLargura - 243);
+  RotuloDivergencia(cab, "( - )", 138, 27, 15, true, report::Align::Center);
+  RotuloDivergencia(cab, "Ajus. Entr.", 138, 31, 15, true, report::Align::Right);
+  RotuloDivergencia(cab, "( + )", 153, 27, 15, true, report::Align::Center);
+  RotuloDivergencia(cab, "Ajus. Sai.", 153, 31, 15, true, report::Align::Right);
+  RotuloDivergencia(cab, "Resolução", 243, 27, kLarguraDivergencia - 243);
 
   report::Group& nota = r.AddGroup("NOTA_ENTRADA");
   nota.name = "ppGroup1";
@@ -165,21 +165,21 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   recepcao.name = "ppGroup2";
   report::Band& gcab = recepcao.Header();
   gcab.height = 10;
-  Rotulo(gcab, "Nota Fiscal:", 0, 1, 18);
+  RotuloDivergencia(gcab, "Nota Fiscal:", 0, 1, 18);
   auto dado = [](report::Band& b, const char* campo, double left, double width) -> report::DataText& {
-    return reception::Texto(b, kEstilo, campo, nullptr, left, 1, width);
+    return reception::Texto(b, kEstiloDivergencia, campo, nullptr, left, 1, width);
   };
 
   dado(gcab, "NOTA_ENTRADA", 18, 25);
-  Rotulo(gcab, "Série:", 45, 1, 10);
+  RotuloDivergencia(gcab, "Série:", 45, 1, 10);
   dado(gcab, "SERIE", 55, 15);
-  Rotulo(gcab, "Divergencias:", 72, 1, 20);
+  RotuloDivergencia(gcab, "Divergencias:", 72, 1, 20);
   auto& divergencia = gcab.Add<report::Memo>();
   divergencia.name = "DIVERGENCIA";
   divergencia.field = "DIVERGENCIA";
   divergencia.left = 92;
   divergencia.top = 1;
-  divergencia.width = kLargura - 92;
+  divergencia.width = kLarguraDivergencia - 92;
   divergencia.height = 4;
   divergencia.font.size = 7;
   Somas(recepcao.Footer(), &recepcao, "");
@@ -197,7 +197,7 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   resolver.field = "COMO_RESOLVER";
   resolver.left = 243;
   resolver.top = 1;
-  resolver.width = kLargura - 243;
+  resolver.width = kLarguraDivergencia - 243;
   resolver.height = 4;
   resolver.font.size = 7;
 
@@ -207,12 +207,12 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
 
   report::Band& rod = r.PageFooter();
   rod.height = 6;
-  Rotulo(rod, "QUORVINE - Sistemas Corporativos", 0, 1, 70, false);
-  ppLabelUsuario = &Rotulo(rod, "Usuário: ", 80, 1, 60, false);
+  RotuloDivergencia(rod, "QUORVINE - Sistemas Corporativos", 0, 1, 70, false);
+  ppLabelUsuario = &RotuloDivergencia(rod, "Usuário: ", 80, 1, 60, false);
   ppLabelUsuario->name = "ppLabelUsuario";
-  Rotulo(rod, "Emissão", 150, 1, 15, false);
-  reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::Date, 165, 1, 25);
-  reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::PageNumber, kLargura - 15, 1, 15).alignment =
+  RotuloDivergencia(rod, "Emissão", 150, 1, 15, false);
+  reception::DadoDoSistema(rod, kEstiloDivergencia, report::SystemDataKind::Date, 165, 1, 25);
+  reception::DadoDoSistema(rod, kEstiloDivergencia, report::SystemDataKind::PageNumber, kLarguraDivergencia - 15, 1, 15).alignment =
       report::Align::Right;
 }
 

@@ -5,6 +5,7 @@
 #include "core/library.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "forms/base/Bases5.h"
+#include "reception/Auxiliares.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
 
@@ -12,14 +13,7 @@ ui::Ref<TF_RecepcaoProdutoDetalheRetornoEstoque> F_RecepcaoProdutoDetalheRetorno
 
 namespace {
 
-template <class T>
-T* Campo(ui::Component* dono, std::string_view nome, ui::WinControl* pai, data::DataSource* fonte,
-         std::string_view campo) {
-  auto* c = ui::New<T>(dono, nome, pai);
-  c->SetDataSource(fonte);
-  c->SetDataField(std::string(campo));
-  return c;
-}
+using reception::auxiliar::CampoDeDados;
 
 template <class T>
 T* Rotulado(ui::Component* dono, std::string_view nome, ui::WinControl* pai, ui::Label*& rotulo,
@@ -59,25 +53,25 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
 
   pnlDadosRecepcao = ui::New<ui::Panel>(this, "pnlDadosRecepcao", this);
   ui::Panel* p = pnlDadosRecepcao;
-  txtCodigo = Campo<ui::DBText>(this, "txtCodigo", p, h, "ID_RECEPCAO_PRODUTO");
-  txtTipoRecepcao = Campo<ui::DBText>(this, "txtTipoRecepcao", p, h, "Descrição Tipo Recepção");
-  edtDataRecepcao = Campo<ui::DBDateEdit>(this, "edtDataRecepcao", p, h, "Data Recepção");
-  edtEntidade = Campo<ui::DBEdit>(this, "edtEntidade", p, h, "Código Entidade");
+  txtCodigo = CampoDeDados<ui::DBText>(this, "txtCodigo", p, h, "ID_RECEPCAO_PRODUTO");
+  txtTipoRecepcao = CampoDeDados<ui::DBText>(this, "txtTipoRecepcao", p, h, "Descrição Tipo Recepção");
+  edtDataRecepcao = CampoDeDados<ui::DBDateEdit>(this, "edtDataRecepcao", p, h, "Data Recepção");
+  edtEntidade = CampoDeDados<ui::DBEdit>(this, "edtEntidade", p, h, "Código Entidade");
   btnEntidade = ui::New<ui::SpeedButton>(this, "btnEntidade", p);
-  txtEntidade = Campo<ui::DBText>(this, "txtEntidade", p, h, "Nome Entidade");
-  edtNumeroDocumento = Campo<ui::DBEdit>(this, "edtNumeroDocumento", p, h, "NOTA_SAIDA");
+  txtEntidade = CampoDeDados<ui::DBText>(this, "txtEntidade", p, h, "Nome Entidade");
+  edtNumeroDocumento = CampoDeDados<ui::DBEdit>(this, "edtNumeroDocumento", p, h, "NOTA_SAIDA");
   btnNumeroDocumento = ui::New<ui::SpeedButton>(this, "btnNumeroDocumento", p);
   lblSerie = ui::New<ui::Label>(this, "lblSerie", p);
-  rgFormaEntrada = Campo<ui::DBRadioGroup>(this, "rgFormaEntrada", p, h, "Forma Entrada");
+  rgFormaEntrada = CampoDeDados<ui::DBRadioGroup>(this, "rgFormaEntrada", p, h, "Forma Entrada");
   for (const char* t : {"Leitor", "Balança"}) rgFormaEntrada->Items().Add(t);
   for (const char* v : {"L", "B"}) rgFormaEntrada->Values().Add(v);
-  edtAlmoxarifado = Campo<ui::DBEdit>(this, "edtAlmoxarifado", p, h, "Código Almoxarifado");
+  edtAlmoxarifado = CampoDeDados<ui::DBEdit>(this, "edtAlmoxarifado", p, h, "Código Almoxarifado");
   btnAlmoxarifado = ui::New<ui::SpeedButton>(this, "btnAlmoxarifado", p);
-  txtAlmoxarifado = Campo<ui::DBText>(this, "txtAlmoxarifado", p, h, "Descrição Almoxarifado");
-  edtDestino = Campo<ui::DBEdit>(this, "edtDestino", p, h, "CODIGO_DESTINO");
+  txtAlmoxarifado = CampoDeDados<ui::DBText>(this, "txtAlmoxarifado", p, h, "Descrição Almoxarifado");
+  edtDestino = CampoDeDados<ui::DBEdit>(this, "edtDestino", p, h, "CODIGO_DESTINO");
   btnDestino = ui::New<ui::SpeedButton>(this, "btnDestino", p);
-  txtDestino = Campo<ui::DBText>(this, "txtDestino", p, h, "DESCRICAO_DESTINO_RECEPCAO");
-  memObservacao = Campo<ui::DBMemo>(this, "memObservacao", p, h, "OBSERVACAO");
+  txtDestino = CampoDeDados<ui::DBText>(this, "txtDestino", p, h, "DESCRICAO_DESTINO_RECEPCAO");
+  memObservacao = CampoDeDados<ui::DBMemo>(this, "memObservacao", p, h, "OBSERVACAO");
 
   pnlControles = ui::New<ui::Panel>(this, "pnlControles", this);
   ckbPesagemAutomatica = ui::New<ui::CheckBox>(this, "ckbPesagemAutomatica", pnlControles);

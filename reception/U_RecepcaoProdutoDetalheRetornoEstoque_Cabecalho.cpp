@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/DetalheComum.h"
 #include "reception/U_FramePaletizar.h"
@@ -26,9 +27,9 @@ using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
 namespace {
 
-constexpr const char* kArquivoPorta = ".\\PORTIMPRESSORA.INI";
+using reception::auxiliar::kArquivoPortaImpressora;
 
-std::string Caractere(int codigo) { return codigo == 0 ? std::string() : std::string(1, static_cast<char>(codigo)); }
+using reception::auxiliar::Caractere;
 
 }  // namespace
 
@@ -180,7 +181,7 @@ void Janela::FormClose(ui::Component* sender, ui::CloseAction& action) {
     edtPecas->Text = "";
   }
   try {
-    io::IniFile ini(io::MapPath(kArquivoPorta));
+    io::IniFile ini(io::MapPath(kArquivoPortaImpressora));
     ini.WriteString(Name(), "PORTIMPRESSORA", cmbPortaImpressora->Text());
   } catch (const std::exception&) {
     // Not read back by this window.

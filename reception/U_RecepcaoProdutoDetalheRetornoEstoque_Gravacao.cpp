@@ -22,7 +22,7 @@ using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
 namespace {
 
-void Sql(data::Query& q, std::string_view nome, std::string_view sql) {
+void TrocaSql(data::Query& q, std::string_view nome, std::string_view sql) {
   q.SetName(std::string(nome));
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Clear();
@@ -45,7 +45,7 @@ double Janela::ProximoNumeroCaixa() { return ProximoValorSequencia("MORVO_PCP.SQ
 double Janela::CalculaTaraProduto(const std::string& codigoProduto) {
   vPesoCarretilha = vPesoGancheira = 0;
   if (Q_Tara.SQL().Count() == 0)
-    Sql(Q_Tara, "Q_Tara",
+    TrocaSql(Q_Tara, "Q_Tara",
         "SELECT /*PRG #316*/ P.TIPO_CLASSIFICACAO, P.UTILIZA_GANCHEIRA, P.TARA_GANCHEIRA, P.TARA_CARRETILHA, "
         "NVL(E.PESO, 0) PESO_EMBALAGEM, "
         "MORVO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :P_QTD_PC, :P_QTD_CX) TARA_TOTAL, "
@@ -82,7 +82,7 @@ double Janela::CalculaTaraProduto(const std::string& codigoProduto) {
 
 void Janela::AbreLinhaProduto(double sequencial_produto) {
   if (Q_LinhaProduto.SQL().Count() == 0)
-    Sql(Q_LinhaProduto, "Q_LinhaProduto",
+    TrocaSql(Q_LinhaProduto, "Q_LinhaProduto",
         "SELECT /*PRG #316*/ L.SEQUENCIAL_LINHA, L.ORIGEM, L.VALIDA_PALLETIZACAO_EXPEDICAO "
         "FROM MORVO_VEN.PRODUTO P LEFT JOIN MORVO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA "
         "WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO");
@@ -108,7 +108,7 @@ double Janela::CriaGancheira(double sequencial_produto) {
     vIdLinhaProducao = linha.Fields(0).IsNull() ? 0 : linha.Fields(0).AsFloat();
   }
   if (Q_InserirGancheira.SQL().Count() == 0) {
-    Sql(Q_InserirGancheira, "Q_InserirGancheira", "SELECT * FROM MORVO_PCP.GANCHEIRA WHERE 1 = 2");
+    TrocaSql(Q_InserirGancheira, "Q_InserirGancheira", "SELECT * FROM MORVO_PCP.GANCHEIRA WHERE 1 = 2");
     reception::PreparaGancheira(Q_InserirGancheira, Upd_InserirGancheira);
   }
   if (!Q_InserirGancheira.Active()) Q_InserirGancheira.Open();
@@ -190,7 +190,7 @@ bool Janela::GravaCaixaRetorno() {
 
     // History.
     if (Q_LocalizaCaixa.SQL().Count() == 0)
-      Sql(Q_LocalizaCaixa, "Q_LocalizaCaixa",
+      TrocaSql(Q_LocalizaCaixa, "Q_LocalizaCaixa",
           "SELECT /*PRG #316*/ P.CODIGO_PRODUTO, L.SEQUENCIAL_PRODUTO, L.ID_LINHA_PRODUCAO, L.DATA_PRODUCAO, "
           "L.DATA_ABATE, L.TARA_EMBALAGEM, L.TARA_CAIXA, L.TARA_TOTAL, L.QUANTIDADE, NVL(L.PESO_EXPEDIDO, L.PESO) "
           "PESO, "
@@ -230,7 +230,7 @@ bool Janela::GravaCaixaRetorno() {
       // Digits only: "%" and "_" of a label are no wildcards.
       if (!ean.empty() && ean.find_first_not_of("0123456789") == std::string::npos) {
         if (Q_LocalizaProduto.SQL().Count() == 0)
-          Sql(Q_LocalizaProduto, "Q_LocalizaProduto",
+          TrocaSql(Q_LocalizaProduto, "Q_LocalizaProduto",
               "SELECT /*PRG #316*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO FROM MORVO_VEN.PRODUTO P "
               "JOIN MORVO_VEN.PRODUTO_EAN E ON E.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
               "WHERE E.CODIGO_EAN LIKE :CODIGO_BARRA ORDER BY P.SEQUENCIAL_PRODUTO");
@@ -423,7 +423,7 @@ bool Janela::GravaCaixaRetorno() {
                                  static_cast<int>(caixa.size()));
     try {
       if (Q_AddItemRecepcao.SQL().Count() == 0)
-        Sql(Q_AddItemRecepcao, "Q_AddItemRecepcao",
+        TrocaSql(Q_AddItemRecepcao, "Q_AddItemRecepcao",
             "INSERT INTO MORVO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, "
             "SEQUENCIAL_PRODUTO, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, "
             "DATA_PRODUCAO, ID_DESTINO_RECEPCAO_PRODUTO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL, ID_IDIOMA, "

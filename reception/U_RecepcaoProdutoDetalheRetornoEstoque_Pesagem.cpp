@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
@@ -26,7 +27,7 @@ using Janela = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
 namespace {
 
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
+using reception::auxiliar::kAdvertencia;
 
 }  // namespace
 

@@ -522,9 +522,7 @@ TEST_F(RetornoEstoque, PalletizingNeedsTheStationsPrinterAndTheBoxThatFillsAPall
 
 // STX, "E" stable (or "I" not), 7 weight digits with 3 decimals, ETX: the
 // packet keeps STX, so the stability character is the second.
-std::string Quadro(const std::string& gramas, char estavel = 'E') {
-  return std::string("\x02") + estavel + gramas + "\x03";
-}
+using reception::testing::Quadro;
 
 class RetornoBalanca : public RetornoEstoque {
  protected:

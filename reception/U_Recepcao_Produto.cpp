@@ -12,6 +12,7 @@
 #include "platform/ui/graphics.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+#include "reception/Auxiliares.h"
 
 ui::Ref<TF_Recepcao_Produto> F_Recepcao_Produto;
 
@@ -34,7 +35,7 @@ constexpr TipoRadio kTipos[] = {
     {"R", "Produto Rastreado"},        {"A", "Retorno de Armazenagem"},
 };
 
-constexpr const char* kSemPermissao = "Usuário sem permissão para esta Operação! ";
+using reception::auxiliar::kSemPermissao;
 constexpr const char* kEncerradaSoVer = "Recepção Encerrada !!!\rSerá possível somente visualizar os dados.";
 
 }  // namespace

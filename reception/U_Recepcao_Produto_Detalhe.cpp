@@ -3,6 +3,7 @@
 
 #include "core/library.h"
 #include "forms/base/Bases5.h"
+#include "reception/Auxiliares.h"
 #include "reception/U_Recepcao_Produto.h"
 
 ui::Ref<TF_Recepcao_Produto_Detalhe> F_Recepcao_Produto_Detalhe;
@@ -10,14 +11,7 @@ std::string PrefixoEmpresaCaixa;
 
 namespace {
 
-template <class T>
-T* Campo(ui::Component* dono, std::string_view nome, ui::WinControl* pai, data::DataSource* fonte,
-         std::string_view campo) {
-  auto* c = ui::New<T>(dono, nome, pai);
-  c->SetDataSource(fonte);
-  c->SetDataField(std::string(campo));
-  return c;
-}
+using reception::auxiliar::CampoDeDados;
 
 }  // namespace
 
@@ -42,29 +36,29 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   data::DataSource* h = &lista->DS_MainTable;
 
   Panel1 = ui::New<ui::Panel>(this, "Panel1", this);
-  DBText6 = Campo<ui::DBText>(this, "DBText6", Panel1, h, "ID_RECEPCAO_PRODUTO");
+  DBText6 = CampoDeDados<ui::DBText>(this, "DBText6", Panel1, h, "ID_RECEPCAO_PRODUTO");
   edtTipoRecepcao = ui::New<ui::Edit>(this, "edtTipoRecepcao", Panel1);
   edtTipoRecepcao->ReadOnly = true;
-  AdrockDBDateTimeEdit1 = Campo<ui::DBDateEdit>(this, "AdrockDBDateTimeEdit1", Panel1, h, "Data Recepção");
-  DBEdit1 = Campo<ui::DBEdit>(this, "DBEdit1", Panel1, h, "Código Entidade");
+  AdrockDBDateTimeEdit1 = CampoDeDados<ui::DBDateEdit>(this, "AdrockDBDateTimeEdit1", Panel1, h, "Data Recepção");
+  DBEdit1 = CampoDeDados<ui::DBEdit>(this, "DBEdit1", Panel1, h, "Código Entidade");
   B_Entidade = ui::New<ui::SpeedButton>(this, "B_Entidade", Panel1);
-  DBText1 = Campo<ui::DBText>(this, "DBText1", Panel1, h, "Nome Entidade");
+  DBText1 = CampoDeDados<ui::DBText>(this, "DBText1", Panel1, h, "Nome Entidade");
   Label33 = ui::New<ui::Label>(this, "Label33", Panel1);
   Label33->Caption = "Pecuarista";
-  dbPecuarista = Campo<ui::DBEdit>(this, "dbPecuarista", Panel1, h, "CODIGO_PECUARISTA");
+  dbPecuarista = CampoDeDados<ui::DBEdit>(this, "dbPecuarista", Panel1, h, "CODIGO_PECUARISTA");
   btnPecuarista = ui::New<ui::SpeedButton>(this, "btnPecuarista", Panel1);
-  DBTextPecuarista = Campo<ui::DBText>(this, "DBTextPecuarista", Panel1, h, "Nome Pecuarista");
+  DBTextPecuarista = CampoDeDados<ui::DBText>(this, "DBTextPecuarista", Panel1, h, "Nome Pecuarista");
   Label2 = ui::New<ui::Label>(this, "Label2", Panel1);
   Label2->Caption = "Pedido";
-  DBEdit2 = Campo<ui::DBEdit>(this, "DBEdit2", Panel1, h, "Número Pedido");
+  DBEdit2 = CampoDeDados<ui::DBEdit>(this, "DBEdit2", Panel1, h, "Número Pedido");
   B_Pedido = ui::New<ui::SpeedButton>(this, "B_Pedido", Panel1);
   Label10 = ui::New<ui::Label>(this, "Label10", Panel1);
   Label10->Caption = "Ordem Compra";
-  DBEdit6 = Campo<ui::DBEdit>(this, "DBEdit6", Panel1, h, "Ano Ordem Compra");
-  DBEdit8 = Campo<ui::DBEdit>(this, "DBEdit8", Panel1, h, "Número Ordem Compra");
+  DBEdit6 = CampoDeDados<ui::DBEdit>(this, "DBEdit6", Panel1, h, "Ano Ordem Compra");
+  DBEdit8 = CampoDeDados<ui::DBEdit>(this, "DBEdit8", Panel1, h, "Número Ordem Compra");
   B_OrdemCompra = ui::New<ui::SpeedButton>(this, "B_OrdemCompra", Panel1);
   pnlTipoDocumento = ui::New<ui::Panel>(this, "pnlTipoDocumento", Panel1);
-  rgTipoDocumento = Campo<ui::DBRadioGroup>(this, "rgTipoDocumento", pnlTipoDocumento, h, "TIPO_DOCUMENTO");
+  rgTipoDocumento = CampoDeDados<ui::DBRadioGroup>(this, "rgTipoDocumento", pnlTipoDocumento, h, "TIPO_DOCUMENTO");
   for (const char* t : {"Romaneio", "Nota", "Pedido"}) rgTipoDocumento->Items().Add(t);
   for (const char* v : {"R", "N", "P"}) rgTipoDocumento->Values().Add(v);
   rgTipoDocumento->OnClick = [this](ui::Component* s) {
@@ -73,46 +67,46 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   Label3 = ui::New<ui::Label>(this, "Label3", Panel1);
   Label3->Caption = "Documento";
   pnlNota = ui::New<ui::Panel>(this, "pnlNota", Panel1);
-  DBEdit3 = Campo<ui::DBEdit>(this, "DBEdit3", pnlNota, h, "Número Nota Entrada");
+  DBEdit3 = CampoDeDados<ui::DBEdit>(this, "DBEdit3", pnlNota, h, "Número Nota Entrada");
   Label4 = ui::New<ui::Label>(this, "Label4", pnlNota);
   Label4->Caption = "Série";
-  DBEdit4 = Campo<ui::DBEdit>(this, "DBEdit4", pnlNota, h, "Série");
+  DBEdit4 = CampoDeDados<ui::DBEdit>(this, "DBEdit4", pnlNota, h, "Série");
   btnNota = ui::New<ui::SpeedButton>(this, "btnNota", pnlNota);
   btnNota->Visible = false;
   pnlRomaneio = ui::New<ui::Panel>(this, "pnlRomaneio", Panel1);
-  dbRomaneio = Campo<ui::DBEdit>(this, "dbRomaneio", pnlRomaneio, h, "NUMERO_ROMANEIO");
+  dbRomaneio = CampoDeDados<ui::DBEdit>(this, "dbRomaneio", pnlRomaneio, h, "NUMERO_ROMANEIO");
   btnRomaneio = ui::New<ui::SpeedButton>(this, "btnRomaneio", pnlRomaneio);
   pnlPedExportacao = ui::New<ui::Panel>(this, "pnlPedExportacao", Panel1);
-  dbPedExportacao = Campo<ui::DBEdit>(this, "dbPedExportacao", pnlPedExportacao, h, "SEQUENCIAL_PEDIDO_EXPORTACAO");
+  dbPedExportacao = CampoDeDados<ui::DBEdit>(this, "dbPedExportacao", pnlPedExportacao, h, "SEQUENCIAL_PEDIDO_EXPORTACAO");
   pnlOvExportacao = ui::New<ui::Panel>(this, "pnlOvExportacao", Panel1);
-  dbOvExportacao = Campo<ui::DBEdit>(this, "dbOvExportacao", pnlOvExportacao, h, "ID_ORDEM_VENDA");
+  dbOvExportacao = CampoDeDados<ui::DBEdit>(this, "dbOvExportacao", pnlOvExportacao, h, "ID_ORDEM_VENDA");
   btnOvExportacao = ui::New<ui::SpeedButton>(this, "btnOvExportacao", pnlOvExportacao);
   pnlPedLocalExportacao = ui::New<ui::Panel>(this, "pnlPedLocalExportacao", Panel1);
-  dbPedLocal = Campo<ui::DBEdit>(this, "dbPedLocal", pnlPedLocalExportacao, h, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL");
+  dbPedLocal = CampoDeDados<ui::DBEdit>(this, "dbPedLocal", pnlPedLocalExportacao, h, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL");
   btnPedLocal = ui::New<ui::SpeedButton>(this, "btnPedLocal", pnlPedLocalExportacao);
-  rgFormaEntrada = Campo<ui::DBRadioGroup>(this, "rgFormaEntrada", Panel1, h, "Forma Entrada");
+  rgFormaEntrada = CampoDeDados<ui::DBRadioGroup>(this, "rgFormaEntrada", Panel1, h, "Forma Entrada");
   rgFormaEntrada->OnChange = [this](ui::Component* s) {
     if (ativo) rgFormaEntradaClick(s);
   };
   for (const char* t : {"Leitor", "Balança", "Manual", "Peso Padrão", "Arquivo"}) rgFormaEntrada->Items().Add(t);
   for (const char* v : {"L", "B", "M", "P", "A"}) rgFormaEntrada->Values().Add(v);
-  dbAlmoxarifado = Campo<ui::DBEdit>(this, "dbAlmoxarifado", Panel1, h, "Código Almoxarifado");
+  dbAlmoxarifado = CampoDeDados<ui::DBEdit>(this, "dbAlmoxarifado", Panel1, h, "Código Almoxarifado");
   B_Almoxarifado = ui::New<ui::SpeedButton>(this, "B_Almoxarifado", Panel1);
-  dbDestino = Campo<ui::DBEdit>(this, "dbDestino", Panel1, h, "CODIGO_DESTINO");
+  dbDestino = CampoDeDados<ui::DBEdit>(this, "dbDestino", Panel1, h, "CODIGO_DESTINO");
   b_Destino = ui::New<ui::SpeedButton>(this, "b_Destino", Panel1);
-  DBEdit5 = Campo<ui::DBEdit>(this, "DBEdit5", Panel1, h, "SEQUENCIAL_TRANSPORTADORA");
+  DBEdit5 = CampoDeDados<ui::DBEdit>(this, "DBEdit5", Panel1, h, "SEQUENCIAL_TRANSPORTADORA");
   SpeedButton1 = ui::New<ui::SpeedButton>(this, "SpeedButton1", Panel1);
-  DBEdit10 = Campo<ui::DBEdit>(this, "DBEdit10", Panel1, h, "PLACA_VEICULO");
-  edtPesagem = Campo<ui::DBEdit>(this, "edtPesagem", Panel1, h, "ID_PESAGEM");
+  DBEdit10 = CampoDeDados<ui::DBEdit>(this, "DBEdit10", Panel1, h, "PLACA_VEICULO");
+  edtPesagem = CampoDeDados<ui::DBEdit>(this, "edtPesagem", Panel1, h, "ID_PESAGEM");
   btnPesagem = ui::New<ui::SpeedButton>(this, "btnPesagem", Panel1);
   lblPesagem = ui::New<ui::Label>(this, "lblPesagem", Panel1);
-  DBMemo1 = Campo<ui::DBMemo>(this, "DBMemo1", Panel1, h, "OBSERVACAO");
-  DBEdit7 = Campo<ui::DBEdit>(this, "DBEdit7", Panel1, h, "CERTIFICADO_SANITARIO");
+  DBMemo1 = CampoDeDados<ui::DBMemo>(this, "DBMemo1", Panel1, h, "OBSERVACAO");
+  DBEdit7 = CampoDeDados<ui::DBEdit>(this, "DBEdit7", Panel1, h, "CERTIFICADO_SANITARIO");
   pnlProcedencia = ui::New<ui::Panel>(this, "pnlProcedencia", Panel1);
   pnlProcedencia->Caption = "Habilitação";
-  dbProcedencia = Campo<ui::DBEdit>(this, "dbProcedencia", pnlProcedencia, h, "ID_DESTINO_ABATE");
+  dbProcedencia = CampoDeDados<ui::DBEdit>(this, "dbProcedencia", pnlProcedencia, h, "ID_DESTINO_ABATE");
   btnProcedencia = ui::New<ui::SpeedButton>(this, "btnProcedencia", pnlProcedencia);
-  dbtProcedencia = Campo<ui::DBText>(this, "dbtProcedencia", pnlProcedencia, h, "PROCEDENCIA");
+  dbtProcedencia = CampoDeDados<ui::DBText>(this, "dbtProcedencia", pnlProcedencia, h, "PROCEDENCIA");
 
   pnlControles = ui::New<ui::Panel>(this, "pnlControles", this);
   pnlSIF = ui::New<ui::Panel>(this, "pnlSIF", pnlControles);

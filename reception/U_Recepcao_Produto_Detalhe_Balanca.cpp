@@ -10,6 +10,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
+#include "reception/Auxiliares.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr ui::Color kVermelho = 0xFF3333;
 
-std::string Caractere(int codigo) { return codigo == 0 ? std::string() : std::string(1, static_cast<char>(codigo)); }
+using reception::auxiliar::Caractere;
 
 // A lamp is a panel: lit green, off grey.
 void Lampada(ui::Panel* led, bool acesa) { led->Color = acesa ? ui::colors::Lime : ui::colors::Gray; }
@@ -29,7 +30,7 @@ void Seleciona(ui::NumEdit* campo) {
 }
 
 // The text as a number of the session's format; nothing when it is not one.
-bool Numero(const std::string& texto, double& valor) { return rtl::TryStrToFloat(texto, valor); }
+bool LeNumero(const std::string& texto, double& valor) { return rtl::TryStrToFloat(texto, valor); }
 
 // The net weight kept for the recording: four decimals between 1 and 300 kg.
 long double PesoGravar(double liquido) {
@@ -114,7 +115,7 @@ void TF_Recepcao_Produto_Detalhe::LeituraFixa(const std::string& vString) {
     f = SomenteDigitos(rtl::Trim(rtl::Copy(corpo, p.PosicoesInicioPeso, p.TamanhoString)));
   }
   double lido = 0;
-  if (!f.empty() && Numero(f, lido)) w = lido / fator;
+  if (!f.empty() && LeNumero(f, lido)) w = lido / fator;
 
   const bool balanca_manual = rgFormaEntrada->ItemIndex() == 1;
   if (w <= static_cast<double>(peso_minimo)) {

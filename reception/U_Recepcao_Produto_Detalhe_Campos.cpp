@@ -7,22 +7,18 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace {
 
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
+using reception::auxiliar::kAdvertencia;
 
-[[noreturn]] void Recusa(std::string_view texto, ui::MsgDlgType tipo = ui::MsgDlgType::Error) {
-  ui::MessageDlg(texto, tipo, ui::mbOK);
-  rtl::Abort();
-}
+using reception::auxiliar::Recusa;
 
-std::string Numero(const rtl::Variant& v) {
-  return v.IsNull() ? std::string("0") : std::to_string(static_cast<long long>(v.AsDouble()));
-}
+using reception::auxiliar::Numero;
 
 // The key list 0 holds the header's entity code for the order lookups.
 void ListaEntidade(const std::string& codigo) {

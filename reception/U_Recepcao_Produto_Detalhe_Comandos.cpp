@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "reception/Auxiliares.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kNenhum = "< Nenhum >";
+using reception::auxiliar::kNenhum;
 
 // A layout id of a parameter row for a key list: 0 when missing.
 rtl::Variant NumeroLayout(const data::Query& q, const char* coluna) {

@@ -11,6 +11,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
+#include "reception/Auxiliares.h"
 #include "reception/CodigoBarras.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
+using reception::auxiliar::kAdvertencia;
 
 // The weighed product's components when its composition is not reported by
 // load list (kind "V").
@@ -47,17 +48,11 @@ constexpr const char* kComposicaoFilho =
     "FROM MORVO_VEN.COMPOSICAO CP WHERE CP.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO))) X "
     "ORDER BY X.PRODUTO_COMPOSTO, X.CODIGO_PRODUTO";
 
-std::string Codigo(double codigo) { return rtl::FormatFloat("0", codigo); }
+using reception::auxiliar::Codigo;
 
-void Foca(ui::WinControl* c) {
-  if (c->CanFocus()) c->SetFocus();
-}
+using reception::auxiliar::Foca;
 
-void Sql(data::Query& q, std::string_view sql) {
-  q.SetDatabaseName(core::kDataBase);
-  q.SQL().Clear();
-  q.SQL().Add(std::string(sql));
-}
+using reception::auxiliar::Sql;
 
 }  // namespace
 

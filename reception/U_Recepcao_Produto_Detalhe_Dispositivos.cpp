@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
+#include "reception/Auxiliares.h"
 #include "reception/DetalheComum.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -18,7 +19,7 @@ int ModeloLeitorRFID = 0;
 
 namespace {
 
-std::string Caractere(int codigo) { return codigo == 0 ? std::string() : std::string(1, static_cast<char>(codigo)); }
+using reception::auxiliar::Caractere;
 
 }  // namespace
 

@@ -8,13 +8,14 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace {
 
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
+using reception::auxiliar::kAdvertencia;
 constexpr const char* kRecepcionar = "Recepcionar Produtos";
 constexpr const char* kDesfazer = "Desfazer Recepção";
 constexpr const char* kDicaDesfazer =
@@ -23,9 +24,7 @@ constexpr const char* kDicaRecepcionar =
     "Realiza a Recepção Física das etiquetas transferidas e a Expedição contra o pedido informado.";
 constexpr const char* kSemArmazem = "ATENÇÃO! É necessário vincular a Entidade a um Armazém. Por favor verifique.";
 
-std::string Numero(const rtl::Variant& v) {
-  return v.IsNull() ? std::string("0") : std::to_string(static_cast<long long>(v.AsDouble()));
-}
+using reception::auxiliar::Numero;
 
 // The company's orders with customer and agent; `condicao` narrows them.
 std::string PedidosEmpresa(const rtl::Variant& empresa, std::string_view condicao) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-void Prepara(data::Query& q, std::string_view sql) {
+void PreparaUmaVez(data::Query& q, std::string_view sql) {
   if (q.SQL().Count() > 0) return;
   q.SetDatabaseName(core::kDataBase);
   q.SQL().Add(std::string(sql));
@@ -42,7 +42,7 @@ Campo LeCampo(data::Query& q, const std::string& etiqueta) {
 void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntidade, double Tamanho,
                                                                  std::string_view campo) {
   data::Query& q = qryParametrosCodigoBarraFornecedor;
-  Prepara(q,
+  PreparaUmaVez(q,
           "SELECT /*PRG #315*/ C.*, B.PERMITE_LEITURA_ETQ_REPETIDA FROM "
           "MORVO_MAT.CODBAR_FORNECEDOR B "
           "JOIN MORVO_MAT.CODBAR_FORNECEDOR_CAMPO C ON "
@@ -77,7 +77,7 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string& texto,
                       layout.FieldByName("PERMITE_LEITURA_ETQ_REPETIDA").AsInteger() != 0;
   if (!repete) {
     data::Query& lida = qryValidaEtqFornecedor;
-    Prepara(lida,
+    PreparaUmaVez(lida,
             "SELECT /*PRG #315*/ I.ID_RECEPCAO_PRODUTO FROM "
             "MORVO_VEN.ITEM_RECEPCAO_PRODUTO I "
             "WHERE I.ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR ORDER BY "
@@ -104,7 +104,7 @@ bool TF_Recepcao_Produto_Detalhe::LeEtiquetaFornecedor(const std::string& texto,
     const std::string codigo = rtl::Trim(produto.tipo == "C" ? produto.caracteres : produto.caso_nulo);
     if (!codigo.empty()) {
       data::Query& m = qryLocalizaMaterialFornecedor;
-      Prepara(m,
+      PreparaUmaVez(m,
               "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, "
               "P.DIAS_VALIDADE, P.PESO_BRUTO "
               "FROM MORVO_VEN.PRODUTO P JOIN MORVO_MAT.V_MATERIAL_FORNECEDOR M "

@@ -13,6 +13,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/DetalheComum.h"
 #include "reception/U_FramePaletizar.h"
@@ -24,11 +25,7 @@ namespace {
 
 constexpr const char* kFormasEntrada[] = {"L", "B", "M", "P", "A"};
 
-void Sql(data::Query& q, std::string_view sql) {
-  q.SetDatabaseName(core::kDataBase);
-  q.SQL().Clear();
-  q.SQL().Add(std::string(sql));
-}
+using reception::auxiliar::Sql;
 
 using reception::Data;
 using reception::Numero;

@@ -8,13 +8,14 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace {
 
-constexpr const char* kSemPermissao = "Usuário sem permissão para esta Operação! ";
+using reception::auxiliar::kSemPermissao;
 
 // Where the document-type group and the document stand for a type.
 enum class Documento { Ao_lado, Oculto, Transferencia, Armazenagem, Rastreado };

@@ -10,17 +10,16 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace {
 
-std::string Codigo(double codigo) { return rtl::FormatFloat("0", codigo); }
+using reception::auxiliar::Codigo;
 
-void Foca(ui::WinControl* c) {
-  if (c->CanFocus()) c->SetFocus();
-}
+using reception::auxiliar::Foca;
 
 }  // namespace
 

@@ -9,15 +9,16 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "reception/Auxiliares.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 namespace {
 
-constexpr const char *kNenhum = "< Nenhum >";
+using reception::auxiliar::kNenhum;
 
 // Digits and backspace only.
-void SoDigitos(char32_t &key) {
+void AceitaSoDigito(char32_t &key) {
   if (!((key >= U'0' && key <= U'9') || key == ui::VK_BACK)) key = 0;
 }
 
@@ -27,7 +28,7 @@ void F3Pesquisa(ui::SpeedButton *b, uint16_t key) {
 }
 
 // Focus and select a field that can take the focus.
-void Seleciona(ui::NumEdit *campo) {
+void SelecionaSePode(ui::NumEdit *campo) {
   if (!campo->CanFocus()) return;
   campo->SetFocus();
   campo->SelectAll();
@@ -74,7 +75,7 @@ void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(ui::Component *) {
   lblDescIdioma->Caption = descricao.AsString();
 }
 
-void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyPress(ui::Component *, char32_t &key) { SoDigitos(key); }
+void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyPress(ui::Component *, char32_t &key) { AceitaSoDigito(key); }
 
 void TF_Recepcao_Produto_Detalhe::edtIdiomaKeyDown(ui::Component *, uint16_t &key, ui::ShiftState) {
   F3Pesquisa(b_Psqidioma, key);
@@ -111,19 +112,19 @@ void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyDown(ui::Component *, uint
   F3Pesquisa(btnLayoutEtiqueta, key);
 }
 
-void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyPress(ui::Component *, char32_t &key) { SoDigitos(key); }
+void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaKeyPress(ui::Component *, char32_t &key) { AceitaSoDigito(key); }
 
 // ---- Key commands ----
 
 void TF_Recepcao_Produto_Detalhe::Produto1Click(ui::Component *) {
   vNovoProdMaterial = 1;
-  Seleciona(edProduto);
-  Seleciona(edMaterial);
+  SelecionaSePode(edProduto);
+  SelecionaSePode(edMaterial);
 }
 
 void TF_Recepcao_Produto_Detalhe::Peso1Click(ui::Component *) {
-  Seleciona(edPeso);
-  Seleciona(edPesoMaterial);
+  SelecionaSePode(edPeso);
+  SelecionaSePode(edPesoMaterial);
 }
 
 void TF_Recepcao_Produto_Detalhe::Confirma1Click(ui::Component *) {

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/keys.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -23,11 +24,9 @@ constexpr const char* kPesoPadraoAutomatico =
 constexpr const char* kMaterialBloqueado = "Não é possível realizar esta operação com um material bloqueado !";
 
 // A product code as the product table keeps it: whole, without zeros in front.
-std::string Codigo(double codigo) { return rtl::FormatFloat("0", codigo); }
+using reception::auxiliar::Codigo;
 
-void Foca(ui::WinControl* c) {
-  if (c->CanFocus()) c->SetFocus();
-}
+using reception::auxiliar::Foca;
 
 }  // namespace
 

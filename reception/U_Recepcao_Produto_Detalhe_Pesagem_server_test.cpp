@@ -116,9 +116,7 @@ TEST(RetornaValor, TakesTheLastCompletePair) {
 // ---- On the server ----
 
 // A generic frame: "E" stable (or "I" not), then 7 weight digits, 3 decimals.
-std::string Quadro(const std::string& gramas, char estavel = 'E') {
-  return std::string("\x02") + estavel + gramas + "\x03";
-}
+using reception::testing::Quadro;
 
 class Pesagem : public reception::testing::RecepcaoTest {
  protected:

@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kArquivoPorta = ".\\PORTIMPRESSORA.INI";
+using reception::auxiliar::kArquivoPortaImpressora;
 constexpr const char* kChavePorta = "PORTIMPRESSORA";
 
 }  // namespace
@@ -171,7 +172,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
 
   cbPortaImpressora->ItemIndex = cbPortaImpressora->Items().IndexOf("TSPRN");
   try {
-    io::IniFile ini(io::MapPath(kArquivoPorta));
+    io::IniFile ini(io::MapPath(kArquivoPortaImpressora));
     cbPortaImpressora->Text = ini.ReadString(Name(), kChavePorta, cbPortaImpressora->Text());
   } catch (const std::exception&) {
     // No stored port: "TSPRN" stays.
@@ -263,7 +264,7 @@ void TF_Recepcao_Produto_Detalhe::FormClose(ui::Component* sender, ui::CloseActi
     ui::Application::Current().HandleException(this, e);
   }
   try {
-    io::IniFile ini(io::MapPath(kArquivoPorta));
+    io::IniFile ini(io::MapPath(kArquivoPortaImpressora));
     ini.WriteString(Name(), kChavePorta, cbPortaImpressora->Text());
   } catch (const std::exception&) {
     // The next opening starts on "TSPRN".

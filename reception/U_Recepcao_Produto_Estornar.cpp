@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kPeso = "###,##0.000";
 
-bool SoDigitos(std::string_view t) {
+bool SoDigitosEtiqueta(std::string_view t) {
   if (t.empty()) return false;
   for (char c : t)
     if (c < '0' || c > '9') return false;
@@ -444,7 +444,7 @@ bool TF_Recepcao_Produto_Estornar::ConsultaGancheira(const std::string& texto) {
     const std::string id = rtl::Trim(rtl::Copy(texto, 2, 15));
     Q_Gancheira.Close();
     // A hook id that is no number names no hook.
-    Q_Gancheira.ParamByName("ETIQUETA_GANCHEIRA").SetAsFloat(SoDigitos(id) && id.size() <= 15 ? std::stod(id) : -1);
+    Q_Gancheira.ParamByName("ETIQUETA_GANCHEIRA").SetAsFloat(SoDigitosEtiqueta(id) && id.size() <= 15 ? std::stod(id) : -1);
     Q_Gancheira.Open();
   } catch (const rtl::EAbort&) {
     throw;

@@ -32,7 +32,7 @@ report::Label& Rotulo(report::Band& band, std::string texto, double left, double
   return reception::Rotulo(band, kEstilo, std::move(texto), left, top, width, negrito);
 }
 
-report::DataText& Texto(report::Band& band, const char* campo, report::RowSource* fonte, double left, double top,
+report::DataText& TextoDoCampo(report::Band& band, const char* campo, report::RowSource* fonte, double left, double top,
                         double width, const char* formato = "") {
   return reception::Texto(band, kEstilo, campo, fonte, left, top, width, formato);
 }
@@ -177,11 +177,11 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   };
   for (const Linha& l : linhas) {
     Rotulo(cab, l.rotulo, l.left, l.top, 30);
-    Texto(cab, l.campo, &rrecepcao_, l.left + 30, l.top, l.width, l.formato);
+    TextoDoCampo(cab, l.campo, &rrecepcao_, l.left + 30, l.top, l.width, l.formato);
   }
   ppLabelPlaca = &Rotulo(cab, "Placa Veículo :", 100, 46, 30);
   ppLabelPlaca->name = "ppLabelPlaca";
-  ppDBTextPlaca = &Texto(cab, "PLACA_VEICULO", &rrecepcao_, 130, 46, 40);
+  ppDBTextPlaca = &TextoDoCampo(cab, "PLACA_VEICULO", &rrecepcao_, 130, 46, 40);
   Rotulo(cab, "Observações :", 0, 51, 30);
   auto& obs = cab.Add<report::Memo>();
   obs.name = "ppDBMemoObservacao";
@@ -200,7 +200,7 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   gcab.height = 6;
   gcab.before_print = [this](report::Band&, bool& imprime) { imprime = !Q_RRecepcao.FieldByName("GRUPO").IsNull(); };
   Rotulo(gcab, "Produto :", 0, 1, 20);
-  Texto(gcab, "PRODUTO", &rrecepcao_, 20, 1, 150).font.bold = true;
+  TextoDoCampo(gcab, "PRODUTO", &rrecepcao_, 20, 1, 150).font.bold = true;
 
   report::Band& grod = grupo.Footer();
   grod.name = "ppGroupFooterBand1";
@@ -224,7 +224,7 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   det.name = "ppDetailBand2";
   det.height = 4;
   const double coluna = kLargura / 16;
-  auto& peso = Texto(det, "PESO", nullptr, 0, 0, coluna - 2.5, "#,0.000;-#,0.000 -");
+  auto& peso = TextoDoCampo(det, "PESO", nullptr, 0, 0, coluna - 2.5, "#,0.000;-#,0.000 -");
   peso.alignment = report::Align::Right;
   peso.font.size = 7;
   Rotulo(det, "-", coluna - 2.2, 0, 2, false).font.size = 7;
@@ -239,10 +239,10 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   Soma(tot, "QUANTIDADE_PECA", report::CalcKind::Sum, 52, 1, 15, kFormatoQuantidade);
   Rotulo(tot, "Peças", 68, 1, 12, false);
   Soma(tot, "PESO", report::CalcKind::Sum, 80, 1, 25, kFormatoPeso);
-  Texto(tot, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 106, 1, 10);
+  TextoDoCampo(tot, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 106, 1, 10);
   Rotulo(tot, "Média Cx:", 120, 1, 18);
   Soma(tot, "PESO", report::CalcKind::Average, 138, 1, 25, kFormatoPeso).name = "CalcMediaPeso";
-  Texto(tot, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 164, 1, 10);
+  TextoDoCampo(tot, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 164, 1, 10);
   Rotulo(tot, "Acima Peso Líquido:", 0, 6, 35);
   Soma(tot, "QTDE_ACIMA", report::CalcKind::Sum, 35, 6, 15, kFormatoQuantidade);
   Rotulo(tot, "Peças", 51, 6, 12, false);
@@ -268,14 +268,14 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   ppLabelTotalPeso = &Rotulo(resumo, "", 75, 2, 25, false);
   ppLabelTotalPeso->name = "ppLabelTotalPeso";
   ppLabelTotalPeso->alignment = report::Align::Right;
-  Texto(resumo, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 101, 2, 8);
-  Texto(resumo, "ESPECIE_VOLUME", &rrecepcao_, 109, 2, 20);
+  TextoDoCampo(resumo, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 101, 2, 8);
+  TextoDoCampo(resumo, "ESPECIE_VOLUME", &rrecepcao_, 109, 2, 20);
   Rotulo(resumo, "Média Cx:", 130, 2, 18);
   ppLabelMediaCaixa = &Rotulo(resumo, "", 148, 2, 20, false);
   ppLabelMediaCaixa->name = "ppLabelMediaCaixa";
   ppLabelMediaCaixa->alignment = report::Align::Right;
-  Texto(resumo, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 169, 2, 8);
-  Texto(resumo, "ESPECIE_VOLUME", &rrecepcao_, 177, 2, 20);
+  TextoDoCampo(resumo, "CODIGO_UNIDADE_MEDIDA", &rrecepcao_, 169, 2, 8);
+  TextoDoCampo(resumo, "ESPECIE_VOLUME", &rrecepcao_, 177, 2, 20);
 
   report::Band& rod = rel.PageFooter();
   rod.name = "ppFooterBand1";
@@ -286,7 +286,7 @@ void TF_Recepcao_Produto::MontaRelatorioRecepcao() {
   Rotulo(rod, "Pag.:", 112, 2, 10, false);
   reception::DadoDoSistema(rod, kEstilo, report::SystemDataKind::PageNumber, 122, 2, 10);
   Rotulo(rod, "Usuário:", 140, 2, 15, false);
-  Texto(rod, "USUARIO", &rrecepcao_, 155, 2, 40);
+  TextoDoCampo(rod, "USUARIO", &rrecepcao_, 155, 2, 40);
 }
 
 void TF_Recepcao_Produto::Q_RRecepcaoBeforeOpen(data::DataSet&) {

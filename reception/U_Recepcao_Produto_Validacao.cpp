@@ -6,6 +6,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "reception/Auxiliares.h"
 #include "reception/Consulta.h"
 #include "reception/U_Mensagem_Expedicao.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-[[noreturn]] void Recusa(std::string_view texto, ui::MsgDlgType tipo) {
-  ui::MessageDlg(texto, tipo, ui::mbOK);
-  rtl::Abort();
-}
+using reception::auxiliar::Recusa;
 [[noreturn]] void Aviso(std::string_view texto) { Recusa(texto, ui::MsgDlgType::Warning); }
 [[noreturn]] void Erro(std::string_view texto) { Recusa(texto, ui::MsgDlgType::Error); }
 [[noreturn]] void Caixa(std::string_view texto) {
@@ -36,10 +34,10 @@ const char* DescricaoAntesDeGravar(const std::string& tipo) {
   return nullptr;
 }
 
-double Numero(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
+double NumeroOuZero(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 
 // A number as Oracle writes it: no trailing ".0".
-std::string Texto(const data::Field& f) { return f.IsNull() ? "" : f.AsString(); }
+std::string TextoOuVazio(const data::Field& f) { return f.IsNull() ? "" : f.AsString(); }
 
 void Focaliza(ui::WinControl* c) {
   try {
@@ -82,7 +80,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
   if (T == "R" && inserindo)
     Aviso("Não é possível informar uma Recepção de Rastreados! Utilize o Cadastro de Recepção Produto.");
   // 6
-  campo("Ordem Compra").SetAsString(Texto(campo("Ano Ordem Compra")) + "-" + Texto(campo("Número Ordem Compra")));
+  campo("Ordem Compra").SetAsString(TextoOuVazio(campo("Ano Ordem Compra")) + "-" + TextoOuVazio(campo("Número Ordem Compra")));
   // 7. a closed reception changed without reopening it
   if (editando && !campo("Data Encerramento").OldValue().IsNullOrEmpty() && !campo("Data Encerramento").IsNull())
     Erro("Não é permitido alterar uma recepção já encerrada!");
@@ -99,7 +97,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
     data::Query& grade = d.Q_Item_Recepcao_Produto;
     const rtl::Variant aberta = grade.ParamByName("ID_RECEPCAO_PRODUTO").Value();
     if (d.Visible() && grade.Active() && !aberta.IsNullOrEmpty() &&
-        aberta.AsDouble() == Numero(campo("ID_RECEPCAO_PRODUTO"))) {
+        aberta.AsDouble() == NumeroOuZero(campo("ID_RECEPCAO_PRODUTO"))) {
       tem_itens = !grade.IsEmpty();
     } else {
       reception::Consulta q(
@@ -124,12 +122,12 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
     documentos = false;
   }
   if (documentos && D == "N") {
-    if (Texto(campo("Número Nota Entrada")).empty()) Erro("É necessário informar o número do documento! ");
+    if (TextoOuVazio(campo("Número Nota Entrada")).empty()) Erro("É necessário informar o número do documento! ");
     validarNotaEntrada();
   } else if (documentos && D == "R") {
-    if (Texto(campo("NUMERO_ROMANEIO")).empty()) Erro("É necessário informar o número do documento! ");
+    if (TextoOuVazio(campo("NUMERO_ROMANEIO")).empty()) Erro("É necessário informar o número do documento! ");
     if (!d.ExisteRomaneio(campo("NUMERO_ROMANEIO").AsFloat()))
-      Caixa("O documento(Romaneio " + Texto(campo("NUMERO_ROMANEIO")) + ") informado não existe! " + "\r" +
+      Caixa("O documento(Romaneio " + TextoOuVazio(campo("NUMERO_ROMANEIO")) + ") informado não existe! " + "\r" +
             "É obrigatório informar o documento!");
   }
   // 14. boxes of the returned invoice that are not released
@@ -152,9 +150,9 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
     q.Open();
     if (!q.IsEmpty()) {
       if (q.Fields(0).IsNull())
-        Caixa("Operação não permitida! É necessário primeiro encerrar a Nota de Entrada " + Texto(q.Fields(1)) +
+        Caixa("Operação não permitida! É necessário primeiro encerrar a Nota de Entrada " + TextoOuVazio(q.Fields(1)) +
               " Por favor, verifique!");
-      Caixa("Operação não permitida! É necessário primeiro encerrar a OP " + Texto(q.Fields(0)) +
+      Caixa("Operação não permitida! É necessário primeiro encerrar a OP " + TextoOuVazio(q.Fields(0)) +
             " Por favor, verifique!");
     }
   }
@@ -165,7 +163,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
   // 15. truck-scale ticket. Its three-day window is checked when the ticket
   // is given or changed; a saved reception keeps the ticket it was made with.
   if (parametro("SOLICITA_PLACA_RECEPCAO") && T != "R" && T != "N") {
-    if (Numero(campo("ID_PESAGEM")) <= 0) {
+    if (NumeroOuZero(campo("ID_PESAGEM")) <= 0) {
       ui::MessageDlg(std::string("ATENÇÃO! É necessário informar a Pesagem Balanção, pois o Parâmetro ") +
                          "\"Solicita Placa do Caminhão\"" + " está marcado. Por favor verifique.",
                      ui::MsgDlgType::Warning, ui::mbOK);
@@ -173,7 +171,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
       rtl::Abort();
     }
     const rtl::Variant antiga = campo("ID_PESAGEM").OldValue();
-    const bool pesagem_nova = inserindo || antiga.IsNullOrEmpty() || antiga.AsDouble() != Numero(campo("ID_PESAGEM"));
+    const bool pesagem_nova = inserindo || antiga.IsNullOrEmpty() || antiga.AsDouble() != NumeroOuZero(campo("ID_PESAGEM"));
     reception::Consulta q(std::string("SELECT /*PRG #314*/ P.PLACA, P.ID_PESAGEM FROM MORVO_PEC.PESAGEM P "
                                       "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ID_PESAGEM = :ID_PESAGEM") +
                           (pesagem_nova ? " AND P.DATA_CRIACAO BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)" : ""));
@@ -185,7 +183,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
   }
   // 16. carrier
   if (parametro("OBRIG_INF_TRANSP_RECEPCAO") && T != "R" && T != "N") {
-    if (Numero(campo("SEQUENCIAL_TRANSPORTADORA")) <= 0)
+    if (NumeroOuZero(campo("SEQUENCIAL_TRANSPORTADORA")) <= 0)
       Aviso("ATENÇÃO. É Obrigatório informar a Transportadora. Por favor verifique.");
     if (BuscaValor("MORVO_VEN.TRANSPORTADORA", "Razao_Social", "SEQUENCIAL_TRANSPORTADORA", "",
                    campo("SEQUENCIAL_TRANSPORTADORA").Value())
@@ -194,28 +192,28 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
   }
   // 17. transfer documents
   if (T == "E" && parametro("VALIDA_DOC_REC_TRANSF_PRODUTO"))
-    consistencia(Texto(campo("Série")), D, Numero(campo("Código Entidade")), Numero(campo("Código Empresa")),
-                 Numero(campo("Número Nota Entrada")), Numero(campo("NUMERO_ROMANEIO")));
+    consistencia(TextoOuVazio(campo("Série")), D, NumeroOuZero(campo("Código Entidade")), NumeroOuZero(campo("Código Empresa")),
+                 NumeroOuZero(campo("Número Nota Entrada")), NumeroOuZero(campo("NUMERO_ROMANEIO")));
   // 18-20. active entity, carrier and livestock supplier
-  if (Numero(campo("Código Entidade")) != 0 &&
+  if (NumeroOuZero(campo("Código Entidade")) != 0 &&
       !Ativa(BuscaValor("MORVO_VEN.ENTIDADE", "ID_ENTIDADE", "CODIGO_ENTIDADE", "", campo("Código Entidade").Value())))
     Erro("Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
-  if (Numero(campo("SEQUENCIAL_TRANSPORTADORA")) != 0 &&
+  if (NumeroOuZero(campo("SEQUENCIAL_TRANSPORTADORA")) != 0 &&
       !Ativa(BuscaValor("MORVO_VEN.TRANSPORTADORA", "id_entidade", "SEQUENCIAL_TRANSPORTADORA", "",
                         campo("SEQUENCIAL_TRANSPORTADORA").Value())))
     Erro("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
-  if (Numero(campo("CODIGO_PECUARISTA")) != 0 &&
+  if (NumeroOuZero(campo("CODIGO_PECUARISTA")) != 0 &&
       !Ativa(
           BuscaValor("MORVO_VEN.ENTIDADE", "id_entidade", "CODIGO_ENTIDADE", "", campo("CODIGO_PECUARISTA").Value())))
     Erro("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
   // 21. warehouse, in the large message
-  if (d.dbAlmoxarifado->CanFocus() && Texto(campo("Código Almoxarifado")).empty()) {
+  if (d.dbAlmoxarifado->CanFocus() && TextoOuVazio(campo("Código Almoxarifado")).empty()) {
     MensagemExpedicao("Atenção! Informe o Almoxarifado!", 22);
     Focaliza(d.dbAlmoxarifado);
     rtl::Abort();
   }
   // 22. a transfer invoice in stock-control version 2
-  if (T == "E" && Numero(campo("Código Entidade")) > 0 && Numero(campo("Número Nota Entrada")) > 0 &&
+  if (T == "E" && NumeroOuZero(campo("Código Entidade")) > 0 && NumeroOuZero(campo("Número Nota Entrada")) > 0 &&
       rtl::UpperCase(forma) != "B" && VERSAO_CONTROLE_ESTOQUE == 2) {
     auto mudou = [&](std::string_view nome) {
       const rtl::Variant antigo = campo(nome).OldValue();
@@ -232,7 +230,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(data::DataSet&) {
           "UNION "
           "SELECT 1 FROM MORVO_VEN.IMPORTACAO_PRODUTO_ITEM I "
           "WHERE I.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO AND I.SERIE = :SERIE");
-      q.ParamByName("NUMERO_DOCUMENTO").SetValue(Texto(campo("Número Nota Entrada")));
+      q.ParamByName("NUMERO_DOCUMENTO").SetValue(TextoOuVazio(campo("Número Nota Entrada")));
       q.ParamByName("SERIE").SetValue(campo("Série").Value());
       q.ParamByName("ENTIDADE").SetValue(campo("Código Entidade").Value());
       q.Open();
@@ -266,7 +264,7 @@ void TF_Recepcao_Produto::validarNotaEntrada() {
     Erro(
         "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota Entrada "
         "no. " +
-        Texto(h.FieldByName("Número Nota Entrada")) + " com data de entrada: " + entrada.AsString() +
+        TextoOuVazio(h.FieldByName("Número Nota Entrada")) + " com data de entrada: " + entrada.AsString() +
         "! A data de entrada da nota e a data da recepção física precisam ser as mesmas!");
 }
 

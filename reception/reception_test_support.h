@@ -157,4 +157,9 @@ class RecepcaoTest : public core::testing::HostSessionTest {
   std::filesystem::path anterior_;
 };
 
+// A scale frame: STX, "E" stable (or "I" not), the weight digits, ETX.
+inline std::string Quadro(const std::string& gramas, char estavel = 'E') {
+  return std::string("\x02") + estavel + gramas + "\x03";
+}
+
 }  // namespace reception::testing

@@ -151,8 +151,12 @@ void DatabaseTest::SetUp() {
   DropLeftovers(maintenance_.get());
 
   // Cloning waits for nobody, but a template being reloaded right now is
-  // briefly in use or missing: try again for a while.
-  const std::string create = fmt::format("CREATE DATABASE {} TEMPLATE {}", QuoteIdent(database_), kTemplate);
+  // briefly in use or missing: try again for a while. The files are copied
+  // rather than written through the WAL block by block (the default): a
+  // third less of the server's CPU per test on the fsync-less test cluster,
+  // where the checkpoint that copying asks for writes nearly nothing.
+  const std::string create =
+      fmt::format("CREATE DATABASE {} TEMPLATE {} STRATEGY FILE_COPY", QuoteIdent(database_), kTemplate);
   for (int attempt = 0;; ++attempt) {
     PGresult* r = PQexec(maintenance_.get(), create.c_str());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
