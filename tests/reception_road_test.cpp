@@ -15,6 +15,7 @@
 
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
+#include "tests/host_road.h"
 #include "platform/db/testing/database_test.h"
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
@@ -29,12 +30,7 @@ namespace {
 using net::testing::JsonReply;
 using net::testing::ServerRequest;
 
-std::string Conteudo(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using road::LeArquivo;
 
 // An own label as the branch prints it: box number and the branch's code,
 // EAN, grams, the decimals digit, the date, "01" and the closing "A".
@@ -57,7 +53,7 @@ class RecepcaoPeloHost : public db::testing::DatabaseTest {
     anterior_ = std::filesystem::current_path();
     // The windows keep their files (the printer port) in the current folder.
     std::filesystem::current_path(dir_);
-    Exec(Conteudo(RECEPTION_ROAD_SQL));
+    Exec(LeArquivo(RECEPTION_ROAD_SQL));
     Exec(
         "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, "
         "usuario, senha) VALUES (1, "
@@ -70,7 +66,7 @@ class RecepcaoPeloHost : public db::testing::DatabaseTest {
         "'recebimento');");
     cups.AddQueue("etiquetas", true);
     const std::string settings = dir_ + "/settings.ini";
-    std::ofstream(settings) << Conteudo(db::testing::VarDir() + "/settings.ini")
+    std::ofstream(settings) << LeArquivo(db::testing::VarDir() + "/settings.ini")
                             << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile()
                             << "\n[printing]\nSERVER=" << cups.Server() << "\n[devices]\nCOM4=" << leitor.SlavePath()
                             << "\nCOM3=" << balanca.SlavePath() << "\n";
@@ -92,23 +88,8 @@ class RecepcaoPeloHost : public db::testing::DatabaseTest {
   // Plays the script through the host: hand-over, the reception list
   // modally, LibExit; the transcript.
   std::string Roda(const std::string &script) {
-    std::ofstream(dir_ + "/run.ui") << script;
-    setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
-    std::filesystem::remove(dir_ + "/transcript.txt");
-    host::HostSession session(host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
-    {
-      host::PluginLibrary lib(BREVANDEL_SO);
-      session.WriteHandoverRows();
-      lib.DBSync(session.handle());
-      session.Commit();
-      try {
-        lib.OpenWindow("Ex_F_Recepcao_Produto", true);
-      } catch (const std::exception &e) {
-        ADD_FAILURE() << e.what();
-      }
-      lib.LibExit();
-    }
-    return Conteudo(dir_ + "/transcript.txt");
+    return road::RodaPeloHost(dir_, script, BREVANDEL_SO, "Ex_F_Recepcao_Produto",
+                              host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
   }
 
   net::testing::HttpsServer servidor;

@@ -27,6 +27,7 @@
 
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
+#include "tests/host_road.h"
 #include "platform/db/testing/database_test.h"
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
@@ -42,12 +43,7 @@ namespace {
 using net::testing::JsonReply;
 using net::testing::ServerRequest;
 
-std::string LeArquivo(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using road::LeArquivo;
 
 // A 40-character box label of the plant's layout: box number (11), factory,
 // product, weight, decimals, production date, EAN.
@@ -136,24 +132,10 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   // Plays the script through the host: hand-over, the load-list window
   // modally, LibExit; the transcript.
   std::string Roda(const std::string& script) {
-    std::ofstream(dir_ + "/run.ui") << script;
-    setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
-    std::filesystem::remove(dir_ + "/transcript.txt");
-    host::HostSession session(host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
-    {
-      host::PluginLibrary lib(BREVANDEL_2_SO);
-      session.WriteHandoverRows();
-      lib.DBSync(session.handle());
-      session.Commit();
-      try {
-        lib.OpenWindow("Ex_F_ExpedicaoNovo", true);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-      }
-      lib.LibExit();
-    }
+    std::string transcricao = road::RodaPeloHost(dir_, script, BREVANDEL_2_SO, "Ex_F_ExpedicaoNovo",
+                                                 host::SessionOptions{ServerName(), kUser, Password(kUser), "1", "1"});
     FimDoPeer();
-    return LeArquivo(dir_ + "/transcript.txt");
+    return transcricao;
   }
 
   // The reader's peer, on a thread of its own while the host plays. The
