@@ -100,10 +100,12 @@ ALTER TABLE morvo_ven.produto_ean ADD COLUMN IF NOT EXISTS codigo_empresa numeri
 
 -- Quarterings of a slaughter record's side: the piece's stock lot; undone
 -- when DATA_ESTORNO is set. (Made here for the manual window's traceability
--- labels; the shipping quartering extends it.)
+-- labels; the shipping quartering extends it.) A box weighed at a
+-- traceability station without reading its carcass label has a row with no
+-- slaughter record.
 CREATE TABLE IF NOT EXISTS morvo_pcp.quarteio (
   id_quarteio       numeric(12) PRIMARY KEY,
-  id_registro_abate numeric(14) NOT NULL,
+  id_registro_abate numeric(14),
   tipo_peca         numeric(2),
   banda             numeric(2),
   id_lote_entrada   numeric(12),

@@ -20,6 +20,9 @@ ALTER TABLE morvo_pcp.quarteio
   ADD COLUMN IF NOT EXISTS historico_estoque        varchar(100),
   ADD COLUMN IF NOT EXISTS nome_terminal            varchar(100);
 CREATE INDEX IF NOT EXISTS quarteio_lote_entrada ON morvo_pcp.quarteio (id_lote_entrada);
+-- A weighing whose carcass label was not read records its row without an
+-- animal (a database loaded before this allowed none).
+ALTER TABLE morvo_pcp.quarteio ALTER COLUMN id_registro_abate DROP NOT NULL;
 
 -- An entry lot made at shipping: its address and that it came from a
 -- weighing (its origin is origem_etiqueta, "E" for the station's own).

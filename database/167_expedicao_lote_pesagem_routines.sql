@@ -4,7 +4,8 @@
 -- was weighed at shipping (quartering row p_id_quarteio): the side's other
 -- pieces (1 hind quarter, 2 tip, 3 fore quarter) without a live row get one
 -- of origin 'A', without a lot of their own. estornar_quarteio_automatico
--- undoes it.
+-- undoes it. A row without a slaughter record (no carcass label read)
+-- names no side: nothing to quarter.
 CREATE OR REPLACE FUNCTION morvo_pcp.pkg_quarteio__gerar_quarteio_automatico(
   p_id_registro_abate double precision, p_banda double precision, p_id_quarteio double precision,
   p_sequencial_produto double precision)
@@ -12,6 +13,9 @@ RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 DECLARE
   q morvo_pcp.quarteio%ROWTYPE;
 BEGIN
+  IF p_id_registro_abate IS NULL THEN
+    RETURN;
+  END IF;
   SELECT * INTO q FROM morvo_pcp.quarteio WHERE id_quarteio = p_id_quarteio;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Quarteio % não encontrado!', p_id_quarteio::numeric USING ERRCODE = 'P0001';

@@ -794,6 +794,34 @@ TEST_F(ConfirmaCarcaca, ACarcassCodeQuarteredAtShippingCommitsItsQuarteringLotAn
   EXPECT_FALSE(EmTransacao(f));
 }
 
+TEST_F(ConfirmaCarcaca, ACarcassCodeWeighedWithTheReadLabelSwitchOffRecordsItsBoxWithoutAnAnimal) {
+  // A traceability station, a product allowed on hanging lines (the
+  // read-label switch may be off) and the switch off: the code in the
+  // carcass field names no animal, yet the weighing is a box of its own.
+  Exec("UPDATE morvo_ven.produto SET permite_tendal = 1 WHERE sequencial_produto = 103");
+  Janelas(3);
+  TF_ExpedicaoNovoDetalhe* f = Tendal(96.7);
+  shipping::testing::BalancaComRastreio(*f);
+  f->CheckBox_LerEtiqueta->Checked = false;
+  f->AbreParametros();
+  f->Edit_Carcaca->Text = "R0000012345678A1";
+  Oferece(f, 96.7);
+  F5(f);
+  for (const std::string& m : mensagens) EXPECT_EQ(m.find("Erro"), std::string::npos) << m;
+  EXPECT_EQ(Lotes("sequencial_produto = 103 AND numero_caixa NOT LIKE 'R%'"), "1") << testing::PrintToString(mensagens);
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "1") << "the weighing's box, booked";
+  // Its quartering row, linked to the lot, carries no animal; the weighing
+  // quarters no side automatically.
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', q.origem, coalesce(q.id_registro_abate::text, '-'), "
+                   "coalesce(q.banda::text, '-')), ' ') FROM morvo_pcp.quarteio q JOIN morvo_pcp.lote_entrada e ON "
+                   "e.id_lote_entrada = q.id_lote_entrada WHERE e.id_lote_entrada > 100000"),
+            "E:-:-");
+  EXPECT_EQ(Quarteios(), "1") << "no pieces made for a side nobody read";
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio WHERE id_registro_abate = 12345678"), "0");
+  EXPECT_FALSE(EmTransacao(f)) << "committed";
+  EXPECT_FALSE(f->B_Confirma->Enabled);
+}
+
 TEST_F(ConfirmaCarcaca, AProductDemandingAllLabelsRecordsOneBoxForTheAnimalsSixLabels) {
   io::testing::PtyPair leitor;
   leitor.MapAs("COM8");
