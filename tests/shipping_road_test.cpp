@@ -32,6 +32,7 @@
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/net/testing/https_server.h"
+#include "shipping/testing/carcaca.h"
 
 // Build paths (generated per program).
 extern const char* const BREVANDEL_2_SO;
@@ -508,6 +509,76 @@ end
   FimDoPeer();
   close(lado);
   unsetenv("MORVO_UI_DEVICE_AVISO");
+}
+
+// A carcass side of order B's product, weighed once at the slaughter, is
+// quartered at shipping on a traceability station: its code comes on the
+// reader in scale mode (the side may hang, so the read-label switch is off),
+// and the second weighing makes its quartering row, its lot and its booking.
+TEST_F(BalancaPeloHost, ACarcassCodeReadWithASecondWeighingMakesItsQuarteringRowLotAndBooking) {
+  Exec("DELETE FROM morvo_mat.endereco_almoxarifado WHERE id_endereco_almoxarifado = 1");
+  Exec(shipping::testing::kAnimalNaPlanta);
+  Exec("UPDATE morvo_mat.material SET id_layout_exp = 80 WHERE codigo_material = 900;"
+       "UPDATE morvo_ven.produto SET permite_tendal = 1 WHERE sequencial_produto = 103;"
+       "INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
+       "VALUES (4, 16, 'Código de rastreabilidade');"
+       "INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+       "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (41, 4, 'NUMERO_CAIXA', 1, 16);"
+       // The side in the cold room, as the slaughter left it.
+       "INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, codigo_empresa, sequencial_produto, "
+       "codigo_almoxarifado, peso, quantidade, expedido, liberado, data_producao) VALUES (5100, 'R0000012345678A1', 1, "
+       "103, 10, 125, 1, 0, 1, current_date - 2)");
+  const std::string t = Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  pick-row DBGrid2 1
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  type NumEdit3 103
+  key Enter
+  type NumEdit1 55
+  key Enter
+  type NumEdit4 1
+  key Enter
+  wait-until CheckBox_LerEtiqueta Checked false 0
+  device leitor "R0000012345678A1\r\n"
+  wait-until Edit_Carcaca Text R0000012345678A1
+  device balanca "\x02E0000000\x03"
+  device balanca "\x02E0085400\x03\x02E0085400\x03\x02E0085400\x03\x02E0085400\x03"
+  click B_Sair
+end
+form F_MensagemExpedicaoNovo
+  wait-until lblMsgEncerrar Caption "O peso desse produto atingiu o limite mínimo ! " 0
+  click btnContinuar
+end
+)");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  EXPECT_EQ(t.find("Erro"), std::string::npos) << t;
+  // The carcass's quartering row: the animal and its slaughter weighing,
+  // linked to the quartered piece's lot, weighed again here.
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', q.origem, q.id_registro_abate, q.id_carcaca_pesagem, "
+                   "q.sequencial_produto, e.numero_caixa, e.peso, e.quarteio), ' ') FROM morvo_pcp.quarteio q "
+                   "JOIN morvo_pcp.lote_entrada e ON e.id_lote_entrada = q.id_lote_entrada "
+                   "WHERE q.id_registro_abate = 12345678"),
+            "E:12345678:5001:103:R0000012345678A1:84.200:1");
+  // The weighing's own box has a quartering row too, with no animal (the
+  // read-label switch is off), and the weighing quarters nothing else.
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', q.origem, coalesce(q.id_registro_abate::text, '-'), "
+                   "e.numero_caixa), ' ' ORDER BY q.id_quarteio) FROM morvo_pcp.quarteio q "
+                   "JOIN morvo_pcp.lote_entrada e ON e.id_lote_entrada = q.id_lote_entrada"),
+            "E:12345678:R0000012345678A1 E:-:00000001");
+  // The new lots: box number, weight, quantity, origin, released, shipped,
+  // quartered.
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', numero_caixa, peso, quantidade, coalesce(origem_etiqueta, '-'), "
+                   "liberado, expedido, quarteio), ' ' ORDER BY id_lote_entrada) FROM morvo_pcp.lote_entrada "
+                   "WHERE id_lote_entrada > 100000"),
+            "R0000012345678A1:84.200:1:-:1:0:1 00000001:84.200:1:-:0:1:1");
+  // Its booking: the weighed box to order B's item, and nothing else.
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || quantidade, ', ') FROM morvo_ven.item_pedido_lote"),
+            "00000001 1.000");
 }
 
 // The same road with the station's network scale: a listener on loopback is
