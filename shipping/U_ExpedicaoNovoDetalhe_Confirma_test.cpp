@@ -502,6 +502,9 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
     // Locating the order again switches the button off in scale mode.
     f->LedConfirma->Lit = true;
     f->B_Confirma->Enabled = true;
+    // The operator is on the items grid, not in the carcass field (whose exit
+    // the confirmation would run first).
+    f->DBGrid1->SetFocus();
     f->EditCodBarra->Text = "";
     // The carcass field holds a code the confirmation never reaches, except
     // where nothing read is the refusal.
