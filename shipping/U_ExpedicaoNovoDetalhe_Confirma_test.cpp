@@ -807,6 +807,9 @@ TEST_F(ConfirmaCarcaca, ACarcassCodeWeighedWithTheReadLabelSwitchOffRecordsItsBo
   shipping::testing::BalancaComRastreio(*f);
   f->CheckBox_LerEtiqueta->Checked = false;
   f->AbreParametros();
+  // The operator presses F5 from the items grid: the code stands in the field
+  // as it was read, and the field's exit (a read of its own) stays out.
+  f->DBGrid1->SetFocus();
   f->Edit_Carcaca->Text = "R0000012345678A1";
   Oferece(f, 96.7);
   F5(f);
