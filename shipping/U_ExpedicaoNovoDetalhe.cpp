@@ -264,7 +264,9 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   lblCodBarra = Rotulo(this, "lblCodBarra", Panel5, "Código de Barra", 8, 10);
   EditCodBarra = Em<ui::Edit>(this, "EditCodBarra", Panel5, 100, 6, 300, 21);
   EditCodBarra->CharCase = ui::CharCase::Upper;
-  panel_rastreabilidade = Em<ui::Panel>(this, "panel_rastreabilidade", Panel5, 404, 2, 420, 32);
+  // Beside the reading area, not inside it: scale mode hides the area and
+  // shows this panel.
+  panel_rastreabilidade = Em<ui::Panel>(this, "panel_rastreabilidade", this, 404, 66, 420, 32);
   panel_rastreabilidade->Visible = false;
   CheckBoxManual = Em<ui::CheckBox>(this, "CheckBoxManual", panel_rastreabilidade, 4, 8, 100, 17);
   CheckBoxManual->Caption = "Manual <F10>";

@@ -502,6 +502,9 @@ TEST_F(Confirma, EveryRefusalShowsItsMessageWritesNothingAndLeavesNoTransaction)
     // Locating the order again switches the button off in scale mode.
     f->LedConfirma->Lit = true;
     f->B_Confirma->Enabled = true;
+    // The operator is on the items grid, not in the carcass field (whose exit
+    // the confirmation would run first).
+    f->DBGrid1->SetFocus();
     f->EditCodBarra->Text = "";
     // The carcass field holds a code the confirmation never reaches, except
     // where nothing read is the refusal.
@@ -804,6 +807,9 @@ TEST_F(ConfirmaCarcaca, ACarcassCodeWeighedWithTheReadLabelSwitchOffRecordsItsBo
   shipping::testing::BalancaComRastreio(*f);
   f->CheckBox_LerEtiqueta->Checked = false;
   f->AbreParametros();
+  // The operator presses F5 from the items grid: the code stands in the field
+  // as it was read, and the field's exit (a read of its own) stays out.
+  f->DBGrid1->SetFocus();
   f->Edit_Carcaca->Text = "R0000012345678A1";
   Oferece(f, 96.7);
   F5(f);

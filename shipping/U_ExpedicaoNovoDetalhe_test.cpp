@@ -973,4 +973,22 @@ TEST_F(EstacaoNaPlanta, AScalePortThatFailsAsItClosesIsClosedAllTheSame) {
   EXPECT_FALSE(f->ComPortLeitor->Connected());
 }
 
+// On a traceability station scale mode hides the reading area and shows the
+// carcass panel (as its mode switch does): the operator must still see the
+// panel's field and switches.
+TEST_F(EstacaoNaPlanta, ScaleModeOnATraceabilityStationShowsTheCarcassField) {
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  f->Visible = true;
+  f->Panel5->Visible = false;
+  f->panel_rastreabilidade->Visible = true;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{f->Edit_Carcaca, f->CheckBox_LerEtiqueta, f->CheckBoxManual})
+    EXPECT_TRUE(c->Showing()) << c->Name();
+  // Reader mode: the reading area, and no carcass panel.
+  f->Panel5->Visible = true;
+  f->panel_rastreabilidade->Visible = false;
+  EXPECT_TRUE(f->EditCodBarra->Showing());
+  EXPECT_FALSE(f->Edit_Carcaca->Showing());
+  f->Visible = false;
+}
+
 }  // namespace
