@@ -184,35 +184,8 @@ class Confirma : public PlantaExpedicao {
 
 TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommittedBox) {
   TF_ExpedicaoNovoDetalhe* f = Estacao();
-  f->LedConfirma->Lit = false;
-  f->B_Confirma->Enabled = false;
   // The TOLEDO rule: three equal stable readings after an empty platform.
-  TParametrizacaoPeriferico& p = f->parametroPeriferico;
-  p.Parametrizado = true;
-  p.TerminalSemPortaSerial = 0;
-  p.balancaComunicacao = "S";
-  p.Balanca = "TOLEDO";
-  p.TipoRotinaBalanca = "F";
-  p.CaracterInicio = 2;
-  p.CaracterFim = 13;
-  p.CaracterEstab = "E";
-  p.CaracterOsc = "O";
-  p.PosicoesInicioEstab = 2;
-  p.PosicoesInicioPeso = 3;
-  p.TamanhoString = 6;
-  p.NumeroDecimais = 3;
-  p.TempoEspera = 40;
-  p.UtilizaEstabilizacaoBalanca = 1;
-  p.TamanhoBuffer = 0;
-  p.QuantidadeVerificacaoPeso = 0;
-  p.protocoloBalancaPrix = 0;
-  f->ConfiguraBalancaGenerica();
-  f->ComDataPacketBalanca->StartString = "\x02";
-  f->ComDataPacketBalanca->StopString = "\r";
-  f->Nova_Pesagem = false;
-  f->contadorLider = f->contadorToledo = f->contadorDigitron = 0;
-  f->ReiniciaLeituras();
-  f->cbPesaAutomatico->Checked = false;
+  shipping::testing::RegraBalancaSerial(f, "TOLEDO", "F");
   ASSERT_TRUE(f->ComPortBalanca->Connected());
   auto envia = [&](const std::string& quadro) {
     pty.Write(quadro);
@@ -263,28 +236,7 @@ TEST_F(Confirma, AStableReadingLightsTheLampAndF5RecordsOnePrintedBookedCommitte
 
 TEST_F(Confirma, AutomaticWeighingRecordsOneBoxPerLoad) {
   TF_ExpedicaoNovoDetalhe* f = Estacao();
-  f->LedConfirma->Lit = false;
-  f->B_Confirma->Enabled = false;
-  TParametrizacaoPeriferico& p = f->parametroPeriferico;
-  p.Parametrizado = true;
-  p.TerminalSemPortaSerial = 0;
-  p.balancaComunicacao = "S";
-  p.Balanca = "QUALQUER";
-  p.TipoRotinaBalanca = "G";
-  p.CaracterInicio = 2;
-  p.CaracterFim = 13;
-  p.CaracterEstab = "E";
-  p.CaracterOsc = "M";
-  p.PosicoesInicioEstab = 2;
-  p.PosicoesInicioPeso = 3;
-  p.TamanhoString = 6;
-  p.NumeroDecimais = 3;
-  p.TempoEspera = 40;
-  p.UtilizaEstabilizacaoBalanca = 1;
-  f->ConfiguraBalancaGenerica();
-  f->ComDataPacketBalanca->StartString = "\x02";
-  f->ComDataPacketBalanca->StopString = "\r";
-  f->ReiniciaLeituras();
+  shipping::testing::RegraBalancaSerial(f, "QUALQUER", "G");
   f->cbPesaAutomatico->Checked = true;
   auto envia = [&](const std::string& quadro) {
     pty.Write(quadro);

@@ -51,37 +51,6 @@ class Pesagem : public PlantaExpedicao {
     return f;
   }
 
-  // The scale's settings for one rule, the cycle emptied.
-  void Regra(TF_ExpedicaoNovoDetalhe* f, const std::string& modelo, const std::string& tipo) {
-    TParametrizacaoPeriferico& p = f->parametroPeriferico;
-    p.Parametrizado = true;
-    p.TerminalSemPortaSerial = 0;
-    p.balancaComunicacao = "S";
-    p.Balanca = modelo;
-    p.TipoRotinaBalanca = tipo;
-    p.CaracterInicio = 2;
-    p.CaracterFim = 13;
-    p.CaracterEstab = "E";
-    p.CaracterOsc = modelo == "TOLEDO" ? "O" : "M";
-    p.PosicoesInicioEstab = 2;
-    p.PosicoesInicioPeso = 3;
-    p.TamanhoString = modelo == "LIDER" ? 7 : 6;
-    p.NumeroDecimais = 3;
-    p.TempoEspera = 40;
-    p.UtilizaEstabilizacaoBalanca = 1;
-    p.TamanhoBuffer = 0;
-    p.QuantidadeVerificacaoPeso = 0;
-    p.protocoloBalancaPrix = 0;
-    f->ConfiguraBalancaGenerica();
-    f->ComDataPacketBalanca->StartString = "\x02";
-    f->ComDataPacketBalanca->StopString = "\r";
-    f->Nova_Pesagem = false;
-    f->contadorLider = f->contadorToledo = f->contadorDigitron = 0;
-    f->ReiniciaLeituras();
-    f->LedConfirma->Lit = false;
-    f->B_Confirma->Enabled = false;
-    f->cbPesaAutomatico->Checked = false;
-  }
 
   void Envia(io::testing::PtyPair& pty, const std::string& quadro, Envio como) {
     io::EventLoop& loop = core::App().Loop();
@@ -139,7 +108,7 @@ TEST_F(Pesagem, EachRuleLightsTheLampOnItsStableReadingsThroughThePort) {
   for (const RegraQuadros& r : Regras()) {
     for (Envio como : {Envio::Inteiro, Envio::Rasgado, Envio::ComRuido}) {
       SCOPED_TRACE(std::string(r.nome) + " sent " + std::to_string(static_cast<int>(como)));
-      Regra(f, r.modelo, r.tipo);
+      shipping::testing::RegraBalancaSerial(f, r.modelo, r.tipo);
       // The LIDER weight is read as written: 012,345 kg in the frame.
       const std::string peso = "012345", vazio = "000000";
       Envia(pty, r.estavel(vazio), como);
@@ -158,7 +127,7 @@ TEST_F(Pesagem, EachRuleLightsTheLampOnItsStableReadingsThroughThePort) {
       EXPECT_FALSE(f->B_Confirma->Enabled);
 
       if (r.um_quilo) {
-        Regra(f, r.modelo, r.tipo);
+        shipping::testing::RegraBalancaSerial(f, r.modelo, r.tipo);
         Envia(pty, r.estavel(vazio), como);
         for (int i = 0; i < r.leituras + 3; ++i) Envia(pty, r.estavel("001000"), como);
         EXPECT_FALSE(f->LedConfirma->Lit) << "a net of exactly 1 kg is never offered";
@@ -179,7 +148,7 @@ TEST_F(Pesagem, AutomaticWeighingConfirmsOnceUntilThePlatformEmpties) {
   TF_ExpedicaoNovoDetalhe* f = Balanca();
   for (const RegraQuadros& r : Regras()) {
     SCOPED_TRACE(r.nome);
-    Regra(f, r.modelo, r.tipo);
+    shipping::testing::RegraBalancaSerial(f, r.modelo, r.tipo);
     f->cbPesaAutomatico->Checked = true;
     cliques = 0;
     Envia(pty, r.estavel("000000"), Envio::Inteiro);
@@ -206,7 +175,7 @@ TEST_F(Pesagem, TheFreshCycleNeedsItsFullCountAfterAReset) {
   } casos[] = {{"LIDER", "\002E002,000\r", 1}, {"TOLEDO", "\0020E 003000\r", 2}, {"DIGITRON", "\002E003000\r", 2}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.modelo);
-    Regra(f, c.modelo, "F");
+    shipping::testing::RegraBalancaSerial(f, c.modelo, "F");
     const std::string vazio = c.modelo == std::string("LIDER")    ? "\002E000,000\r"
                               : c.modelo == std::string("TOLEDO") ? "\0020E 000000\r"
                                                                   : "\002E000000\r";
@@ -225,7 +194,7 @@ TEST_F(Pesagem, WithoutStabilisationTheLampIsOnAndNothingIsReadInReversal) {
   pty.MapAs("COM3");
   Exec("UPDATE morvo_ven.parametros SET desab_estabilizacao_pesagem = 1");
   TF_ExpedicaoNovoDetalhe* f = Balanca();
-  Regra(f, "TOLEDO", "F");
+  shipping::testing::RegraBalancaSerial(f, "TOLEDO", "F");
   f->AbreParametros();
   Envia(pty, "\0020O 004500\r", Envio::Inteiro);
   EXPECT_TRUE(f->LedConfirma->Lit) << "the operator confirms what is shown";
@@ -251,7 +220,7 @@ TEST_F(Pesagem, TheGenericRuleWaitsOnTheClockAndReportsItsErrors) {
   io::testing::PtyPair pty;
   pty.MapAs("COM3");
   TF_ExpedicaoNovoDetalhe* f = Balanca();
-  Regra(f, "QUALQUER", "G");
+  shipping::testing::RegraBalancaSerial(f, "QUALQUER", "G");
   f->parametroPeriferico.TempoEspera = 700;
   const int64_t antes = rtl::DefaultClock().NowMs();
   f->LeituraBalancaGenerica("\002E012345\r");
@@ -301,7 +270,7 @@ TEST_F(Pesagem, TheTcpScaleCutsFramesAndADroppedConnectionRaisesNothing) {
   pty.MapAs("COM3");
   io::testing::LoopbackServer servidor(core::App().Loop());
   TF_ExpedicaoNovoDetalhe* f = Balanca();
-  Regra(f, "QUALQUER", "G");
+  shipping::testing::RegraBalancaSerial(f, "QUALQUER", "G");
   TParametrizacaoPeriferico& p = f->parametroPeriferico;
   p.balancaComunicacao = "I";
   p.balancaIP = "127.0.0.1";

@@ -174,4 +174,35 @@ void PlantaExpedicao::Lote(int item, int caixa, int produto, double quantidade, 
       std::to_string(produto) + ", " + N(quantidade) + ", " + N(peso) + ", 10)");
 }
 
+void RegraBalancaSerial(TF_ExpedicaoNovoDetalhe* f, const std::string& modelo, const std::string& tipo) {
+  TParametrizacaoPeriferico& p = f->parametroPeriferico;
+  p.Parametrizado = true;
+  p.TerminalSemPortaSerial = 0;
+  p.balancaComunicacao = "S";
+  p.Balanca = modelo;
+  p.TipoRotinaBalanca = tipo;
+  p.CaracterInicio = 2;
+  p.CaracterFim = 13;
+  p.CaracterEstab = "E";
+  p.CaracterOsc = modelo == "TOLEDO" ? "O" : "M";
+  p.PosicoesInicioEstab = 2;
+  p.PosicoesInicioPeso = 3;
+  p.TamanhoString = modelo == "LIDER" ? 7 : 6;
+  p.NumeroDecimais = 3;
+  p.TempoEspera = 40;
+  p.UtilizaEstabilizacaoBalanca = 1;
+  p.TamanhoBuffer = 0;
+  p.QuantidadeVerificacaoPeso = 0;
+  p.protocoloBalancaPrix = 0;
+  f->ConfiguraBalancaGenerica();
+  f->ComDataPacketBalanca->StartString = "\x02";
+  f->ComDataPacketBalanca->StopString = "\r";
+  f->Nova_Pesagem = false;
+  f->contadorLider = f->contadorToledo = f->contadorDigitron = 0;
+  f->ReiniciaLeituras();
+  f->LedConfirma->Lit = false;
+  f->B_Confirma->Enabled = false;
+  f->cbPesaAutomatico->Checked = false;
+}
+
 }  // namespace shipping::testing

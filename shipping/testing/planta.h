@@ -22,6 +22,11 @@ inline constexpr const char* kMensagem = "F_MensagemExpedicaoNovo";
 // A value as SQL text: quoted and escaped, or NULL when empty.
 std::string Texto(const std::string& valor);
 
+// The station's serial scale set to one frame rule (model, fixed "F" or
+// generic "G") on STX ... CR frames, the reading cycle emptied, the lamp off
+// and automatic weighing off.
+void RegraBalancaSerial(TF_ExpedicaoNovoDetalhe* f, const std::string& modelo, const std::string& tipo);
+
 struct NovoPedido {
   int sequencial = 0;
   int romaneio = 700;
