@@ -138,20 +138,19 @@ Result Run(PGconn* c, const std::string& sql, std::string& error) {
 }
 
 // The schema's fingerprint: row counts of the catalogs a DDL statement writes,
-// and how many of their rows a transaction after `since` wrote. Temporary
-// schemas stay out: the sessions' temporary tables come and go with them.
-std::string CatalogQuery(const std::string& since) {
+// and how many of their rows a transaction after $1 wrote. Temporary schemas
+// stay out: the sessions' temporary tables come and go with them.
+std::string CatalogFingerprint() {
   static const char* const kCatalogs[] = {
       "pg_class",     "pg_attribute", "pg_attrdef",     "pg_constraint", "pg_index",   "pg_trigger",
       "pg_policy",    "pg_rewrite",   "pg_proc",        "pg_type",       "pg_sequence", "pg_event_trigger",
       "pg_extension", "pg_default_acl", "pg_inherits",  "pg_aggregate",  "pg_operator", "pg_cast",
       "pg_enum",      "pg_description", "pg_largeobject_metadata", "pg_statistic_ext", "pg_language"};
-  std::string sql = "SELECT concat_ws(' '";
+  std::string sql = "concat_ws(' '";
   auto add = [&](const std::string& from) {
-    sql += fmt::format(", (SELECT count(*) FROM {0}), (SELECT count(*) FROM {0} AND xmin::text::bigint > {1})", from,
-                       since);
+    sql += fmt::format(", (SELECT count(*) || '/' || count(*) FILTER (WHERE xmin::text::bigint > $1) FROM {})", from);
   };
-  for (const char* catalog : kCatalogs) add(fmt::format("pg_catalog.{} WHERE true", catalog));
+  for (const char* catalog : kCatalogs) add(fmt::format("pg_catalog.{}", catalog));
   add("pg_catalog.pg_namespace WHERE nspname !~ '^pg_(toast_)?temp_'");
   add("pg_catalog.pg_database WHERE datname = current_database()");
   add("pg_catalog.pg_db_role_setting WHERE setdatabase = (SELECT oid FROM pg_catalog.pg_database WHERE datname = "
@@ -287,16 +286,16 @@ class ProcessDatabase {
                    why);
     if (!t) return false;
     std::map<std::string, size_t> by_oid;
-    std::string sizes = "SELECT ARRAY[";
+    // Lists of values as text; concat_ws takes at most 100 arguments.
+    std::string sizes = "array_to_string(ARRAY[NULL::text";
     for (int i = 0; i < PQntuples(t.get()); ++i) {
       Table table;
       table.name = PQgetvalue(t.get(), i, 1);
       table.size = std::atoll(PQgetvalue(t.get(), i, 2));
       by_oid[PQgetvalue(t.get(), i, 0)] = tables_.size();
-      sizes += fmt::format("{}pg_relation_size({})", i ? ", " : "", PQgetvalue(t.get(), i, 0));
+      sizes += fmt::format(", pg_relation_size({})::text", PQgetvalue(t.get(), i, 0));
       tables_.push_back(std::move(table));
     }
-    sizes_query_ = sizes + "]::bigint[]";
     Result fk = Run(c, "SELECT confrelid, conrelid FROM pg_catalog.pg_constraint WHERE contype = 'f'", why);
     if (!fk) return false;
     for (int i = 0; i < PQntuples(fk.get()); ++i) {
@@ -305,28 +304,59 @@ class ProcessDatabase {
       if (to != by_oid.end() && from != by_oid.end()) tables_[to->second].referenced_by.push_back(from->second);
     }
     filled_.clear();
+    // A filled table is written also when a row changed in place.
+    std::string changed = "array_to_string(ARRAY[NULL::text";
     for (size_t i = 0; i < tables_.size(); ++i) {
       if (tables_[i].size == 0) continue;
       if (!CopyOut(tables_[i].name, tables_[i].rows, why)) return false;
-      if (!tables_[i].rows.empty()) filled_.push_back(i);
+      if (tables_[i].rows.empty()) continue;
+      filled_.push_back(i);
+      changed += fmt::format(", (SELECT (count(*) <> {} OR bool_or(xmin::text::bigint > $1))::int::text FROM {})",
+                             Lines(tables_[i].rows), tables_[i].name);
     }
-    Result s = Run(c,
+    Result q = Run(c,
                    "SELECT quote_ident(schemaname) || '.' || quote_ident(sequencename) FROM pg_catalog.pg_sequences "
                    "ORDER BY 1",
                    why);
-    if (!s) return false;
+    if (!q) return false;
     sequences_.clear();
-    sequences_query_.clear();
-    for (int i = 0; i < PQntuples(s.get()); ++i) {
-      sequences_.push_back(PQgetvalue(s.get(), i, 0));
-      sequences_query_ += fmt::format("{}SELECT last_value, is_called FROM {}", i ? " UNION ALL " : "", sequences_.back());
+    std::string sequences = "array_to_string(ARRAY[NULL::text";
+    for (int i = 0; i < PQntuples(q.get()); ++i) {
+      sequences_.push_back(PQgetvalue(q.get(), i, 0));
+      sequences += fmt::format(", (SELECT last_value || ' ' || is_called FROM {})", sequences_.back());
     }
-    if (!ReadSequences(sequence_values_, why)) return false;
+    // Everything a put-back looks at, in one round trip.
+    const std::string check =
+        fmt::format("SELECT {}, {}], ','), {}], ','), {}], ',')", CatalogFingerprint(), sizes, changed, sequences);
+    Result prepared(PQprepare(c, "morvo_put_back", check.c_str(), 1, nullptr));
+    if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
+      why = Trim(PQresultErrorMessage(prepared.get()));
+      return false;
+    }
     if (!MarkStart(why)) return false;
-    Result f = Run(c, CatalogQuery(since_), why);
-    if (!f) return false;
-    catalog_ = PQgetvalue(f.get(), 0, 0);
+    Result now = Check(why);
+    if (!now) return false;
+    catalog_ = PQgetvalue(now.get(), 0, 0);
+    sequence_values_ = Split(PQgetvalue(now.get(), 0, 3));
     return true;
+  }
+
+  Result Check(std::string& why) {
+    const char* values[] = {since_.c_str()};
+    Result r(PQexecPrepared(reset_.get(), "morvo_put_back", 1, values, nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+      why = Trim(PQresultErrorMessage(r.get()));
+      return nullptr;
+    }
+    return r;
+  }
+
+  static std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) out.push_back(item);
+    return out;
   }
 
   bool CopyOut(const std::string& table, std::string& rows, std::string& why) {
@@ -372,16 +402,6 @@ class ProcessDatabase {
     return true;
   }
 
-  bool ReadSequences(std::vector<std::string>& values, std::string& why) {
-    values.clear();
-    if (sequences_query_.empty()) return true;
-    Result r = Run(reset_.get(), sequences_query_, why);
-    if (!r) return false;
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-      values.push_back(std::string(PQgetvalue(r.get(), i, 0)) + " " + PQgetvalue(r.get(), i, 1));
-    return values.size() == sequences_.size() || (why = "a sequence went missing", false);
-  }
-
   // Rows any later transaction writes have a newer xmin than this one's.
   bool MarkStart(std::string& why) {
     Result r = Run(reset_.get(), "SELECT txid_current() % 4294967296", why);
@@ -412,42 +432,35 @@ class ProcessDatabase {
 
   bool ResetData(bool& schema_changed, std::string& why) {
     PGconn* c = reset_.get();
-    Result f = Run(c, CatalogQuery(since_), why);
-    if (!f) return false;
-    if (catalog_ != PQgetvalue(f.get(), 0, 0)) {
+    Result now = Check(why);
+    if (!now) return false;
+    if (catalog_ != PQgetvalue(now.get(), 0, 0)) {
       schema_changed = true;
       return (why = "the schema changed", false);
     }
-    // Written tables: grown or shrunk; and the filled ones also when a row changed in place.
-    Result sizes = Run(c, sizes_query_, why);
-    if (!sizes) return false;
-    std::vector<long long> now = ParseArray(PQgetvalue(sizes.get(), 0, 0));
-    if (now.size() != tables_.size()) return (why = "a table went missing", false);
+    // Written tables: grown or shrunk, or a filled one changed in place.
+    const std::vector<std::string> sizes = Split(PQgetvalue(now.get(), 0, 1));
+    const std::vector<std::string> changed = Split(PQgetvalue(now.get(), 0, 2));
+    const std::vector<std::string> values = Split(PQgetvalue(now.get(), 0, 3));
+    if (sizes.size() != tables_.size() || changed.size() != filled_.size() || values.size() != sequences_.size())
+      return (why = "a table or sequence went missing", false);
     std::vector<bool> dirty(tables_.size(), false);
     std::vector<size_t> work;
     for (size_t i = 0; i < tables_.size(); ++i)
-      if (now[i] != tables_[i].size) dirty[i] = true, work.push_back(i);
-    for (size_t i : filled_) {
-      if (dirty[i]) continue;
-      Result r = Run(c, fmt::format("SELECT EXISTS (SELECT FROM {} WHERE xmin::text::bigint > {}) OR "
-                                    "(SELECT count(*) FROM {}) <> {}",
-                                    tables_[i].name, since_, tables_[i].name, Lines(tables_[i].rows)),
-                     why);
-      if (!r) return false;
-      if (PQgetvalue(r.get(), 0, 0)[0] == 't') dirty[i] = true, work.push_back(i);
-    }
+      if (std::atoll(sizes[i].c_str()) != tables_[i].size) dirty[i] = true, work.push_back(i);
+    for (size_t k = 0; k < filled_.size(); ++k)
+      if (changed[k] != "0" && !dirty[filled_[k]]) dirty[filled_[k]] = true, work.push_back(filled_[k]);
     // A table that references an emptied one is emptied with it.
     for (size_t k = 0; k < work.size(); ++k)
       for (size_t j : tables_[work[k]].referenced_by)
         if (!dirty[j]) dirty[j] = true, work.push_back(j);
-    std::vector<std::string> values;
-    if (!ReadSequences(values, why)) return false;
     std::string setval;
     for (size_t i = 0; i < values.size(); ++i) {
       if (values[i] == sequence_values_[i]) continue;
+      // "last_value is_called", as the check reads them.
       const std::string& v = sequence_values_[i];
-      setval += fmt::format(", setval('{}', {}, {})", sequences_[i], v.substr(0, v.find(' ')),
-                            v.substr(v.find(' ') + 1) == "t" ? "true" : "false");
+      setval += fmt::format(", setval({}::regclass, {}, {})", Literal(sequences_[i]), v.substr(0, v.find(' ')),
+                            v.substr(v.find(' ') + 1));
     }
     if (!work.empty() || !setval.empty()) {
       if (!Run(c, "BEGIN", why)) return false;
@@ -470,12 +483,10 @@ class ProcessDatabase {
     return MarkStart(why);
   }
 
-  static std::vector<long long> ParseArray(const std::string& text) {
-    std::vector<long long> out;
-    std::istringstream in(text.size() > 2 ? text.substr(1, text.size() - 2) : "");
-    std::string item;
-    while (std::getline(in, item, ',')) out.push_back(std::atoll(item.c_str()));
-    return out;
+  static std::string Literal(const std::string& text) {
+    std::string out = "'";
+    for (char ch : text) out += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return out + "'";
   }
 
   static size_t Lines(const std::string& rows) { return static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n')); }
@@ -508,9 +519,7 @@ class ProcessDatabase {
   Handle reset_;
   std::vector<Table> tables_;
   std::vector<size_t> filled_;
-  std::string sizes_query_;
   std::vector<std::string> sequences_;
-  std::string sequences_query_;
   std::vector<std::string> sequence_values_;
   std::string since_;
   std::string catalog_;
