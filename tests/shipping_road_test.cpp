@@ -186,8 +186,28 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
       close(escravo);
     });
   }
+  // What the test's own session sees at given points of the run: each byte
+  // the script sends with `device retrato` has `sql` read before the byte
+  // is taken, so the script goes on only once the picture is in `retratos_`.
+  void Retrata(const std::string& sql) {
+    setenv("MORVO_UI_DEVICE_RETRATO", std::to_string(retrato_.MasterFd()).c_str(), 1);
+    retratista_ = std::thread([this, sql] {
+      auto sessao = Connect();
+      const int lado = open(retrato_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      for (;;) {
+        pollfd p{lado, POLLIN, 0};
+        if (!Espera([&] { return poll(&p, 1, 0) == 1; }, fim_)) break;
+        retratos_.push_back(sessao->Execute(sql).rows.at(0).at(0).AsString());
+        char c = 0;
+        (void)read(lado, &c, 1);
+      }
+      close(lado);
+    });
+  }
   void FimDoPeer() {
     fim_ = true;
+    if (retratista_.joinable()) retratista_.join();
+    unsetenv("MORVO_UI_DEVICE_RETRATO");
     if (sinal_[1] >= 0) close(sinal_[1]);
     sinal_[1] = -1;
     if (peer_.joinable()) peer_.join();
@@ -298,7 +318,9 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   io::testing::PtyPair leitor, balanca;
   std::string dir_;
   std::filesystem::path anterior_;
-  std::thread peer_;
+  std::thread peer_, retratista_;
+  io::testing::PtyPair retrato_;
+  std::vector<std::string> retratos_;  // read once the run is over
   std::atomic<bool> fim_{false};  // the run is over: the peer stops waiting
   int sinal_[2] = {-1, -1};       // the script's turns to the peer
   std::string falha_peer_;
@@ -320,11 +342,24 @@ TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
   // the supervisor, the station left, the closing with its header.
   LeitorEnvia({Rotulo("00000000022"), Rotulo("00000000023")}, 0);
   std::thread observa = ObservaBalanca();
+  Retrata("SELECT string_agg(sequencial_item_pedido || ' ' || expedido, ', ' ORDER BY 1) FROM morvo_ven.item_pedido "
+          "WHERE sequencial_pedido IN (9001, 9002)");
   std::string t = Roda(R"(form F_ExpedicaoNovo
   wait-until DBGrid1 RecordCount 1 0
   click b_contar
   check cbConcluido
   wait-until B_EncerrarRomaneio Caption "Desfazer Encerramento" 0
+  pick-row DBGrid1 0
+  click B_EncerrarRomaneio
+  message ok confirmation "Confirma a ação Desfazer Encerramento do(s) Romaneio(s) selecionado(s)?"
+  wait-until B_EncerrarRomaneio Caption "Encerrar &Romaneio" 0
+  wait-until b_fechamento Enabled false 0
+  device retrato "1"
+  pick-row DBGrid1 0
+  click B_EncerrarRomaneio
+  message ok confirmation "Confirma Encerramento do(s) Romaneio(s) selecionado(s)?"
+  wait-until B_EncerrarRomaneio Caption "Desfazer Encerramento" 0
+  wait-until b_fechamento Enabled true 0
   click b_fechamento
   wait-until DBGrid1 RecordCount 0 0
   close
@@ -352,6 +387,9 @@ end
 end
 )");
   observa.join();
+  // "Desfazer Encerramento" opened both items again; "Encerrar Romaneio"
+  // closed them again (below: both EXPEDIDO 1, and the closing went on).
+  EXPECT_EQ(retratos_, (std::vector<std::string>{"90011 0, 90021 0"}));
   EXPECT_EQ(falha_peer_, "");
   EXPECT_TRUE(leitor_aberto_) << "the reader was not open while the station read";
   EXPECT_TRUE(balanca_aberta_) << "scale mode did not open the scale";
