@@ -124,8 +124,10 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   }
   void TearDown() override {
     FimDoPeer();
+    for (int fd : {escuta_, conexao_, lado_aviso_})
+      if (fd >= 0) close(fd);
     for (const char* v : {"MORVO_UI_DEVICE_PEER", "MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT", "MORVO_UI_DEVICE_LEITOR",
-                          "MORVO_UI_DEVICE_BALANCA", "ClientName"})
+                          "MORVO_UI_DEVICE_BALANCA", "MORVO_UI_DEVICE_AVISO", "MORVO_UI_DEVICE_QUEDA", "ClientName"})
       unsetenv(v);
     std::filesystem::current_path(anterior_);
     std::filesystem::remove_all(dir_);
@@ -186,6 +188,60 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
       close(escravo);
     });
   }
+  // The station's network scale: a listener on loopback is the scale. The
+  // script's `device balanca` writes to a descriptor that the scale's thread
+  // turns into the accepted connection (dup2), so the frames go down the
+  // station's own socket; `device aviso` returns once that is done. On the
+  // script's word (`device queda`) the scale shuts the connection and tells
+  // it again through `device aviso`.
+  void BalancaDeRede() {
+    escuta_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(escuta_, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ASSERT_EQ(bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(escuta_, 1), 0);
+    ASSERT_EQ(getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n), 0);
+    // The generic frame over the network: the start character is cut off, so
+    // the positions count from the character after it, and the frame is as
+    // long as the buffer says (the stop character is left behind).
+    Exec("UPDATE morvo_pcp.parametro_balanca_item SET padrao = 0 WHERE id_parametro_balanca_item = 1;"
+         "UPDATE morvo_pcp.parametro_balanca_item SET padrao = 1, comunicacao = 'I', ip = '127.0.0.1', ip_porta = " +
+         std::to_string(ntohs(a.sin_port)) +
+         ", detectar_porta_serial = 0, inicio_string = 2, fim_string = 3, caracter_estab = 'E', "
+         "utiliza_estabilizacao_balanca = 1, posicoes_estab = 1, posicoes_peso = 2, tamanho_string = 7, "
+         "numero_decimais = 3, quantidade_verificacao_peso = 3, tamanho_buffer = 8 WHERE id_parametro_balanca_item = 2");
+    conexao_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(conexao_, 0);
+    lado_aviso_ = open(aviso_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(lado_aviso_, 0);
+    ASSERT_EQ(pipe(queda_), 0);
+    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(conexao_).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_AVISO", std::to_string(aviso_.MasterFd()).c_str(), 1);
+    setenv("MORVO_UI_DEVICE_QUEDA", std::to_string(queda_[1]).c_str(), 1);
+    tcp_ = true;
+    apos_abrir_ = "  device aviso \"x\"\n";
+    balanca_peer_ = std::thread([this] {
+      pollfd p{escuta_, POLLIN, 0};
+      char vez = 0;
+      if (poll(&p, 1, 20000) == 1) {
+        const int c = accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0) {
+          dup2(c, conexao_);
+          close(c);
+          conectou_ = true;
+        }
+      }
+      pollfd q{lado_aviso_, POLLIN, 0};
+      if (poll(&q, 1, 20000) == 1) (void)read(lado_aviso_, &vez, 1);
+      if (read(queda_[0], &vez, 1) != 1) return;  // the run is over
+      shutdown(conexao_, SHUT_RDWR);
+      if (poll(&q, 1, 20000) == 1) (void)read(lado_aviso_, &vez, 1);
+    });
+  }
+
   // What the test's own session sees at given points of the run: each byte
   // the script sends with `device retrato` has `sql` read before the byte
   // is taken, so the script goes on only once the picture is in `retratos_`.
@@ -208,6 +264,11 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     fim_ = true;
     if (retratista_.joinable()) retratista_.join();
     unsetenv("MORVO_UI_DEVICE_RETRATO");
+    if (queda_[1] >= 0) close(queda_[1]);
+    queda_[1] = -1;
+    if (balanca_peer_.joinable()) balanca_peer_.join();
+    if (queda_[0] >= 0) close(queda_[0]);
+    queda_[0] = -1;
     if (sinal_[1] >= 0) close(sinal_[1]);
     sinal_[1] = -1;
     if (peer_.joinable()) peer_.join();
@@ -326,10 +387,25 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   std::string falha_peer_;
   std::atomic<bool> leitor_aberto_{false};
   std::atomic<bool> balanca_aberta_{false};
-  bool tcp_ = false;  // the scale is a TCP one: no line to watch
+  bool tcp_ = false;        // the scale is a TCP one: no line to watch
+  std::string apos_abrir_;  // script lines once scale mode is on
+  // The network scale.
+  io::testing::PtyPair aviso_;
+  std::thread balanca_peer_;
+  int escuta_ = -1, conexao_ = -1, lado_aviso_ = -1;
+  int queda_[2] = {-1, -1};  // the script's word to drop the connection
+  std::atomic<bool> conectou_{false};
 };
 
-TEST_F(ExpedicaoPeloHost, ALoadListIsReadBookedClosedAndItsClosingReversed) {
+// The whole road, once with the station's serial scale and once with its
+// network scale.
+class EstradaDaExpedicao : public ExpedicaoPeloHost, public ::testing::WithParamInterface<const char*> {
+ protected:
+  bool Rede() const { return std::string(GetParam()) == "Rede"; }
+};
+
+TEST_P(EstradaDaExpedicao, ALoadListIsReadBookedClosedAndItsClosingReversed) {
+  if (Rede()) BalancaDeRede();
   const std::string senha = Password(kUser), supervisor = Password(kUser2);
   auto verifica = [](const std::string& senha) {
     return "form F_Verifica_Senha\n  type Usuario MORVO_TESTE2\n  type Senha " + senha + "\n  click B_OK\nend\n";
@@ -372,7 +448,7 @@ form F_ExpedicaoNovoDetalhe
   wait-until DBText6 Caption 40,300
   device peer "2"
   wait-until DBText6 Caption 61,400
-)" + PesagensDoPedidoB() + R"(  click rbEmbarqueLeitor
+)" + PesagensDoPedidoB(apos_abrir_) + R"(  click rbEmbarqueLeitor
   wait-until rbEmbarqueLeitor Checked true 0
   pick-row DBGrid2 0
   click B_Encerra
@@ -392,7 +468,14 @@ end
   EXPECT_EQ(retratos_, (std::vector<std::string>{"90011 0, 90021 0"}));
   EXPECT_EQ(falha_peer_, "");
   EXPECT_TRUE(leitor_aberto_) << "the reader was not open while the station read";
-  EXPECT_TRUE(balanca_aberta_) << "scale mode did not open the scale";
+  if (Rede()) {
+    EXPECT_TRUE(conectou_) << "scale mode did not connect to the scale";
+    // Leaving the station closed its connection too.
+    char resto = 0;
+    EXPECT_EQ(recv(conexao_, &resto, 1, MSG_DONTWAIT), 0);
+  } else {
+    EXPECT_TRUE(balanca_aberta_) << "scale mode did not open the scale";
+  }
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   std::string transcricao = t;
   EXPECT_FALSE(Preso(leitor.SlavePath()));
@@ -473,7 +556,10 @@ end
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   transcricao += t;
   // What the operator saw and did, as stored (typed passwords masked to one
-  // length, whatever the cluster's are).
+  // length, whatever the cluster's are; the network scale's word that it
+  // holds the connection is the test's, not the operator's).
+  const std::string aviso = "    -- device aviso <- \"x\"\n";
+  if (size_t i = transcricao.find(aviso); Rede() && i != std::string::npos) transcricao.erase(i, aviso.size());
   EXPECT_EQ(Mascarado(transcricao), LeArquivo(SHIPPING_ROAD_TRANSCRIPT));
   EXPECT_EQ(Scalar("SELECT coalesce(numero_lacre, '-') FROM morvo_ven.romaneio WHERE sequencial_romaneio = 900"), "-");
   EXPECT_EQ(Scalar("SELECT count(*) || ' ' || bool_and(data_desfazer_termino IS NOT NULL) FROM morvo_ven.romaneio_log "
@@ -491,6 +577,9 @@ end
             "00000000021, 00000000022, 00000001, 00000002");
   EXPECT_EQ(Scalar("SELECT expedido FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = 90011"), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Balancas, EstradaDaExpedicao, ::testing::Values("Serial", "Rede"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 // The webhook service fails the closing: the operator sees its answer, the
 // load list keeps no seal and the header window stays open with what was
@@ -553,7 +642,6 @@ class BalancaPeloHost : public ExpedicaoPeloHost {
     observa.join();
     return t;
   }
-  std::string apos_abrir_;  // script lines once scale mode is on
 };
 
 TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJob) {
@@ -629,94 +717,22 @@ end
   unsetenv("MORVO_UI_DEVICE_AVISO");
 }
 
-// The same road with the station's network scale: a listener on loopback is
-// the scale. The script's `device balanca` writes to a descriptor that the
-// scale's thread turns into the accepted connection (dup2), so the frames go
-// down the station's own socket; `device aviso` returns once that is done.
+// Scale mode with the station's network scale, a listener on loopback.
 class BalancaTcpPeloHost : public BalancaPeloHost {
  protected:
   void SetUp() override {
     BalancaPeloHost::SetUp();
-    escuta_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(escuta_, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ASSERT_EQ(bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(escuta_, 1), 0);
-    ASSERT_EQ(getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n), 0);
-    // The generic frame over the network: the start character is cut off, so
-    // the positions count from the character after it, and the frame is as
-    // long as the buffer says (the stop character is left behind).
-    Exec("UPDATE morvo_pcp.parametro_balanca_item SET padrao = 0 WHERE id_parametro_balanca_item = 1;"
-         "UPDATE morvo_pcp.parametro_balanca_item SET padrao = 1, comunicacao = 'I', ip = '127.0.0.1', ip_porta = " +
-         std::to_string(ntohs(a.sin_port)) +
-         ", detectar_porta_serial = 0, inicio_string = 2, fim_string = 3, caracter_estab = 'E', "
-         "utiliza_estabilizacao_balanca = 1, posicoes_estab = 1, posicoes_peso = 2, tamanho_string = 7, "
-         "numero_decimais = 3, quantidade_verificacao_peso = 3, tamanho_buffer = 8 WHERE id_parametro_balanca_item = 2");
-    conexao_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(conexao_, 0);
-    lado_aviso_ = open(aviso_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(lado_aviso_, 0);
-    ASSERT_EQ(pipe(sinal_), 0);
-    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(conexao_).c_str(), 1);
-    setenv("MORVO_UI_DEVICE_AVISO", std::to_string(aviso_.MasterFd()).c_str(), 1);
-    setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
-    tcp_ = true;
-    apos_abrir_ = "  device aviso \"x\"\n";
-    // The scale: takes the station's connection, tells the script, and on the
-    // script's word (if it comes) closes the connection and tells it again.
-    peer_ = std::thread([this] {
-      pollfd p{escuta_, POLLIN, 0};
-      char vez = 0;
-      if (poll(&p, 1, 20000) == 1) {
-        const int c = accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0) {
-          dup2(c, conexao_);
-          close(c);
-          conectou_ = true;
-        }
-      }
-      pollfd q{lado_aviso_, POLLIN, 0};
-      if (poll(&q, 1, 20000) == 1) (void)read(lado_aviso_, &vez, 1);
-      if (read(sinal_[0], &vez, 1) != 1) return;  // the run is over
-      shutdown(conexao_, SHUT_RDWR);
-      if (poll(&q, 1, 20000) == 1) (void)read(lado_aviso_, &vez, 1);
-    });
+    BalancaDeRede();
   }
-  void TearDown() override {
-    FimDoPeer();
-    unsetenv("MORVO_UI_DEVICE_AVISO");
-    for (int fd : {escuta_, conexao_, lado_aviso_})
-      if (fd >= 0) close(fd);
-    BalancaPeloHost::TearDown();
-  }
-  io::testing::PtyPair aviso_;
-  int escuta_ = -1, conexao_ = -1, lado_aviso_ = -1;
-  std::atomic<bool> conectou_{false};
 };
 
-// The scale part of the road over the network: the plain box and the
-// carcass's second weighing, then the scale drops its connection, which
-// raises nothing, and the reader road goes on.
-TEST_F(BalancaTcpPeloHost, TheRoadsWeighingsGoOverTheNetworkAndADroppedConnectionLeavesTheReaderGoingOn) {
-  const std::string t = NaBalanca(PesagensDoPedidoB(apos_abrir_) + R"(  device peer "1"
-  device aviso "y"
-  click rbEmbarqueLeitor
-  wait-until rbEmbarqueLeitor Checked true 0
-  pick-row DBGrid2 0
-  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
-  wait-until DBText6 Caption 20,500
-)",
-                                  2);
+TEST_F(BalancaTcpPeloHost, AStableWeightOverTheNetworkBecomesANewBoxOfOrderB) {
+  const std::string t = Pesa("");
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   EXPECT_TRUE(conectou_) << "scale mode did not connect to the scale";
   EXPECT_FALSE(Preso(balanca.SlavePath()));  // the serial scale stays shut
-  VerificaPesagensDoPedidoB();
-  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ' ORDER BY numero_caixa) "
-                   "FROM morvo_ven.item_pedido_lote"),
-            "00000000021 90011, 00000001 90021, 00000002 90021");
+  EXPECT_EQ(Caixa(), "00000001 84.200 90021 84.200 ESTACAO-TESTE");
+  ASSERT_EQ(cups.Jobs("etiquetas").size(), 1u);
 }
 
 // The network scale closes its connection in scale mode: nothing is raised,
@@ -730,7 +746,7 @@ form F_ExpedicaoNovoDetalhe
   click rbEmbarqueBalanca
   wait-until rbEmbarqueBalanca Checked true 0
   device aviso "x"
-  device peer "1"
+  device queda "1"
   device aviso "y"
   click rbEmbarqueLeitor
   wait-until rbEmbarqueLeitor Checked true 0
