@@ -348,7 +348,9 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     // product, net grams, decimals, the production date and "00") between
     // the layout's ^XA and ^XZ. The quartered piece keeps the side's
     // production date.
-    auto dia = [this](int dias) { return Scalar("SELECT to_char(current_date - " + std::to_string(dias) + ", 'YYMMDD')"); };
+    auto dia = [this](int dias) {
+      return Scalar("SELECT to_char(current_date - " + std::to_string(dias) + ", 'YYMMDD')");
+    };
     std::string documentos;
     for (const auto& job : cups.Jobs("etiquetas"))
       documentos += std::to_string(job.state) + " " + cups.Document(job.id);
@@ -360,8 +362,8 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   std::string Caixa() {
     return Scalar(
         "SELECT string_agg(e.numero_caixa || ' ' || e.peso || ' ' || l.sequencial_item_pedido || ' ' || l.peso || ' ' "
-        "|| l.nome_terminal, ', ' ORDER BY e.numero_caixa) FROM morvo_pcp.lote_entrada e JOIN morvo_ven.item_pedido_lote l "
-        "ON l.numero_caixa = e.numero_caixa WHERE e.id_lote_entrada > 100000");
+        "|| l.nome_terminal, ', ' ORDER BY e.numero_caixa) FROM morvo_pcp.lote_entrada e "
+        "JOIN morvo_ven.item_pedido_lote l ON l.numero_caixa = e.numero_caixa WHERE e.id_lote_entrada > 100000");
   }
 
   // Watches, while the host plays, whether the station opens its serial
