@@ -277,6 +277,8 @@ class ProcessDatabase {
     PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
     // Restoring writes through no trigger and checks no key: the rows are the template's.
     if (!Run(c, "SET session_replication_role = replica", why)) return false;
+    // The check below runs once per test: planned once.
+    if (!Run(c, "SET plan_cache_mode = force_generic_plan", why)) return false;
     tables_.clear();
     Result t = Run(c,
                    "SELECT c.oid, quote_ident(n.nspname) || '.' || quote_ident(c.relname), pg_relation_size(c.oid) "
