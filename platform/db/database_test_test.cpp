@@ -69,6 +69,38 @@ TEST(DatabaseTestFixture, WhatATestWroteIsGoneForTheNextTestOfTheProcess) {
   second.End();
 }
 
+TEST(DatabaseTestFixture, WhatATestCreatedIsDroppedAndTheDatabaseKept) {
+  std::string database;
+  {
+    OneTest first;
+    first.Begin();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    database = first.ServerName();
+    first.Exec(R"(
+      CREATE SCHEMA sobra;
+      CREATE TABLE sobra.t (id int PRIMARY KEY);
+      CREATE TABLE morvo.sobra (id int REFERENCES sobra.t, texto text DEFAULT 'x');
+      CREATE SEQUENCE morvo.sq_sobra;
+      CREATE VIEW morvo.v_sobra AS SELECT * FROM morvo.sobra;
+      CREATE TYPE morvo.tipo_sobra AS ENUM ('a', 'b');
+      CREATE FUNCTION morvo.f_sobra(morvo.tipo_sobra) RETURNS int LANGUAGE sql AS $$ SELECT 1 $$;
+      GRANT SELECT ON morvo.sobra TO "MORVO_USER";
+      INSERT INTO sobra.t VALUES (1);
+      INSERT INTO morvo.sobra VALUES (1);)");
+    first.End();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+  }
+  OneTest second;
+  second.Begin();
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  EXPECT_EQ(second.ServerName(), database) << "only the test's own objects changed";
+  EXPECT_EQ(second.Scalar("SELECT to_regnamespace('sobra') IS NULL AND to_regclass('morvo.sobra') IS NULL AND "
+                          "to_regclass('morvo.sq_sobra') IS NULL AND to_regclass('morvo.v_sobra') IS NULL AND "
+                          "to_regtype('morvo.tipo_sobra') IS NULL AND to_regproc('morvo.f_sobra') IS NULL"),
+            "t");
+  second.End();
+}
+
 TEST(DatabaseTestFixture, ATestThatChangedTheSchemaLeavesAFreshCloneToTheNext) {
   std::string database;
   {

@@ -437,8 +437,13 @@ class ProcessDatabase {
     Result now = Check(why);
     if (!now) return false;
     if (catalog_ != PQgetvalue(now.get(), 0, 0)) {
-      schema_changed = true;
-      return (why = "the schema changed", false);
+      // Objects of the test's own (its tables, sequences, routines) go; a
+      // change to the template's own objects takes a fresh clone.
+      if (!OnlyAdded(PQgetvalue(now.get(), 0, 0)) || !DropAdded(why) || !(now = Check(why)) ||
+          catalog_ != PQgetvalue(now.get(), 0, 0)) {
+        schema_changed = true;
+        return (why = "the schema changed", false);
+      }
     }
     // Written tables: grown or shrunk, or a filled one changed in place.
     const std::vector<std::string> sizes = Split(PQgetvalue(now.get(), 0, 1));
@@ -483,6 +488,48 @@ class ProcessDatabase {
       if (!Run(c, "COMMIT", why)) return false;
     }
     return MarkStart(why);
+  }
+
+  // Whether the catalogs only gained rows since the mark: for each, the rows
+  // it gained are exactly the rows written since (none changed or removed).
+  bool OnlyAdded(const std::string& now) const {
+    std::istringstream then_in(catalog_), now_in(now);
+    std::string a, b;
+    while (then_in >> a) {
+      if (!(now_in >> b)) return false;
+      const long long before = std::atoll(a.c_str());
+      const long long after = std::atoll(b.c_str());
+      const long long written = std::atoll(b.c_str() + b.find('/') + 1);
+      if (after - before != written) return false;
+    }
+    return !(now_in >> b);
+  }
+
+  // Drops what the test created: its schemas, relations, routines and types.
+  bool DropAdded(std::string& why) {
+    const std::string block = fmt::format(R"(DO $drop$
+DECLARE
+  name text;
+BEGIN
+  FOREACH name IN ARRAY coalesce((SELECT array_agg(format('SCHEMA IF EXISTS %I', nspname)) FROM pg_catalog.pg_namespace
+      WHERE xmin::text::bigint > {0} AND nspname !~ '^pg_(toast_)?temp_'), '{{}}') ||
+    coalesce((SELECT array_agg(format('%s IF EXISTS %s', CASE c.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN
+        'MATERIALIZED VIEW' WHEN 'S' THEN 'SEQUENCE' WHEN 'f' THEN 'FOREIGN TABLE' ELSE 'TABLE' END, c.oid::regclass))
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.xmin::text::bigint > {0} AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')
+        AND n.nspname !~ '^pg_(toast_)?temp_'), '{{}}') ||
+    coalesce((SELECT array_agg(format('ROUTINE IF EXISTS %s', p.oid::regprocedure)) FROM pg_catalog.pg_proc p
+      WHERE p.xmin::text::bigint > {0}), '{{}}') ||
+    coalesce((SELECT array_agg(format('TYPE IF EXISTS %s', t.oid::regtype)) FROM pg_catalog.pg_type t
+      WHERE t.xmin::text::bigint > {0} AND t.typtype IN ('c', 'd', 'e', 'r', 'm') AND t.typelem = 0
+        AND (t.typrelid = 0 OR (SELECT relkind FROM pg_catalog.pg_class WHERE oid = t.typrelid) = 'c')), '{{}}')
+  LOOP
+    EXECUTE 'DROP ' || name || ' CASCADE';
+  END LOOP;
+END
+$drop$)",
+                                          since_);
+    return Run(reset_.get(), block, why) != nullptr;
   }
 
   static std::string Literal(const std::string& text) {
