@@ -5,6 +5,9 @@
 CREATE OR REPLACE FUNCTION morvo_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_item double precision, p_marca double precision DEFAULT 0)
 RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
+  -- The item's row first, in a statement of its own: a station booking to the same item
+  -- waits here, and the sums below (a new statement, a new snapshot) then count its lots.
+  PERFORM 1 FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = p_item FOR UPDATE;
   UPDATE morvo_ven.item_pedido i
      SET quantidade_expedido = coalesce((SELECT sum(l.quantidade) FROM morvo_ven.item_pedido_lote l
                                           WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0),
