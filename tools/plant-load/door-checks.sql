@@ -38,7 +38,7 @@ SELECT 'every label read gave one item lot: each of the door''s boxes booked onc
          WHERE le.numero_caixa LIKE '7_______' AND le.id_lote_entrada >= 70000000
            AND (SELECT count(*) FROM lote_carga l
                  WHERE l.numero_caixa = le.numero_caixa
-                   AND l.sequencial_romaneio = 5000 + 100 * (CASE WHEN :shared = 1 THEN (substr(le.numero_caixa, 2, 2)::int + 1) / 2 * 2 - 1
+                   AND l.sequencial_romaneio = 5000 + 100 * (CASE WHEN :shared = 1 THEN trunc((substr(le.numero_caixa, 2, 2)::numeric + 1) / 2) * 2 - 1
                                                                   ELSE substr(le.numero_caixa, 2, 2)::int END)
                                                + substr(le.numero_caixa, 4, 3)::int) <> 1)
 UNION ALL
@@ -68,7 +68,7 @@ SELECT 'each reversed load list: one box taken off with its user, quantity and m
        (SELECT count(*) FROM carga c
          WHERE (SELECT count(*) FROM morvo_ven.item_pedido_lote_estorno e JOIN item_carga i USING (sequencial_item_pedido)
                  WHERE i.sequencial_romaneio = c.sequencial_romaneio AND e.usuario = 'MORVO_DEMO' AND e.quantidade = 1
-                   AND e.id_motivo_estorno_expedicao = 1) <> CASE WHEN c.estornada THEN 1 + :shared ELSE 0 END)
+                   AND e.id_motivo_estorno_expedicao = 1) <> CASE WHEN c.estornada THEN 1 ELSE 0 END)
 UNION ALL
 SELECT 'every closed load list has one accepted document per operation: insert (insert, delete, insert when reversed)',
        (SELECT count(*) FROM carga c

@@ -43,7 +43,7 @@ INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
 INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, codigo_produto,
                                    tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte,
                                    quantidade_expedido, quantidade_peso, expedido, modo_embarque)
-  SELECT romaneio * 100 + 11, romaneio * 10 + 1, 301, '301', 'P', 100, 100, 0, 0, 0, 0, 'L' FROM carga;
+  SELECT romaneio * 100 + 11, romaneio * 10 + 1, 301, '301', 'P', 1000, 1000, 0, 0, 0, 0, 'L' FROM carga;
 -- Each door's own stock boxes for each of its load lists (a shared list's second door
 -- reads boxes of its own for the pair's list).
 INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,

@@ -81,9 +81,11 @@ _door_label() { printf '%s0017891234000301%s324121901' "$1" "$2"; }
 # ("Estornar Fechamento"), the station's reversal mode takes its last box off, the box
 # is read again, and the load list is closed again. The list window shows only the
 # door's own day, so its first row is always the door's next load list (the highest).
-# Usage (sourced): shipping_road DOOR LOADS REVERSE PASSWORD > FILE
+# With SHARED 1 the boxes were booked before by both doors of the pair (shipping_booking):
+# the door finds the item's six boxes, and closes.
+# Usage (sourced): shipping_road DOOR LOADS REVERSE PASSWORD [SHARED] > FILE
 shipping_road() {
-  local door=$1 loads=$2 reverse=$3 senha=$4 n r day b1 b2 b3 remaining
+  local door=$1 loads=$2 reverse=$3 senha=$4 shared=${5:-0} n r day b1 b2 b3 total=61,400 less=40,300
   day=$(date -d "-$((30 + door)) days" +%d/%m/%Y)
   local verifica="form F_Verifica_Senha
   type Usuario MORVO_DEMO
@@ -94,6 +96,7 @@ end"
   type Senha $senha
   key Enter
 end"
+  ((shared)) && total=122,800 less=101,700
   echo "# Door $door: $loads load lists, played one after the other (the highest first)."
   echo "form F_ExpedicaoNovo"
   echo "  type data_inicial $day"
@@ -130,15 +133,21 @@ end"
     b3=$(_door_label "$(printf '7%02d%03d03' "$door" "$n")" 0021100)
     cat <<UI
 form F_ExpedicaoNovoDetalhe
-  note load list $r of door $door: three boxes read
-  wait-until rbEmbarqueLeitor Checked true 0
-  device leitor "$b1\r\n"
-  wait-until DBText6 Caption 20,500
-  device leitor "${b2:0:20}"
-  device leitor "${b2:20}\r\n"
-  wait-until DBText6 Caption 40,300
-  device leitor "$b3\r\n"
-  wait-until DBText6 Caption 61,400
+$(if ((shared)); then
+  echo "  note load list $r of door $door: the pair's six boxes booked"
+  echo "  wait-until rbEmbarqueLeitor Checked true 0"
+  echo "  wait-until DBText6 Caption $total 0"
+else
+  echo "  note load list $r of door $door: three boxes read"
+  echo "  wait-until rbEmbarqueLeitor Checked true 0"
+  echo "  device leitor \"$b1\\r\\n\""
+  echo "  wait-until DBText6 Caption 20,500"
+  echo "  device leitor \"${b2:0:20}\""
+  echo "  device leitor \"${b2:20}\\r\\n\""
+  echo "  wait-until DBText6 Caption 40,300"
+  echo "  device leitor \"$b3\\r\\n\""
+  echo "  wait-until DBText6 Caption $total"
+fi)
   click B_Encerra
   click B_Sair
 end
@@ -165,9 +174,9 @@ form F_ExpedicaoNovoDetalhe
   wait-until B_Processo Caption E&xpedir 0
   device leitor "$b3\r\n"
   wait-until B_Processo Caption E&stornar
-  wait-until DBText6 Caption 40,300
+  wait-until DBText6 Caption $less
   device leitor "$b3\r\n"
-  wait-until DBText6 Caption 61,400
+  wait-until DBText6 Caption $total
   click B_Encerra
   click B_Sair
 end
@@ -185,5 +194,46 @@ form F_ExpedicaoNovoRomaneioDetalhe
 end
 UI
     fi
+  done
+}
+
+# The booking round of a door that shares its pair's load lists: for each of the pair's
+# load lists (those of door OWNER, in the list window's order) the door's own three boxes
+# read while the other door reads its own to the same order item; nothing is closed.
+# Usage (sourced): shipping_booking OWNER DOOR LOADS > FILE
+shipping_booking() {
+  local owner=$1 door=$2 loads=$3 n r day b1 b2 b3
+  day=$(date -d "-$((30 + owner)) days" +%d/%m/%Y)
+  echo "# Door $door: its boxes for the $loads load lists of door $owner, booked beside door $owner's."
+  echo "form F_ExpedicaoNovo"
+  echo "  type data_inicial $day"
+  echo "  type data_final $day"
+  echo "  check cbConcluido"
+  echo "  wait-until DBGrid1 RecordCount $loads 0"
+  for ((n = loads; n >= 1; n--)); do
+    echo "  pick-row DBGrid1 $((loads - n))"
+    echo "  click b_contar"
+  done
+  echo "  close"
+  echo "end"
+  for ((n = loads; n >= 1; n--)); do
+    r=$((5000 + 100 * owner + n))
+    b1=$(_door_label "$(printf '7%02d%03d01' "$door" "$n")" 0020500)
+    b2=$(_door_label "$(printf '7%02d%03d02' "$door" "$n")" 0019800)
+    b3=$(_door_label "$(printf '7%02d%03d03' "$door" "$n")" 0021100)
+    cat <<UI
+form F_ExpedicaoNovoDetalhe
+  note load list $r: door $door's three boxes (the counter counts this door's own)
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor "$b1\r\n"
+  wait-until txtContador Caption 000001
+  device leitor "${b2:0:20}"
+  device leitor "${b2:20}\r\n"
+  wait-until txtContador Caption 000002
+  device leitor "$b3\r\n"
+  wait-until txtContador Caption 000003
+  click B_Sair
+end
+UI
   done
 }
