@@ -23,7 +23,7 @@ CREATE TEMP VIEW documento AS
 CREATE TEMP TABLE verificacao (ordem serial, descricao text, falhas bigint);
 INSERT INTO verificacao (descricao, falhas)
 SELECT 'every door closed each of its load lists, sealed, its start and end logged once',
-       abs((SELECT count(*) FROM carga) - :doors * :loads / (1 + :shared))
+       abs((SELECT count(*) FROM carga) - :loads * (:doors - :shared * div(:doors, 2)))
        + (SELECT count(*) FROM carga c
            WHERE c.numero_lacre IS DISTINCT FROM 'L-' || c.sequencial_romaneio
               OR (SELECT count(*) FILTER (WHERE g.data_termino IS NOT NULL) FROM morvo_ven.romaneio_log g
