@@ -6,6 +6,7 @@
 
 #include "core/U_Morvo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/keys.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_Login_Aprovacao.h"
@@ -215,6 +216,35 @@ TEST_F(Fechamento, WithoutTheIntegrationAClosedListLeavesTheListAtOnce) {
   ASSERT_EQ(servidor.Requests().size(), 1u);
   EXPECT_NE(servidor.Requests()[0].body.find(R"("operacao":"insert","id_integracao":102)"), std::string::npos);
   EXPECT_EQ(F_ExpedicaoNovoRomaneioDetalhe, nullptr);
+  driver->Finish();
+}
+
+// Two stations closing one load list: the other one sealed it after this
+// station read the list. This station's header save finds the seal changed:
+// it writes nothing, posts nothing, and says so; the other's seal stays.
+TEST_F(Fechamento, AListSealedMeanwhileAtAnotherStationIsNeitherSealedNorPostedAgain) {
+  Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 10211");
+  ComWebhook();
+  TF_ExpedicaoNovo* f = JanelaComConcluidos();
+  VaiPara(f, 102);
+  Exec("UPDATE morvo_ven.romaneio SET numero_lacre = 'L-400' WHERE sequencial_romaneio = 102");
+  Aprova();
+  driver->OnForm("F_ExpedicaoNovoRomaneioDetalhe", [](ui::Operator& op) {
+    op.Type("DBEdit6", "L-500");
+    op.Type("DBEdit2", "1");
+    op.Click("B_Grava");
+    op.Click("B_Sair");
+  });
+  std::string erro;
+  driver->OnForm("F_Erro", [&erro](ui::Operator& op) {
+    erro = op.Find<ui::Memo>("Memo1").Text();
+    op.CloseWindow();
+  });
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Dados alterados. Deseja gravar o registro?", ui::mrNo);
+  f->b_fechamento->Click();
+  EXPECT_EQ(erro, "Update failed");
+  EXPECT_EQ(Lacre(102), "L-400");
+  EXPECT_EQ(servidor.Requests().size(), 0u);
   driver->Finish();
 }
 
