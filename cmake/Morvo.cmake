@@ -144,7 +144,7 @@ endfunction()
 # sanitizers takes about a tenth of a second of CPU to start and end, more than
 # most of its tests.
 function(morvo_gtest TARGET)
-  cmake_parse_arguments(G "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(G "" "SHARDS;COST" "ENVIRONMENT" ${ARGN})
   if(NOT G_SHARDS)
     set(G_SHARDS 1)
   endif()
@@ -158,6 +158,9 @@ function(morvo_gtest TARGET)
     set(_env ${G_ENVIRONMENT} GTEST_TOTAL_SHARDS=${G_SHARDS} GTEST_SHARD_INDEX=${_i})
     add_test(NAME ${TARGET}.${_i} COMMAND ${TARGET})
     set_tests_properties(${TARGET}.${_i} PROPERTIES ENVIRONMENT "${_env}")
+    if(G_COST)
+      set_tests_properties(${TARGET}.${_i} PROPERTIES COST ${G_COST})
+    endif()
   endforeach()
 endfunction()
 
@@ -203,7 +206,11 @@ function(morvo_module NAME)
     morvo_pch(${NAME}_test test)
     morvo_unity(${NAME}_test)
     _morvo_shards(_tests _shards)
-    morvo_gtest(${NAME}_test SHARDS ${_shards} ENVIRONMENT MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+    # A fresh build folder has no timings yet: ctest starts the largest shards
+    # first when their cost is a guess from their files, a few seconds each.
+    list(LENGTH _tests _n)
+    math(EXPR _cost "${_n} * 4 / ${_shards}")
+    morvo_gtest(${NAME}_test SHARDS ${_shards} COST ${_cost} ENVIRONMENT MORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   endif()
 endfunction()
 

@@ -1,4 +1,6 @@
--- The shipping road's plant, on top of the station's test plant: load list
+-- The shipping road's plant, on top of the station's test plant and its
+-- slaughtered animal (shipping/testing/carcaca.h, whose side A is quartered
+-- here and whose store address is the line's): load list
 -- 900 released for shipping with two orders. Order A (9001) takes stock boxes
 -- of Picanha read by their 40-character labels; order B (9002) takes a
 -- hanging-line product weighed at the station and a carcass side quartered
@@ -75,8 +77,8 @@ INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao,
 UPDATE morvo_ven.linha_produto SET origem = 'T';
 
 -- Scale mode: the station's serial scale is a generic one (STX, "E" when stable, seven
--- digits of grams, ETX; three equal stable frames confirm a weighing); production
--- movements, the line's store address, eight-digit box numbers; the station's own
+-- digits of grams, ETX; a stable frame after an empty platform is a weighing);
+-- production movements, eight-digit box numbers; the station's own
 -- barcode (box 8, factory, product, net grams, decimals, production date, "00") and the
 -- export layout of the box label (the barcode between ^XA and ^XZ).
 UPDATE morvo_pcp.parametro_balanca_item
@@ -85,8 +87,6 @@ UPDATE morvo_pcp.parametro_balanca_item
        tamanho_string = 7, numero_decimais = 3, quantidade_verificacao_peso = 3, tamanho_buffer = 0
  WHERE id_parametro_balanca_item = 1;
 UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;
-INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, codigo_almoxarifado)
-  VALUES (1, 'A1', 'Rua A', 10);
 UPDATE morvo_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL, imprime_empresa = 0;
 UPDATE morvo_ven.produto SET codigo_barra = '000103', peso_bruto = 200 WHERE sequencial_produto = 103;
 INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao)
@@ -103,5 +103,19 @@ INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
                                         conteudo)
   VALUES (8011, 801, 1, 'F', NULL, 3, '^XA'), (8021, 802, 1, 'V', NULL, 40, 'CODIGO_BARRA'),
          (8031, 803, 1, 'F', NULL, 3, '^XZ');
-INSERT INTO morvo_mat.material (codigo_material, descricao, id_layout_exp) VALUES (80, 'Material', 80);
-UPDATE morvo_ven.produto SET codigo_material = 80 WHERE sequencial_produto = 103;
+UPDATE morvo_mat.material SET id_layout_exp = 80 WHERE codigo_material = 900;
+
+-- The carcass side of order B: the animal's side A of hind quarters (103),
+-- weighed at the slaughter and kept in the cold room, quartered at shipping
+-- on this traceability station. The side may hang, so the read-label switch
+-- starts unticked. Its code is read as the box number of a 16-character
+-- traceability label.
+UPDATE morvo_ven.produto SET permite_tendal = 1 WHERE sequencial_produto = 103;
+INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao)
+  VALUES (4, 16, 'Código de rastreabilidade');
+INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+                                                    coluna_relacionada, posicao, qtd_digitos)
+  VALUES (41, 4, 'NUMERO_CAIXA', 1, 16);
+INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa, codigo_empresa, sequencial_produto,
+                                    codigo_almoxarifado, peso, quantidade, expedido, liberado, data_producao)
+  VALUES (5100, 'R0000012345678A1', 1, 103, 10, 125, 1, 0, 1, current_date - 2);

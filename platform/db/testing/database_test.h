@@ -1,6 +1,9 @@
-// Test fixture for code that needs the real database: each test gets a
-// database of its own, cloned from morvo_template, reachable by a service
-// name of its own, and dropped when the test ends.
+// Test fixture for code that needs the real database: each test starts from
+// a database as morvo_template has it, reachable by a service name of its
+// own. The test process clones one database at its first test; when a test
+// ends, its sessions are ended and the tables and sequences it changed are
+// put back, and a test that changed the schema leaves its database dropped,
+// so the next one clones anew. The database is dropped when the process ends.
 //
 //   class MyTest : public db::testing::DatabaseTest {};
 //   TEST_F(MyTest, Something) {
@@ -18,9 +21,9 @@
 // project's services plus the test database), so code under test opens
 // sessions by server name as it would in production. PGSERVICEFILE is
 // process-wide: one test at a time per process, as gtest runs them.
-// Database names are unique per process and test, so ctest -j runs are safe;
-// SetUp also drops the databases of test processes that died before their
-// tear-down.
+// Database names are unique per process, so ctest -j runs are safe; the
+// first SetUp also drops the databases of test processes that died before
+// dropping theirs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -87,11 +90,9 @@ class DatabaseTest : public ::testing::Test {
   std::map<std::string, std::string> users_;
   std::string role_password_;
   std::string database_;
-  std::string temp_dir_;
   std::string service_file_;
   std::string old_service_file_;
   bool had_service_file_ = false;
-  Handle maintenance_;
   std::unique_ptr<Session> admin_;
   std::unique_ptr<Session> host_;
 };
