@@ -297,8 +297,9 @@ TEST_F(Fechamento, AClosingReversedMeanwhileAtAnotherStationIsNeitherReversedNor
       travada = true;
       // Held until this station's reversal waits on the row (bounded: without the lock
       // it posts first and waits only at its own update).
-      const std::string espera = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid <> " +
-                                 std::to_string(PQbackendPID(outra->Handle()));
+      // Sessions blocked by this one (pg_locks is the whole cluster's: other test processes).
+      const std::string espera = "SELECT count(*) FROM pg_stat_activity WHERE " +
+                                 std::to_string(PQbackendPID(outra->Handle())) + " = ANY (pg_blocking_pids(pid))";
       const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       while (Scalar(espera) == "0" && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
       outra->Commit();
