@@ -5,6 +5,11 @@
 CREATE OR REPLACE FUNCTION morvo_ven.pkg_item_pedido_lote__atualiza_item_pedido(p_item double precision, p_marca double precision DEFAULT 0)
 RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
+  -- The item's row first, in a statement of its own: a station booking to the same item
+  -- waits here, and the sums below (a new statement, a new snapshot) then count its lots.
+  -- NO KEY: each booking's own lot already holds a key-share lock on the row (its foreign
+  -- key), which a plain FOR UPDATE would wait on, two stations then waiting on each other.
+  PERFORM 1 FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = p_item FOR NO KEY UPDATE;
   UPDATE morvo_ven.item_pedido i
      SET quantidade_expedido = coalesce((SELECT sum(l.quantidade) FROM morvo_ven.item_pedido_lote l
                                           WHERE l.sequencial_item_pedido = i.sequencial_item_pedido), 0),

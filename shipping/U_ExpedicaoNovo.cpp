@@ -231,6 +231,9 @@ TF_ExpedicaoNovo::TF_ExpedicaoNovo(ui::Component* owner)
   m.Add("  SELO_FISCAL_SERIE = :SELO_FISCAL_SERIE, LACRE_NAVIO = :LACRE_NAVIO, LACRE_INSPECAO = :LACRE_INSPECAO,");
   m.Add("  CODIGO_MODALIDADE_FRETE = :CODIGO_MODALIDADE_FRETE");
   m.Add(" WHERE SEQUENCIAL_ROMANEIO = :OLD_SEQUENCIAL_ROMANEIO");
+  // Only over the seal this station read: a list another station sealed (closed) in the
+  // meantime touches no row, and the save fails with nothing written and nothing posted.
+  m.Add("   AND NVL(NUMERO_LACRE, ' ') = NVL(:OLD_NUMERO_LACRE, ' ')");
   // A load list is never deleted from here: only its old seal goes back.
   Upd_Romaneio.DeleteSQL().Add("UPDATE MORVO_VEN.ROMANEIO SET NUMERO_LACRE = :OLD_NUMERO_LACRE");
   Upd_Romaneio.DeleteSQL().Add(" WHERE SEQUENCIAL_ROMANEIO = :OLD_SEQUENCIAL_ROMANEIO");

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/U_Morvo.h"
@@ -99,6 +103,103 @@ TEST_F(Reserva, TheBlockBooksClosesAndCommitsAsItsFlagsSay) {
     ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
     F_ExpedicaoNovoDetalhe = nullptr;
   }
+}
+
+// Two stations booking boxes to one order item at once: the second waits on
+// the first's item row and then counts the first's lot too, so the item's
+// shipped totals stay the sums of its lots.
+TEST_F(Reserva, TwoStationsBookingOneItemAtOnceKeepItsTotalsTheSumsOfItsLots) {
+  auto a = Connect(), b = Connect();
+  auto reserva = [](db::Session& s, int id, const char* caixa, const char* peso) {
+    s.Execute(std::string("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, "
+                          "QUANTIDADE, NUMERO_CAIXA) VALUES (") +
+              std::to_string(id) + ", 70011, " + peso + ", 1, '" + caixa + "')");
+    s.Execute("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE__ATUALIZA_ITEM_PEDIDO(70011, 1) FROM DUAL");
+  };
+  a->StartTransaction();
+  reserva(*a, 901, "00000000001", "20.5");
+  b->StartTransaction();
+  std::string falha;
+  std::thread segunda([&] {
+    try {
+      reserva(*b, 902, "00000000002", "19.8");
+    } catch (const std::exception& e) {
+      falha = e.what();
+    }
+  });
+  // The second station's recount is held on the first's item row.
+  const std::string espera = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid = " +
+                             std::to_string(PQbackendPID(b->Handle()));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Scalar(espera) == "0" && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+  const bool esperou = Scalar(espera) != "0";
+  a->Commit();
+  segunda.join();
+  ASSERT_TRUE(esperou) << "the second booking did not wait on the first";
+  ASSERT_EQ(falha, "");
+  b->Commit();
+  EXPECT_EQ(Scalar("SELECT quantidade_expedido || ' ' || quantidade_peso FROM morvo_ven.item_pedido "
+                   "WHERE sequencial_item_pedido = 70011"),
+            Scalar("SELECT sum(quantidade) || ' ' || sum(peso) FROM morvo_ven.item_pedido_lote "
+                   "WHERE sequencial_item_pedido = 70011"));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido_lote WHERE sequencial_item_pedido = 70011"), "2");
+}
+
+// Both stations' lots written before either recounts: each insert holds a
+// key-share lock on the item row (its foreign key), so the recount's own lock
+// on the row must not wait on those, or the two wait on each other.
+TEST_F(Reserva, TwoStationsWhoseLotsAreBothWrittenBeforeTheRecountDoNotDeadlock) {
+  auto a = Connect(), b = Connect();
+  auto lote = [](db::Session& s, int id, const char* caixa, const char* peso) {
+    s.Execute(std::string("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, "
+                          "QUANTIDADE, NUMERO_CAIXA) VALUES (") +
+              std::to_string(id) + ", 70011, " + peso + ", 1, '" + caixa + "')");
+  };
+  auto recontagem = [](db::Session& s, std::string& falha, std::atomic<bool>& fim) {
+    try {
+      s.Execute("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE__ATUALIZA_ITEM_PEDIDO(70011, 1) FROM DUAL");
+    } catch (const std::exception& e) {
+      falha = e.what();
+    }
+    fim = true;
+  };
+  a->StartTransaction();
+  lote(*a, 901, "00000000001", "20.5");
+  b->StartTransaction();
+  lote(*b, 902, "00000000002", "19.8");
+  auto esperando = [this](db::Session& s) {
+    return Scalar("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid = " +
+                  std::to_string(PQbackendPID(s.Handle()))) != "0";
+  };
+  auto ate = [](const std::function<bool()>& pronto) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pronto() && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+  };
+  std::string falha_a, falha_b;
+  std::atomic<bool> fim_a{false}, fim_b{false};
+  std::thread primeira([&] { recontagem(*a, falha_a, fim_a); });
+  ate([&] { return fim_a.load() || esperando(*a); });
+  std::thread segunda([&] { recontagem(*b, falha_b, fim_b); });
+  // The second is held on the first's recount until the first commits.
+  ate([&] { return fim_b.load() || esperando(*b); });
+  ate([&] { return fim_a.load(); });
+  if (falha_a.empty()) {
+    a->Commit();
+  } else {
+    a->Rollback();
+  }
+  primeira.join();
+  segunda.join();
+  EXPECT_EQ(falha_a, "");
+  EXPECT_EQ(falha_b, "");
+  if (falha_b.empty()) {
+    b->Commit();
+  } else {
+    b->Rollback();
+  }
+  EXPECT_EQ(Scalar("SELECT quantidade_expedido || ' ' || quantidade_peso FROM morvo_ven.item_pedido "
+                   "WHERE sequencial_item_pedido = 70011"),
+            "2.000 40.300");
 }
 
 TEST_F(Reserva, AStockLotCountingPiecesBooksTheirNumberAndOneWithoutAndTheReadsWithNoLot) {

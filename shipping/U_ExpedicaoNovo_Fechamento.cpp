@@ -264,6 +264,20 @@ void TF_ExpedicaoNovo::EstornaFechamento(double romaneio) {
   data::Database* db = Q_TransacaoWebHooks.GetDatabase();
   if (!db->InTransaction()) db->StartTransaction();
   try {
+    // The load list's row first: a second station reversing the same closing waits here,
+    // and finds the seal gone, so nothing is reversed or posted twice.
+    {
+      data::Query trava(core::Databases());
+      NaBase(trava);
+      trava.SQL().Add("SELECT /*PRG #7842*/ R.NUMERO_LACRE FROM MORVO_VEN.ROMANEIO R");
+      trava.SQL().Add(" WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO FOR UPDATE");
+      trava.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(romaneio);
+      trava.Open();
+      if (trava.IsEmpty() || trava.FieldByName("NUMERO_LACRE").IsNull()) {
+        if (db->InTransaction()) db->Rollback();
+        return;
+      }
+    }
     if (!pesagem.IsNull())
       Executa({"UPDATE MORVO_PEC.PESAGEM SET PESO_BRUTO = 0, DATA_PESO_BRUTO = NULL, PESO_LIQUIDO = 0,",
                "       PESO_BRUTO_CONFERENCIA = 0, DATA_CONFERENCIA_BRUTO = NULL, USUARIO_CONFERENCIA_BRUTO = NULL",

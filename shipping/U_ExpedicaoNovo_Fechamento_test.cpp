@@ -2,10 +2,16 @@
 // closing, on the demo load lists with the dialogs answered by script.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "core/U_Morvo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/keys.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_Login_Aprovacao.h"
@@ -218,6 +224,35 @@ TEST_F(Fechamento, WithoutTheIntegrationAClosedListLeavesTheListAtOnce) {
   driver->Finish();
 }
 
+// Two stations closing one load list: the other one sealed it after this
+// station read the list. This station's header save finds the seal changed:
+// it writes nothing, posts nothing, and says so; the other's seal stays.
+TEST_F(Fechamento, AListSealedMeanwhileAtAnotherStationIsNeitherSealedNorPostedAgain) {
+  Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 10211");
+  ComWebhook();
+  TF_ExpedicaoNovo* f = JanelaComConcluidos();
+  VaiPara(f, 102);
+  Exec("UPDATE morvo_ven.romaneio SET numero_lacre = 'L-400' WHERE sequencial_romaneio = 102");
+  Aprova();
+  driver->OnForm("F_ExpedicaoNovoRomaneioDetalhe", [](ui::Operator& op) {
+    op.Type("DBEdit6", "L-500");
+    op.Type("DBEdit2", "1");
+    op.Click("B_Grava");
+    op.Click("B_Sair");
+  });
+  std::string erro;
+  driver->OnForm("F_Erro", [&erro](ui::Operator& op) {
+    erro = op.Find<ui::Memo>("Memo1").Text();
+    op.CloseWindow();
+  });
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Dados alterados. Deseja gravar o registro?", ui::mrNo);
+  f->b_fechamento->Click();
+  EXPECT_EQ(erro, "Update failed");
+  EXPECT_EQ(Lacre(102), "L-400");
+  EXPECT_EQ(servidor.Requests().size(), 0u);
+  driver->Finish();
+}
+
 TEST_F(Fechamento, TheIntegrationTakesTheClosingOrItsRefusalOpensTheListAgain) {
   Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 10211");
   ComIntegracao();
@@ -243,6 +278,52 @@ TEST_F(Fechamento, TheIntegrationTakesTheClosingOrItsRefusalOpensTheListAgain) {
   EXPECT_EQ(Integracoes(), "ROMANEIO/102/I, RECLASSIFICACAO:EX/102/I");
   EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 102);
   EXPECT_FALSE(f->Q_Romaneio.UpdatesPending());
+  driver->Finish();
+}
+
+// Two stations reversing one closing: the other station has cleared the seal
+// and holds the load list, not yet committed. This station's reversal waits
+// for it and then finds nothing to reverse: no second "delete", the weighing
+// and the log as the other left them.
+TEST_F(Fechamento, AClosingReversedMeanwhileAtAnotherStationIsNeitherReversedNorPostedAgain) {
+  ComWebhook();
+  auto outra = Connect();
+  std::atomic<bool> travada{false};
+  std::string falha;
+  std::thread estacao([&] {
+    try {
+      outra->StartTransaction();
+      outra->Execute("UPDATE MORVO_VEN.ROMANEIO SET NUMERO_LACRE = NULL WHERE SEQUENCIAL_ROMANEIO = 103");
+      travada = true;
+      // Held until this station's reversal waits on the row (bounded: without the lock
+      // it posts first and waits only at its own update).
+      // Sessions blocked by this one (pg_locks is the whole cluster's: other test processes).
+      const std::string espera = "SELECT count(*) FROM pg_stat_activity WHERE " +
+                                 std::to_string(PQbackendPID(outra->Handle())) + " = ANY (pg_blocking_pids(pid))";
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (Scalar(espera) == "0" && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+      outra->Commit();
+    } catch (const std::exception& e) {
+      falha = e.what();
+      travada = true;
+    }
+  });
+  while (!travada) std::this_thread::yield();
+  TF_ExpedicaoNovo* f = Janela();
+  Aprova();
+  EscolheNaPesquisa();
+  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
+  driver->ExpectMessage(MsgDlgType::Confirmation,
+                        "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do Romaneio "
+                        "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
+                        ui::mrYes);
+  f->B_EstornarFechamento->Click();
+  estacao.join();
+  EXPECT_EQ(falha, "");
+  EXPECT_EQ(servidor.Requests().size(), 0u);
+  EXPECT_EQ(Lacre(103), "-");
+  EXPECT_NE(Pesagem(501), "0.000/0.000/true");
+  EXPECT_EQ(Log(103), "true/MORVO_TESTE false/-");
   driver->Finish();
 }
 

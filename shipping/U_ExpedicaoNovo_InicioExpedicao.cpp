@@ -216,17 +216,34 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
   F_ExpedicaoNovoDetalhe = ui::Create<TF_ExpedicaoNovoDetalhe>(&core::App());
   F_ExpedicaoNovoDetalhe->Caption = "Detalhes da Expedição";
   F_ExpedicaoNovoDetalhe->Estorno = false;
-  Q_RomaneioLog.Close();
-  Q_RomaneioLog.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
-  Q_RomaneioLog.Open();
-  if (Q_RomaneioLog.IsEmpty()) {
-    data::Query log(core::Databases());
-    log.SetDatabaseName(core::kDataBase);
-    log.SQL().Add("INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, USUARIO_INICIO)");
-    log.SQL().Add(" VALUES (MORVO_VEN.SQ_ROMANEIO_LOG.NEXTVAL, :SEQUENCIAL_ROMANEIO, SYSDATE, USER)");
-    log.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
-    log.ExecSQL();
+  // The start's log row, once per load list: with the load list's row locked, a second
+  // station starting it at the same time waits and then finds the first one's row.
+  data::Database& base = core::Databases().Get(core::kDataBase);
+  const bool transacao_propria = !base.InTransaction();
+  if (transacao_propria) base.StartTransaction();
+  try {
+    data::Query trava(core::Databases());
+    trava.SetDatabaseName(core::kDataBase);
+    trava.SQL().Add("SELECT /*PRG #7842*/ R.SEQUENCIAL_ROMANEIO FROM MORVO_VEN.ROMANEIO R");
+    trava.SQL().Add(" WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO FOR UPDATE");
+    trava.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
+    trava.Open();
+    Q_RomaneioLog.Close();
+    Q_RomaneioLog.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
+    Q_RomaneioLog.Open();
+    if (Q_RomaneioLog.IsEmpty()) {
+      data::Query log(core::Databases());
+      log.SetDatabaseName(core::kDataBase);
+      log.SQL().Add("INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, USUARIO_INICIO)");
+      log.SQL().Add(" VALUES (MORVO_VEN.SQ_ROMANEIO_LOG.NEXTVAL, :SEQUENCIAL_ROMANEIO, SYSDATE, USER)");
+      log.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(numero);
+      log.ExecSQL();
+    }
+    Q_RomaneioLog.Close();
+    if (transacao_propria) base.Commit();
+  } catch (...) {
+    if (transacao_propria && base.InTransaction()) base.Rollback();
+    throw;
   }
-  Q_RomaneioLog.Close();
   F_ExpedicaoNovoDetalhe->ShowModal();
 }

@@ -69,3 +69,171 @@ end
 UI
   done
 }
+
+# A box label as a shipping door's reader sends it: box (8), company (3), EAN of the
+# demo's product 301, weight (7, 3 decimals), the decimals digit, the date and "01".
+_door_label() { printf '%s0017891234000301%s324121901' "$1" "$2"; }
+
+# The window script of one shipping door, played over its :loads load lists in one run
+# of the host (the demo's road, scripts/demo-roads/shipping.ui, in a loop): each load
+# list's three boxes read at the door, its item closed by the supervisor, its closing
+# ("Fechamento") with the seal; every REVERSE-th load list's closing is then reversed
+# ("Estornar Fechamento"), the station's reversal mode takes its last box off, the box
+# is read again, and the load list is closed again. The list window shows only the
+# door's own day, so its first row is always the door's next load list (the highest).
+# With SHARED 1 the boxes were booked before by both doors of the pair (shipping_booking):
+# the door finds the item's six boxes, and closes.
+# Usage (sourced): shipping_road DOOR LOADS REVERSE PASSWORD [SHARED] > FILE
+shipping_road() {
+  local door=$1 loads=$2 reverse=$3 senha=$4 shared=${5:-0} n r day b1 b2 b3 total=61,400 less=40,300
+  day=$(date -d "-$((30 + door)) days" +%d/%m/%Y)
+  local verifica="form F_Verifica_Senha
+  type Usuario MORVO_DEMO
+  type Senha $senha
+  click B_OK
+end"
+  local aprova="form F_Login_Aprovacao
+  type Senha $senha
+  key Enter
+end"
+  ((shared)) && total=122,800 less=101,700
+  echo "# Door $door: $loads load lists, played one after the other (the highest first)."
+  echo "form F_ExpedicaoNovo"
+  echo "  type data_inicial $day"
+  echo "  type data_final $day"
+  echo "  check cbConcluido"
+  for ((n = loads; n >= 1; n--)); do
+    r=$((5000 + 100 * door + n))
+    echo "  note load list $r"
+    echo "  wait-until DBGrid1 RecordCount $n 0"
+    echo "  pick-row DBGrid1 0"
+    echo "  click b_contar"
+    echo "  pick-row DBGrid1 0"
+    echo "  wait-until B_EncerrarRomaneio Caption \"Desfazer Encerramento\" 0"
+    echo "  click b_fechamento"
+    if ((reverse > 0 && n % reverse == 0)); then
+      echo "  note its closing reversed, a box taken off and read again, and closed again"
+      echo "  click B_EstornarFechamento"
+      echo "  message yes confirmation \"Deseja estornar o fechamento do Romaneio Selecionado? \""
+      echo "  wait-until DBGrid1 RecordCount $n 0"
+      echo "  pick-row DBGrid1 0"
+      echo "  click b_contar"
+      echo "  pick-row DBGrid1 0"
+      echo "  wait-until B_EncerrarRomaneio Caption \"Desfazer Encerramento\" 0"
+      echo "  click b_fechamento"
+    fi
+  done
+  echo "  wait-until DBGrid1 RecordCount 0 0"
+  echo "  close"
+  echo "end"
+  for ((n = loads; n >= 1; n--)); do
+    r=$((5000 + 100 * door + n))
+    b1=$(_door_label "$(printf '7%02d%03d01' "$door" "$n")" 0020500)
+    b2=$(_door_label "$(printf '7%02d%03d02' "$door" "$n")" 0019800)
+    b3=$(_door_label "$(printf '7%02d%03d03' "$door" "$n")" 0021100)
+    cat <<UI
+form F_ExpedicaoNovoDetalhe
+$(if ((shared)); then
+  echo "  note load list $r of door $door: the pair's six boxes booked"
+  echo "  wait-until rbEmbarqueLeitor Checked true 0"
+  echo "  wait-until DBText6 Caption $total 0"
+else
+  echo "  note load list $r of door $door: three boxes read"
+  echo "  wait-until rbEmbarqueLeitor Checked true 0"
+  echo "  device leitor \"$b1\\r\\n\""
+  echo "  wait-until DBText6 Caption 20,500"
+  echo "  device leitor \"${b2:0:20}\""
+  echo "  device leitor \"${b2:20}\\r\\n\""
+  echo "  wait-until DBText6 Caption 40,300"
+  echo "  device leitor \"$b3\\r\\n\""
+  echo "  wait-until DBText6 Caption $total"
+fi)
+  click B_Encerra
+  click B_Sair
+end
+$verifica
+$aprova
+form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-$r
+  type DBEdit2 1
+  click B_Grava
+end
+UI
+    if ((reverse > 0 && n % reverse == 0)); then
+      cat <<UI
+$aprova
+form F_PesquisaGlobal2
+  type Word_Search $r
+  click B_Pesquisa
+  click B_OK
+end
+form F_ExpedicaoNovoDetalhe
+  note load list $r reopened: its last box taken off, read again, the item closed again
+  click B_Processo
+  message yes warning "Deseja realmente passar para o modo \"ESTORNO\" ?"
+  wait-until B_Processo Caption E&xpedir 0
+  device leitor "$b3\r\n"
+  wait-until B_Processo Caption E&stornar
+  wait-until DBText6 Caption $less
+  device leitor "$b3\r\n"
+  wait-until DBText6 Caption $total
+  click B_Encerra
+  click B_Sair
+end
+$verifica
+form F_ExpedicaoNovoDetalheQtdeEstorno
+  type edtQuantidadeEstorno 1
+  click SpeedButton2
+end
+$verifica
+$aprova
+form F_ExpedicaoNovoRomaneioDetalhe
+  type DBEdit6 L-$r
+  type DBEdit2 1
+  click B_Grava
+end
+UI
+    fi
+  done
+}
+
+# The booking round of a door that shares its pair's load lists: for each of the pair's
+# load lists (those of door OWNER, in the list window's order) the door's own three boxes
+# read while the other door reads its own to the same order item; nothing is closed.
+# Usage (sourced): shipping_booking OWNER DOOR LOADS > FILE
+shipping_booking() {
+  local owner=$1 door=$2 loads=$3 n r day b1 b2 b3
+  day=$(date -d "-$((30 + owner)) days" +%d/%m/%Y)
+  echo "# Door $door: its boxes for the $loads load lists of door $owner, booked beside door $owner's."
+  echo "form F_ExpedicaoNovo"
+  echo "  type data_inicial $day"
+  echo "  type data_final $day"
+  echo "  check cbConcluido"
+  echo "  wait-until DBGrid1 RecordCount $loads 0"
+  for ((n = loads; n >= 1; n--)); do
+    echo "  pick-row DBGrid1 $((loads - n))"
+    echo "  click b_contar"
+  done
+  echo "  close"
+  echo "end"
+  for ((n = loads; n >= 1; n--)); do
+    r=$((5000 + 100 * owner + n))
+    b1=$(_door_label "$(printf '7%02d%03d01' "$door" "$n")" 0020500)
+    b2=$(_door_label "$(printf '7%02d%03d02' "$door" "$n")" 0019800)
+    b3=$(_door_label "$(printf '7%02d%03d03' "$door" "$n")" 0021100)
+    cat <<UI
+form F_ExpedicaoNovoDetalhe
+  note load list $r: door $door's three boxes (the counter counts this door's own)
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor "$b1\r\n"
+  wait-until txtContador Caption 000001
+  device leitor "${b2:0:20}"
+  device leitor "${b2:20}\r\n"
+  wait-until txtContador Caption 000002
+  device leitor "$b3\r\n"
+  wait-until txtContador Caption 000003
+  click B_Sair
+end
+UI
+  done
+}
