@@ -46,10 +46,10 @@ const std::vector<RecusaPesagem>& RecusasConfirma() {
   return tabela;
 }
 
-const RecusaPesagem& RecusaDe(RecusaConfirma recusa) { return RecusasConfirma().at(static_cast<size_t>(recusa)); }
+const RecusaPesagem& Recusa(RecusaConfirma recusa) { return RecusasConfirma().at(static_cast<size_t>(recusa)); }
 
 std::string MensagemRecusa(RecusaConfirma recusa, std::string_view layout) {
-  const RecusaPesagem& r = RecusaDe(recusa);
+  const RecusaPesagem& r = Recusa(recusa);
   if (recusa == RecusaConfirma::LayoutInativo) return "Layout (" + std::string(layout) + std::string(r.mensagem);
   return std::string(r.mensagem);
 }

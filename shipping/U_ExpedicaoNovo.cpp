@@ -1,4 +1,3 @@
-#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/C_EntryGrid2.h"
 
 ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;

@@ -1,4 +1,3 @@
-#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovoConsultaClienteSefaz.h"
 
 #include "core/U_Morvo.h"
@@ -10,6 +9,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoLogin.h"
 #include "shipping/U_SEFAZ.h"
 

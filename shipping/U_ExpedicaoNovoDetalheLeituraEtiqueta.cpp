@@ -1,7 +1,7 @@
-#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
 
 #include "forms/base/Bases5.h"
+#include "shipping/Auxiliares.h"
 
 ui::Ref<TF_ExpedicaoNovoDetalheLeituraEtiqueta> F_ExpedicaoNovoDetalheLeituraEtiqueta;
 

@@ -1,4 +1,3 @@
-#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovoImprimeEtiquetaCliente.h"
 
 #include "core/U_Morvo.h"
@@ -7,6 +6,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
 ui::Ref<TF_ExpedicaoNovoImprimeEtiquetaCliente> F_ExpedicaoNovoImprimeEtiquetaCliente;

@@ -1,4 +1,3 @@
-#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovoRomaneioDetalhe.h"
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/Webhooks_API_Expedicao.h"
 

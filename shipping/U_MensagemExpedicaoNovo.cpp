@@ -1,5 +1,3 @@
-#include "shipping/Auxiliares.h"
-#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 
 #include <cmath>
@@ -17,6 +15,8 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/EtapasValidacao.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"

@@ -1,4 +1,3 @@
-#include "shipping/Auxiliares.h"
 #include "shipping/U_SEFAZ.h"
 
 #include <charconv>
@@ -15,6 +14,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_CEP.h"
 
 ui::Ref<TF_SEFAZ> F_SEFAZ;
