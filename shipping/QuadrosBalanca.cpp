@@ -12,7 +12,7 @@ namespace {
 
 // A weight text as a number divided by 10^decimais; nothing when it is no
 // number or the result is not finite.
-std::optional<double> Numero(std::string_view texto, int decimais) {
+std::optional<double> NumeroDoQuadro(std::string_view texto, int decimais) {
   double v = 0;
   if (!rtl::TryStrToFloat(texto, v)) return std::nullopt;
   v /= std::pow(10.0, decimais);
@@ -60,7 +60,7 @@ LeituraLider LeLider(const Quadro& q, std::string_view texto) {
   LeituraLider r;
   if (quadro.empty()) return r;
   const std::string peso = rtl::Trim(Copia(quadro, q.posicao_peso, q.tamanho));
-  r.peso = Numero(peso, 0);
+  r.peso = NumeroDoQuadro(peso, 0);
   r.estavel = r.peso && Copia(quadro, q.posicao_estavel, 1) == q.estavel;
   return r;
 }
@@ -72,14 +72,14 @@ LeituraToledo LeToledo(const Quadro& q, std::string_view texto) {
   LeituraToledo r;
   if (const size_t o = Pos(q.oscilacao, quadro)) {
     r.oscila = true;
-    r.peso_oscilacao = Numero(rtl::Trim(Copia(quadro, static_cast<long>(o) + 2, 6)), q.decimais);
+    r.peso_oscilacao = NumeroDoQuadro(rtl::Trim(Copia(quadro, static_cast<long>(o) + 2, 6)), q.decimais);
   }
   if (quadro.empty()) return r;
   r.quadro = true;
   if (const size_t e = Pos(q.estavel, quadro)) {
     const std::string s = Copia(quadro, static_cast<long>(e) + 2, 6);
     r.seis = s.size() == 6;
-    r.peso_estavel = Numero(rtl::Trim(s), q.decimais);
+    r.peso_estavel = NumeroDoQuadro(rtl::Trim(s), q.decimais);
   }
   return r;
 }
@@ -96,17 +96,17 @@ LeituraDigitron LeDigitron(const Quadro& q, std::string_view texto) {
   const std::string digitos = SomenteDigitos(bruto);
   if (Copia(quadro, q.posicao_estavel, 1) != q.estavel) {
     r.movendo = true;
-    r.peso_movendo = Numero(rtl::Trim(digitos), q.decimais);
+    r.peso_movendo = NumeroDoQuadro(rtl::Trim(digitos), q.decimais);
   }
   if (Pos(q.estavel, quadro) > 0) {
-    r.peso_estavel = Numero(digitos, q.decimais);
+    r.peso_estavel = NumeroDoQuadro(digitos, q.decimais);
     r.completo = !digitos.empty() && bruto.size() == static_cast<size_t>(std::max(q.tamanho, 0));
   }
   r.oscila = Pos(q.oscilacao, quadro) > 0;
   return r;
 }
 
-std::optional<double> PesoArquivo(std::string_view primeira_linha) { return Numero(Copia(primeira_linha, 4, 6), 1); }
+std::optional<double> PesoArquivo(std::string_view primeira_linha) { return NumeroDoQuadro(Copia(primeira_linha, 4, 6), 1); }
 
 bool EstavelEmDecimos(double a, double b) {
   auto cabe = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e14; };

@@ -32,7 +32,7 @@ Campo CriaCampo(ui::Form* form, const char* rotulo, const char* nome, const char
   return {l, e};
 }
 
-void Coluna(ui::Form* form, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
+void ColunaDaGrade(ui::Form* form, ui::DBTableView* view, const char* campo, const char* titulo, int largura) {
   ui::AddReadOnlyColumn(form, view, std::string("cxGrid1DBTableView1") + campo, campo, titulo, largura);
 }
 
@@ -103,11 +103,11 @@ TF_CEP::TF_CEP(ui::Component* owner) : ui::Form(owner), Q_CEP(core::Databases())
   cxGrid1DBTableView1->Editing = false;
   cxGrid1->SetView(cxGrid1DBTableView1);
   cxGrid1DBTableView1->SetDataSource(&DS_CDS);
-  Coluna(this, cxGrid1DBTableView1, "Cep", "CEP", 70);
-  Coluna(this, cxGrid1DBTableView1, "Endereco", "Endereco", 250);
-  Coluna(this, cxGrid1DBTableView1, "Bairro", "Bairro", 120);
-  Coluna(this, cxGrid1DBTableView1, "Municipio", "Municipio", 120);
-  Coluna(this, cxGrid1DBTableView1, "Uf", "UF", 30);
+  ColunaDaGrade(this, cxGrid1DBTableView1, "Cep", "CEP", 70);
+  ColunaDaGrade(this, cxGrid1DBTableView1, "Endereco", "Endereco", 250);
+  ColunaDaGrade(this, cxGrid1DBTableView1, "Bairro", "Bairro", 120);
+  ColunaDaGrade(this, cxGrid1DBTableView1, "Municipio", "Municipio", 120);
+  ColunaDaGrade(this, cxGrid1DBTableView1, "Uf", "UF", 30);
 
   PopupMenu1 = ui::New<ui::PopupMenu>(this, "PopupMenu1");
   Pesquisar1 = CriaItem(this, PopupMenu1, "Pesquisar1", "&Localizar", ui::MakeShortCut(ui::VK_F3, 0));

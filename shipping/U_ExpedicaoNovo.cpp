@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/C_EntryGrid2.h"
 
 ui::Ref<TF_ExpedicaoNovo> F_ExpedicaoNovo;
@@ -32,7 +33,7 @@ ui::SpeedButton* Botao(TF_ExpedicaoNovo* f, std::string_view nome, std::string_v
 
 ui::MenuItem* Separador(TF_ExpedicaoNovo* f, std::string_view nome) { return CriaItem(f, f->PopupMenu3, nome, "-"); }
 
-void NaBase(data::Query& q) { q.SetDatabaseName(core::kDataBase); }
+using shipping::auxiliar::NaBase;
 
 ui::CheckBox* Situacao(TF_ExpedicaoNovo* f, ui::Panel* painel, std::string_view nome, std::string_view titulo,
                        ui::Color cor, bool marcado, int left) {

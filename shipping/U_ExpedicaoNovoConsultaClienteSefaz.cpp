@@ -9,6 +9,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoLogin.h"
 #include "shipping/U_SEFAZ.h"
 
@@ -29,17 +30,14 @@ constexpr const char* kHistoricoConsulta = "Consulta Automática Sefaz";
 constexpr const char* kHistoricoSemConsulta =
     "Não foi possível efetuar a consulta na Sefaz no momento da Expedição por problemas com conexão na Internet.";
 
-class NaBase : public data::Query {
- public:
-  NaBase() : data::Query(core::Databases()) { SetDatabaseName(core::kDataBase); }
-};
+using shipping::auxiliar::ConsultaNaBase;
 
 std::string ADireita(const std::string& texto, int largura) {
   const int n = static_cast<int>(rtl::Length(texto));
   return n >= largura ? texto : std::string(static_cast<size_t>(largura - n), ' ') + texto;
 }
 
-std::string Numero(double v) { return rtl::FloatToStr(v); }
+using shipping::auxiliar::TextoDoNumero;
 
 }  // namespace
 
@@ -110,7 +108,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(double r
   bloqueado = false;
   qtdeNaoConsultado = 0;
   erro_ = nullptr;
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("SELECT SUM(NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1)) CONSULTAR");
   q.SQL().Add("  FROM MORVO_VEN.PEDIDO P");
   q.SQL().Add("  LEFT OUTER JOIN MORVO_VEN.CATEGORIA_PEDIDO CP ON CP.ID_CATEGORIA_PEDIDO = P.ID_CATEGORIA_PEDIDO");
@@ -133,7 +131,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(double r
 void TF_ExpedicaoNovoConsultaClienteSefaz::executaConsultaSefaz() { ConsultaClientesRomaneio(romaneioConsulta); }
 
 bool TF_ExpedicaoNovoConsultaClienteSefaz::ClienteBloqueado(double codigo_cliente) {
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("SELECT TIPO FROM (SELECT H.TIPO FROM MORVO_FIN.HISTORICO_BLOQUEIO_CLIENTE H");
   q.SQL().Add("                   WHERE H.CODIGO_CLIENTE = :CODIGO_CLIENTE");
   q.SQL().Add("                   ORDER BY H.DATA DESC, H.ID_HISTORICO_BLOQUEIO DESC)");
@@ -146,7 +144,7 @@ bool TF_ExpedicaoNovoConsultaClienteSefaz::ClienteBloqueado(double codigo_client
 void TF_ExpedicaoNovoConsultaClienteSefaz::GravaOcorrencia(double codigo_cliente, const std::string& cgc,
                                                            const std::string& historico, const std::string& xml) {
   const double sequencial = ProximoValorSequencia("MORVO_FIN.SQ_OCORRENCIA_CLIENTE");
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("INSERT INTO MORVO_FIN.OCORRENCIA_CLIENTE");
   q.SQL().Add("  (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO,");
   q.SQL().Add("   DATA_CRIACAO, USUARIO, NOME_ARQUIVO, ARQUIVO)");
@@ -167,7 +165,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::GravaOcorrencia(double codigo_cliente
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::GravaBloqueio(double codigo_cliente) {
   const double id = ProximoValorSequencia("MORVO_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE");
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("INSERT INTO MORVO_FIN.HISTORICO_BLOQUEIO_CLIENTE");
   q.SQL().Add("  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)");
   q.SQL().Add("VALUES (:ID, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CODIGO_CLIENTE, USER, 7)");
@@ -178,7 +176,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::GravaBloqueio(double codigo_cliente) 
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::GravaSituacaoPedido(double sequencial_pedido, int tipo_consulta,
                                                                const std::string& situacao) {
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("UPDATE MORVO_VEN.PEDIDO");
   q.SQL().Add("   SET SITUACAO_SEFAZ_EXPEDICAO = DECODE(:TIPO, 1, :SITUACAO, SITUACAO_SEFAZ_EXPEDICAO),");
   q.SQL().Add("       SITUACAO_SEFAZ_REMESSA = DECODE(:TIPO, 2, :SITUACAO, SITUACAO_SEFAZ_REMESSA)");
@@ -198,7 +196,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaClientesRomaneio(double roman
     sMsg += (sMsg.empty() ? "" : "\r") + cliente;
   };
 
-  NaBase q;
+  ConsultaNaBase q;
   auto& s = q.SQL();
   s.Add("SELECT X.*, COUNT(*) OVER () TOTAL FROM (");
   s.Add("SELECT P.SEQUENCIAL_PEDIDO, 1 TIPO_CONSULTA, P.CODIGO_EMPRESA, C.CODIGO_CLIENTE, C.CGC, C.UF,");
@@ -231,7 +229,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaClientesRomaneio(double roman
     return;
   }
   barraProgressoConsulta->MaxValue = q.FieldByName("TOTAL").AsInteger();
-  lblConsultandoRomaneio->Caption = "Consultando o Romaneio... " + Numero(romaneio);
+  lblConsultandoRomaneio->Caption = "Consultando o Romaneio... " + TextoDoNumero(romaneio);
   redtResultado->AddLine(kBorda, ui::colors::Black);
   redtResultado->AddLine(kTitulos, ui::colors::Black);
   redtResultado->AddLine(kBorda, ui::colors::Black);
@@ -242,9 +240,9 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaClientesRomaneio(double roman
     const double pedido = q.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
     const int tipo = q.FieldByName("TIPO_CONSULTA").AsInteger();
     const double cliente = q.FieldByName("CODIGO_CLIENTE").AsFloat();
-    const std::string codigo = Numero(cliente);
+    const std::string codigo = TextoDoNumero(cliente);
     const std::string cgc = q.FieldByName("CGC").AsString();
-    const std::string inicio = "|" + ADireita(Numero(pedido), 8) + "|" + ADireita(codigo, 8) + "-" +
+    const std::string inicio = "|" + ADireita(TextoDoNumero(pedido), 8) + "|" + ADireita(codigo, 8) + "-" +
                                q.FieldByName("NOME_FANTAZIA").AsString() + "|";
 
     if (ClienteBloqueado(cliente)) {
@@ -301,7 +299,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaClientesRomaneio(double roman
 }
 
 bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta() {
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("SELECT F.LIBERA_PEDIDO_SEM_SINTEGRA FROM MORVO_RH.FUNCIONARIO F");
   q.SQL().Add(" WHERE F.USERNAME = :USERNAME");
   q.ParamByName("USERNAME").SetAsString(rtl::Trim(UsuarioAtual()));

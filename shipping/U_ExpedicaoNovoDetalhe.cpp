@@ -19,7 +19,7 @@ ConsultaEstacao::ConsultaEstacao(std::string_view nome) : data::Query(core::Data
 
 namespace {
 
-ui::SpeedButton* Botao(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, std::string_view titulo) {
+ui::SpeedButton* BotaoDaEstacao(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, std::string_view titulo) {
   ui::SpeedButton* b = CriaBotao(f, nome, f->ToolBar1, titulo, "");
   b->Font.Color = ui::colors::Navy;
   b->Font.Style = ui::FontStyle::Bold;
@@ -37,14 +37,14 @@ T* Em(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, ui::WinControl* pai, in
   return c;
 }
 
-ui::Label* Rotulo(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, ui::WinControl* pai, std::string_view texto,
+ui::Label* RotuloDaEstacao(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, ui::WinControl* pai, std::string_view texto,
                   int left, int top) {
   auto* l = Em<ui::Label>(f, nome, pai, left, top, 0, 13);
   l->Caption = std::string(texto);
   return l;
 }
 
-ui::DBText* Texto(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, ui::WinControl* pai, data::DataSource* fonte,
+ui::DBText* TextoDaEstacao(TF_ExpedicaoNovoDetalhe* f, std::string_view nome, ui::WinControl* pai, data::DataSource* fonte,
                   std::string_view campo, int left, int top) {
   auto* t = Em<ui::DBText>(f, nome, pai, left, top, 80, 17);
   t->SetDataSource(fonte);
@@ -80,20 +80,20 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   Height = 608;
 
   // Tool bar and its pop-up menu.
-  b_detalhe = Botao(this, "b_detalhe", "&Detalhes");
-  SpeedButton1 = Botao(this, "SpeedButton1", "&Informações");
-  b_impressora = Botao(this, "b_impressora", "I&mpressora");
-  B_EstoqueFisico = Botao(this, "B_EstoqueFisico", "Estoque &Físico");
-  B_Manual = Botao(this, "B_Manual", "&Manual");
+  b_detalhe = BotaoDaEstacao(this, "b_detalhe", "&Detalhes");
+  SpeedButton1 = BotaoDaEstacao(this, "SpeedButton1", "&Informações");
+  b_impressora = BotaoDaEstacao(this, "b_impressora", "I&mpressora");
+  B_EstoqueFisico = BotaoDaEstacao(this, "B_EstoqueFisico", "Estoque &Físico");
+  B_Manual = BotaoDaEstacao(this, "B_Manual", "&Manual");
   B_Manual->Enabled = false;
-  B_Encerra = Botao(this, "B_Encerra", "&Encerra Item");
-  B_Processo = Botao(this, "B_Processo", "E&stornar");
-  btnPalletsGanchos = Botao(this, "btnPalletsGanchos", "Pallet's / Ganchos");
-  btnEtiquetaCliente = Botao(this, "btnEtiquetaCliente", "E&tiqueta Cliente");
-  B_Porta_Balanca = Botao(this, "B_Porta_Balanca", "&Balança");
-  B_Porta = Botao(this, "B_Porta", "&Leitor");
-  B_Paralisacao = Botao(this, "B_Paralisacao", "&Paralização");
-  B_UltimaEtiqueta = Botao(this, "B_UltimaEtiqueta", "&Última Etiqueta");
+  B_Encerra = BotaoDaEstacao(this, "B_Encerra", "&Encerra Item");
+  B_Processo = BotaoDaEstacao(this, "B_Processo", "E&stornar");
+  btnPalletsGanchos = BotaoDaEstacao(this, "btnPalletsGanchos", "Pallet's / Ganchos");
+  btnEtiquetaCliente = BotaoDaEstacao(this, "btnEtiquetaCliente", "E&tiqueta Cliente");
+  B_Porta_Balanca = BotaoDaEstacao(this, "B_Porta_Balanca", "&Balança");
+  B_Porta = BotaoDaEstacao(this, "B_Porta", "&Leitor");
+  B_Paralisacao = BotaoDaEstacao(this, "B_Paralisacao", "&Paralização");
+  B_UltimaEtiqueta = BotaoDaEstacao(this, "B_UltimaEtiqueta", "&Última Etiqueta");
   Sair1->Caption = "&Sair";
   N1 = CriaItem(this, PopupMenu3, "N1", "-");
   Detalhes1 = CriaItem(this, PopupMenu3, "Detalhes1", "Detalhes");
@@ -113,27 +113,27 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   Panel1->Align = ui::Align::Top;
   Panel1->Height = 64;
   data::DataSource* romaneio = nullptr;  // the load-list window's, bound when the station is shown
-  DBText1 = Texto(this, "DBText1", Panel1, romaneio, "SEQUENCIAL_ROMANEIO", 8, 8);
-  DBText2 = Texto(this, "DBText2", Panel1, romaneio, "REGIAO_NOME", 96, 8);
-  DBText13 = Texto(this, "DBText13", Panel1, romaneio, "PLACA_VEICULO", 8, 32);
+  DBText1 = TextoDaEstacao(this, "DBText1", Panel1, romaneio, "SEQUENCIAL_ROMANEIO", 8, 8);
+  DBText2 = TextoDaEstacao(this, "DBText2", Panel1, romaneio, "REGIAO_NOME", 96, 8);
+  DBText13 = TextoDaEstacao(this, "DBText13", Panel1, romaneio, "PLACA_VEICULO", 8, 32);
   GroupBox1 = Em<ui::GroupBox>(this, "GroupBox1", Panel1, 200, 0, 260, 62);
   GroupBox1->Caption = "Pedido";
-  DBText3 = Texto(this, "DBText3", GroupBox1, &DS_Itens, "QUANTIDADE_GERAL_UNIDADE", 8, 16);
-  DBText4 = Texto(this, "DBText4", GroupBox1, &DS_Itens, "QUANTIDADE_GERAL_PESO", 8, 36);
-  DBText5 = Texto(this, "DBText5", GroupBox1, &DS_Itens, "TOTAL_PESADO_UND", 92, 16);
-  DBText6 = Texto(this, "DBText6", GroupBox1, &DS_Itens, "TOTAL_PESADO_PESO", 92, 36);
-  DBText7 = Texto(this, "DBText7", GroupBox1, &DS_Itens, "PESO_TOTAL_GERAL", 176, 36);
+  DBText3 = TextoDaEstacao(this, "DBText3", GroupBox1, &DS_Itens, "QUANTIDADE_GERAL_UNIDADE", 8, 16);
+  DBText4 = TextoDaEstacao(this, "DBText4", GroupBox1, &DS_Itens, "QUANTIDADE_GERAL_PESO", 8, 36);
+  DBText5 = TextoDaEstacao(this, "DBText5", GroupBox1, &DS_Itens, "TOTAL_PESADO_UND", 92, 16);
+  DBText6 = TextoDaEstacao(this, "DBText6", GroupBox1, &DS_Itens, "TOTAL_PESADO_PESO", 92, 36);
+  DBText7 = TextoDaEstacao(this, "DBText7", GroupBox1, &DS_Itens, "PESO_TOTAL_GERAL", 176, 36);
   GroupBox5 = Em<ui::GroupBox>(this, "GroupBox5", Panel1, 464, 0, 175, 62);
   GroupBox5->Caption = "Romaneio (total)";
-  DBText14 = Texto(this, "DBText14", GroupBox5, &DS_Totalizacao_Romaneio, "QUANTIDADE_TOTAL_ROMANEIO", 8, 16);
-  DBText15 = Texto(this, "DBText15", GroupBox5, &DS_Totalizacao_Romaneio, "PESO_LIQUIDO_TOTAL_ROMANEIO", 8, 36);
-  DBText16 = Texto(this, "DBText16", GroupBox5, &DS_Totalizacao_Romaneio, "PESO_BRUTO_TOTAL_ROMANEIO", 92, 36);
+  DBText14 = TextoDaEstacao(this, "DBText14", GroupBox5, &DS_Totalizacao_Romaneio, "QUANTIDADE_TOTAL_ROMANEIO", 8, 16);
+  DBText15 = TextoDaEstacao(this, "DBText15", GroupBox5, &DS_Totalizacao_Romaneio, "PESO_LIQUIDO_TOTAL_ROMANEIO", 8, 36);
+  DBText16 = TextoDaEstacao(this, "DBText16", GroupBox5, &DS_Totalizacao_Romaneio, "PESO_BRUTO_TOTAL_ROMANEIO", 92, 36);
   gbCapacidadeVeiculo = Em<ui::GroupBox>(this, "gbCapacidadeVeiculo", Panel1, 640, 0, 190, 62);
   gbCapacidadeVeiculo->Caption = "Placa ";
-  Label5 = Rotulo(this, "Label5", gbCapacidadeVeiculo, "Carregado", 8, 16);
-  DBText10 = Texto(this, "DBText10", gbCapacidadeVeiculo, &DS_DadosVeiculos, "CARREGADO_CARGA", 8, 32);
-  DBText11 = Texto(this, "DBText11", gbCapacidadeVeiculo, &DS_DadosVeiculos, "CAPACIDADE_CARGA", 70, 32);
-  DBText12 = Texto(this, "DBText12", gbCapacidadeVeiculo, &DS_DadosVeiculos, "RESTANTE_CARGA", 130, 32);
+  Label5 = RotuloDaEstacao(this, "Label5", gbCapacidadeVeiculo, "Carregado", 8, 16);
+  DBText10 = TextoDaEstacao(this, "DBText10", gbCapacidadeVeiculo, &DS_DadosVeiculos, "CARREGADO_CARGA", 8, 32);
+  DBText11 = TextoDaEstacao(this, "DBText11", gbCapacidadeVeiculo, &DS_DadosVeiculos, "CAPACIDADE_CARGA", 70, 32);
+  DBText12 = TextoDaEstacao(this, "DBText12", gbCapacidadeVeiculo, &DS_DadosVeiculos, "RESTANTE_CARGA", 130, 32);
 
   // The three lists.
   DS_Pedidos.SetDataSet(&Q_Pedidos);
@@ -145,7 +145,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   DS_Balanca.SetDataSet(&qryBalanca);
   GB_Pedidos = Em<ui::GroupBox>(this, "GB_Pedidos", this, 0, 100, 410, 200);
   GB_Pedidos->Caption = "Pedidos ";
-  lblF11 = Rotulo(this, "lblF11", GB_Pedidos, "<F11>", 360, 0);
+  lblF11 = RotuloDaEstacao(this, "lblF11", GB_Pedidos, "<F11>", 360, 0);
   DBGrid2 = Em<ui::DBGrid>(this, "DBGrid2", GB_Pedidos, 4, 16, 402, 130);
   DBGrid2->SetDataSource(&DS_Pedidos);
   DBGrid2->AddColumn("ORDEM_CARREGAMENTO", "Ordem", 40);
@@ -159,7 +159,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   DBMemo1->ReadOnly = true;
   GB_Itens = Em<ui::GroupBox>(this, "GB_Itens", this, 412, 100, 420, 200);
   GB_Itens->Caption = " Produtos ";
-  lblF12 = Rotulo(this, "lblF12", GB_Itens, "<F12>", 370, 0);
+  lblF12 = RotuloDaEstacao(this, "lblF12", GB_Itens, "<F12>", 370, 0);
   DBGrid1 = Em<ui::DBGrid>(this, "DBGrid1", GB_Itens, 4, 16, 412, 180);
   DBGrid1->SetDataSource(&DS_Itens);
   DBGrid1->AddColumn("CODIGO_PRODUTO", "Produto", 50);
@@ -186,51 +186,51 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   // Weighing panel.
   Panel2 = Em<ui::Panel>(this, "Panel2", this, 0, 420, 833, 153);
   Panel2->Align = ui::Align::Bottom;
-  Label13 = Rotulo(this, "Label13", Panel2, "Lote", 8, 4);
+  Label13 = RotuloDaEstacao(this, "Label13", Panel2, "Lote", 8, 4);
   NumEdit1 = Em<ui::NumEdit>(this, "NumEdit1", Panel2, 8, 20, 80, 21);
   SpeedButton2 = Em<ui::SpeedButton>(this, "SpeedButton2", Panel2, 90, 20, 22, 21);
-  Label16 = Rotulo(this, "Label16", Panel2, "Tara", 120, 4);
+  Label16 = RotuloDaEstacao(this, "Label16", Panel2, "Tara", 120, 4);
   NumEdit2 = Em<ui::NumEdit>(this, "NumEdit2", Panel2, 120, 20, 70, 21);
-  lblFatorPesagem = Rotulo(this, "lblFatorPesagem", Panel2, "Fator Tara", 196, 4);
-  lblFatorX = Rotulo(this, "lblFatorX", Panel2, "x", 188, 24);
+  lblFatorPesagem = RotuloDaEstacao(this, "lblFatorPesagem", Panel2, "Fator Tara", 196, 4);
+  lblFatorX = RotuloDaEstacao(this, "lblFatorX", Panel2, "x", 188, 24);
   nedtFatorPesagem = Em<ui::NumEdit>(this, "nedtFatorPesagem", Panel2, 196, 20, 50, 21);
   nedtFatorPesagem->Decimals = 0;
   nedtFatorPesagem->SetValue(1);
   chktarafixa = Em<ui::CheckBox>(this, "chktarafixa", Panel2, 250, 22, 50, 17);
   chktarafixa->Caption = "Fixar";
-  Label14 = Rotulo(this, "Label14", Panel2, "Produto", 8, 46);
+  Label14 = RotuloDaEstacao(this, "Label14", Panel2, "Produto", 8, 46);
   NumEdit3 = Em<ui::NumEdit>(this, "NumEdit3", Panel2, 8, 62, 80, 21);
   NumEdit3->Decimals = 0;
   SpeedButton3 = Em<ui::SpeedButton>(this, "SpeedButton3", Panel2, 90, 62, 22, 21);
-  Label18 = Rotulo(this, "Label18", Panel2, "", 120, 66);
-  Label17 = Rotulo(this, "Label17", Panel2, "Peças", 8, 88);
+  Label18 = RotuloDaEstacao(this, "Label18", Panel2, "", 120, 66);
+  Label17 = RotuloDaEstacao(this, "Label17", Panel2, "Peças", 8, 88);
   NumEdit4 = Em<ui::NumEdit>(this, "NumEdit4", Panel2, 8, 104, 50, 21);
   NumEdit4->Decimals = 0;
-  Label15 = Rotulo(this, "Label15", Panel2, "Produção", 64, 88);
+  Label15 = RotuloDaEstacao(this, "Label15", Panel2, "Produção", 64, 88);
   AdrockDateTimeEdit1 = Em<ui::DateEdit>(this, "AdrockDateTimeEdit1", Panel2, 64, 104, 90, 21);
   AdrockDateTimeEdit1->Enabled = false;
-  Label19 = Rotulo(this, "Label19", Panel2, "Peso Bruto", 420, 4);
-  Label20 = Rotulo(this, "Label20", Panel2, "Tara", 520, 4);
-  Label21 = Rotulo(this, "Label21", Panel2, "Líquido", 620, 4);
-  Label22 = Rotulo(this, "Label22", Panel2, "0,000", 420, 20);
-  Label23 = Rotulo(this, "Label23", Panel2, "0,000", 520, 20);
-  Label24 = Rotulo(this, "Label24", Panel2, "0,000", 620, 20);
+  Label19 = RotuloDaEstacao(this, "Label19", Panel2, "Peso Bruto", 420, 4);
+  Label20 = RotuloDaEstacao(this, "Label20", Panel2, "Tara", 520, 4);
+  Label21 = RotuloDaEstacao(this, "Label21", Panel2, "Líquido", 620, 4);
+  Label22 = RotuloDaEstacao(this, "Label22", Panel2, "0,000", 420, 20);
+  Label23 = RotuloDaEstacao(this, "Label23", Panel2, "0,000", 520, 20);
+  Label24 = RotuloDaEstacao(this, "Label24", Panel2, "0,000", 620, 20);
   B_Confirma = Em<ui::SpeedButton>(this, "B_Confirma", Panel2, 420, 60, 120, 40);
   B_Confirma->Caption = "Confirma - F5";
   LedConfirma = Em<ui::Lamp>(this, "LedConfirma", Panel2, 544, 72, 16, 16);
   B_Desativa = Em<ui::SpeedButton>(this, "B_Desativa", Panel2, 570, 60, 120, 40);
   B_Desativa->Caption = "Desativar - F6";
   b_Liga = Em<ui::Switch>(this, "b_Liga", Panel2, 700, 60, 60, 25);
-  LblPesoConfirmado = Rotulo(this, "LblPesoConfirmado", Panel2, "Peso Confirmado!", 420, 108);
+  LblPesoConfirmado = RotuloDaEstacao(this, "LblPesoConfirmado", Panel2, "Peso Confirmado!", 420, 108);
   LblPesoConfirmado->Visible = false;
-  label_pesagem_desativada = Rotulo(this, "label_pesagem_desativada", Panel2, "", 570, 108);
+  label_pesagem_desativada = RotuloDaEstacao(this, "label_pesagem_desativada", Panel2, "", 570, 108);
   Image1 = Em<ui::Image>(this, "Image1", Panel2, 0, 0, 16, 16);
   Image1->Visible = false;
   Image2 = Em<ui::Image>(this, "Image2", Panel2, 0, 0, 16, 16);
   Image2->Visible = false;
-  lblF2 = Rotulo(this, "lblF2", Panel2, "<F2>", 160, 108);
-  lblF8 = Rotulo(this, "lblF8", Panel2, "<F8>", 60, 88);
-  lblF9 = Rotulo(this, "lblF9", Panel2, "<F9>", 60, 46);
+  lblF2 = RotuloDaEstacao(this, "lblF2", Panel2, "<F2>", 160, 108);
+  lblF8 = RotuloDaEstacao(this, "lblF8", Panel2, "<F8>", 60, 88);
+  lblF9 = RotuloDaEstacao(this, "lblF9", Panel2, "<F9>", 60, 46);
 
   // Embark modes.
   AdrockGroupBox1 = Em<ui::GroupBox>(this, "AdrockGroupBox1", this, 0, 300, 410, 120);
@@ -244,12 +244,12 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   cbImprimeEtqAut->Caption = "Imprimir Etiqueta";
   cbPesaAutomatico = Em<ui::CheckBox>(this, "cbPesaAutomatico", AdrockGroupBox1, 200, 40, 150, 17);
   cbPesaAutomatico->Caption = "Pesagem Automática";
-  lblLinhaProducao = Rotulo(this, "lblLinhaProducao", AdrockGroupBox1, "Linha", 8, 64);
+  lblLinhaProducao = RotuloDaEstacao(this, "lblLinhaProducao", AdrockGroupBox1, "Linha", 8, 64);
   DBLookupLinhaProducao = Em<ui::DBLookupComboBox>(this, "DBLookupLinhaProducao", AdrockGroupBox1, 47, 60, 160, 21);
   DBLookupLinhaProducao->SetListSource(&DS_LinhaProducao);
   DBLookupLinhaProducao->KeyField = "ID_LINHA_PRODUCAO";
   DBLookupLinhaProducao->ListField = "DESCRICAO";
-  lblBalanca = Rotulo(this, "lblBalanca", AdrockGroupBox1, "Balança", 214, 64);
+  lblBalanca = RotuloDaEstacao(this, "lblBalanca", AdrockGroupBox1, "Balança", 214, 64);
   cmbBalanca = Em<ui::DBLookupComboBox>(this, "cmbBalanca", AdrockGroupBox1, 260, 60, 140, 21);
   cmbBalanca->SetListSource(&DS_Balanca);
   cmbBalanca->KeyField = "ID_PARAMETRO_BALANCA_ITEM";
@@ -261,7 +261,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
 
   // Reading area.
   Panel5 = Em<ui::Panel>(this, "Panel5", this, 0, 64, 833, 36);
-  lblCodBarra = Rotulo(this, "lblCodBarra", Panel5, "Código de Barra", 8, 10);
+  lblCodBarra = RotuloDaEstacao(this, "lblCodBarra", Panel5, "Código de Barra", 8, 10);
   EditCodBarra = Em<ui::Edit>(this, "EditCodBarra", Panel5, 100, 6, 300, 21);
   EditCodBarra->CharCase = ui::CharCase::Upper;
   // Beside the reading area, not inside it: scale mode hides the area and
@@ -272,7 +272,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   CheckBoxManual->Caption = "Manual <F10>";
   CheckBox_LerEtiqueta = Em<ui::CheckBox>(this, "CheckBox_LerEtiqueta", panel_rastreabilidade, 108, 8, 160, 17);
   CheckBox_LerEtiqueta->Caption = "Leitura de Etiqueta <F4>";
-  lblCarcaca = Rotulo(this, "lblCarcaca", panel_rastreabilidade, "Carcaça", 272, 10);
+  lblCarcaca = RotuloDaEstacao(this, "lblCarcaca", panel_rastreabilidade, "Carcaça", 272, 10);
   Edit_Carcaca = Em<ui::Edit>(this, "Edit_Carcaca", panel_rastreabilidade, 316, 6, 100, 21);
   pnlEstorno = Em<ui::Panel>(this, "pnlEstorno", this, 240, 200, 350, 60);
   pnlEstorno->Caption = "Modo Estorno";
@@ -283,12 +283,12 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   pnlImportacao = Em<ui::Panel>(this, "pnlImportacao", this, 240, 320, 350, 40);
   pnlImportacao->Visible = false;
   GaugeImportacao = Em<ui::Gauge>(this, "GaugeImportacao", pnlImportacao, 8, 8, 334, 24);
-  LbImportacao = Rotulo(this, "LbImportacao", pnlImportacao, "...", 8, 0);
+  LbImportacao = RotuloDaEstacao(this, "LbImportacao", pnlImportacao, "...", 8, 0);
   pnlContador = Em<ui::Panel>(this, "pnlContador", this, 700, 64, 130, 36);
   pnlContador->Visible = false;
   btnContador = Em<ui::SpeedButton>(this, "btnContador", pnlContador, 4, 4, 120, 28);
   btnContador->Caption = "&Zerar Contador";
-  txtContador = Rotulo(this, "txtContador", pnlContador, "000000", 8, 30);
+  txtContador = RotuloDaEstacao(this, "txtContador", pnlContador, "000000", 8, 30);
   panel_liberarfaturamento = Em<ui::Panel>(this, "panel_liberarfaturamento", this, 700, 300, 130, 36);
   panel_liberarfaturamento->Visible = false;
   b_liberar_faturamento = Em<ui::SpeedButton>(this, "b_liberar_faturamento", panel_liberarfaturamento, 4, 4, 120, 28);

@@ -8,13 +8,13 @@
 
 namespace {
 
-double Numero(const data::DataSet& d, std::string_view campo) {
+double NumeroDoItem(const data::DataSet& d, std::string_view campo) {
   if (!d.Active()) return 0;
   const data::Field* f = d.FindField(campo);
   return f && !f->IsNull() ? f->AsFloat() : 0;
 }
 
-ui::Label* Rotulo(ui::Form* f, std::string_view nome, std::string_view texto, int left, int top) {
+ui::Label* RotuloDosItens(ui::Form* f, std::string_view nome, std::string_view texto, int left, int top) {
   auto* l = ui::New<ui::Label>(f, nome, f);
   l->Caption = std::string(texto);
   l->Left = left;
@@ -54,8 +54,8 @@ TF_ExpedicaoNovoDetalheItens::TF_ExpedicaoNovoDetalheItens(ui::Component* owner)
   Width = 720;
   Height = 480;
 
-  Label1 = Rotulo(this, "Label1", "Produto", 8, 44);
-  lblProduto = Rotulo(this, "lblProduto", "", 60, 44);
+  Label1 = RotuloDosItens(this, "Label1", "Produto", 8, 44);
+  lblProduto = RotuloDosItens(this, "lblProduto", "", 60, 44);
   if (F_ExpedicaoNovoDetalhe && F_ExpedicaoNovoDetalhe->Q_Itens.Active())
     lblProduto->Caption = F_ExpedicaoNovoDetalhe->Q_Itens.FieldByName("CODIGO_DESCRICAO_PRODUTO").AsString();
 
@@ -89,16 +89,16 @@ TF_ExpedicaoNovoDetalheItens::TF_ExpedicaoNovoDetalheItens(ui::Component* owner)
   DBGrid1->OnDrawColumnCell = [this](ui::Component* s, const ui::Rect& r, int col, ui::GridColumn& c,
                                      ui::GridDrawState st) { DBGrid1DrawColumnCell(s, r, col, c, st); };
 
-  Label2 = Rotulo(this, "Label2", "Quantidade Total", 8, 392);
+  Label2 = RotuloDosItens(this, "Label2", "Quantidade Total", 8, 392);
   DBText_Quantidade = Total(this, "DBText_Quantidade", &DS_Item_Pedido_Lote, "QUANTIDADE_UNIDADE", 8, 408);
-  Label3 = Rotulo(this, "Label3", "Peso Total", 130, 392);
+  Label3 = RotuloDosItens(this, "Label3", "Peso Total", 130, 392);
   DBText_Peso = Total(this, "DBText_Peso", &DS_Item_Pedido_Lote, "PESO_TOTAL", 130, 408);
-  Label4 = Rotulo(this, "Label4", "Peso Médio", 250, 392);
+  Label4 = RotuloDosItens(this, "Label4", "Peso Médio", 250, 392);
   DBText_Media = Total(this, "DBText_Media", &DS_Item_Pedido_Lote, "MEDIA_PESO_UNIDADE", 250, 408);
-  Label5 = Rotulo(this, "Label5", "Quantidade Restante", 370, 392);
-  L_Quantidade_Restante = Rotulo(this, "L_Quantidade_Restante", "", 370, 408);
-  Label6 = Rotulo(this, "Label6", "Peso Restante", 500, 392);
-  L_Peso_Restante = Rotulo(this, "L_Peso_Restante", "", 500, 408);
+  Label5 = RotuloDosItens(this, "Label5", "Quantidade Restante", 370, 392);
+  L_Quantidade_Restante = RotuloDosItens(this, "L_Quantidade_Restante", "", 370, 408);
+  Label6 = RotuloDosItens(this, "Label6", "Peso Restante", 500, 392);
+  L_Peso_Restante = RotuloDosItens(this, "L_Peso_Restante", "", 500, 408);
 }
 
 void TF_ExpedicaoNovoDetalheItens::Q_Item_Pedido_LoteAfterOpen(data::DataSet& d) {
@@ -110,10 +110,10 @@ void TF_ExpedicaoNovoDetalheItens::Q_Item_Pedido_LoteAfterOpen(data::DataSet& d)
   if (F_ExpedicaoNovoDetalhe && F_ExpedicaoNovoDetalhe->Q_Itens.Active() &&
       !F_ExpedicaoNovoDetalhe->Q_Itens.IsEmpty()) {
     const data::DataSet& item = F_ExpedicaoNovoDetalhe->Q_Itens;
-    restante = Numero(item, "RESTANTE");
+    restante = NumeroDoItem(item, "RESTANTE");
     unidade = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
   }
-  const RestanteItem r = CalculaRestanteItem(restante, unidade, Numero(d, "MEDIA_PESO_UNIDADE"));
+  const RestanteItem r = CalculaRestanteItem(restante, unidade, NumeroDoItem(d, "MEDIA_PESO_UNIDADE"));
   L_Quantidade_Restante->Caption = rtl::FormatFloat("0", r.quantidade);
   L_Peso_Restante->Caption = rtl::FormatFloat(",0.000", r.peso);
 }

@@ -1,6 +1,7 @@
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
 
 #include "forms/base/Bases5.h"
+#include "shipping/Auxiliares.h"
 
 ui::Ref<TF_ExpedicaoNovoDetalheLeituraEtiqueta> F_ExpedicaoNovoDetalheLeituraEtiqueta;
 
@@ -22,13 +23,7 @@ void CriaLista(data::MemDataSet& d) {
   d.CreateDataSet();
 }
 
-ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view texto, int left, int top) {
-  auto* l = ui::New<ui::Label>(f, nome, pai);
-  l->Caption = std::string(texto);
-  l->Left = left;
-  l->Top = top;
-  return l;
-}
+using shipping::auxiliar::Rotulo;
 
 }  // namespace
 

@@ -18,14 +18,15 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "shipping/ArquivoArmazem.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 
 namespace {
 
-double Numero(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
-std::string Texto(const data::Field& f) { return f.IsNull() ? "" : f.AsString(); }
+using shipping::auxiliar::NumeroOuZero;
+std::string TextoOuVazio(const data::Field& f) { return f.IsNull() ? "" : f.AsString(); }
 
 void CriaBuffers(data::MemDataSet& arquivo, data::MemDataSet& erros) {
   if (!arquivo.Active()) {
@@ -76,7 +77,7 @@ void TF_ExpedicaoNovoDetalhe::SpnArquivoArmazemClick(ui::Component*) {
   DialogArquivoArmazem->Title = "Importação de Arquivo Armazem";
   const data::DataSet& parametros = F_ExpedicaoNovo->Q_Parametros;
   const std::string pasta = parametros.Active() && !parametros.IsEmpty()
-                                ? Texto(parametros.FieldByName("DIRETORIO_ARQUIVO_ARMAZENAGEM"))
+                                ? TextoOuVazio(parametros.FieldByName("DIRETORIO_ARQUIVO_ARMAZENAGEM"))
                                 : "";
   // A folder the path map does not know leaves the dialog where it was.
   try {
@@ -149,8 +150,8 @@ void TF_ExpedicaoNovoDetalhe::SpnArquivoArmazemClick(ui::Component*) {
       Q_VerificaCaixasImportadas.Open();
       // No storage booking: every value counts as 0 or empty.
       const data::Query& v = Q_VerificaCaixasImportadas;
-      auto n = [&v](const char* c) { return v.IsEmpty() ? 0.0 : Numero(v.FieldByName(c)); };
-      auto t = [&v](const char* c) { return v.IsEmpty() ? std::string() : Texto(v.FieldByName(c)); };
+      auto n = [&v](const char* c) { return v.IsEmpty() ? 0.0 : NumeroOuZero(v.FieldByName(c)); };
+      auto t = [&v](const char* c) { return v.IsEmpty() ? std::string() : TextoOuVazio(v.FieldByName(c)); };
       const std::string chave = Chave(pedido);
       std::string motivo;
       bool so_gravou = true;
@@ -186,7 +187,7 @@ void TF_ExpedicaoNovoDetalhe::SpnArquivoArmazemClick(ui::Component*) {
       } else {
         cdsArquivoArmazem.Edit();
         cdsArquivoArmazem.FieldByName("sequencial_item_pedido")
-            .SetAsFloat(Q_Itens.Active() && !Q_Itens.IsEmpty() ? Numero(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO"))
+            .SetAsFloat(Q_Itens.Active() && !Q_Itens.IsEmpty() ? NumeroOuZero(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO"))
                                                                : 0);
         cdsArquivoArmazem.Post();
       }
@@ -214,7 +215,7 @@ void TF_ExpedicaoNovoDetalhe::SpnArquivoArmazemClick(ui::Component*) {
   int gravadas = 0;
   for (cdsArquivoArmazem.First(); !cdsArquivoArmazem.Eof(); cdsArquivoArmazem.Next()) {
     const double pedido = cdsArquivoArmazem.FieldByName("sequencial_pedido").AsFloat();
-    const double item = Numero(cdsArquivoArmazem.FieldByName("sequencial_item_pedido"));
+    const double item = NumeroOuZero(cdsArquivoArmazem.FieldByName("sequencial_item_pedido"));
     // The validation books on the current order: the file's order, not the
     // one the checks happened to end on.
     if (pedido != 0) {

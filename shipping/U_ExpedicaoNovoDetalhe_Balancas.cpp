@@ -10,6 +10,8 @@
 #include "platform/io/path_map.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/Rotinas.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -18,24 +20,15 @@
 
 namespace {
 
-int Empresa() { return F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger(); }
+using shipping::auxiliar::Empresa;
 
-std::string Caractere(int codigo) { return codigo == 0 ? "" : std::string(1, static_cast<char>(codigo)); }
+using shipping::auxiliar::Caractere;
 
-std::unique_ptr<data::Query> Consulta(std::string_view nome) {
-  auto q = std::make_unique<data::Query>(core::Databases());
-  q->SetDatabaseName(core::kDataBase);
-  q->SQL().SetText(std::string(*shipping::SqlEstacao(nome)));
-  return q;
-}
+using shipping::auxiliar::ConsultaSql;
 
 const data::DataSet& ParametroBalanca() { return F_ExpedicaoNovo->Q_ParametroBalanca; }
 
-std::string ColunaLeitor(const char* coluna) {
-  const data::DataSet& p = ParametroBalanca();
-  if (!p.Active() || p.IsEmpty() || p.FieldByName(coluna).IsNull()) return "";
-  return p.FieldByName(coluna).AsString();
-}
+using shipping::auxiliar::ColunaLeitor;
 
 }  // namespace
 
@@ -71,7 +64,7 @@ void TF_ExpedicaoNovoDetalhe::ConfiguraBalancaGenerica() {
 void TF_ExpedicaoNovoDetalhe::CarregaPortasBalanca() {
   if (FListaDeBalanca) return;
   FListaDeBalanca = std::make_unique<std::vector<std::unique_ptr<ui::SerialPort>>>();
-  auto q = Consulta("Q_PortasBalanca");
+  auto q = ConsultaSql("Q_PortasBalanca");
   q->ParamByName("CODIGO_EMPRESA").SetAsInteger(Empresa());
   q->ParamByName("ESTACAO").SetAsString(NomeTerminal());
   q->Open();
@@ -82,7 +75,7 @@ void TF_ExpedicaoNovoDetalhe::CarregaPortasBalanca() {
                                                                q->FieldByName("ID_PARAMETRO_BALANCA_ITEM").AsInteger());
   }
   if (!q->IsEmpty()) return;
-  auto estacao = Consulta("Q_EstacaoParametrizada");
+  auto estacao = ConsultaSql("Q_EstacaoParametrizada");
   estacao->ParamByName("CODIGO_EMPRESA").SetAsInteger(Empresa());
   estacao->ParamByName("ESTACAO").SetAsString(NomeTerminal());
   estacao->Open();
@@ -192,7 +185,7 @@ void TF_ExpedicaoNovoDetalhe::PreparaPerifericos() {
   cbLeituraDePallets->Top = 46;
   cbLeituraDePallets->Left = 47;
   DisposicaoLeitor();
-  auto estacao = Consulta("Q_TipoLeitorEstacao");
+  auto estacao = ConsultaSql("Q_TipoLeitorEstacao");
   estacao->ParamByName("estacao").SetAsString(rtl::AnsiUpperCase(NomeTerminal()));
   estacao->Open();
   if (!estacao->IsEmpty() && estacao->FieldByName("TIPO_LEITOR").AsString() == "S") LimpaBufferLeitor();

@@ -8,12 +8,13 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "shipping/EtapasValidacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
 namespace {
 
-double Numero(data::Query& q, const char* nome) { return q.FieldByName(nome).AsFloat(); }
+using etapas::Numero;
 
 }  // namespace
 

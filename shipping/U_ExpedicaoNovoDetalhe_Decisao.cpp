@@ -9,13 +9,14 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "shipping/EtapasValidacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
 namespace {
 
-std::string Campo(data::Query& q, const char* nome) { return q.FieldByName(nome).AsString(); }
-double Numero(data::Query& q, const char* nome) { return q.FieldByName(nome).AsFloat(); }
+using etapas::Texto;
+using etapas::Numero;
 
 constexpr const char* kFechoLimite =
     "Verifique Cadastro de Produtos aba \"Geral\" - \"Expedição\", ou o Percentual de Tolerância nos Parâmetros de "
@@ -82,7 +83,7 @@ bool TF_ExpedicaoNovoDetalhe::VerificaLimitesPeso(std::string_view codigo_produt
         minimo > peso && minimo > 0)
       recusa("O PESO MÍNIMO PARA ESTE PRODUTO É " + rtl::FormatFloat("######0.00", minimo) + " KG!", 18, false, false);
   } else {
-    const bool liquido = Campo(Q_ValidaPesoProduto, "TIPO_LIMITE_PESO") == "L";
+    const bool liquido = Texto(Q_ValidaPesoProduto, "TIPO_LIMITE_PESO") == "L";
     const double valor = liquido ? peso : vPesoBrutoLE;
     const std::string tipo = liquido ? "Liquido" : "Bruto";
     const std::string fim = " KG \r\nestipulado no cadastro de produtos!";
@@ -174,7 +175,7 @@ void TF_ExpedicaoNovoDetalhe::DecisaoProdutoSimples() {
     if (!ov_item.IsNull() && ov_item.AsFloat() != ov_lote) {
       const std::string x = ov_lote == 0 ? "Etiqueta lida foi produzida SEM CONTRATO"
                                          : "Etiqueta lida foi produzida para a O.V. " + rtl::FloatToStr(ov_lote);
-      recusa("Etiqueta não pertence a Ordem Venda " + ov_item.AsString() + " - " + Campo(Q_Itens, "DESCRICAO_DESTINO") +
+      recusa("Etiqueta não pertence a Ordem Venda " + ov_item.AsString() + " - " + Texto(Q_Itens, "DESCRICAO_DESTINO") +
                  "\r" + "\r" + x.substr(0, 60),
              20, true);
     }
@@ -207,10 +208,10 @@ void TF_ExpedicaoNovoDetalhe::DecisaoProdutoSimples() {
     Q_Criterio.ParamByName("DATA_VALIDADE").SetAsDateTime(leitura.data_validade);
     Q_Criterio.ParamByName("NUMERO_LOTE").SetAsString(leitura.numero_lote);
     Q_Criterio.Open();
-    const std::string criterio = Campo(Q_ExisteCriterio, "CRITERIO");
+    const std::string criterio = Texto(Q_ExisteCriterio, "CRITERIO");
     if (!Q_Criterio.IsEmpty()) {
       if (Numero(Q_ItemPedidoCriterio, "QUANTIDADE_EXPEDIDO") + 1 > Numero(Q_Criterio, "QUANTIDADE")) {
-        const std::string c = Campo(Q_Criterio, "CRITERIO");
+        const std::string c = Texto(Q_Criterio, "CRITERIO");
         const std::string texto = c == "P"   ? "Caixas excedidas na Data de Produção " + rtl::DateToStr(leitura.data_producao) + "!"
                                   : c == "V" ? "Caixas excedidas na Data de Validade " + rtl::DateToStr(leitura.data_validade) + "!"
                                              : "Caixas excedidas no Número de Lote " + leitura.numero_lote + "!";
@@ -240,11 +241,11 @@ void TF_ExpedicaoNovoDetalhe::DecisaoProdutoSimples() {
   const double base = peso_bruto * (xquantidade <= 0 ? 1 : xquantidade);
   const double faixa = (1 + Q_Parametro_Venda.FieldByName("peso_maximo_expedicao").AsFloat() / 100) * base;
 
-  const bool unidade = Campo(Q_Localiza, "TIPO_UNIDADE_MEDIDA") == "U";
+  const bool unidade = Texto(Q_Localiza, "TIPO_UNIDADE_MEDIDA") == "U";
   const double incremento =
       !unidade ? peso : (Q_Localiza.FieldByName("APURACAO_QUANTIDADE_EXPEDIDA").AsInteger() != 0 ? xquantidade : 1);
   const double pedida = Numero(Q_Localiza, "QUANTIDADE_PEDIDO"), pesado = Numero(Q_Localiza, "PESADO");
-  const std::string numero_pedido = Campo(Q_Localiza, "NUMERO_PEDIDO");
+  const std::string numero_pedido = Texto(Q_Localiza, "NUMERO_PEDIDO");
   const bool expedido = Q_Localiza.FieldByName("EXPEDIDO").AsInteger() != 0;
   // 10. Above the upper band.
   if (peso > faixa) {
@@ -259,7 +260,7 @@ void TF_ExpedicaoNovoDetalhe::DecisaoProdutoSimples() {
     }
     if (r == 1) {
       // The closing's log goes before the block, so that both stay or go together.
-      GravaLogItemPedido("(ENCERRAMENTO) - PRODUTO : " + Campo(Q_Itens, "CODIGO_PRODUTO") + " - PEDIDO : " + numero_pedido,
+      GravaLogItemPedido("(ENCERRAMENTO) - PRODUTO : " + Texto(Q_Itens, "CODIGO_PRODUTO") + " - PEDIDO : " + numero_pedido,
                          UsuarioAtual(), 0, leitura.item_pedido);
       validaPedidoCliente(false, true);
       FinalizaTransacao(false);
@@ -276,7 +277,7 @@ void TF_ExpedicaoNovoDetalhe::DecisaoProdutoSimples() {
   }
   // 11. Within the band.
   if (operador.define_dados)
-    operador.define_dados(CodBarra, unidade || Campo(Q_Localiza, "TIPO_UNIDADE_MEDIDA") != "P" ? "0.00" : ",0.000",
+    operador.define_dados(CodBarra, unidade || Texto(Q_Localiza, "TIPO_UNIDADE_MEDIDA") != "P" ? "0.00" : ",0.000",
                           pedida, pesado, Numero(Q_Localiza, "QUANTIDADE_MINIMA"), Numero(Q_Localiza, "QUANTIDADE_MAXIMA"));
   if (expedido) {
     LiberaItemExpedido(false);

@@ -10,7 +10,7 @@ namespace etapas {
 
 namespace {
 
-[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte = 16) {
+[[noreturn]] void RecusaDestino(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte = 16) {
   Diz(f, texto, fonte, true);
   f.FinalizaTransacao(false);
   throw Encerrada{};
@@ -44,7 +44,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
   carcaca.Open();
   // 2.
   if (carcaca.IsEmpty())
-    Recusa(f,
+    RecusaDestino(f,
            "A etiqueta lida não foi gerada pela pesagem de Quarteio!\rNão é "
            "possível obter dados necessários para "
            "validação de exigências do destino informado no Item do Pedido "
@@ -55,7 +55,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
   f.DesclassificacaoDestinoAbate(carcaca.FieldByName("ID_LOTE_ABATE").AsInteger(), static_cast<int>(mercado.AsDouble()),
                                  desclassificacao);
   if (!desclassificacao.empty())
-    Recusa(f,
+    RecusaDestino(f,
            "Operação não permitida!\rEsta carcaça pertence a um lote "
            "desclassificado para o Mercado de Destino " +
                desclassificacao + "!");
@@ -65,13 +65,13 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
   procedencia.ParamByName("ID_DESTINO_PROCEDENCIA").SetValue(carcaca.FieldByName("ID_DESTINO_PROCEDENCIA").Value());
   procedencia.Open();
   if (procedencia.IsEmpty())
-    Recusa(f,
+    RecusaDestino(f,
            "Não está parametrizado as procedências do Mercado Destino Informado "
            "no Item deste Pedido.\rAcesse o "
            "cadastro de \"Destino Abate\" e informe as procedências permitidas!!!",
            18);
   if (Numero(procedencia, "PERMITIR") == 0)
-    Recusa(f, "O Mercado Destino \"" + Texto(destino, "SIGLA") + "\" - " + Texto(destino, "DESCRICAO") +
+    RecusaDestino(f, "O Mercado Destino \"" + Texto(destino, "SIGLA") + "\" - " + Texto(destino, "DESCRICAO") +
                   " da O.V. não permite carcaça habilitada para \"" + Texto(procedencia, "SIGLA_PROCEDENCIA") +
                   "\" - " + Texto(procedencia, "DESCRICAO_PROCEDENCIA"));
   if (Numero(procedencia, "EXIGE_CLASSIFICACAO_CHILE") == 1) {
@@ -83,7 +83,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
     f.Q_ClassificacaoChile.ParamByName("CLASSIFICACAO").SetAsString(classificacao);
     f.Q_ClassificacaoChile.Open();
     if (f.Q_ClassificacaoChile.IsEmpty())
-      Recusa(f, "O Mercado Destino \"" + Texto(destino, "DESCRICAO") +
+      RecusaDestino(f, "O Mercado Destino \"" + Texto(destino, "DESCRICAO") +
                     "\" da O.V. não permite a Classificação Chile \"" + classificacao + "\"");
   }
   // 5. pH.
@@ -99,19 +99,19 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
       for (ph.First(); !ph.Eof(); ph.Next()) {
         const double valor = Numero(ph, "VALOR_PH");
         if (valor < minimo || valor > limite)
-          Recusa(f, "Esta carcaça não está classificada por PH!\rPH Carcaça = " + Texto(ph, "VALOR_PH") + "\r" +
+          RecusaDestino(f, "Esta carcaça não está classificada por PH!\rPH Carcaça = " + Texto(ph, "VALOR_PH") + "\r" +
                         "PH Mercado Destino = " + rtl::FloatToStr(minimo) + " e " + rtl::FloatToStr(limite));
       }
     } else {
       const double modelo = Numero(destino, "MODELO_RASTREABILIDADE");
       const std::string resultado = ph.IsEmpty() ? "" : Texto(ph, "RESULTADO_CLASSIFICACAO");
       if (modelo >= 2 && resultado != "EX")
-        Recusa(f,
+        RecusaDestino(f,
                "Esta carcaça não está classificada como \"EX\" - Exportável na "
                "Digitação de PH. \rE o destino "
                "informado no Item do Pedido exige que o PH seja verificado.!!");
       if (modelo == 1 && resultado == "NE")
-        Recusa(f,
+        RecusaDestino(f,
                "Esta carcaça não está classificada como \"EX\" ou \"NR\" - "
                "Exportável ou Não Exportável na Digitação "
                "de PH. \rE o destino informado no Item do Pedido exige que "
@@ -123,13 +123,13 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
     AbrePH(f, registro);
     data::Query& ph = f.Q_VerificaPH;
     if (ph.IsEmpty() || Numero(ph, "MATURACAO") == 0)
-      Recusa(f,
+      RecusaDestino(f,
              "A Carcaça pertence a uma Câmara que NÃO está marcada como "
              "Maturada na Digitação de PH!!\rE o destino "
              "informado no Item do Pedido exige o tempo de maturação!");
     const double exigidas = Numero(destino, "QTDE_TEMPO_MATURACAO");
     if (Numero(ph, "HORAS") < exigidas)
-      Recusa(f, "A quantidade de tempo de maturação - " + rtl::FloatToStr(exigidas) +
+      RecusaDestino(f, "A quantidade de tempo de maturação - " + rtl::FloatToStr(exigidas) +
                     " hora(s) -  é maior que o intervalo entre o fechamento e "
                     "a abertura da câmara (" +
                     Texto(ph, "CAMARA") + ") - " + rtl::FloatToStr(Numero(ph, "HORAS")) + " hora(s) -. " + "\r" +
@@ -140,7 +140,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
   if (Numero(destino, "EXIGENCIA_CRONOLOGIA") == 1) {
     const double minima = Numero(carcaca, "IDADE_MINIMA"), maxima = Numero(carcaca, "IDADE_MAXIMA");
     if (minima < Numero(destino, "MES_MININO_CRONOLOGIA") || maxima > Numero(destino, "MES_MAXIMO_CRONOLOGIA"))
-      Recusa(f, "Esta carcaça possui uma cronologia(" + rtl::FloatToStr(minima) + " - " + rtl::FloatToStr(maxima) +
+      RecusaDestino(f, "Esta carcaça possui uma cronologia(" + rtl::FloatToStr(minima) + " - " + rtl::FloatToStr(maxima) +
                     ") não válida para o Destino informado no Item do Pedido " + "que prevê Cronologia de \"" +
                     Texto(destino, "MES_MININO_CRONOLOGIA") + " à " + Texto(destino, "MES_MAXIMO_CRONOLOGIA") + "\". " +
                     "\r" +
@@ -157,7 +157,7 @@ void MercadoDestino(TF_ExpedicaoNovoDetalhe& f) {
     std::string motivos;
     for (d.First(); !d.Eof(); d.Next()) motivos += (motivos.empty() ? "" : ", ") + Texto(d, "DESCRICAO");
     if (!motivos.empty())
-      Recusa(f, "Esta carcaça foi desclassificada para o Mercado Destino \"" + Texto(destino, "SIGLA") + "\" !" + "\r" +
+      RecusaDestino(f, "Esta carcaça foi desclassificada para o Mercado Destino \"" + Texto(destino, "SIGLA") + "\" !" + "\r" +
                     "Motivos: " + motivos);
   }
 }

@@ -9,6 +9,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
@@ -19,9 +21,9 @@ namespace {
 
 constexpr const char* kAdvertencia = ".:: Advertência ::.";
 
-double Numero(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
+using shipping::auxiliar::NumeroOuZero;
 
-int Empresa() { return F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger(); }
+using shipping::auxiliar::Empresa;
 
 // Weights, tolerances and percentages in ten-thousandths; a bound is the
 // fraction `valor / escala` of that unit, so 2 % of 1000,0001 kg stays exact.
@@ -38,7 +40,7 @@ struct Faixa {
 
 Faixa FaixaTolerancia(double pedido, const data::Query& parametros) {
   const bool linha = parametros.Active() && !parametros.IsEmpty();
-  auto valor = [&](const char* coluna) { return linha ? Numero(parametros.FieldByName(coluna)) : 0.0; };
+  auto valor = [&](const char* coluna) { return linha ? NumeroOuZero(parametros.FieldByName(coluna)) : 0.0; };
   const std::string tipo = linha ? parametros.FieldByName("TIPO_TOLERANCIA_EXPEDICAO").AsString() : "";
   const __int128 p = rtl::Currency::FromDouble(pedido).Scaled();
   Faixa f;
@@ -64,12 +66,12 @@ bool ToleranciaAplica(double pedido) {
   q.SQL().SetText(std::string(*shipping::SqlEstacao("Q_ToleranciaContainer")));
   q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
   q.Open();
-  return !q.IsEmpty() && Numero(q.FieldByName("DESATIVAR_TOLERANCIA_EXPEDICAO")) == 0;
+  return !q.IsEmpty() && NumeroOuZero(q.FieldByName("DESATIVAR_TOLERANCIA_EXPEDICAO")) == 0;
 }
 
 // Releases the password dialog however the closing ends.
-struct LiberaSenha {
-  ~LiberaSenha() {
+struct LiberaSenhaEncerramento {
+  ~LiberaSenhaEncerramento() {
     if (TF_Verifica_Senha* f = F_Verifica_Senha.get()) {
       f->encerra_item = false;
       ui::Component::Free(f);
@@ -89,10 +91,10 @@ void TF_ExpedicaoNovoDetalhe::LigaEncerramento() {
 
 void TF_ExpedicaoNovoDetalhe::B_EncerraClick(ui::Component*) {
   // 1.
-  const double pedido_kg = Numero(Q_Itens.FieldByName("QUANTIDADE_PESO_PEDIDO"));
-  const double expedido_kg = Numero(Q_Itens.FieldByName("PESO_TOTAL"));
+  const double pedido_kg = NumeroOuZero(Q_Itens.FieldByName("QUANTIDADE_PESO_PEDIDO"));
+  const double expedido_kg = NumeroOuZero(Q_Itens.FieldByName("PESO_TOTAL"));
   // 2.
-  LiberaSenha libera;
+  LiberaSenhaEncerramento libera;
   F_Verifica_Senha = ui::Create<TF_Verifica_Senha>(&core::App());
   F_Verifica_Senha->encerra_item = true;
   F_Verifica_Senha->ShowModal();
@@ -110,8 +112,8 @@ void TF_ExpedicaoNovoDetalhe::B_EncerraClick(ui::Component*) {
   // 4.
   const std::string aprovador = F_Verifica_Senha->Usuario->Text();
   try {
-    const double item = Numero(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO"));
-    const double pedido = Numero(Q_Itens.FieldByName("SEQUENCIAL_PEDIDO"));
+    const double item = NumeroOuZero(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO"));
+    const double pedido = NumeroOuZero(Q_Itens.FieldByName("SEQUENCIAL_PEDIDO"));
     data::Query verifica(core::Databases());
     verifica.SetDatabaseName(core::kDataBase);
     verifica.SQL().SetText(std::string(*shipping::SqlEstacao("Q_SituacaoItem")));

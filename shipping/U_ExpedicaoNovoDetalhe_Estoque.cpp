@@ -17,7 +17,7 @@ namespace etapas {
 namespace {
 
 // Refusals of this stage: message, rollback and the end of the read.
-[[noreturn]] void Recusa(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte, bool quebra, bool desliga,
+[[noreturn]] void RecusaEstoque(TF_ExpedicaoNovoDetalhe& f, const std::string& texto, int fonte, bool quebra, bool desliga,
                          bool limpa) {
   etapas::Recusa(f, texto, fonte, quebra, desliga, true, limpa);
 }
@@ -29,7 +29,7 @@ namespace {
   throw Encerrada{};
 }
 
-int Inteiro(const std::string& s, int sem_numero) {
+int InteiroOu(const std::string& s, int sem_numero) {
   int64_t v = 0;
   return rtl::TryStrToInt(rtl::Trim(s), v) ? static_cast<int>(v) : sem_numero;
 }
@@ -39,7 +39,7 @@ void ComLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
   data::Query& lote = f.Q_LoteEntrada;
   LeituraCaixa& l = f.leitura;
   if (Numero(lote, "CANCELADO") == 1)
-    Recusa(f,
+    RecusaEstoque(f,
            "Esta etiqueta está cancelada no sistema. Será necessário fazer o "
            "reprocessamento desta caixa!",
            20, true, false, false);
@@ -89,7 +89,7 @@ void ComLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
     const std::string prateleira = Texto(f.Q_VerificaPrateleira, "PRATELEIRA");
     if (rtl::DateOf(f.Q_VerificaPrateleira.FieldByName("MENOR_DATA_VALIDADE").AsDateTime()) <
         rtl::DateOf(lote.FieldByName("DATA_VALIDADE").AsDateTime()))
-      Recusa(f,
+      RecusaEstoque(f,
              "Esta Etiqueta não pode ser expedida porque existe caixa com data "
              "de validade menor.\r\n\r\nVerifique a "
              "caixa " +
@@ -124,7 +124,7 @@ void SemLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
       }
     if (!achou) {
       recusada = true;
-      Recusa(f, "É necessário informar o Código EAN no Cadastro de Produtos !", 18, false, true, true);
+      RecusaEstoque(f, "É necessário informar o Código EAN no Cadastro de Produtos !", 18, false, true, true);
     }
     l.produto_lido = Texto(p, "CODIGO_PRODUTO");
     dias_validade = Numero(p, "DIAS_VALIDADE");
@@ -134,7 +134,7 @@ void SemLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
     f.Q_VerificaEstorno.Open();
     if (!f.Q_VerificaEstorno.IsEmpty()) {
       recusada = true;
-      Recusa(f,
+      RecusaEstoque(f,
              "Caixa Estornada no dia " + Texto(f.Q_VerificaEstorno, "DATA_ESTORNO") + " por " +
                  Texto(f.Q_VerificaEstorno, "USUARIO_ESTORNO"),
              14, false, true, true);
@@ -149,14 +149,14 @@ void SemLote(TF_ExpedicaoNovoDetalhe& f, double& dias_validade) {
       f.Q_VerificaLoteEntrada.Open();
       if (f.Q_VerificaLoteEntrada.IsEmpty()) {
         recusada = true;
-        Recusa(f, "Etiqueta não Localizada no Estoque!", 21, false, true, true);
+        RecusaEstoque(f, "Etiqueta não Localizada no Estoque!", 21, false, true, true);
       }
     }
   } catch (const Encerrada&) {
     throw;
   } catch (const std::exception&) {
     if (recusada) throw;
-    Recusa(f, "Código do produto inválido !", 28, false, true, true);
+    RecusaEstoque(f, "Código do produto inválido !", 28, false, true, true);
   }
 }
 
@@ -197,7 +197,7 @@ void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f) {
   }
   // 3. Production leftovers.
   if (com_lote && Numero(lote, "SOBRA_PRODUCAO") == 1 && Numero(lote, "PERMITI_EXPEDIR_SOBRA") == 0)
-    Recusa(f,
+    RecusaEstoque(f,
            "Não é possível expedir este produto, ele foi produzido como "
            "\"Sobra de Produção\", só pode ser lido na "
            "Entrada da Desossa!",
@@ -249,21 +249,21 @@ void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f) {
         throw Encerrada{};
       }
     } else {
-      const int fabrica = Inteiro(CampoEtiqueta(f, "CODIGO_FABRICA"), 0);
+      const int fabrica = InteiroOu(CampoEtiqueta(f, "CODIGO_FABRICA"), 0);
       const int decimais =
-          PosicaoCampo(f, "NUMERO_DECIMAIS") != 0 ? Inteiro(CampoEtiqueta(f, "NUMERO_DECIMAIS"), 0) : 2;
+          PosicaoCampo(f, "NUMERO_DECIMAIS") != 0 ? InteiroOu(CampoEtiqueta(f, "NUMERO_DECIMAIS"), 0) : 2;
       double liquido = 0;
       const bool numero = rtl::TryStrToFloat(rtl::Trim(CampoEtiqueta(f, "PESO_LIQUIDO")), liquido);
       // Factory 90 prints its weights in another scale.
       f.peso =
           fabrica == 90 && (decimais == 1 || decimais == 2) ? liquido / 1000 * 100 : liquido / std::pow(10.0, decimais);
-      if (!numero || f.peso == 0) Recusa(f, "Peso do produto deve ser maior que zero !", 26, false, true, true);
+      if (!numero || f.peso == 0) RecusaEstoque(f, "Peso do produto deve ser maior que zero !", 26, false, true, true);
     }
   }
   // 10. Cold shrink needs the scale mode.
   if (f.utiliza_quebra_frio == 1 && F_ExpedicaoNovo->versao_controle_estoque == 1 && f.rbEmbarqueLeitor->Checked &&
       f.origemOp == "T" && etiqueta.starts_with("R"))
-    Recusa(f,
+    RecusaEstoque(f,
            "É Necessário informar o Modo de Embarque Balança, para Utilizar a "
            "Quebra Frio!",
            14, false, true, true);
@@ -277,9 +277,9 @@ void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f) {
       // YYMMDD; a two-digit year falls in this century, as the short date
       // format takes it.
       rtl::DateTime data{};
-      if (!rtl::TryEncodeDate(2000 + Inteiro(rtl::Copy(d, 1, 2), 1), Inteiro(rtl::Copy(d, 3, 2), 1),
-                              Inteiro(rtl::Copy(d, 5, 2), 1), data))
-        Recusa(f, "Data inválida !", 28, false, true, true);
+      if (!rtl::TryEncodeDate(2000 + InteiroOu(rtl::Copy(d, 1, 2), 1), InteiroOu(rtl::Copy(d, 3, 2), 1),
+                              InteiroOu(rtl::Copy(d, 5, 2), 1), data))
+        RecusaEstoque(f, "Data inválida !", 28, false, true, true);
       l.data_producao = data;
     } else {
       l.data_producao = rtl::DateOf(DataHoraServidor());
@@ -293,7 +293,7 @@ void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f) {
   l.numero_lote = Tem(lote) ? Texto(lote, "NUMERO_LOTE") : "";
   // 13. Delivery limit.
   if (venda.FieldByName("TRAVA_DATA_VALIDADE_EXPEDICAO").AsInteger() == 1) {
-    if (dias_validade < 1) Recusa(f, "Produto não possui dias de validade!", 25, false, true, true);
+    if (dias_validade < 1) RecusaEstoque(f, "Produto não possui dias de validade!", 25, false, true, true);
     const double limite = venda.FieldByName("LIMITE_DIAS_ENTREGA").AsFloat();
     if (dias_validade >= limite && rtl::DateOf(l.data_validade) - limite < hoje) {
       f.vPermiteLiberarProdutoVencido = false;
@@ -309,7 +309,7 @@ void EstoqueDatas(TF_ExpedicaoNovoDetalhe& f) {
         f.vPermiteLiberarProdutoVencido = !f.Q_LiberacaoProdutoVencido.IsEmpty();
       }
       if (!f.vPermiteLiberarProdutoVencido)
-        Recusa(f,
+        RecusaEstoque(f,
                "Data Validade " + rtl::DateToStr(l.data_validade) + " atingiu o prazo de entrega " +
                    rtl::DateToStr(hoje + limite) + " !",
                17, false, true, true);

@@ -12,6 +12,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/CampoEtiquetaCaixa.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
@@ -21,14 +22,9 @@ namespace {
 
 using Valores = std::vector<std::pair<std::string, rtl::Variant>>;
 
-int ParametroVenda(const TF_ExpedicaoNovoDetalhe& f, const char* coluna) {
-  const data::DataSet& p = f.Q_Parametro_Venda;
-  if (!p.Active() || p.IsEmpty()) return 0;
-  const data::Field* c = p.FindField(coluna);
-  return c && !c->IsNull() ? c->AsInteger() : 0;
-}
+using shipping::auxiliar::ParametroVenda;
 
-rtl::Variant Coluna(const data::DataSet& d, const char* coluna) {
+rtl::Variant ValorDaColuna(const data::DataSet& d, const char* coluna) {
   if (!d.Active() || d.IsEmpty()) return rtl::Variant::Null();
   const data::Field* c = d.FindField(coluna);
   return c ? c->Value() : rtl::Variant::Null();
@@ -54,7 +50,7 @@ void NaoParametrizado(TF_ExpedicaoNovoDetalhe& f, const std::string& coluna) {
 double Similar(TF_ExpedicaoNovoDetalhe& f, const std::string& produto) {
   if (ParametroVenda(f, "UTILIZA_ETIQUETA_RAST") != 1) return 0;
   f.Q_Verifica.Close();
-  f.Q_Verifica.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Coluna(f.Q_Pedidos, "SEQUENCIAL_PEDIDO"));
+  f.Q_Verifica.ParamByName("SEQUENCIAL_PEDIDO").SetValue(ValorDaColuna(f.Q_Pedidos, "SEQUENCIAL_PEDIDO"));
   f.Q_Verifica.ParamByName("CODIGO_PRODUTO").SetAsString(produto);
   f.Q_Verifica.Open();
   return f.Q_Verifica.IsEmpty() ? 1 : 0;
@@ -132,12 +128,12 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaPesagem(std::string_view numero_cai
             {"PESO_BRUTO", rtl::Variant(peso_bruto_estabilizado)},
             {"PESO_LIQUIDO", rtl::Variant(peso_liquido_estabilizado)},
             {"SEQUENCIAL_PRODUTO", sequencial},
-            {"CLIENTE", Coluna(Q_Pedidos, "CODIGO_CLIENTE")},
+            {"CLIENTE", ValorDaColuna(Q_Pedidos, "CODIGO_CLIENTE")},
             {"CODIGO_FABRICA", rtl::Variant(fabrica)},
             {"PRODUTO_SIMILAR", rtl::Variant(similar)},
-            {"SEQUENCIAL_PRODUTO_SIMILAR", rastreia ? Coluna(Q_Itens, "SEQUENCIAL_PRODUTO") : sequencial},
-            {"SEQUENCIAL_PEDIDO", Coluna(Q_Pedidos, "SEQUENCIAL_PEDIDO")},
-            {"ORDEM_CARREGAMENTO", Coluna(Q_Pedidos, "ORDEM_CARREGAMENTO")},
+            {"SEQUENCIAL_PRODUTO_SIMILAR", rastreia ? ValorDaColuna(Q_Itens, "SEQUENCIAL_PRODUTO") : sequencial},
+            {"SEQUENCIAL_PEDIDO", ValorDaColuna(Q_Pedidos, "SEQUENCIAL_PEDIDO")},
+            {"ORDEM_CARREGAMENTO", ValorDaColuna(Q_Pedidos, "ORDEM_CARREGAMENTO")},
         };
         AbreDadosEtiqueta(v);
         // Without printing this weighing's box is still numbered and booked.
@@ -288,11 +284,11 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaCaixaLida() {
             {"PESO_BRUTO", rtl::Variant(peso_lote + lote.FieldByName("TARA_TOTAL").AsFloat())},
             {"PESO_LIQUIDO", rtl::Variant(peso_lote)},
             {"SEQUENCIAL_PRODUTO", lote.FieldByName("SEQUENCIAL_PRODUTO").Value()},
-            {"CLIENTE", Coluna(Q_Pedidos, "CODIGO_CLIENTE")},
+            {"CLIENTE", ValorDaColuna(Q_Pedidos, "CODIGO_CLIENTE")},
             {"CODIGO_FABRICA", rtl::Variant(fabrica)},
             {"PRODUTO_SIMILAR", rtl::Variant(similar)},
-            {"SEQUENCIAL_PRODUTO_SIMILAR", Coluna(Q_Itens, "SEQUENCIAL_PRODUTO")},
-            {"ORDEM_CARREGAMENTO", Coluna(Q_Pedidos, "ORDEM_CARREGAMENTO")},
+            {"SEQUENCIAL_PRODUTO_SIMILAR", ValorDaColuna(Q_Itens, "SEQUENCIAL_PRODUTO")},
+            {"ORDEM_CARREGAMENTO", ValorDaColuna(Q_Pedidos, "ORDEM_CARREGAMENTO")},
         };
         AbreDadosEtiqueta(v);
         dados = EscreveArquivoEtiqueta(id_layout, "SELECT /*PRG #7843*/ NULL LINHA", {}, true);

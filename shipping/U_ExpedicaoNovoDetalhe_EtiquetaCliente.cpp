@@ -13,20 +13,17 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_ExpedicaoNovoImprimeEtiquetaCliente.h"
 
 namespace {
 
-const data::Field* Coluna(const data::DataSet& d, std::string_view nome) {
-  if (!d.Active() || d.IsEmpty()) return nullptr;
-  const data::Field* f = d.FindField(nome);
-  return f && !f->IsNull() ? f : nullptr;
-}
+using shipping::auxiliar::CampoPreenchido;
 
 int ColunaInteira(const data::DataSet& d, std::string_view nome) {
-  const data::Field* f = Coluna(d, nome);
+  const data::Field* f = CampoPreenchido(d, nome);
   return f ? f->AsInteger() : 0;
 }
 
@@ -69,14 +66,14 @@ void TF_ExpedicaoNovoDetalhe::LigaEtiquetaCliente() {
 }
 
 double TF_ExpedicaoNovoDetalhe::LayoutEtiquetaCliente(std::string_view codigo_produto) {
-  const data::Field* layout = Coluna(Q_Pedidos, "LAYOUT_ETQ_CLIENTE_EXPEDICAO");
-  if (!layout) layout = Coluna(Q_Parametro_Venda, "LAYOUT_ETQ_CLIENTE_EXPEDICAO");
+  const data::Field* layout = CampoPreenchido(Q_Pedidos, "LAYOUT_ETQ_CLIENTE_EXPEDICAO");
+  if (!layout) layout = CampoPreenchido(Q_Parametro_Venda, "LAYOUT_ETQ_CLIENTE_EXPEDICAO");
   double id = layout ? layout->AsFloat() : 0;
   if (codigo_produto.empty()) return id;
   const rtl::Variant classificacao = BuscaValor("MORVO_VEN.PRODUTO", "TIPO_CLASSIFICACAO", "CODIGO_PRODUTO", "",
                                                 rtl::Variant(std::string(codigo_produto)));
-  const data::Field* carne_osso = Coluna(Q_Parametro_Venda, "UTILIZA_LAYOUT_CARNE_OSSO_EXP");
-  const data::Field* layout_osso = Coluna(Q_Parametro_Venda, "LAYOUT_CLIENTE_CARNE_OSSO");
+  const data::Field* carne_osso = CampoPreenchido(Q_Parametro_Venda, "UTILIZA_LAYOUT_CARNE_OSSO_EXP");
+  const data::Field* layout_osso = CampoPreenchido(Q_Parametro_Venda, "LAYOUT_CLIENTE_CARNE_OSSO");
   if (!classificacao.IsNull() && classificacao.AsString() == "CCO" && carne_osso && carne_osso->AsInteger() == 1 &&
       layout_osso)
     id = layout_osso->AsFloat();
@@ -121,7 +118,7 @@ void TF_ExpedicaoNovoDetalhe::ImprimirEtiquetaCliente(std::string_view pCodigoCl
   SQL_LayOut = Q_Arquivos.FieldByName("SQL").AsString();
   CarregaSql(Q_SQL, SQL_LayOut);
   LigaValores(*this, Q_SQL, v);
-  const data::Field* novo = Coluna(Q_Arquivos, "NOVO_LAYOUT");
+  const data::Field* novo = CampoPreenchido(Q_Arquivos, "NOVO_LAYOUT");
   if (novo && novo->AsInteger() == 1) {
     ImprimirEtiquetaQuery(Q_SQL, F_ExpedicaoNovo->porta_impressora, "", layout);
     return;
@@ -237,10 +234,10 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaClienteAntiga(double id_layout, int
 }
 
 void TF_ExpedicaoNovoDetalhe::EtiquetaClienteLeitura() {
-  const bool layout_empresa = Coluna(Q_Parametro_Venda, "LAYOUT_ETQ_CLIENTE_EXPEDICAO") != nullptr;
-  const data::Field* impressao = Coluna(Q_Parametro_Venda, "IMPRIME_ETQ_CLIENTE_EXPEDICAO");
+  const bool layout_empresa = CampoPreenchido(Q_Parametro_Venda, "LAYOUT_ETQ_CLIENTE_EXPEDICAO") != nullptr;
+  const data::Field* impressao = CampoPreenchido(Q_Parametro_Venda, "IMPRIME_ETQ_CLIENTE_EXPEDICAO");
   const std::string modo = impressao ? impressao->AsString() : std::string();
-  if ((layout_empresa && modo == "P") || Coluna(Q_Pedidos, "LAYOUT_ETQ_CLIENTE_EXPEDICAO"))
+  if ((layout_empresa && modo == "P") || CampoPreenchido(Q_Pedidos, "LAYOUT_ETQ_CLIENTE_EXPEDICAO"))
     cbImprimeEtiquetaCliente->Checked = ColunaInteira(Q_LoteEntrada, "EMITIR_ETIQUETA") == 1;
   else if (modo == "N")
     cbImprimeEtiquetaCliente->Checked = false;
@@ -256,16 +253,16 @@ void TF_ExpedicaoNovoDetalhe::EtiquetaClienteLeitura() {
     std::string produto;
     if (GB_Composicao->Visible()) {
       localizaComposicaoSimilar(leitura.produto_lido, leitura.item_pedido);
-      const data::Field* c = Coluna(Q_Composicao, "CODIGO_PRODUTO");
+      const data::Field* c = CampoPreenchido(Q_Composicao, "CODIGO_PRODUTO");
       produto = c ? c->AsString() : std::string();
     } else {
-      const data::Field* c = Coluna(Q_Itens, "CODIGO_PRODUTO");
+      const data::Field* c = CampoPreenchido(Q_Itens, "CODIGO_PRODUTO");
       produto = c ? c->AsString() : std::string();
     }
-    const data::Field* cliente = Coluna(Q_Pedidos, "CODIGO_CLIENTE");
-    const data::Field* nome = Coluna(Q_Pedidos, "CLIENTE");
-    const data::Field* pedido = Coluna(Q_Pedidos, "SEQUENCIAL_PEDIDO");
-    const data::Field* lote = Coluna(Q_LoteEntrada, "ID_LOTE_ENTRADA");
+    const data::Field* cliente = CampoPreenchido(Q_Pedidos, "CODIGO_CLIENTE");
+    const data::Field* nome = CampoPreenchido(Q_Pedidos, "CLIENTE");
+    const data::Field* pedido = CampoPreenchido(Q_Pedidos, "SEQUENCIAL_PEDIDO");
+    const data::Field* lote = CampoPreenchido(Q_LoteEntrada, "ID_LOTE_ENTRADA");
     ImprimirEtiquetaCliente(cliente ? cliente->AsString() : "", nome ? nome->AsString() : "", "1",
                             pedido ? pedido->AsFloat() : 0, AdrockDateTimeEdit1->Date(), produto, leitura.numero_caixa,
                             NumEdit2->Value(), lote ? lote->AsInteger() : 0, NumEdit4->Value());

@@ -26,16 +26,16 @@
 namespace {
 
 // Text as an SQL literal: its quotes doubled, so no layout text can end it.
-std::string Literal(std::string_view s) {
+std::string LiteralSql(std::string_view s) {
   return "'" + rtl::StringReplace(std::string(s), "'", "''", rtl::rfReplaceAll) + "'";
 }
 
 // A column of the data query by its own name, quoted as a name.
-std::string Coluna(const data::Field& c) {
+std::string ColunaComoNome(const data::Field& c) {
   return "\"" + rtl::StringReplace(c.FieldName(), "\"", "\"\"", rtl::rfReplaceAll) + "\"";
 }
 
-int Inteiro(const data::Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
+int InteiroDoCampo(const data::Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 
 }  // namespace
 
@@ -54,28 +54,28 @@ double TF_ExpedicaoNovoDetalhe::IdiomaLayout(double id_layout) {
 
 void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
   const std::string tipo = rtl::Trim(Q_Campos.FieldByName("TIPO").AsString());
-  const std::string tamanho = std::to_string(Inteiro(Q_Campos.FieldByName("TAMANHO")));
-  const std::string registro = std::to_string(Inteiro(Q_Campos.FieldByName("ORDEM_REGISTRO")));
+  const std::string tamanho = std::to_string(InteiroDoCampo(Q_Campos.FieldByName("TAMANHO")));
+  const std::string registro = std::to_string(InteiroDoCampo(Q_Campos.FieldByName("ORDEM_REGISTRO")));
   const std::string conteudo = Q_Campos.FieldByName("CONTEUDO").AsString();
   const bool primeiro = TempSQL.empty();
   const bool fixo = tipo != "V";
   std::string expressao;
   if (fixo) {
-    expressao = "RPAD(" + Literal(conteudo) + ", " + tamanho + ") AS X" + registro;
+    expressao = "RPAD(" + LiteralSql(conteudo) + ", " + tamanho + ") AS X" + registro;
   } else {
     // Only a column of the data query itself reaches the text.
     const data::Field& c = Q_SQL.FieldByName(rtl::Trim(conteudo));
-    const std::string formato = Literal(Q_Campos.FieldByName("FORMATO").AsString());
+    const std::string formato = LiteralSql(Q_Campos.FieldByName("FORMATO").AsString());
     const data::FieldType t = c.DataType();
     if (data::IsIntegerType(t) || data::IsFloatType(t) || data::IsExactType(t)) {
-      expressao = "RPAD(TRIM(TO_CHAR(" + Coluna(c) + ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), " +
+      expressao = "RPAD(TRIM(TO_CHAR(" + ColunaComoNome(c) + ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), " +
                   tamanho + ") AS X" + registro;
     } else if (data::IsDateTimeType(t)) {
       // A later date field is a group of its own.
-      expressao = "RPAD(TO_CHAR(" + Coluna(c) + " , " + formato + "), " + tamanho + ") AS X" +
+      expressao = "RPAD(TO_CHAR(" + ColunaComoNome(c) + " , " + formato + "), " + tamanho + ") AS X" +
                   (primeiro ? registro : rtl::FloatToStr(campo));
     } else if (data::IsStringType(t)) {
-      expressao = "RPAD(" + Coluna(c) + ", " + tamanho + ") AS X" + registro;
+      expressao = "RPAD(" + ColunaComoNome(c) + ", " + tamanho + ") AS X" + registro;
     } else {
       return;
     }

@@ -10,6 +10,8 @@
 #include "devices/Rotinas.h"
 #include "platform/io/path_map.h"
 #include "platform/rtl/text.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
@@ -17,13 +19,13 @@
 
 namespace {
 
-int Empresa() { return F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger(); }
+using shipping::auxiliar::Empresa;
 
-std::string Texto(const rtl::Variant& v) { return v.IsNull() ? "" : v.AsString(); }
+std::string TextoDoValor(const rtl::Variant& v) { return v.IsNull() ? "" : v.AsString(); }
 
-int Inteiro(const rtl::Variant& v) { return v.IsNull() ? 0 : v.AsInteger(); }
+int InteiroDoValor(const rtl::Variant& v) { return v.IsNull() ? 0 : v.AsInteger(); }
 
-std::string Caractere(int codigo) { return codigo == 0 ? "" : std::string(1, static_cast<char>(codigo)); }
+using shipping::auxiliar::Caractere;
 
 bool ArquivoExiste(const std::string& nome) {
   try {
@@ -61,8 +63,8 @@ void TF_ExpedicaoNovoDetalhe::LeTipoLeitor(std::string& tipo, int& feedback) {
   q.ParamByName("estacao").SetAsString(rtl::AnsiUpperCase(NomeTerminal()));
   q.ParamByName("codigo_empresa").SetAsInteger(Empresa());
   q.Open();
-  tipo = q.IsEmpty() ? "" : Texto(q.FieldByName("TIPO_LEITOR").Value());
-  feedback = q.IsEmpty() ? 0 : Inteiro(q.FieldByName("ENVIAR_FEEDBACK_LEITOR_SERIAL").Value());
+  tipo = q.IsEmpty() ? "" : TextoDoValor(q.FieldByName("TIPO_LEITOR").Value());
+  feedback = q.IsEmpty() ? 0 : InteiroDoValor(q.FieldByName("ENVIAR_FEEDBACK_LEITOR_SERIAL").Value());
 }
 
 void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
@@ -102,10 +104,10 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   old_produto = 0;
   valorTara = 0;
   contador_caixas = 0;
-  metodo = Texto(LeConfiguracao("Calculo_Faturamento"));
-  ordem_carregamento_romaneio = Inteiro(LeConfiguracao("ordem_carregamento_romaneio"));
-  contrato_exportacao = Texto(LeConfiguracao("contrato_exportacao"));
-  v_forma_faturamento = Texto(LeConfiguracao("forma_faturamento"));
+  metodo = TextoDoValor(LeConfiguracao("Calculo_Faturamento"));
+  ordem_carregamento_romaneio = InteiroDoValor(LeConfiguracao("ordem_carregamento_romaneio"));
+  contrato_exportacao = TextoDoValor(LeConfiguracao("contrato_exportacao"));
+  v_forma_faturamento = TextoDoValor(LeConfiguracao("forma_faturamento"));
   // 7. Without an employee row the button stays as it is.
   if (const int manual = PermissaoExpedicaoManual(); manual >= 0) B_Manual->Enabled = manual == 1;
   // 8.
@@ -136,7 +138,7 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   // 14.
   const bool sem_parametros = !lista.Q_Parametros.Active() || lista.Q_Parametros.IsEmpty();
   const std::string tipo_expedicao =
-      sem_parametros ? "" : Texto(lista.Q_Parametros.FieldByName("TIPO_EXPEDICAO").Value());
+      sem_parametros ? "" : TextoDoValor(lista.Q_Parametros.FieldByName("TIPO_EXPEDICAO").Value());
   std::vector<ui::Control*> painel = {Label13,   NumEdit1,         SpeedButton2, Label16, NumEdit2, Label14,
                                       NumEdit3,  SpeedButton3,     Label18,      Label17, NumEdit4, Label19,
                                       Label20,   Label21,          Label22,      Label23, Label24,  lblFatorPesagem,
@@ -200,7 +202,7 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
         !Q_Parametro_Venda.IsEmpty() && !Q_Parametro_Venda.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull();
     const std::string impressao = Q_Parametro_Venda.IsEmpty()
                                       ? ""
-                                      : Texto(Q_Parametro_Venda.FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO").Value());
+                                      : TextoDoValor(Q_Parametro_Venda.FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO").Value());
     const bool layout_cliente = !Q_Pedidos.IsEmpty() && !Q_Pedidos.FieldByName("LAYOUT_ETQ_CLIENTE_EXPEDICAO").IsNull();
     const bool etiqueta_cliente = (layout_empresa && impressao != "N") || layout_cliente;
     cbImprimeEtiquetaCliente->Visible = etiqueta_cliente;
@@ -227,7 +229,7 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   }
   // 20. A missing parameters row weighs automatically.
   cbPesaAutomatico->Checked =
-      sem_parametros || Inteiro(lista.Q_Parametros.FieldByName("IMPRESSAO_ETIQUETA_AUTOMATICO").Value()) == 1;
+      sem_parametros || InteiroDoValor(lista.Q_Parametros.FieldByName("IMPRESSAO_ETIQUETA_AUTOMATICO").Value()) == 1;
   // 21-23.
   panel_liberarfaturamento->Visible = !Estorno && v_forma_faturamento == "P";
   LblPesoConfirmado->Visible = false;
@@ -240,14 +242,14 @@ void TF_ExpedicaoNovoDetalhe::FormShow(ui::Component* sender) {
   // 25.
   AbreBalancas();
   DefineConfirmaPesoExpedicao(NumEdit3->Text.Get());
-  const int item = qryBalanca.IsEmpty() ? 0 : Inteiro(qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").Value());
+  const int item = qryBalanca.IsEmpty() ? 0 : InteiroDoValor(qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").Value());
   if (!qryBalanca.IsEmpty()) cmbBalanca->SetKeyValue(qryBalanca.FieldByName("ID_PARAMETRO_BALANCA_ITEM").Value());
   ExibeEscolhaBalanca();
   parametroPeriferico = CarregarParametrizacaoPerifericoItem(Empresa(), NomeTerminal(), item);
   // 26-28.
   pnlEstorno->Visible = false;
   const bool quebra_frio =
-      !Q_Parametros.IsEmpty() && Inteiro(Q_Parametros.FieldByName("UTILIZA_QUEBRA_FRIO_EXPEDICAO").Value()) == 1;
+      !Q_Parametros.IsEmpty() && InteiroDoValor(Q_Parametros.FieldByName("UTILIZA_QUEBRA_FRIO_EXPEDICAO").Value()) == 1;
   utiliza_quebra_frio = quebra_frio || (lista.versao_controle_estoque == 2 && v_confirma_peso_expedicao == 1) ? 1 : 0;
   nomeTerminal = NomeTerminal();
   // 29.

@@ -15,7 +15,7 @@ namespace {
 using Escalado = __int128;
 
 // The value in ten-thousandths, exactly as the decimal it was typed as.
-Escalado Escala(double v) { return rtl::Currency::FromDouble(v).Scaled(); }
+Escalado EscalaMoeda(double v) { return rtl::Currency::FromDouble(v).Scaled(); }
 
 // n / d rounded to the nearest integer; halves to even when `par`, else away from zero.
 Escalado Divide(Escalado n, Escalado d, bool par) {
@@ -34,11 +34,11 @@ double DeMilesimos(Escalado v) { return static_cast<double>(static_cast<int64_t>
 std::vector<double> PartesPeso(double peso, const std::vector<double>& percentuais) {
   // peso and percentages in ten-thousandths: share in thousandths =
   // peso * pct / (100 * 10^4 * 10^4 / 10^3).
-  const Escalado p = Escala(peso);
+  const Escalado p = EscalaMoeda(peso);
   std::vector<Escalado> partes;
   Escalado soma = 0;
   for (double pct : percentuais) {
-    partes.push_back(Divide(p * Escala(pct), Escalado(100) * 10000 * 10, false));
+    partes.push_back(Divide(p * EscalaMoeda(pct), Escalado(100) * 10000 * 10, false));
     soma += partes.back();
   }
   if (!partes.empty()) partes.front() += Divide(p, 10, false) - soma;
@@ -48,7 +48,7 @@ std::vector<double> PartesPeso(double peso, const std::vector<double>& percentua
 }
 
 double ParteCentesimos(double percentual, double peso) {
-  const Escalado centesimos = Divide(Escala(percentual) * Escala(peso), Escalado(100) * 10000 * 100, true);
+  const Escalado centesimos = Divide(EscalaMoeda(percentual) * EscalaMoeda(peso), Escalado(100) * 10000 * 100, true);
   return static_cast<double>(static_cast<int64_t>(centesimos)) / 100.0;
 }
 

@@ -7,6 +7,7 @@
 #include "core/library.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_ExpedicaoNovoDetalheLeituraEtiqueta.h"
@@ -28,10 +29,7 @@ void CriaPalletTendal(data::MemDataSet& d) {
   d.CreateDataSet();
 }
 
-int Empresa() {
-  return F_ExpedicaoNovo ? F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger()
-                         : EmpresaAtual().AsInteger();
-}
+using shipping::auxiliar::EmpresaOuAtual;
 
 }  // namespace
 
@@ -133,7 +131,7 @@ void TF_ExpedicaoNovoDetalhe::MarcaItemExpedido(double item) {
 
 bool TF_ExpedicaoNovoDetalhe::verifica_habilitado_ue() {
   Q_HabilitadoUE.Close();
-  Q_HabilitadoUE.ParamByName("codigo_empresa").SetAsInteger(Empresa());
+  Q_HabilitadoUE.ParamByName("codigo_empresa").SetAsInteger(EmpresaOuAtual());
   Q_HabilitadoUE.Open();
   const bool habilitado = !Q_HabilitadoUE.IsEmpty() && Q_HabilitadoUE.FieldByName("HABILITADO_UE").AsInteger() == 1;
   Q_HabilitadoUE.Close();
@@ -166,7 +164,7 @@ void TF_ExpedicaoNovoDetalhe::DataProducaoLoteEntrada(double id_lote_entrada, st
   Q_DataProducaoLote.Close();
 }
 
-void TF_ExpedicaoNovoDetalhe::RecusaLeitura(const Recusa& recusa) {
+void TF_ExpedicaoNovoDetalhe::RecusaLeitura(const ::Recusa& recusa) {
   if (recusa.mensagem) recusa.mensagem();
   if (recusa.desliga_arquivo && F_ExpedicaoNovo && !F_ExpedicaoNovo->arquivo_balanca.empty()) {
     b_Liga->StateOn = false;
@@ -181,7 +179,7 @@ void TF_ExpedicaoNovoDetalhe::RecusaLeitura(const Recusa& recusa) {
 }
 
 void TF_ExpedicaoNovoDetalhe::AbreParametros() {
-  const int empresa = Empresa();
+  const int empresa = EmpresaOuAtual();
   Q_Parametro_Venda.Close();
   Q_Parametro_Venda.ParamByName("codigo_empresa").SetAsInteger(empresa);
   Q_Parametro_Venda.Open();
@@ -198,7 +196,7 @@ void TF_ExpedicaoNovoDetalhe::AbreLinhasProducao() {
   Q_LinhaProducao.Close();
   Q_LinhaProducao.Open();
   Q_LinhaPadrao.Close();
-  Q_LinhaPadrao.ParamByName("codigo_empresa").SetAsInteger(Empresa());
+  Q_LinhaPadrao.ParamByName("codigo_empresa").SetAsInteger(EmpresaOuAtual());
   Q_LinhaPadrao.Open();
   DBLookupLinhaProducao->SetKeyValue(Q_LinhaPadrao.IsEmpty() ? rtl::Variant::Null()
                                                              : Q_LinhaPadrao.FieldByName("ID_LINHA_PRODUCAO").Value());
@@ -207,7 +205,7 @@ void TF_ExpedicaoNovoDetalhe::AbreLinhasProducao() {
 void TF_ExpedicaoNovoDetalhe::AbreBalancas() {
   qryBalanca.Close();
   qryBalanca.ParamByName("estacao").SetAsString(NomeTerminal());
-  qryBalanca.ParamByName("codigo_empresa").SetAsInteger(Empresa());
+  qryBalanca.ParamByName("codigo_empresa").SetAsInteger(EmpresaOuAtual());
   qryBalanca.Open();
 }
 

@@ -19,9 +19,9 @@ namespace {
 
 // Frees a window made for one showing, however the showing ends.
 template <class Janela>
-struct Libera {
+struct LiberaJanela {
   Janela* janela;
-  ~Libera() { ui::Component::Free(janela); }
+  ~LiberaJanela() { ui::Component::Free(janela); }
 };
 
 }  // namespace
@@ -54,7 +54,7 @@ void TF_ExpedicaoNovoDetalhe::b_detalheClick(ui::Component*) {
   if (tipo == "S") DescartaNulosLeitor();
   auto* itens = ui::Create<TF_ExpedicaoNovoDetalheItens>(this);
   {
-    Libera<TF_ExpedicaoNovoDetalheItens> libera{itens};
+    LiberaJanela<TF_ExpedicaoNovoDetalheItens> libera{itens};
     itens->Q_Item_Pedido_Lote.Close();
     itens->Q_Item_Pedido_Lote.ParamByName("SEQUENCIAL_ITEM_PEDIDO")
         .SetValue(Q_Itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
@@ -66,14 +66,14 @@ void TF_ExpedicaoNovoDetalhe::b_detalheClick(ui::Component*) {
 
 void TF_ExpedicaoNovoDetalhe::SpeedButton1Click(ui::Component*) {
   F_Expedidos = ui::Create<TF_Expedidos>(&core::App());
-  Libera<TF_Expedidos> libera{F_Expedidos.get()};
+  LiberaJanela<TF_Expedidos> libera{F_Expedidos.get()};
   F_Expedidos->vSequencialRomaneio = F_ExpedicaoNovo->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat();
   F_Expedidos->ShowModal();
 }
 
 void TF_ExpedicaoNovoDetalhe::b_impressoraClick(ui::Component*) {
   F_ExpedicaoNovoDetalheImpressora = ui::Create<TF_ExpedicaoNovoDetalheImpressora>(&core::App());
-  Libera<TF_ExpedicaoNovoDetalheImpressora> libera{F_ExpedicaoNovoDetalheImpressora.get()};
+  LiberaJanela<TF_ExpedicaoNovoDetalheImpressora> libera{F_ExpedicaoNovoDetalheImpressora.get()};
   F_ExpedicaoNovoDetalheImpressora->ShowModal();
 }
 
@@ -84,7 +84,7 @@ void TF_ExpedicaoNovoDetalhe::B_EstoqueFisicoClick(ui::Component*) {
     rtl::Abort();
   }
   auto* estoque = ui::Create<TF_ConsultaEstoqueFisico>(this);
-  Libera<TF_ConsultaEstoqueFisico> libera{estoque};
+  LiberaJanela<TF_ConsultaEstoqueFisico> libera{estoque};
   estoque->dData_Base = DataHoraServidor();
   if (!Q_Parametro_Venda.Active()) AbreParametros();
   const data::Field& padrao = Q_Parametro_Venda.FieldByName("ALMOXARIFADO_PADRAO");
@@ -123,7 +123,7 @@ void TF_ExpedicaoNovoDetalhe::btnPalletsGanchosClick(ui::Component*) {
     return;
   }
   auto* editor = ui::Create<TF_ExpedicaoNovoDetalheQtdePalletGancho>(this);
-  Libera<TF_ExpedicaoNovoDetalheQtdePalletGancho> libera{editor};
+  LiberaJanela<TF_ExpedicaoNovoDetalheQtdePalletGancho> libera{editor};
   editor->DS_QtdePalletGancho.SetDataSet(&Q_QtdePalletGancho);
   editor->pnlQtdeGanchos->Visible = ganchos == 1;
   editor->pnlQtdePallet->Visible = pallets == 1;

@@ -10,17 +10,14 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 
 namespace {
 
-std::string ColunaLeitor(const char* coluna) {
-  const data::DataSet& p = F_ExpedicaoNovo->Q_ParametroBalanca;
-  if (!p.Active() || p.IsEmpty() || p.FieldByName(coluna).IsNull()) return "";
-  return p.FieldByName(coluna).AsString();
-}
+using shipping::auxiliar::ColunaLeitor;
 
 io::StopBits BitsParada(const std::string& t) {
   if (t == "1") return io::StopBits::One;

@@ -8,6 +8,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 bool Maior(double v) { return v > 0; }
 
-int EmpresaRomaneio() { return F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger(); }
+using shipping::auxiliar::Empresa;
 
 bool ModoBalanca(const TF_ExpedicaoNovoDetalhe* f) { return f->rbEmbarqueBalanca->Checked; }
 
@@ -26,7 +28,7 @@ void SaiProduto(TF_ExpedicaoNovoDetalhe* f) {
   if (f->NumEdit3->OnExit) f->NumEdit3->OnExit(f->NumEdit3);
 }
 
-double Numero(const data::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
+using shipping::auxiliar::NumeroOuZero;
 
 }  // namespace
 
@@ -139,7 +141,7 @@ void TF_ExpedicaoNovoDetalhe::Q_PedidosAfterScroll(data::DataSet& pedidos) {
 
   if (Estorno) {
     AbreItensPedido();
-  } else if (CategoriaGeraConsistencia(Numero(pedidos.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO"))) &&
+  } else if (CategoriaGeraConsistencia(NumeroOuZero(pedidos.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO"))) &&
              !ExisteEmpresaCNPJ(pedidos.FieldByName("CGC").AsString())) {
     ui::MessageDlg(
         "A categoria do pedido está marcada para gerar as consistências de entrada e não existe empresa "
@@ -160,7 +162,7 @@ void TF_ExpedicaoNovoDetalhe::Q_PedidosAfterScroll(data::DataSet& pedidos) {
     MostraProdutoComposicao();
   } else if (Q_Itens.Active()) {
     Label18->Caption = Q_Itens.FieldByName("DESCRICAO_PRODUTO").AsString();
-    NumEdit3->SetValue(Numero(Q_Itens.FieldByName("CODIGO_PRODUTO")));
+    NumEdit3->SetValue(NumeroOuZero(Q_Itens.FieldByName("CODIGO_PRODUTO")));
     SaiProduto(this);
   }
 
@@ -181,7 +183,7 @@ void TF_ExpedicaoNovoDetalhe::Q_PedidosAfterScroll(data::DataSet& pedidos) {
 
   if (!Estorno && panel_liberarfaturamento->Visible)
     b_liberar_faturamento->Enabled =
-        Numero(pedidos.FieldByName("ITENS_EXPEDIDO")) != 0 && Numero(pedidos.FieldByName("EXPEDIDO")) == 0;
+        NumeroOuZero(pedidos.FieldByName("ITENS_EXPEDIDO")) != 0 && NumeroOuZero(pedidos.FieldByName("EXPEDIDO")) == 0;
 }
 
 void TF_ExpedicaoNovoDetalhe::Q_ItensAfterOpen(data::DataSet& itens) {
@@ -191,7 +193,7 @@ void TF_ExpedicaoNovoDetalhe::Q_ItensAfterOpen(data::DataSet& itens) {
     itens.FieldByName(nome).SetDisplayFormat(",0");
   for (const char* nome : {"QUANTIDADE_PEDIDO", "QUANTIDADE_ORIGINAL", "PESADO", "RESTANTE"})
     itens.FieldByName(nome).OnGetText = [&itens](data::Field& f, std::string& texto, bool) {
-      texto = itens.IsEmpty() ? "" : FormataQuantidade(Numero(f), itens.FieldByName("TIPO_UNIDADE").AsString());
+      texto = itens.IsEmpty() ? "" : FormataQuantidade(NumeroOuZero(f), itens.FieldByName("TIPO_UNIDADE").AsString());
     };
 }
 
@@ -199,13 +201,13 @@ void TF_ExpedicaoNovoDetalhe::Q_ItensAfterScroll(data::DataSet& itens) {
   itens.DisableControls();
   try {
     MostraProdutoItem();
-    b_detalhe->Enabled = Maior(Numero(itens.FieldByName("TEM_ITEM_LOTE")));
-    GB_Composicao->Visible = Maior(Numero(itens.FieldByName("COMPOSICAO")));
-    vComposicaoCapote = Maior(Numero(itens.FieldByName("CAPOTE")));
+    b_detalhe->Enabled = Maior(NumeroOuZero(itens.FieldByName("TEM_ITEM_LOTE")));
+    GB_Composicao->Visible = Maior(NumeroOuZero(itens.FieldByName("COMPOSICAO")));
+    vComposicaoCapote = Maior(NumeroOuZero(itens.FieldByName("CAPOTE")));
     Q_Composicao.Close();
     if ((GB_Composicao->Visible || vComposicaoCapote) && !LendoMultiplasEtiquetas && !vLendoPalletTendal) {
       Q_Composicao.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(itens.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
-      Q_Composicao.ParamByName("CODIGO_EMPRESA").SetAsInteger(EmpresaRomaneio());
+      Q_Composicao.ParamByName("CODIGO_EMPRESA").SetAsInteger(Empresa());
       Q_Composicao.Open();
       if (!CodigoComposicao.empty()) {
         if (ModoBalanca(this) && GB_Composicao->Visible && DBGrid3->Enabled && DBGrid3->CanFocus()) {
@@ -223,14 +225,14 @@ void TF_ExpedicaoNovoDetalhe::Q_ItensAfterScroll(data::DataSet& itens) {
     throw;
   }
   itens.EnableControls();
-  vComposicaoCapote = Maior(Numero(itens.FieldByName("CAPOTE")));
+  vComposicaoCapote = Maior(NumeroOuZero(itens.FieldByName("CAPOTE")));
   if (GB_Composicao->Visible || vComposicaoCapote) {
     if (!Q_Composicao.Active()) Q_Composicao.Open();
     Label18->Caption = Q_Composicao.FieldByName("DESCRICAO_PRODUTO").AsString();
-    NumEdit3->SetValue(Numero(Q_Composicao.FieldByName("CODIGO_PRODUTO")));
+    NumEdit3->SetValue(NumeroOuZero(Q_Composicao.FieldByName("CODIGO_PRODUTO")));
   } else {
     Label18->Caption = itens.FieldByName("DESCRICAO_PRODUTO").AsString();
-    NumEdit3->SetValue(Numero(itens.FieldByName("CODIGO_PRODUTO")));
+    NumEdit3->SetValue(NumeroOuZero(itens.FieldByName("CODIGO_PRODUTO")));
   }
   SaiProduto(this);
 }
@@ -304,9 +306,9 @@ void Pinta(ui::DBGrid* g, const CorLinha& cor) {
   if (cor.fundo != ui::colors::Default) g->Canvas().brush_color = cor.fundo;
 }
 
-double Campo(ui::DBGrid* g, const char* nome) {
+double ValorDaGrade(ui::DBGrid* g, const char* nome) {
   data::Field* f = g->DrawingField(nome);
-  return f ? Numero(*f) : 0;
+  return f ? NumeroOuZero(*f) : 0;
 }
 
 }  // namespace
@@ -322,9 +324,9 @@ void TF_ExpedicaoNovoDetalhe::DBGrid2DrawColumnCell(ui::Component*, const ui::Re
   LinhaPedidoCor l;
   if (data::Field* f = DBGrid2->DrawingField("SITUACAO_SEFAZ_EXPEDICAO")) l.situacao_sefaz_expedicao = f->AsString();
   if (data::Field* f = DBGrid2->DrawingField("SITUACAO_SEFAZ_REMESSA")) l.situacao_sefaz_remessa = f->AsString();
-  l.expedido = Campo(DBGrid2, "EXPEDIDO");
-  l.liberado = Campo(DBGrid2, "LIBERADO");
-  l.tem_item_lote = Campo(DBGrid2, "TEM_ITEM_LOTE");
+  l.expedido = ValorDaGrade(DBGrid2, "EXPEDIDO");
+  l.liberado = ValorDaGrade(DBGrid2, "LIBERADO");
+  l.tem_item_lote = ValorDaGrade(DBGrid2, "TEM_ITEM_LOTE");
   Pinta(DBGrid2, CorLinhaPedido(l, Marcada(state)));
   DBGrid2->DefaultDrawColumnCell(rect, data_col, column, state);
 }
@@ -333,10 +335,10 @@ void TF_ExpedicaoNovoDetalhe::DBGrid1DrawColumnCell(ui::Component*, const ui::Re
                                                     ui::GridColumn& column, ui::GridDrawState state) {
   LinhaItemCor l;
   l.pedido_bloqueado = PedidoAtualBloqueado();
-  l.expedido = Campo(DBGrid1, "EXPEDIDO");
-  l.liberado = Campo(DBGrid1, "LIBERADO");
-  l.tem_item_lote = Campo(DBGrid1, "TEM_ITEM_LOTE");
-  l.composicao = Campo(DBGrid1, "COMPOSICAO");
+  l.expedido = ValorDaGrade(DBGrid1, "EXPEDIDO");
+  l.liberado = ValorDaGrade(DBGrid1, "LIBERADO");
+  l.tem_item_lote = ValorDaGrade(DBGrid1, "TEM_ITEM_LOTE");
+  l.composicao = ValorDaGrade(DBGrid1, "COMPOSICAO");
   Pinta(DBGrid1, CorLinhaItem(l, Marcada(state)));
   DBGrid1->DefaultDrawColumnCell(rect, data_col, column, state);
 }
@@ -345,8 +347,8 @@ void TF_ExpedicaoNovoDetalhe::DBGrid3DrawColumnCell(ui::Component*, const ui::Re
                                                     ui::GridColumn& column, ui::GridDrawState state) {
   LinhaComposicaoCor l;
   l.pedido_bloqueado = PedidoAtualBloqueado();
-  l.quantidade_pedido = Campo(DBGrid3, "QUANTIDADE_PEDIDO");
-  l.quantidade_expedido = Campo(DBGrid3, "QUANTIDADE_EXPEDIDO");
+  l.quantidade_pedido = ValorDaGrade(DBGrid3, "QUANTIDADE_PEDIDO");
+  l.quantidade_expedido = ValorDaGrade(DBGrid3, "QUANTIDADE_EXPEDIDO");
   Pinta(DBGrid3, CorLinhaComposicao(l, Marcada(state)));
   DBGrid3->DefaultDrawColumnCell(rect, data_col, column, state);
 }
@@ -361,7 +363,7 @@ void TF_ExpedicaoNovoDetalhe::AbreItensPedido() {
   if (!LendoMultiplasEtiquetas && !vLendoPalletTendal) {
     Q_Itens.Close();
     Q_Itens.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").Value());
-    Q_Itens.ParamByName("codigo_empresa").SetAsInteger(EmpresaRomaneio());
+    Q_Itens.ParamByName("codigo_empresa").SetAsInteger(Empresa());
     const rtl::Variant filtra = LeConfiguracao("FILTRA_TIPO_EMBARQUE_EXPEDICAO");
     if (!filtra.IsNull() && filtra.AsInteger() == 1) {
       data::Param& local = Q_Itens.ParamByName("LOCAL");
@@ -423,7 +425,7 @@ void TF_ExpedicaoNovoDetalhe::MostraProdutoItem() {
   const std::string descricao = Q_Itens.FieldByName("DESCRICAO_PRODUTO").AsString();
   if (rtl::Trim(descricao).empty()) return;
   Label18->Caption = descricao;
-  NumEdit3->SetValue(Numero(Q_Itens.FieldByName("CODIGO_PRODUTO")));
+  NumEdit3->SetValue(NumeroOuZero(Q_Itens.FieldByName("CODIGO_PRODUTO")));
   SaiProduto(this);
 }
 
@@ -436,7 +438,7 @@ void TF_ExpedicaoNovoDetalhe::MostraProdutoComposicao() {
   if (!DBGrid3->CanFocus() || !CodigoComposicao.empty()) return;
   if (!Q_Composicao.Active() || Q_Composicao.IsEmpty()) return;
   Label18->Caption = Q_Composicao.FieldByName("DESCRICAO_PRODUTO").AsString();
-  NumEdit3->SetValue(Numero(Q_Composicao.FieldByName("CODIGO_PRODUTO")));
+  NumEdit3->SetValue(NumeroOuZero(Q_Composicao.FieldByName("CODIGO_PRODUTO")));
   SaiProduto(this);
 }
 

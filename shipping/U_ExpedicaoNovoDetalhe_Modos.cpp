@@ -12,13 +12,14 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 
 namespace {
 
-int Empresa() { return F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger(); }
+using shipping::auxiliar::Empresa;
 
 std::string ColunaLista(const data::DataSet& d, const char* coluna) {
   if (!d.Active() || d.IsEmpty() || d.FieldByName(coluna).IsNull()) return "";
@@ -35,12 +36,7 @@ void Sai(ui::CustomEdit* campo) {
   if (campo->OnExit) campo->OnExit(campo);
 }
 
-// A weight file is switched off and disabled when the station has one.
-void DesligaArquivo(TF_ExpedicaoNovoDetalhe* f) {
-  if (F_ExpedicaoNovo->arquivo_balanca.empty()) return;
-  f->b_Liga->Enabled = false;
-  f->b_Liga->StateOn = false;
-}
+using shipping::auxiliar::DesligaArquivo;
 
 }  // namespace
 

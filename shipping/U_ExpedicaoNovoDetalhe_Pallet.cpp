@@ -40,7 +40,7 @@ void AbreEtiquetasPallet(F& f, double id) {
   f.Q_EtiquetasPallet.Open();
 }
 
-int Conta(data::DataSet& d) {
+int ContaLinhas(data::DataSet& d) {
   int n = 0;
   for (d.First(); !d.Eof(); d.Next()) ++n;
   d.First();
@@ -216,7 +216,7 @@ bool TF_ExpedicaoNovoDetalhe::CarregaPalletTendal() {
   Q_ValidaPalletTendal.Close();
   Q_ValidaPalletTendal.ParamByName("ID_PALLET").SetAsFloat(id);
   Q_ValidaPalletTendal.Open();
-  const int caixas = Conta(Q_EtiquetasPallet);
+  const int caixas = ContaLinhas(Q_EtiquetasPallet);
   if (caixas != Q_ValidaPalletTendal.FieldByName("QTDE").AsInteger()) return false;
   NumEdit4->SetValue(caixas);
   CodBarra = rtl::Trim(Texto(Q_EtiquetasPallet, "CODIGO_BARRA"));

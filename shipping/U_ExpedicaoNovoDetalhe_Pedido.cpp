@@ -11,13 +11,14 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/EtapasValidacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_Verifica_Senha.h"
 
 namespace {
 
-std::string Campo(data::Query& q, const char* nome) { return q.FieldByName(nome).AsString(); }
+using etapas::Texto;
 
 // Runs its action when it goes out of scope, also through an exception. While
 // another error unwinds, a failing action is dropped: that error is the one the
@@ -50,16 +51,16 @@ bool TF_ExpedicaoNovoDetalhe::VerificaPedido(bool liberacao) {
                    false, true, false, false});
     return false;
   };
-  if (Campo(Q_Localiza, "SITUACAO_SEFAZ_EXPEDICAO") == "B")
+  if (Texto(Q_Localiza, "SITUACAO_SEFAZ_EXPEDICAO") == "B")
     return recusa("Cliente com Restrição na Sefaz! Não é possível expedir este pedido!", 14, false);
-  if (Campo(Q_Localiza, "SITUACAO_SEFAZ_REMESSA") == "B")
+  if (Texto(Q_Localiza, "SITUACAO_SEFAZ_REMESSA") == "B")
     return recusa("Cliente da Nota de Remessa com Restrição na Sefaz! Não é possível expedir este pedido!", 12,
                   false);
-  const std::string situacao = Campo(Q_Localiza, "SITUACAO_PEDIDO");
+  const std::string situacao = Texto(Q_Localiza, "SITUACAO_PEDIDO");
   if (!liberacao && situacao == "C") return recusa("Pedido Cancelado. Impossível expedir !", 28, false);
   if (liberacao && situacao == "F") return recusa("Pedido Faturado. Impossível expedir !", 28, false);
   if (v_forma_faturamento == "P" && Q_Localiza.FieldByName("PEDIDO_EXPEDIDO").AsInteger() == 1 && !ArquivoImportacao)
-    return recusa("O Pedido " + Campo(Q_Localiza, "NUMERO_PEDIDO") + " foi liberado para faturamento." + "\r\n" +
+    return recusa("O Pedido " + Texto(Q_Localiza, "NUMERO_PEDIDO") + " foi liberado para faturamento." + "\r\n" +
                       "Será necessário voltar o pedido para expedição antes de expedir!",
                   20, true);
   return true;
@@ -76,9 +77,9 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
   Q_NumeroCaixa.Open();
   if (!Q_NumeroCaixa.IsEmpty()) {
     const bool exibe = Q_NumeroCaixa.FieldByName("EXIBIR_MENSAGEM_ETQ_EXPEDIDA").AsInteger() == 1;
-    const std::string texto = "Este produto já foi expedido no Pedido: " + Campo(Q_NumeroCaixa, "SEQUENCIAL_PEDIDO") +
-                              ", Romaneio: " + Campo(Q_NumeroCaixa, "SEQUENCIAL_ROMANEIO") +
-                              " em: " + Campo(Q_NumeroCaixa, "DATA_MOVIMENTACAO") + "!";
+    const std::string texto = "Este produto já foi expedido no Pedido: " + Texto(Q_NumeroCaixa, "SEQUENCIAL_PEDIDO") +
+                              ", Romaneio: " + Texto(Q_NumeroCaixa, "SEQUENCIAL_ROMANEIO") +
+                              " em: " + Texto(Q_NumeroCaixa, "DATA_MOVIMENTACAO") + "!";
     RecusaLeitura({[&] {
                      if (exibe && operador.mostra) operador.mostra(texto, 12, false);
                    },
@@ -112,7 +113,7 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
     std::vector<ParteComposicao> partes;
     if (Q_Composicao.Active())
       for (Q_Composicao.First(); !Q_Composicao.Eof(); Q_Composicao.Next())
-        partes.push_back({Q_Composicao.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(), Campo(Q_Composicao, "CODIGO_PRODUTO"),
+        partes.push_back({Q_Composicao.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(), Texto(Q_Composicao, "CODIGO_PRODUTO"),
                           Q_Composicao.FieldByName("PERCENTUAL_PESO").AsFloat()});
     if (!GravaPartesComposicao(partes, Q_Itens.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(), true, true, -1, aceita,
                                encerra))
@@ -141,7 +142,7 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
       std::vector<ParteComposicao> partes;
       for (; !Q_CapoteDaComposicao.Eof(); Q_CapoteDaComposicao.Next())
         partes.push_back({Q_CapoteDaComposicao.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(),
-                          Campo(Q_CapoteDaComposicao, "CODIGO_PRODUTO"),
+                          Texto(Q_CapoteDaComposicao, "CODIGO_PRODUTO"),
                           Q_CapoteDaComposicao.FieldByName("PERCENTUAL_PESO").AsFloat()});
       const bool verifica = panel_rastreabilidade->Visible && CheckBox_LerEtiqueta->Checked;
       if (!GravaPartesComposicao(partes, linha_produto, verifica, false, lote_caixa, aceita, encerra)) return;
@@ -167,8 +168,8 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
     if (leitura.prateleira_verificada) LiberaPrateleira(leitura.numero_caixa);
   }
   if (leitura.produto_substituido) {
-    GravaLogItemPedido("(TROCA PRODUTO) - PRODUTO PEDIDO : " + Campo(Q_Itens, "CODIGO_PRODUTO") +
-                           " - PRODUTO EXPEDIDO : " + leitura.produto_gravar + " - PEDIDO : " + Campo(Q_Localiza, "NUMERO_PEDIDO"),
+    GravaLogItemPedido("(TROCA PRODUTO) - PRODUTO PEDIDO : " + Texto(Q_Itens, "CODIGO_PRODUTO") +
+                           " - PRODUTO EXPEDIDO : " + leitura.produto_gravar + " - PEDIDO : " + Texto(Q_Localiza, "NUMERO_PEDIDO"),
                        UsuarioAtual(), 0, leitura.item_pedido);
   }
   xquantidade = 0;
@@ -203,7 +204,7 @@ bool TF_ExpedicaoNovoDetalhe::LoginSupervisor(bool acima_faixa) {
     RecusaLeitura({{}, true, true, true, false});
     return false;
   }
-  GravaLogItemPedido("(LIBERACAO) - PRODUTO : " + leitura.produto_lido + " - PEDIDO : " + Campo(Q_Localiza, "NUMERO_PEDIDO"),
+  GravaLogItemPedido("(LIBERACAO) - PRODUTO : " + leitura.produto_lido + " - PEDIDO : " + Texto(Q_Localiza, "NUMERO_PEDIDO"),
                      F_Verifica_Senha->Usuario->Text(), 1, leitura.item_pedido);
   return true;
 }

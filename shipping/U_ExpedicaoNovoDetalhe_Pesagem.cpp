@@ -14,6 +14,8 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/QuadrosBalanca.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
@@ -22,7 +24,7 @@ namespace {
 
 using Estacao = TF_ExpedicaoNovoDetalhe;
 
-std::string Caractere(int codigo) { return codigo == 0 ? "" : std::string(1, static_cast<char>(codigo)); }
+using shipping::auxiliar::Caractere;
 
 pesagem::Quadro QuadroDe(const TParametrizacaoPeriferico& p) {
   pesagem::Quadro q;
@@ -41,12 +43,7 @@ bool ProdutoAberto(const Estacao& f) { return f.Q_DetalhesProduto.Active() && !f
 
 double Limite(const Estacao& f) { return f.Q_DetalhesProduto.FieldByName("LIMITE_PESO").AsFloat(); }
 
-int ParametroVenda(const Estacao& f, const char* coluna) {
-  const data::DataSet& p = f.Q_Parametro_Venda;
-  if (!p.Active() || p.IsEmpty()) return 0;
-  const data::Field* c = p.FindField(coluna);
-  return c && !c->IsNull() ? c->AsInteger() : 0;
-}
+using shipping::auxiliar::ParametroVenda;
 
 void Lampada(Estacao& f, bool acesa) {
   f.LedConfirma->Lit = acesa;
@@ -84,7 +81,7 @@ void Aceita(Estacao& f, double bruto) {
 }
 
 // The reading cycle of the three-reading rules and the weight file.
-void Conta(Estacao& f, int& contador, double peso) {
+void ContaPesagem(Estacao& f, int& contador, double peso) {
   ++contador;
   if (contador == 1) f.nPeso1 = peso;
   if (contador == 2) f.nPeso2 = peso;
@@ -110,7 +107,7 @@ void TresLeituras(Estacao& f, int& contador, double peso) {
   f.B_UltimaEtiqueta->Enabled = peso == 0;
   Processa();
   if (peso <= 0) return;
-  Conta(f, contador, peso);
+  ContaPesagem(f, contador, peso);
   if (f.Nova_Pesagem && LiquidoAcimaDeUmQuilo(peso - f.valorTara) && TresIguais(f))
     Aceita(f, f.nPeso1);
   else
@@ -358,7 +355,7 @@ void TF_ExpedicaoNovoDetalhe::ComPortLomdraTimer(ui::Component*) {
         contadorLomdra = 0;
         ReiniciaLeituras();
       } else {
-        Conta(*this, contadorLomdra, peso_lido);
+        ContaPesagem(*this, contadorLomdra, peso_lido);
       }
       Label22->Caption = rtl::FormatFloat("#000.00", peso_lido);
       const double tara = rtl::StrToFloat(rtl::Trim(Label23->Caption.Get()));

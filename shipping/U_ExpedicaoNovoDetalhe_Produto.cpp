@@ -6,17 +6,14 @@
 
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_MensagemExpedicaoNovo.h"
 
 namespace {
 
-void DesligaArquivo(TF_ExpedicaoNovoDetalhe* f, bool liga = false) {
-  if (F_ExpedicaoNovo->arquivo_balanca.empty()) return;
-  f->b_Liga->Enabled = liga;
-  f->b_Liga->StateOn = liga;
-}
+using shipping::auxiliar::DesligaArquivo;
 
 bool Mantem(const data::DataSet& venda) {
   return venda.Active() && !venda.IsEmpty() && venda.FieldByName("MANTER_MARCADO_F4_EXPEDICAO").AsInteger() == 1;

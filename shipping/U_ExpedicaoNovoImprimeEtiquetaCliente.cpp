@@ -6,20 +6,17 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 
 ui::Ref<TF_ExpedicaoNovoImprimeEtiquetaCliente> F_ExpedicaoNovoImprimeEtiquetaCliente;
 
 namespace {
 
-const data::Field* Coluna(const data::DataSet& d, std::string_view nome) {
-  if (!d.Active() || d.IsEmpty()) return nullptr;
-  const data::Field* f = d.FindField(nome);
-  return f && !f->IsNull() ? f : nullptr;
-}
+using shipping::auxiliar::CampoPreenchido;
 
-std::string Texto(const data::DataSet& d, std::string_view nome) {
-  const data::Field* f = Coluna(d, nome);
+std::string TextoDaColuna(const data::DataSet& d, std::string_view nome) {
+  const data::Field* f = CampoPreenchido(d, nome);
   return f ? f->AsString() : std::string();
 }
 
@@ -74,9 +71,9 @@ void TF_ExpedicaoNovoImprimeEtiquetaCliente::MostraNumeroEtiqueta(bool visivel) 
 
 void TF_ExpedicaoNovoImprimeEtiquetaCliente::FormShow(ui::Component*) {
   TF_ExpedicaoNovoDetalhe& f = *F_ExpedicaoNovoDetalhe;
-  edtCodigoCliente->Text = Texto(f.Q_Pedidos, "CODIGO_CLIENTE");
-  edtNomeFantasia->Text = Texto(f.Q_Pedidos, "CLIENTE");
-  edtPedido->Text = Texto(f.Q_Pedidos, "SEQUENCIAL_PEDIDO");
+  edtCodigoCliente->Text = TextoDaColuna(f.Q_Pedidos, "CODIGO_CLIENTE");
+  edtNomeFantasia->Text = TextoDaColuna(f.Q_Pedidos, "CLIENTE");
+  edtPedido->Text = TextoDaColuna(f.Q_Pedidos, "SEQUENCIAL_PEDIDO");
   f.Q_Layout.Close();
   if (f.ExisteParametro(f.Q_Layout, "CODIGO_PRODUTO"))
     f.Q_Layout.ParamByName("CODIGO_PRODUTO").SetAsString(rtl::FormatFloat("0", f.NumEdit3->Value()));
@@ -90,14 +87,14 @@ void TF_ExpedicaoNovoImprimeEtiquetaCliente::SpeedButton2Click(ui::Component* se
   try {
     const std::string numero = rtl::Trim(edtNumeroEtiqueta->Text());
     double pedido =
-        Coluna(f.Q_Pedidos, "SEQUENCIAL_PEDIDO") ? f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat() : 0;
+        CampoPreenchido(f.Q_Pedidos, "SEQUENCIAL_PEDIDO") ? f.Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat() : 0;
     double tara = 0;
     int lote = 0;
     if (edtNumeroEtiqueta->Visible()) {
       if (numero.empty()) throw rtl::Exception("Informe o NÚMERO DA ETIQUETA");
       ConsultaEstacao caixa("Q_EtiquetaClienteCaixa");
       caixa.ParamByName("NUMERO_CAIXA").SetAsString(numero);
-      caixa.ParamByName("NUMERO_PEDIDO").SetAsString(Texto(f.Q_Pedidos, "NUMERO_PEDIDO"));
+      caixa.ParamByName("NUMERO_PEDIDO").SetAsString(TextoDaColuna(f.Q_Pedidos, "NUMERO_PEDIDO"));
       caixa.Open();
       if (caixa.IsEmpty()) {
         edtNumeroEtiqueta->Text = "";
@@ -108,8 +105,8 @@ void TF_ExpedicaoNovoImprimeEtiquetaCliente::SpeedButton2Click(ui::Component* se
       tara = caixa.FieldByName("TARA").IsNull() ? 0 : caixa.FieldByName("TARA").AsFloat();
     }
     const std::string produto =
-        f.GB_Composicao->Visible() ? Texto(f.Q_Composicao, "CODIGO_PRODUTO") : Texto(f.Q_Itens, "CODIGO_PRODUTO");
-    f.ImprimirEtiquetaCliente(Texto(f.Q_Pedidos, "CODIGO_CLIENTE"), Texto(f.Q_Pedidos, "CLIENTE"),
+        f.GB_Composicao->Visible() ? TextoDaColuna(f.Q_Composicao, "CODIGO_PRODUTO") : TextoDaColuna(f.Q_Itens, "CODIGO_PRODUTO");
+    f.ImprimirEtiquetaCliente(TextoDaColuna(f.Q_Pedidos, "CODIGO_CLIENTE"), TextoDaColuna(f.Q_Pedidos, "CLIENTE"),
                               std::to_string(snQuantidadeEtiqueta->Value()), pedido, f.AdrockDateTimeEdit1->Date(),
                               produto, edtNumeroEtiqueta->Visible() ? numero : std::string(), tara, lote, 0);
   } catch (const rtl::EAbort&) {
@@ -123,9 +120,9 @@ void TF_ExpedicaoNovoImprimeEtiquetaCliente::btnCarregarGRFClick(ui::Component*)
   TF_ExpedicaoNovoDetalhe& f = *F_ExpedicaoNovoDetalhe;
   LimpaClausulaIn(99);
   for (; f.Q_Layout.Active() && !f.Q_Layout.Eof(); f.Q_Layout.Next())
-    if (const data::Field* l = Coluna(f.Q_Layout, "ID_LAYOUT_EXP")) GravaClausulaIn(99, l->Value());
+    if (const data::Field* l = CampoPreenchido(f.Q_Layout, "ID_LAYOUT_EXP")) GravaClausulaIn(99, l->Value());
   for (const data::DataSet* d : std::initializer_list<const data::DataSet*>{&f.Q_Pedidos, &f.Q_Parametro_Venda})
-    if (const data::Field* l = Coluna(*d, "LAYOUT_ETQ_CLIENTE_EXPEDICAO")) GravaClausulaIn(99, l->Value());
+    if (const data::Field* l = CampoPreenchido(*d, "LAYOUT_ETQ_CLIENTE_EXPEDICAO")) GravaClausulaIn(99, l->Value());
   F_ImpressaoEtiquetaInternaGRF = ui::Create<TF_ImpressaoEtiquetaInternaGRF>(this);
   struct Libera {
     ~Libera() {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kMotivoMinimo = 20;
 
-ui::DBText* Campo(ui::Form* f, ui::WinControl* pai, std::string_view nome, std::string_view titulo,
+ui::DBText* CampoDaJanela(ui::Form* f, ui::WinControl* pai, std::string_view nome, std::string_view titulo,
                   data::DataSource* fonte, std::string_view campo, int left, int top) {
   auto* l = ui::New<ui::Label>(f, std::string(nome) + "_Label", pai);
   l->Caption = std::string(titulo);
@@ -39,10 +39,10 @@ TF_ExpedicaoNovoJustificativaLiberacaoCarga::TF_ExpedicaoNovoJustificativaLibera
   B_Confirmar = CriaBotao(this, "B_Confirmar", ToolBar1, "&Confirmar", "Confirmar Liberação de Carga Máxia Expedição");
 
   data::DataSource* liberacao = &F_ExpedicaoNovo->DS_JustificativaLiberacaoCarga;
-  dbCodigo = Campo(this, this, "dbCodigo", "Código", liberacao, "ID_LOG_PERMISSAO_CARGA_EXP", 12, 60);
-  dbRomaneio = Campo(this, this, "dbRomaneio", "Romaneio", liberacao, "DESCRICAO_ROMANEIO", 170, 60);
-  dbUsuario = Campo(this, this, "dbUsuario", "Usuário", liberacao, "USUARIO", 12, 100);
-  dbData = Campo(this, this, "dbData", "Data", liberacao, "DATA_LIBERACAO", 170, 100);
+  dbCodigo = CampoDaJanela(this, this, "dbCodigo", "Código", liberacao, "ID_LOG_PERMISSAO_CARGA_EXP", 12, 60);
+  dbRomaneio = CampoDaJanela(this, this, "dbRomaneio", "Romaneio", liberacao, "DESCRICAO_ROMANEIO", 170, 60);
+  dbUsuario = CampoDaJanela(this, this, "dbUsuario", "Usuário", liberacao, "USUARIO", 12, 100);
+  dbData = CampoDaJanela(this, this, "dbData", "Data", liberacao, "DATA_LIBERACAO", 170, 100);
   auto* motivo = ui::New<ui::Label>(this, "lblMotivo", this);
   motivo->Caption = "Motivo";
   motivo->Left = 12;
@@ -85,11 +85,11 @@ TF_ExpedicaoNovoJustificativaLiberacaoCarga::TF_ExpedicaoNovoJustificativaLibera
   q.Add("                                  FROM MORVO_VEN.ROMANEIO A");
   q.Add("                                 WHERE A.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
   DS_DadosVeiculo.SetDataSet(&Q_DadosVeiculo);
-  dbPlaca = Campo(this, this, "dbPlaca", "Placa do Veículo", &DS_DadosVeiculo, "NUMERO_PLACA", 430, 60);
-  dbTara = Campo(this, this, "dbTara", "Tara Veículo", &DS_DadosVeiculo, "TARA_KG", 430, 100);
-  dbCapacidade = Campo(this, this, "dbCapacidade", "Capacidade", &DS_DadosVeiculo, "CAPACIDADE_CARGA", 430, 140);
-  dbCarregado = Campo(this, this, "dbCarregado", "Carregado", &DS_DadosVeiculo, "CARREGADO_CARGA", 430, 180);
-  dbRestante = Campo(this, this, "dbRestante", "Restante", &DS_DadosVeiculo, "RESTANTE_CARGA", 430, 220);
+  dbPlaca = CampoDaJanela(this, this, "dbPlaca", "Placa do Veículo", &DS_DadosVeiculo, "NUMERO_PLACA", 430, 60);
+  dbTara = CampoDaJanela(this, this, "dbTara", "Tara Veículo", &DS_DadosVeiculo, "TARA_KG", 430, 100);
+  dbCapacidade = CampoDaJanela(this, this, "dbCapacidade", "Capacidade", &DS_DadosVeiculo, "CAPACIDADE_CARGA", 430, 140);
+  dbCarregado = CampoDaJanela(this, this, "dbCarregado", "Carregado", &DS_DadosVeiculo, "CARREGADO_CARGA", 430, 180);
+  dbRestante = CampoDaJanela(this, this, "dbRestante", "Restante", &DS_DadosVeiculo, "RESTANTE_CARGA", 430, 220);
 
   Q_DadosVeiculo.AfterOpen = [this](data::DataSet& d) { Q_DadosVeiculoAfterOpen(d); };
   B_Confirmar->OnClick = [this](ui::Component* s) { B_ConfirmarClick(s); };

@@ -38,9 +38,9 @@ std::string SemZeros(std::string_view texto) {
 
 // Weights are decimal to the gram: the product by 100 or 1000 is snapped
 // to a millionth before it is rounded, so 12.345 kg stays 1234.5.
-double Escala(double peso, double fator) { return std::round(peso * fator * 1e6) / 1e6; }
+double EscalaPeso(double peso, double fator) { return std::round(peso * fator * 1e6) / 1e6; }
 
-std::string Inteiro(double valor) { return rtl::FormatFloat("0", valor); }
+std::string TextoInteiro(double valor) { return rtl::FormatFloat("0", valor); }
 
 std::string Caixa(const EtiquetaManual& e) {
   return Comeca('R', rtl::Trim(e.numero_caixa)) ? rtl::Trim(e.numero_caixa) : SemZeros(rtl::Trim(e.numero_caixa));
@@ -69,7 +69,7 @@ EtiquetaMontada MontaEtiquetaManual(const EtiquetaManual& e) {
         t += "0";
       }
     }
-    if (m.campo.empty() && !Zeros(Inteiro(std::round(Escala(e.peso, 1000))), 7, t)) m.campo = "Peso";
+    if (m.campo.empty() && !Zeros(TextoInteiro(std::round(EscalaPeso(e.peso, 1000))), 7, t)) m.campo = "Peso";
     if (m.campo.empty()) t += "3" + rtl::FormatDateTime("yymmdd", e.data_producao) + "00";
   } else {
     if (caixa_r) {
@@ -78,7 +78,7 @@ EtiquetaMontada MontaEtiquetaManual(const EtiquetaManual& e) {
       m.campo = "Número Caixa";
     }
     // Halves go to the even hundredth, as the station's layout was written.
-    if (m.campo.empty() && !Zeros(Inteiro(std::nearbyint(Escala(e.peso, 100))), 4, t)) m.campo = "Peso";
+    if (m.campo.empty() && !Zeros(TextoInteiro(std::nearbyint(EscalaPeso(e.peso, 100))), 4, t)) m.campo = "Peso";
     if (m.campo.empty()) {
       t += "0";
       if (!Zeros(produto, 5, t)) m.campo = "Código Produto";
@@ -428,7 +428,7 @@ void TF_ExpedicaoNovoManual::CarregaCaixaProducao() {
 
 void TF_ExpedicaoNovoManual::GeraNumeroCaixa() {
   std::string onze;
-  Zeros(Inteiro(ProximoValorSequencia("MORVO_PCP.SQ_NUMERO_CAIXA")), 11, onze);
+  Zeros(TextoInteiro(ProximoValorSequencia("MORVO_PCP.SQ_NUMERO_CAIXA")), 11, onze);
   edNumeroCaixa->Text = onze;
   QuantidadeInicial();
   edCodigoProduto->SelectAll();
@@ -645,7 +645,7 @@ EntregaManual TF_ExpedicaoNovoManual::MontaEntrega() {
       const std::string atual = rtl::Trim(edNumeroCaixa->Text());
       if (atual.empty() || !SomenteNumeros(atual) || SemZeros(atual) == "0") {
         std::string onze;
-        Zeros(Inteiro(ProximoValorSequencia("MORVO_PCP.SQ_NUMERO_CAIXA")), 11, onze);
+        Zeros(TextoInteiro(ProximoValorSequencia("MORVO_PCP.SQ_NUMERO_CAIXA")), 11, onze);
         edNumeroCaixa->Text = onze;
       }
     }

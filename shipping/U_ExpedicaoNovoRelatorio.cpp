@@ -21,14 +21,14 @@ namespace {
 constexpr double kPolegada = 25.4;  // the criteria columns are placed in inches
 constexpr double kLargura = 190;    // between A4's 10 mm margins
 
-void Texto(data::Query& q, std::initializer_list<const char*> linhas) {
+void TextoDaConsulta(data::Query& q, std::initializer_list<const char*> linhas) {
   for (const char* l : linhas) q.SQL().Add(l);
 }
 
 // The item lines of the load list's live orders, with the family and group
 // filters: shared by the items list and both summaries.
 void OrigemItens(data::Query& q) {
-  Texto(q, {"  FROM MORVO_VEN.PEDIDO P",
+  TextoDaConsulta(q, {"  FROM MORVO_VEN.PEDIDO P",
             "  JOIN MORVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = "
             "P.SEQUENCIAL_PEDIDO",
             "  JOIN MORVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
@@ -48,12 +48,12 @@ void OrigemItens(data::Query& q) {
 // Boxes or pieces of the product summary: `especie` is the condition on the
 // product's species of volume.
 void Resumo(data::Query& q, const char* especie, bool linha) {
-  Texto(q, {"SELECT /*PRG 4400*/ X.*,"});
+  TextoDaConsulta(q, {"SELECT /*PRG 4400*/ X.*,"});
   if (linha)
     q.SQL().Add(
         "       MOD(ROW_NUMBER() OVER (ORDER BY X.DESCRICAO_PRODUTO), "
         "2) LINHA,");
-  Texto(q, {"       SUM(X.QUANTIDADE) OVER () QUANTIDADE_ACUMULADA,", "       SUM(X.PESO) OVER () PESO_ACUMULADO",
+  TextoDaConsulta(q, {"       SUM(X.QUANTIDADE) OVER () QUANTIDADE_ACUMULADA,", "       SUM(X.PESO) OVER () PESO_ACUMULADO",
             "  FROM (SELECT PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO,",
             "               SUM(CASE WHEN NVL(I.QUANTIDADE_EXPEDIDO, 0) <> 0 "
             "THEN I.QUANTIDADE_EXPEDIDO",
@@ -68,10 +68,10 @@ void Resumo(data::Query& q, const char* especie, bool linha) {
             "                        ELSE I.QUANTIDADE END) PESO"});
   OrigemItens(q);
   q.SQL().Add(especie);
-  Texto(q, {"         GROUP BY PR.CODIGO_PRODUTO, PR.DESCRICAO) X", " ORDER BY X.DESCRICAO_PRODUTO"});
+  TextoDaConsulta(q, {"         GROUP BY PR.CODIGO_PRODUTO, PR.DESCRICAO) X", " ORDER BY X.DESCRICAO_PRODUTO"});
 }
 
-report::Label& Rotulo(report::Band& band, const char* nome, std::string texto, double left, double top, double width,
+report::Label& RotuloDaBanda(report::Band& band, const char* nome, std::string texto, double left, double top, double width,
                       bool negrito = false) {
   auto& l = band.Add<report::Label>();
   l.name = nome;
@@ -85,7 +85,7 @@ report::Label& Rotulo(report::Band& band, const char* nome, std::string texto, d
   return l;
 }
 
-report::DataText& Campo(report::Band& band, const char* nome, const char* campo, double left, double top, double width,
+report::DataText& CampoDaBanda(report::Band& band, const char* nome, const char* campo, double left, double top, double width,
                         const char* formato = "") {
   auto& t = band.Add<report::DataText>();
   t.name = nome;
@@ -124,7 +124,7 @@ report::SubReport& Sub(report::Band& band, const char* nome, double top, double 
   return s;
 }
 
-bool EmBranco(const ui::Memo& memo) { return rtl::Trim(memo.Lines().Text()).empty(); }
+bool MemoEmBranco(const ui::Memo& memo) { return rtl::Trim(memo.Lines().Text()).empty(); }
 
 double Acumulado(data::Query& q, const char* campo) {
   return q.Active() && !q.IsEmpty() ? q.FieldByName(campo).AsFloat() : 0;
@@ -183,7 +183,7 @@ void TF_ExpedicaoNovoRelatorio::MontaConsultas() {
   for (data::Query* q : {&Q_Relatorio, &Q_Pedido, &Q_Observacao, &Q_CriterioExpedicao, &Q_ProdutoCaixa, &Q_ProdutoPeca})
     q->SetDatabaseName(core::kDataBase);
 
-  Texto(Q_Relatorio, {"SELECT /*PRG 4400*/ R.SEQUENCIAL_ROMANEIO, SUBSTR(R.OBSERVACOES, 1, "
+  TextoDaConsulta(Q_Relatorio, {"SELECT /*PRG 4400*/ R.SEQUENCIAL_ROMANEIO, SUBSTR(R.OBSERVACOES, 1, "
                       "200) OBSERVACOES,",
                       "       TRUNC(R.DATA) DATA, R.DATA_SAIDA,",
                       "       "
@@ -240,7 +240,7 @@ void TF_ExpedicaoNovoRelatorio::MontaConsultas() {
                       "  LEFT JOIN MORVO_RH.FUNCIONARIO MO ON MO.ID_FUNCIONARIO = "
                       "R.CODIGO_MOTORISTA"});
 
-  Texto(Q_Pedido, {"SELECT /*PRG 4400*/ X.*,",
+  TextoDaConsulta(Q_Pedido, {"SELECT /*PRG 4400*/ X.*,",
                    "       MIN(X.ORDEM_CARREGAMENTO) OVER () FUNDO, "
                    "MAX(X.ORDEM_CARREGAMENTO) OVER () PORTA,",
                    "       X.ORDEM_CARREGAMENTO ||",
@@ -275,15 +275,15 @@ void TF_ExpedicaoNovoRelatorio::MontaConsultas() {
                    "OBSERVACAO_EXPEDICAO,",
                    "               C.RAZAO_SOCIAL ORDEM_CLIENTE"});
   OrigemItens(Q_Pedido);
-  Texto(Q_Pedido, {"       ) X",
+  TextoDaConsulta(Q_Pedido, {"       ) X",
                    " ORDER BY X.ORDEM_CARREGAMENTO, "
                    "X.ORDEM_CLIENTE, X.SEQUENCIAL_ITEM_PEDIDO"});
 
-  Texto(Q_Observacao, {"SELECT /*PRG 4400*/ REPLACE(P.OBSERVACAO, CHR(13), '') "
+  TextoDaConsulta(Q_Observacao, {"SELECT /*PRG 4400*/ REPLACE(P.OBSERVACAO, CHR(13), '') "
                        "OBSERVACAO_EXPEDICAO",
                        "  FROM MORVO_VEN.PEDIDO P", " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"});
 
-  Texto(
+  TextoDaConsulta(
       Q_CriterioExpedicao,
       {"SELECT /*PRG# 271*/ CE.ID_CRITERIO_EXPEDICAO, "
        "CE.SEQUENCIAL_ITEM_PEDIDO, CE.DATA_INICIAL, CE.DATA_FINAL,",
@@ -320,15 +320,15 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   ppImage1->width = 30;
   ppImage1->height = 14;
   ppImage1->fit = report::PictureFit::Proportional;
-  ppLabel12 = &Rotulo(cabecalho, "ppLabel12", "Expedição", 35, 0, 155, true);
+  ppLabel12 = &RotuloDaBanda(cabecalho, "ppLabel12", "Expedição", 35, 0, 155, true);
   ppLabel12->font.size = 12;
   ppLabel12->height = 7;
-  Rotulo(cabecalho, "ppLabelEmpresa", "Empresa:", 35, 8, 20, true);
-  ppLbl_Empresa = &Rotulo(cabecalho, "ppLbl_Empresa", "", 55, 8, 135);
-  Rotulo(cabecalho, "ppLabelFamilia", "Família:", 35, 13, 20, true);
-  pplblFamilia = &Rotulo(cabecalho, "pplblFamilia", "", 55, 13, 135);
-  Rotulo(cabecalho, "ppLabelGrupo", "Grupo:", 35, 18, 20, true);
-  pplblGrupo = &Rotulo(cabecalho, "pplblGrupo", "", 55, 18, 135);
+  RotuloDaBanda(cabecalho, "ppLabelEmpresa", "Empresa:", 35, 8, 20, true);
+  ppLbl_Empresa = &RotuloDaBanda(cabecalho, "ppLbl_Empresa", "", 55, 8, 135);
+  RotuloDaBanda(cabecalho, "ppLabelFamilia", "Família:", 35, 13, 20, true);
+  pplblFamilia = &RotuloDaBanda(cabecalho, "pplblFamilia", "", 55, 13, 135);
+  RotuloDaBanda(cabecalho, "ppLabelGrupo", "Grupo:", 35, 18, 20, true);
+  pplblGrupo = &RotuloDaBanda(cabecalho, "pplblGrupo", "", 55, 18, 135);
 
   // One load list per page.
   ppGroup1 = &r.AddGroup("SEQUENCIAL_ROMANEIO");
@@ -336,31 +336,31 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   ppGroup1->new_page = true;
   report::Band& gh = ppGroup1->Header();
   gh.height = 30;
-  Rotulo(gh, "ppLblRomaneio", "Romaneio:", 0, 1, 18, true);
-  Campo(gh, "ppDBRomaneio", "SEQUENCIAL_ROMANEIO", 18, 1, 25);
-  Rotulo(gh, "ppLblData", "Data:", 45, 1, 10, true);
-  Campo(gh, "ppDBData", "DATA_SAIDA", 55, 1, 25, "dd/mm/yyyy");
-  Rotulo(gh, "ppLblPedidos", "Pedidos:", 85, 1, 15, true);
-  Campo(gh, "ppDBPedidos", "PEDIDO", 100, 1, 15);
-  Rotulo(gh, "ppLblHoraSaida", "Hora Saída:", 140, 1, 20, true);
-  Campo(gh, "ppDBHoraSaida", "DATA_HORA_SAIDA", 160, 1, 30, "h:nn:ss");
-  Rotulo(gh, "ppLblAgente", "Agente:", 0, 6, 18, true);
-  Campo(gh, "ppDBAgente", "AGENTE", 18, 6, 110);
-  Rotulo(gh, "ppLblUF", "UF:", 130, 6, 8, true);
-  Campo(gh, "ppDBUF", "UF_AGENTE", 138, 6, 10);
-  Rotulo(gh, "ppLblCidade", "Cidade:", 150, 6, 13, true);
-  Campo(gh, "ppDBCidade", "CIDADE_AGENTE", 163, 6, 27);
-  Rotulo(gh, "ppLblPlaca", "Placa:", 0, 11, 18, true);
-  Campo(gh, "ppDBPlaca", "PLACA_VEICULO", 18, 11, 30);
-  Rotulo(gh, "ppLblMotorista", "Motorista:", 50, 11, 18, true);
-  Campo(gh, "ppDBMotorista", "NOME_MOTORISTA", 68, 11, 60);
-  Rotulo(gh, "ppLblEntregador1", "Entregador 1:", 0, 16, 22, true);
-  Campo(gh, "ppDBEntregador1", "NOME_ENTREGADOR1", 22, 16, 70);
-  Rotulo(gh, "ppLblEntregador2", "Entregador 2:", 95, 16, 22, true);
-  Campo(gh, "ppDBEntregador2", "NOME_ENTREGADOR2", 117, 16, 73);
-  Rotulo(gh, "ppLblTransportadora", "Transportadora:", 0, 21, 25, true);
-  Campo(gh, "ppDBTransportadora", "TRANSPORTADORA", 25, 21, 165);
-  Rotulo(gh, "ppLblObservacoes", "Observação:", 0, 26, 20, true);
+  RotuloDaBanda(gh, "ppLblRomaneio", "Romaneio:", 0, 1, 18, true);
+  CampoDaBanda(gh, "ppDBRomaneio", "SEQUENCIAL_ROMANEIO", 18, 1, 25);
+  RotuloDaBanda(gh, "ppLblData", "Data:", 45, 1, 10, true);
+  CampoDaBanda(gh, "ppDBData", "DATA_SAIDA", 55, 1, 25, "dd/mm/yyyy");
+  RotuloDaBanda(gh, "ppLblPedidos", "Pedidos:", 85, 1, 15, true);
+  CampoDaBanda(gh, "ppDBPedidos", "PEDIDO", 100, 1, 15);
+  RotuloDaBanda(gh, "ppLblHoraSaida", "Hora Saída:", 140, 1, 20, true);
+  CampoDaBanda(gh, "ppDBHoraSaida", "DATA_HORA_SAIDA", 160, 1, 30, "h:nn:ss");
+  RotuloDaBanda(gh, "ppLblAgente", "Agente:", 0, 6, 18, true);
+  CampoDaBanda(gh, "ppDBAgente", "AGENTE", 18, 6, 110);
+  RotuloDaBanda(gh, "ppLblUF", "UF:", 130, 6, 8, true);
+  CampoDaBanda(gh, "ppDBUF", "UF_AGENTE", 138, 6, 10);
+  RotuloDaBanda(gh, "ppLblCidade", "Cidade:", 150, 6, 13, true);
+  CampoDaBanda(gh, "ppDBCidade", "CIDADE_AGENTE", 163, 6, 27);
+  RotuloDaBanda(gh, "ppLblPlaca", "Placa:", 0, 11, 18, true);
+  CampoDaBanda(gh, "ppDBPlaca", "PLACA_VEICULO", 18, 11, 30);
+  RotuloDaBanda(gh, "ppLblMotorista", "Motorista:", 50, 11, 18, true);
+  CampoDaBanda(gh, "ppDBMotorista", "NOME_MOTORISTA", 68, 11, 60);
+  RotuloDaBanda(gh, "ppLblEntregador1", "Entregador 1:", 0, 16, 22, true);
+  CampoDaBanda(gh, "ppDBEntregador1", "NOME_ENTREGADOR1", 22, 16, 70);
+  RotuloDaBanda(gh, "ppLblEntregador2", "Entregador 2:", 95, 16, 22, true);
+  CampoDaBanda(gh, "ppDBEntregador2", "NOME_ENTREGADOR2", 117, 16, 73);
+  RotuloDaBanda(gh, "ppLblTransportadora", "Transportadora:", 0, 21, 25, true);
+  CampoDaBanda(gh, "ppDBTransportadora", "TRANSPORTADORA", 25, 21, 165);
+  RotuloDaBanda(gh, "ppLblObservacoes", "Observação:", 0, 26, 20, true);
   auto& obs = gh.Add<report::Memo>();
   obs.name = "ppDBObservacoes";
   obs.field = "OBSERVACOES";
@@ -383,29 +383,29 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   report::Report& itens = ppSubReportItens->report();
   report::Band& titulos = itens.ColumnHeader();
   titulos.height = 6;
-  Rotulo(titulos, "ppLblCarreg", "Carreg.", 0, 1, 20, true);
-  Rotulo(titulos, "ppLblCliente", "Cliente", 20, 1, 14, true);
-  Rotulo(titulos, "ppLblNomeFantasia", "Nome Fantasia", 34, 1, 36, true);
-  Rotulo(titulos, "ppLblProduto", "Produto", 70, 1, 14, true);
-  Rotulo(titulos, "ppLblDescricao", "Descrição", 84, 1, 56, true);
-  Rotulo(titulos, "ppLblQtde", "Qtde", 140, 1, 14, true).alignment = report::Align::Right;
-  Rotulo(titulos, "ppLblPedido", "Pedido", 154, 1, 14, true);
-  Rotulo(titulos, "ppLblPeso", "Peso", 168, 1, 22, true).alignment = report::Align::Right;
+  RotuloDaBanda(titulos, "ppLblCarreg", "Carreg.", 0, 1, 20, true);
+  RotuloDaBanda(titulos, "ppLblCliente", "Cliente", 20, 1, 14, true);
+  RotuloDaBanda(titulos, "ppLblNomeFantasia", "Nome Fantasia", 34, 1, 36, true);
+  RotuloDaBanda(titulos, "ppLblProduto", "Produto", 70, 1, 14, true);
+  RotuloDaBanda(titulos, "ppLblDescricao", "Descrição", 84, 1, 56, true);
+  RotuloDaBanda(titulos, "ppLblQtde", "Qtde", 140, 1, 14, true).alignment = report::Align::Right;
+  RotuloDaBanda(titulos, "ppLblPedido", "Pedido", 154, 1, 14, true);
+  RotuloDaBanda(titulos, "ppLblPeso", "Peso", 168, 1, 22, true).alignment = report::Align::Right;
   report::Group& porPedido = itens.AddGroup("SEQUENCIAL_PEDIDO");
   porPedido.name = "ppGroupPedido";
   porPedido.Header().height = 5;
-  Rotulo(porPedido.Header(), "ppLblNumeroPedido", "Pedido:", 0, 0.5, 14, true);
-  Campo(porPedido.Header(), "ppDBNumeroPedido", "SEQUENCIAL_PEDIDO", 14, 0.5, 30);
+  RotuloDaBanda(porPedido.Header(), "ppLblNumeroPedido", "Pedido:", 0, 0.5, 14, true);
+  CampoDaBanda(porPedido.Header(), "ppDBNumeroPedido", "SEQUENCIAL_PEDIDO", 14, 0.5, 30);
 
   ppDetailBand5 = &itens.Detail();
   ppDetailBand5->name = "ppDetailBand5";
   ppDetailBand5->height = 5;
   ppDetailBand5->before_print = [this](report::Band& b, bool& p) { ppDetailBand5BeforePrint(b, p); };
   ppShapeFundoItens = &Fundo(*ppDetailBand5, "ppShapeFundoItens", 5);
-  ppDBOrdemCarregamento = &Campo(*ppDetailBand5, "ppDBOrdemCarregamento", "DESCRICAO_ORDEM_CARREGAMENTO", 0, 0.3, 20);
-  ppDBCodigoCliente = &Campo(*ppDetailBand5, "ppDBCodigoCliente", "CODIGO_CLIENTE", 20, 0.3, 14);
-  ppDBNomeFantasia = &Campo(*ppDetailBand5, "ppDBNomeFantasia", "NOME_FANTAZIA", 34, 0.3, 36);
-  Campo(*ppDetailBand5, "ppDBCodigoProduto", "CODIGO_PRODUTO", 70, 0.3, 14);
+  ppDBOrdemCarregamento = &CampoDaBanda(*ppDetailBand5, "ppDBOrdemCarregamento", "DESCRICAO_ORDEM_CARREGAMENTO", 0, 0.3, 20);
+  ppDBCodigoCliente = &CampoDaBanda(*ppDetailBand5, "ppDBCodigoCliente", "CODIGO_CLIENTE", 20, 0.3, 14);
+  ppDBNomeFantasia = &CampoDaBanda(*ppDetailBand5, "ppDBNomeFantasia", "NOME_FANTAZIA", 34, 0.3, 36);
+  CampoDaBanda(*ppDetailBand5, "ppDBCodigoProduto", "CODIGO_PRODUTO", 70, 0.3, 14);
   auto& descricao = ppDetailBand5->Add<report::Memo>();
   descricao.name = "ppDBDescricaoProduto";
   descricao.field = "DESCRICAO_PRODUTO";
@@ -414,18 +414,18 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   descricao.width = 56;
   descricao.height = 4.5;
   descricao.font.size = 8;
-  Campo(*ppDetailBand5, "ppDBQuantidade", "QUANTIDADE", 140, 0.3, 14).alignment = report::Align::Right;
-  Campo(*ppDetailBand5, "ppDBTipoEmbarque", "TIPO_EMBARQUE", 154, 0.3, 14);
-  Campo(*ppDetailBand5, "ppDBPeso", "PESO", 168, 0.3, 22, "#,##0.00").alignment = report::Align::Right;
+  CampoDaBanda(*ppDetailBand5, "ppDBQuantidade", "QUANTIDADE", 140, 0.3, 14).alignment = report::Align::Right;
+  CampoDaBanda(*ppDetailBand5, "ppDBTipoEmbarque", "TIPO_EMBARQUE", 154, 0.3, 14);
+  CampoDaBanda(*ppDetailBand5, "ppDBPeso", "PESO", 168, 0.3, 22, "#,##0.00").alignment = report::Align::Right;
 
   // Its criteria.
   ppSubReportCriterio = &Sub(*ppDetailBand5, "ppSubReportCriterio", 5, 5, &fonte_criterio_);
   report::Report& criterio = ppSubReportCriterio->report();
   report::Band& ct = criterio.Title();
   ct.height = 10;
-  Rotulo(ct, "ppLblCriterios", "Critérios de Expedição", 5, 0, 60, true);
+  RotuloDaBanda(ct, "ppLblCriterios", "Critérios de Expedição", 5, 0, 60, true);
   auto titulo = [&ct](const char* nome, const char* texto) -> report::Label* {
-    return &Rotulo(ct, nome, texto, 0, 5, 25, true);
+    return &RotuloDaBanda(ct, nome, texto, 0, 5, 25, true);
   };
   ppLblDataInicial = titulo("ppLblDataInicial", "Data Inicial");
   ppLblDataFinal = titulo("ppLblDataFinal", "Data Final");
@@ -435,12 +435,12 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   ppLblClassificacao = titulo("ppLblClassificacao", "Classificação");
   report::Band& cd = criterio.Detail();
   cd.height = 4.5;
-  ppDBDataInicial = &Campo(cd, "ppDBDataInicial", "DATA_INICIAL", 0, 0, 25, "dd/mm/yyyy");
-  ppDBDataFinal = &Campo(cd, "ppDBDataFinal", "DATA_FINAL", 0, 0, 25, "dd/mm/yyyy");
-  ppDBNumeroLote = &Campo(cd, "ppDBNumeroLote", "NUMERO_LOTE", 0, 0, 25);
-  ppDBQuantidade = &Campo(cd, "ppDBQuantidadeCriterio", "QUANTIDADE", 0, 0, 25);
-  ppDBQualidade = &Campo(cd, "ppDBQualidade", "DESC_QUALIDADE", 0, 0, 25);
-  ppDBClassificacao = &Campo(cd, "ppDBClassificacao", "DESC_CLASSIFICACAO", 0, 0, 25);
+  ppDBDataInicial = &CampoDaBanda(cd, "ppDBDataInicial", "DATA_INICIAL", 0, 0, 25, "dd/mm/yyyy");
+  ppDBDataFinal = &CampoDaBanda(cd, "ppDBDataFinal", "DATA_FINAL", 0, 0, 25, "dd/mm/yyyy");
+  ppDBNumeroLote = &CampoDaBanda(cd, "ppDBNumeroLote", "NUMERO_LOTE", 0, 0, 25);
+  ppDBQuantidade = &CampoDaBanda(cd, "ppDBQuantidadeCriterio", "QUANTIDADE", 0, 0, 25);
+  ppDBQualidade = &CampoDaBanda(cd, "ppDBQualidade", "DESC_QUALIDADE", 0, 0, 25);
+  ppDBClassificacao = &CampoDaBanda(cd, "ppDBClassificacao", "DESC_CLASSIFICACAO", 0, 0, 25);
 
   // The order's footer: observation, and within it the handwriting lines.
   report::Band& pf = porPedido.Footer();
@@ -449,7 +449,7 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   report::Report& observacao = ppSubReportObservacao->report();
   report::Band& od = observacao.Detail();
   od.height = 5;
-  Rotulo(od, "ppLblObservacao", "Observação:", 0, 0.3, 20, true);
+  RotuloDaBanda(od, "ppLblObservacao", "Observação:", 0, 0.3, 20, true);
   auto& texto_obs = od.Add<report::Memo>();
   texto_obs.name = "ppDBObservacao";
   texto_obs.field = "OBSERVACAO_EXPEDICAO";
@@ -462,13 +462,13 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   observacao.Summary().height = 10;
   report::Band& linhas = ppSubReportLinhas->report().Detail();
   linhas.height = 10;
-  Rotulo(linhas, "ppLblHoraChegada", "Hora Chegada:     _____:_____:_____", 0, 1, 90);
-  Rotulo(linhas, "ppLblHoraSaidaLinha", "Hora Saída:     _____:_____:_____", 95, 1, 90);
+  RotuloDaBanda(linhas, "ppLblHoraChegada", "Hora Chegada:     _____:_____:_____", 0, 1, 90);
+  RotuloDaBanda(linhas, "ppLblHoraSaidaLinha", "Hora Saída:     _____:_____:_____", 95, 1, 90);
 
   // Summary of the items: boxes, then pieces with the general totals.
   report::Band& is = itens.Summary();
   is.height = 20;
-  Rotulo(is, "ppLblResumo", "Resumo por Produto", 0, 2, 80, true).font.size = 10;
+  RotuloDaBanda(is, "ppLblResumo", "Resumo por Produto", 0, 2, 80, true).font.size = 10;
   ppSubReportCaixa = &Sub(is, "ppSubReportCaixa", 8, 5, &fonte_caixa_);
   ppSubReportPeca = &Sub(is, "ppSubReportPeca", 14, 5, &fonte_peca_);
   ppSubReportPeca->shift_relative_to = ppSubReportCaixa;
@@ -477,23 +477,23 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   auto resumo = [](report::Report& rr, const char* especie, const char* total) -> report::Band& {
     report::Band& t = rr.ColumnHeader();
     t.height = 5;
-    Rotulo(t, especie, especie, 0, 0.3, 16, true);
-    Rotulo(t, "ppLblProdutoResumo", "Produto", 16, 0.3, 16, true);
-    Rotulo(t, "ppLblDescricaoResumo", "Descrição", 32, 0.3, 90, true);
-    Rotulo(t, "ppLblTotalUnidades", "Total (Unidades)", 122, 0.3, 32, true).alignment = report::Align::Right;
-    Rotulo(t, "ppLblTotalQuilos", "Total (Quilos)", 156, 0.3, 34, true).alignment = report::Align::Right;
+    RotuloDaBanda(t, especie, especie, 0, 0.3, 16, true);
+    RotuloDaBanda(t, "ppLblProdutoResumo", "Produto", 16, 0.3, 16, true);
+    RotuloDaBanda(t, "ppLblDescricaoResumo", "Descrição", 32, 0.3, 90, true);
+    RotuloDaBanda(t, "ppLblTotalUnidades", "Total (Unidades)", 122, 0.3, 32, true).alignment = report::Align::Right;
+    RotuloDaBanda(t, "ppLblTotalQuilos", "Total (Quilos)", 156, 0.3, 34, true).alignment = report::Align::Right;
     report::Band& d = rr.Detail();
     d.height = 4.5;
-    Campo(d, "ppDBProdutoResumo", "CODIGO_PRODUTO", 16, 0, 16);
-    Campo(d, "ppDBDescricaoResumo", "DESCRICAO_PRODUTO", 32, 0, 90);
-    Campo(d, "ppDBQuantidadeResumo", "QUANTIDADE", 122, 0, 32, "#,##0.00").alignment = report::Align::Right;
-    Campo(d, "ppDBPesoResumo", "PESO", 156, 0, 34, "#,##0.00").alignment = report::Align::Right;
+    CampoDaBanda(d, "ppDBProdutoResumo", "CODIGO_PRODUTO", 16, 0, 16);
+    CampoDaBanda(d, "ppDBDescricaoResumo", "DESCRICAO_PRODUTO", 32, 0, 90);
+    CampoDaBanda(d, "ppDBQuantidadeResumo", "QUANTIDADE", 122, 0, 32, "#,##0.00").alignment = report::Align::Right;
+    CampoDaBanda(d, "ppDBPesoResumo", "PESO", 156, 0, 34, "#,##0.00").alignment = report::Align::Right;
     report::Band& s = rr.Summary();
     s.height = 5;
-    Rotulo(s, total, total, 32, 0.3, 90, true);
-    Campo(s, "ppDBQuantidadeAcumulada", "QUANTIDADE_ACUMULADA", 122, 0.3, 32, "#,##0.00").alignment =
+    RotuloDaBanda(s, total, total, 32, 0.3, 90, true);
+    CampoDaBanda(s, "ppDBQuantidadeAcumulada", "QUANTIDADE_ACUMULADA", 122, 0.3, 32, "#,##0.00").alignment =
         report::Align::Right;
-    Campo(s, "ppDBPesoAcumulado", "PESO_ACUMULADO", 156, 0.3, 34, "#,##0.00").alignment = report::Align::Right;
+    CampoDaBanda(s, "ppDBPesoAcumulado", "PESO_ACUMULADO", 156, 0.3, 34, "#,##0.00").alignment = report::Align::Right;
     return s;
   };
   resumo(ppSubReportCaixa->report(), "Caixa", "Total Caixas");
@@ -505,10 +505,10 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   ppSummaryBand3 = &resumo(ppSubReportPeca->report(), "Peça", "Total Peças");
   ppSummaryBand3->name = "ppSummaryBand3";
   ppSummaryBand3->height = 10;
-  Rotulo(*ppSummaryBand3, "ppLblTotalGeral", "Total Geral", 32, 5.3, 90, true);
-  pplbl_QuantidadeGeral = &Rotulo(*ppSummaryBand3, "pplbl_QuantidadeGeral", "", 122, 5.3, 32, true);
+  RotuloDaBanda(*ppSummaryBand3, "ppLblTotalGeral", "Total Geral", 32, 5.3, 90, true);
+  pplbl_QuantidadeGeral = &RotuloDaBanda(*ppSummaryBand3, "pplbl_QuantidadeGeral", "", 122, 5.3, 32, true);
   pplbl_QuantidadeGeral->alignment = report::Align::Right;
-  pplbl_PesoGeral = &Rotulo(*ppSummaryBand3, "pplbl_PesoGeral", "", 156, 5.3, 34, true);
+  pplbl_PesoGeral = &RotuloDaBanda(*ppSummaryBand3, "pplbl_PesoGeral", "", 156, 5.3, 34, true);
   pplbl_PesoGeral->alignment = report::Align::Right;
   ppSummaryBand3->before_print = [this](report::Band& b, bool& p) { ppSummaryBand3BeforePrint(b, p); };
 
@@ -526,9 +526,9 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   placa.top = 4;
   placa.width = 70;
   placa.height = 0;
-  Rotulo(rodape, "ppLblMotoristaAssinatura", "Motorista:", 0, 0, 20, true);
-  Rotulo(rodape, "ppLblPlacaVeiculo", "Placa Veículo", 98, 0, 22, true);
-  Rotulo(rodape, "ppLblSoftware", "QUORVINE Software", 0, 10, 40);
+  RotuloDaBanda(rodape, "ppLblMotoristaAssinatura", "Motorista:", 0, 0, 20, true);
+  RotuloDaBanda(rodape, "ppLblPlacaVeiculo", "Placa Veículo", 98, 0, 22, true);
+  RotuloDaBanda(rodape, "ppLblSoftware", "QUORVINE Software", 0, 10, 40);
   auto& emissao = rodape.Add<report::SystemData>();
   emissao.name = "ppSystemVariable1";
   emissao.kind = report::SystemDataKind::DateTime;
@@ -546,7 +546,7 @@ void TF_ExpedicaoNovoRelatorio::MontaRelatorio() {
   paginas.width = 35;
   paginas.height = 4.5;
   paginas.font.size = 8;
-  Campo(rodape, "ppDBUsuario", "USUARIO", 130, 10, 60).alignment = report::Align::Right;
+  CampoDaBanda(rodape, "ppDBUsuario", "USUARIO", 130, 10, 60).alignment = report::Align::Right;
 }
 
 void TF_ExpedicaoNovoRelatorio::FormCreate(ui::Component* sender) {
@@ -571,7 +571,7 @@ void TF_ExpedicaoNovoRelatorio::btnFamiliaClick(ui::Component*) {
 
 void TF_ExpedicaoNovoRelatorio::btngrupoClick(ui::Component*) {
   LimpaClausulaIn(8);
-  if (EmBranco(*MemoFamilia)) {
+  if (MemoEmBranco(*MemoFamilia)) {
     ui::MessageDlg("Atenção! Informe a Família", ui::MsgDlgType::Warning, ui::mbOK);
     return;
   }
@@ -593,7 +593,7 @@ void TF_ExpedicaoNovoRelatorio::btngrupoClick(ui::Component*) {
 }
 
 void TF_ExpedicaoNovoRelatorio::MemoFamiliaExit(ui::Component*) {
-  if (EmBranco(*MemoFamilia)) {
+  if (MemoEmBranco(*MemoFamilia)) {
     lblFamilia->Caption = "< Todas > ";
     MemoGrupo->Lines().Clear();
   } else {
@@ -606,7 +606,7 @@ void TF_ExpedicaoNovoRelatorio::MemoFamiliaKeyDown(ui::Component*, uint16_t& key
 }
 
 void TF_ExpedicaoNovoRelatorio::MemoGrupoExit(ui::Component*) {
-  lblGrupo->Caption = EmBranco(*MemoGrupo) ? "< Todos >" : "";
+  lblGrupo->Caption = MemoEmBranco(*MemoGrupo) ? "< Todos >" : "";
 }
 
 void TF_ExpedicaoNovoRelatorio::MemoGrupoKeyDown(ui::Component*, uint16_t& key, ui::ShiftState) {
@@ -639,7 +639,7 @@ void TF_ExpedicaoNovoRelatorio::GravaLinhas(int chave, const ui::Memo& memo) {
 
 void TF_ExpedicaoNovoRelatorio::Legenda(report::Label& rotulo, const ui::Memo& memo, std::string_view tabela,
                                         std::string_view codigo, int chave, std::string_view todos) {
-  if (EmBranco(memo)) {
+  if (MemoEmBranco(memo)) {
     rotulo.caption = std::string(todos);
     return;
   }
@@ -662,14 +662,14 @@ void TF_ExpedicaoNovoRelatorio::B_VisualizaClick(ui::Component* sender) {
 
   LimpaClausulaIn(8);
   LimpaClausulaIn(9);
-  if (EmBranco(*MemoFamilia)) MemoGrupo->Lines().Clear();
+  if (MemoEmBranco(*MemoFamilia)) MemoGrupo->Lines().Clear();
   GravaLinhas(8, *MemoFamilia);
   GravaLinhas(9, *MemoGrupo);
 
   Legenda(*pplblFamilia, *MemoFamilia, "MORVO_MAT.FAMILIA", "CODIGO_FAMILIA", 8, "< Todas > ");
   Legenda(*pplblGrupo, *MemoGrupo, "MORVO_MAT.GRUPO", "CODIGO_GRUPO", 9, "< Todos > ");
-  filtrar_familia_ = EmBranco(*MemoFamilia) ? 0 : 1;
-  filtrar_grupo_ = EmBranco(*MemoGrupo) ? 0 : 1;
+  filtrar_familia_ = MemoEmBranco(*MemoFamilia) ? 0 : 1;
+  filtrar_grupo_ = MemoEmBranco(*MemoGrupo) ? 0 : 1;
 
   // The chosen load lists as bound numbers; none keeps no row.
   Q_Relatorio.Close();
@@ -762,14 +762,14 @@ void TF_ExpedicaoNovoRelatorio::ppDetailBand5BeforePrint(report::Band&, bool&) {
 }
 
 void TF_ExpedicaoNovoRelatorio::ColunasCriterio(std::string_view criterio) {
-  struct Coluna {
+  struct ColunaDoRelatorio {
     report::Label* titulo;
     report::DataText* valor;
     double esquerda_titulo, esquerda_valor;  // inches; < 0: hidden
   };
   const bool datas = criterio == "P" || criterio == "V";
   const bool classe = criterio == "C";
-  const Coluna colunas[] = {
+  const ColunaDoRelatorio colunas[] = {
       {ppLblDataInicial, ppDBDataInicial, datas ? 0.0729 : -1, datas ? 0.0729 : -1},
       {ppLblDataFinal, ppDBDataFinal, datas ? 1.1042 : -1, datas ? 1.1042 : -1},
       {ppLblQuantidade, ppDBQuantidade,
@@ -783,7 +783,7 @@ void TF_ExpedicaoNovoRelatorio::ColunasCriterio(std::string_view criterio) {
       {ppLblQualidade, ppDBQualidade, classe ? 1.9063 : -1, classe ? 1.9063 : -1},
       {ppLblNumeroLote, ppDBNumeroLote, !datas && !classe ? 0.0729 : -1, !datas && !classe ? 0.0729 : -1},
   };
-  for (const Coluna& c : colunas) {
+  for (const ColunaDoRelatorio& c : colunas) {
     c.titulo->visible = c.valor->visible = c.esquerda_titulo >= 0;
     if (c.esquerda_titulo >= 0) {
       c.titulo->left = c.esquerda_titulo * kPolegada;

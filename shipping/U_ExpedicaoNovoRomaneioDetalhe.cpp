@@ -12,6 +12,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/Webhooks_API_Expedicao.h"
 
@@ -31,15 +32,9 @@ TF_ExpedicaoNovo& Lista() {
 
 data::DataSource* Fonte() { return &Lista().DS_Romaneio; }
 
-int Empresa() { return Lista().Q_Empresa.FieldByName("CODIGO_EMPRESA").AsInteger(); }
+int EmpresaDoCabecalho() { return Lista().Q_Empresa.FieldByName("CODIGO_EMPRESA").AsInteger(); }
 
-ui::Label* Rotulo(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view titulo, int left, int top) {
-  auto* l = ui::New<ui::Label>(f, nome, pai);
-  l->Caption = std::string(titulo);
-  l->Left = left;
-  l->Top = top;
-  return l;
-}
+using shipping::auxiliar::Rotulo;
 
 template <class T>
 T* Ligado(ui::Form* f, std::string_view nome, ui::WinControl* pai, std::string_view campo, int left, int top,
@@ -62,7 +57,7 @@ ui::SpeedButton* BotaoPesquisa(ui::Form* f, std::string_view nome, ui::WinContro
   return b;
 }
 
-void NaBase(data::Query& q) { q.SetDatabaseName(core::kDataBase); }
+using shipping::auxiliar::NaBase;
 
 bool EditandoOuInserindo(const data::DataSet& d) {
   return d.State() == data::DataSetState::Edit || d.State() == data::DataSetState::Insert;
@@ -477,7 +472,7 @@ void TF_ExpedicaoNovoRomaneioDetalhe::FormShow(ui::Component* sender) {
   TF_ExpedicaoNovo& lista = Lista();
   data::Query& r = lista.Q_Romaneio;
   const double romaneio = Campo("SEQUENCIAL_ROMANEIO").AsFloat();
-  const int empresa = Empresa();
+  const int empresa = EmpresaDoCabecalho();
 
   PageControl1->SetActivePageIndex(0);
   Q_Certificado.Close();

@@ -14,6 +14,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoRomaneioDetalhe.h"
 #include "shipping/U_Login_Aprovacao.h"
@@ -23,13 +24,9 @@ namespace {
 constexpr const char* kEncerrar = "Encerrar &Romaneio";
 constexpr const char* kDesfazer = "Desfazer Encerramento";
 
-template <class T>
-void Solta(ui::Ref<T>& janela) {
-  if (T* f = janela.get()) ui::Component::Free(f);
-  janela = nullptr;
-}
+using shipping::auxiliar::Solta;
 
-void NaBase(data::Query& q) { q.SetDatabaseName(core::kDataBase); }
+using shipping::auxiliar::NaBase;
 
 void Executa(const std::vector<std::string>& linhas, const std::function<void(data::Query&)>& parametros) {
   data::Query q(core::Databases());

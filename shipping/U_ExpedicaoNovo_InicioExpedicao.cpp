@@ -24,9 +24,9 @@ namespace {
 
 // Frees a dialog made into its global when the command ends, whichever way.
 template <class T>
-struct Libera {
+struct LiberaGlobal {
   ui::Ref<T>& janela;
-  ~Libera() {
+  ~LiberaGlobal() {
     if (T* f = janela.get()) ui::Component::Free(f);
     janela = nullptr;
   }
@@ -130,7 +130,7 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
   const rtl::Variant senha = LeConfiguracao("solicita_senha_expedicao");
   if (!senha.IsNull() && senha.AsInteger() == 1) {
     F_ExpedicaoLogin = ui::Create<TF_ExpedicaoLogin>(&core::App());
-    Libera<TF_ExpedicaoLogin> libera{F_ExpedicaoLogin};
+    LiberaGlobal<TF_ExpedicaoLogin> libera{F_ExpedicaoLogin};
     F_ExpedicaoLogin->ShowModal();
     if (!F_ExpedicaoLogin || !F_ExpedicaoLogin->Conectou)
       Para("Para expedir/estornar o Romaneio selecionado, é necessário digitar a senha!", ui::MsgDlgType::Information);
@@ -142,7 +142,7 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
     bool ok = false;
     {
       F_ExpedicaoPlaca = ui::Create<TF_ExpedicaoPlaca>(this);
-      Libera<TF_ExpedicaoPlaca> libera{F_ExpedicaoPlaca};
+      LiberaGlobal<TF_ExpedicaoPlaca> libera{F_ExpedicaoPlaca};
       F_ExpedicaoPlaca->sequencial_romaneio = romaneio;
       const rtl::Variant atual = Q_Romaneio.FieldByName("ID_PESAGEM").Value();
       if (!atual.IsNull())
@@ -183,7 +183,7 @@ void TF_ExpedicaoNovo::b_contarClick(ui::Component*) {
   // 6. The customers in the taxpayer registry.
   if (Q_Romaneio.FieldByName("CONSULTA_SEFAZ").AsInteger() > 0) {
     F_ExpedicaoNovoConsultaClienteSefaz = ui::Create<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
-    Libera<TF_ExpedicaoNovoConsultaClienteSefaz> libera{F_ExpedicaoNovoConsultaClienteSefaz};
+    LiberaGlobal<TF_ExpedicaoNovoConsultaClienteSefaz> libera{F_ExpedicaoNovoConsultaClienteSefaz};
     TF_ExpedicaoNovoConsultaClienteSefaz& consulta = *F_ExpedicaoNovoConsultaClienteSefaz;
     consulta.gerenciaConsultaClienteSefaz(numero);
     if (consulta.bloqueado)

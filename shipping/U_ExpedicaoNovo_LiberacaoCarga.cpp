@@ -10,6 +10,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoJustificativaLiberacaoCarga.h"
 #include "shipping/U_Verifica_Senha.h"
@@ -18,13 +19,9 @@ namespace {
 
 constexpr int kProcessoNotificacao = 5;
 
-std::string Numero(double v) { return rtl::FloatToStr(v); }
+using shipping::auxiliar::TextoDoNumero;
 
-template <class T>
-void Solta(ui::Ref<T>& janela) {
-  if (T* f = janela.get()) ui::Component::Free(f);
-  janela = nullptr;
-}
+using shipping::auxiliar::Solta;
 
 }  // namespace
 
@@ -196,8 +193,8 @@ void TF_ExpedicaoNovo::GravaNotificacaoLiberacaoCarga(std::string_view motivo, s
 
   std::string corpo = Q_Parametros.FieldByName("MENSAGEM").AsString();
   const std::pair<const char*, std::string> trocas[] = {
-      {"<DIFERENCA_PESO_ROMANEIO>", Numero(restante)}, {"<CAPACIDADE_CARGA_VEICULO>", Numero(capacidade)},
-      {"<PESO_ROMANEIO>", Numero(carregado)},          {"<TARA_VEICULO>", Numero(tara)},
+      {"<DIFERENCA_PESO_ROMANEIO>", TextoDoNumero(restante)}, {"<CAPACIDADE_CARGA_VEICULO>", TextoDoNumero(capacidade)},
+      {"<PESO_ROMANEIO>", TextoDoNumero(carregado)},          {"<TARA_VEICULO>", TextoDoNumero(tara)},
       {"<PLACA_VEICULO>", std::string(placa)},         {"<MOTIVO_LIBERACAO>", std::string(motivo)},
   };
   for (const auto& [marca, valor] : trocas)

@@ -10,12 +10,13 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoRomaneioDetalhe.h"
 
 namespace {
 
-[[noreturn]] void Recusa(std::string_view texto, ui::MsgDlgType tipo = ui::MsgDlgType::Error,
+[[noreturn]] void RecusaCabecalho(std::string_view texto, ui::MsgDlgType tipo = ui::MsgDlgType::Error,
                          ui::WinControl* foco = nullptr) {
   ui::MessageDlg(texto, tipo, ui::mbOK);
   if (foco && foco->CanFocus()) foco->SetFocus();
@@ -28,7 +29,7 @@ bool PlacaVisivel() { return Cabecalho() && Cabecalho()->dbEdtPlaca->Visible(); 
 bool PedidoCTeVisivel() { return Cabecalho() && Cabecalho()->edtPedidoCTe->Visible(); }
 ui::WinControl* EdicaoCTe() { return Cabecalho() ? Cabecalho()->edtPedidoCTe : nullptr; }
 
-void NaBase(data::Query& q) { q.SetDatabaseName(core::kDataBase); }
+using shipping::auxiliar::NaBase;
 
 // A code that names someone: set, not 0, and shown with a name.
 bool Informado(const data::Field& codigo, const data::Field& nome) {
@@ -60,14 +61,14 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
   const bool com_veiculo = modalidade.IsNull() || (modalidade.AsInteger() != 2 && modalidade.AsInteger() != 9);
   const std::string placa = campo("PLACA_VEICULO").AsString();
 
-  if (com_veiculo && (placa.empty() || placa == "-")) Recusa("É necessário digitar a Placa do Veículo !");
-  if (campo("NUMERO_LACRE").IsNull()) Recusa("É necessário digitar o Lacre !");
-  if (com_veiculo && campo("SEQUENCIAL_TRANSPORTADORA").IsNull()) Recusa("É necessário selecionar a Transportadora !");
+  if (com_veiculo && (placa.empty() || placa == "-")) RecusaCabecalho("É necessário digitar a Placa do Veículo !");
+  if (campo("NUMERO_LACRE").IsNull()) RecusaCabecalho("É necessário digitar o Lacre !");
+  if (com_veiculo && campo("SEQUENCIAL_TRANSPORTADORA").IsNull()) RecusaCabecalho("É necessário selecionar a Transportadora !");
   if (com_veiculo && !rtl::Trim(placa).empty() && rtl::Trim(campo("UF_PLACA").AsString()).empty())
-    Recusa("Atenção: Para Romaneio que possui Placa Veículo é necessário informar a UF! Por favor, verifique!");
+    RecusaCabecalho("Atenção: Para Romaneio que possui Placa Veículo é necessário informar a UF! Por favor, verifique!");
   if (com_veiculo && PlacaVisivel()) {
-    if (campo("UF_PLACA").IsNull()) Recusa("É necessário informar a UF da Placa do Veículo!");
-    if (campo("MARCA_VEICULO").IsNull()) Recusa("É necessário informar a Marca do Veículo!");
+    if (campo("UF_PLACA").IsNull()) RecusaCabecalho("É necessário informar a UF da Placa do Veículo!");
+    if (campo("MARCA_VEICULO").IsNull()) RecusaCabecalho("É necessário informar a Marca do Veículo!");
   }
 
   campo("ID_SETOR_ENTREGA")
@@ -102,18 +103,18 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
     q.ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(campo("SEQUENCIAL_ROMANEIO").AsFloat());
     q.Open();
     if (q.IsEmpty())
-      Recusa(
+      RecusaCabecalho(
           "Operação não permitida! Foi informado a quantidade de ganchos, mas o romaneio não possue carregamento "
           "de carne com osso!");
     const double carga = q.FieldByName("QUANTIDADE").AsFloat();
     if (std::fabs(campo("QUANTIDADE_GANCHO").AsFloat()) > carga)
-      Recusa("Operação não permitida! Quantidade de ganchos maior que o carregamento de carne c/ osso (" +
+      RecusaCabecalho("Operação não permitida! Quantidade de ganchos maior que o carregamento de carne c/ osso (" +
              rtl::FloatToStr(std::fabs(carga)) + ")!");
   }
 
   if (TransportadoraTerceira(campo("SEQUENCIAL_TRANSPORTADORA").Value()) && PedidoCTeVisivel() &&
       campo("ID_CTE_PEDIDO").IsNull())
-    Recusa(
+    RecusaCabecalho(
         "Atenção! A Transportadora informada está parametrizada para gerar Conhecimento de Transporte.\r\n"
         "É necessário informar o Pedido CT-e. ",
         ui::MsgDlgType::Information, EdicaoCTe());
@@ -123,7 +124,7 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
 
   if (Q_Parametros.Active() && Q_Parametros.FieldByName("SOLICITA_PLACA_EXPEDICAO").AsInteger() == 1 &&
       campo("ID_PESAGEM").IsNull())
-    Recusa("É necessário informar uma pesagem para este romaneio.", ui::MsgDlgType::Warning);
+    RecusaCabecalho("É necessário informar uma pesagem para este romaneio.", ui::MsgDlgType::Warning);
 
   if (Informado(campo("SEQUENCIAL_TRANSPORTADORA"), campo("RAZAO_SOCIAL_TRANSPORTADORA")))
     VerificaEntidadeAtiva("MORVO_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA",
@@ -140,9 +141,9 @@ void TF_ExpedicaoNovo::Q_RomaneioBeforePost(data::DataSet& d) {
 
   if (!campo("CODIGO_VEICULO").IsNull()) {
     const Veiculo v = LeVeiculo(campo("CODIGO_VEICULO").Value());
-    if (!v.encontrado) Recusa("Atenção! Veículo não localizado. Verifique!", ui::MsgDlgType::Warning);
+    if (!v.encontrado) RecusaCabecalho("Atenção! Veículo não localizado. Verifique!", ui::MsgDlgType::Warning);
     if (v.ativo_inativo != "A")
-      Recusa("Atenção! Veículo encontra-se Inativo no sistema. Verifique!", ui::MsgDlgType::Warning);
+      RecusaCabecalho("Atenção! Veículo encontra-se Inativo no sistema. Verifique!", ui::MsgDlgType::Warning);
   }
 }
 
@@ -150,7 +151,7 @@ void TF_ExpedicaoNovo::VerificaEntidadeAtiva(std::string_view tabela, std::strin
                                              const rtl::Variant& codigo, std::string_view quem) {
   const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, "", codigo);
   if (EntidadeAtiva(entidade.IsNull() ? 0 : entidade.AsDouble()) == 0)
-    Recusa("Atenção! " + std::string(quem) + " encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
+    RecusaCabecalho("Atenção! " + std::string(quem) + " encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ");
 }
 
 TF_ExpedicaoNovo::Veiculo TF_ExpedicaoNovo::LeVeiculo(const rtl::Variant& codigo) {
@@ -181,16 +182,16 @@ void TF_ExpedicaoNovo::ValidaPedidoCTe(const rtl::Variant& id_cte_pedido, const 
   q.SQL().Add(" WHERE C.ID_CTE_PEDIDO = :ID_CTE_PEDIDO");
   q.ParamByName("ID_CTE_PEDIDO").SetValue(id_cte_pedido);
   q.Open();
-  if (q.IsEmpty()) Recusa("Atenção! Pedido CT-e não cadastrado.", ui::MsgDlgType::Information, foco);
+  if (q.IsEmpty()) RecusaCabecalho("Atenção! Pedido CT-e não cadastrado.", ui::MsgDlgType::Information, foco);
   const rtl::Variant emitente = q.FieldByName("SEQUENCIAL_TRANSPORTADORA").Value();
   if (emitente.IsNull() || transportadora.IsNull() || emitente.AsDouble() != transportadora.AsDouble())
-    Recusa("Atenção! O emitente do Pedido CT-e é diferente da transportadora informada.", ui::MsgDlgType::Confirmation,
+    RecusaCabecalho("Atenção! O emitente do Pedido CT-e é diferente da transportadora informada.", ui::MsgDlgType::Confirmation,
            foco);
   const std::string situacao = q.FieldByName("SITUACAO").AsString();
-  if (situacao == "F") Recusa("Atenção! O Pedido CT-e informado já está Fechado.", ui::MsgDlgType::Confirmation, foco);
-  if (situacao == "C") Recusa("Atenção! O Pedido CT-e informado foi Cancelado.", ui::MsgDlgType::Confirmation, foco);
+  if (situacao == "F") RecusaCabecalho("Atenção! O Pedido CT-e informado já está Fechado.", ui::MsgDlgType::Confirmation, foco);
+  if (situacao == "C") RecusaCabecalho("Atenção! O Pedido CT-e informado foi Cancelado.", ui::MsgDlgType::Confirmation, foco);
   if (q.FieldByName("SALDO").AsFloat() <= 0)
-    Recusa("Atenção! O Saldo do Pedido CT-e deve ser maior que zero.", ui::MsgDlgType::Information, foco);
+    RecusaCabecalho("Atenção! O Saldo do Pedido CT-e deve ser maior que zero.", ui::MsgDlgType::Information, foco);
 }
 
 void TF_ExpedicaoNovo::ValidaPesagemRomaneio(std::string& erro, double sequencial_romaneio, double id_pesagem) {

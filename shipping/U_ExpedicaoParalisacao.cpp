@@ -10,13 +10,13 @@ ui::Ref<TF_ExpedicaoParalisacao> F_ExpedicaoParalisacao;
 
 namespace {
 
-ui::Label* Rotulo(ui::Form* form, const char* nome, const char* texto) {
+ui::Label* RotuloDaParalisacao(ui::Form* form, const char* nome, const char* texto) {
   auto* l = ui::New<ui::Label>(form, nome, form);
   l->Caption = texto;
   return l;
 }
 
-ui::DBText* Texto(ui::Form* form, const char* nome, data::DataSource* fonte, const char* campo) {
+ui::DBText* TextoDaParalisacao(ui::Form* form, const char* nome, data::DataSource* fonte, const char* campo) {
   auto* t = ui::New<ui::DBText>(form, nome, form);
   t->SetDataSource(fonte);
   t->SetDataField(campo);
@@ -48,22 +48,22 @@ TF_ExpedicaoParalisacao::TF_ExpedicaoParalisacao(ui::Component* owner)
   Q_InsereDados.SQL().Add("  COMMIT;");
   Q_InsereDados.SQL().Add("END;");
 
-  Label1 = Rotulo(this, "Label1", "Romaneio");
-  DBText1 = Texto(this, "DBText1", &DS_Paralisacao, "ROMANEIO");
-  Label2 = Rotulo(this, "Label2", "Pedido");
-  DBText2 = Texto(this, "DBText2", &DS_Paralisacao, "PEDIDO");
-  Label3 = Rotulo(this, "Label3", "Data");
-  DBText3 = Texto(this, "DBText3", &DS_Paralisacao, "DATA");
-  Label5 = Rotulo(this, "Label5", "Usuário");
-  DBText5 = Texto(this, "DBText5", &DS_Paralisacao, "USUARIO");
-  Label4 = Rotulo(this, "Label4", "Motivo");
+  Label1 = RotuloDaParalisacao(this, "Label1", "Romaneio");
+  DBText1 = TextoDaParalisacao(this, "DBText1", &DS_Paralisacao, "ROMANEIO");
+  Label2 = RotuloDaParalisacao(this, "Label2", "Pedido");
+  DBText2 = TextoDaParalisacao(this, "DBText2", &DS_Paralisacao, "PEDIDO");
+  Label3 = RotuloDaParalisacao(this, "Label3", "Data");
+  DBText3 = TextoDaParalisacao(this, "DBText3", &DS_Paralisacao, "DATA");
+  Label5 = RotuloDaParalisacao(this, "Label5", "Usuário");
+  DBText5 = TextoDaParalisacao(this, "DBText5", &DS_Paralisacao, "USUARIO");
+  Label4 = RotuloDaParalisacao(this, "Label4", "Motivo");
   NumEdit1 = ui::New<ui::NumEdit>(this, "NumEdit1", this);
   NumEdit1->Decimals = 0;
   b_motivo = ui::New<ui::SpeedButton>(this, "b_motivo", this);
   b_motivo->Hint = "Pesquisa Motivos (F3)";
   b_CadastroMotivo = ui::New<ui::SpeedButton>(this, "b_CadastroMotivo", this);
   b_CadastroMotivo->Hint = "Cadastra um Novo Motivo (F4)";
-  Label6 = Rotulo(this, "Label6", "");
+  Label6 = RotuloDaParalisacao(this, "Label6", "");
 
   B_Novo->Enabled = false;
   B_Novo->Visible = false;

@@ -15,6 +15,8 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
+#include "shipping/Auxiliares.h"
+#include "shipping/AuxiliaresEstacao.h"
 #include "shipping/EtapasValidacao.h"
 #include "shipping/SqlEstacao.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -46,7 +48,7 @@ ui::Panel* Painel(TF_MensagemExpedicaoNovo* f, const char* nome) {
   return p;
 }
 
-void Cabecalho(ui::Panel* p, const char* nome, const char* texto) {
+void CabecalhoDoPainel(ui::Panel* p, const char* nome, const char* texto) {
   auto* l = ui::New<ui::Label>(p, nome, p);
   l->Caption = texto;
   l->Left = 8;
@@ -76,9 +78,9 @@ ui::Button* Opcao(TF_MensagemExpedicaoNovo* f, ui::Panel* p, const char* nome, c
 }
 
 // Frees the window when the function ends, whichever way.
-struct Libera {
+struct LiberaMensagem {
   TF_MensagemExpedicaoNovo* janela;
-  ~Libera() { janela->Free(); }
+  ~LiberaMensagem() { janela->Free(); }
 };
 
 TF_MensagemExpedicaoNovo* Cria(uint8_t id, int altura, ui::Panel* TF_MensagemExpedicaoNovo::*painel) {
@@ -157,24 +159,24 @@ TF_MensagemExpedicaoNovo::TF_MensagemExpedicaoNovo(ui::Component* owner) : ui::F
   btnOpcao3 = Opcao(this, PanelMsgOpcao, "btnOpcao3", "Aceita o produto e Encerra ?", 3, 166);
 
   PanelMsgEncerrar = Painel(this, "PanelMsgEncerrar");
-  Cabecalho(PanelMsgEncerrar, "lblMsgEncerrar", "O peso desse produto atingiu o limite mínimo ! ");
+  CabecalhoDoPainel(PanelMsgEncerrar, "lblMsgEncerrar", "O peso desse produto atingiu o limite mínimo ! ");
   btnContinuar = Opcao(this, PanelMsgEncerrar, "btnContinuar", "Deseja Continuar ?", 0, 70);
   btnEncerrar = Opcao(this, PanelMsgEncerrar, "btnEncerrar", "Deseja Encerrar ?", 1, 118);
 
   PanelMsgTroca = Painel(this, "PanelMsgTroca");
-  Cabecalho(PanelMsgTroca, "lblMsgTroca", "Este produto não pertence a este Pedido !");
+  CabecalhoDoPainel(PanelMsgTroca, "lblMsgTroca", "Este produto não pertence a este Pedido !");
   btnTrocaCancelar = Opcao(this, PanelMsgTroca, "btnTrocaCancelar", "Deseja Cancelar ?", 0, 70);
   btnTrocaSubstituir =
       Opcao(this, PanelMsgTroca, "btnTrocaSubstituir", "Deseja substituir este produto por outro ?", 1, 118);
 
   PanelMsgLiberacao = Painel(this, "PanelMsgLiberacao");
-  Cabecalho(PanelMsgLiberacao, "lblMsgLiberacao", "A quantidade total desse produto já foi atingida !");
+  CabecalhoDoPainel(PanelMsgLiberacao, "lblMsgLiberacao", "A quantidade total desse produto já foi atingida !");
   btnLiberacaoCancelar = Opcao(this, PanelMsgLiberacao, "btnLiberacaoCancelar", "Deseja Cancelar ?", 0, 70);
   btnLiberacaoLiberar =
       Opcao(this, PanelMsgLiberacao, "btnLiberacaoLiberar", "Deseja liberar expedição deste produto ?", 1, 118);
 
   PanelOpcaoPeso = Painel(this, "PanelOpcaoPeso");
-  Cabecalho(PanelOpcaoPeso, "lblOpcaoPeso", "Peso menor que o mínimo ou maior que o máximo permitido! ");
+  CabecalhoDoPainel(PanelOpcaoPeso, "lblOpcaoPeso", "Peso menor que o mínimo ou maior que o máximo permitido! ");
   btnPesoNaoAceitaContinua =
       Opcao(this, PanelOpcaoPeso, "btnPesoNaoAceitaContinua", "Não aceita o produto e Continua ?", 1, 70);
   btnPesoNaoAceitaEncerra =
@@ -193,7 +195,7 @@ TF_MensagemExpedicaoNovo::TF_MensagemExpedicaoNovo(ui::Component* owner) : ui::F
   btnRetorna->Align = ui::Align::Bottom;
 
   PanelOpcaoCargaMaxima = Painel(this, "PanelOpcaoCargaMaxima");
-  Cabecalho(PanelOpcaoCargaMaxima, "lblCargaMaxima", "Peso da carga atingiu a Capacidade do veículo");
+  CabecalhoDoPainel(PanelOpcaoCargaMaxima, "lblCargaMaxima", "Peso da carga atingiu a Capacidade do veículo");
   btnVoltar = Opcao(this, PanelOpcaoCargaMaxima, "btnVoltar", "Voltar", 1, 70);
   btnLiberarCarga = Opcao(this, PanelOpcaoCargaMaxima, "btnLiberarCarga", "Liberar carga", 2, 70);
   // Two tall buttons side by side.
@@ -204,7 +206,7 @@ TF_MensagemExpedicaoNovo::TF_MensagemExpedicaoNovo(ui::Component* owner) : ui::F
   btnLiberarCarga->Left = kLarguraJanela / 2 + 20;
 
   pnlPanelMsgImportaArquivo = Painel(this, "pnlPanelMsgImportaArquivo");
-  Cabecalho(pnlPanelMsgImportaArquivo, "lblImportaArquivo", "O Arquivo importado possue erros !");
+  CabecalhoDoPainel(pnlPanelMsgImportaArquivo, "lblImportaArquivo", "O Arquivo importado possue erros !");
   btnExibirRelatorio =
       Opcao(this, pnlPanelMsgImportaArquivo, "btnExibirRelatorio", "Exibir relatório de erros ?", 1, 70);
   btnCancelarOperacao = Opcao(this, pnlPanelMsgImportaArquivo, "btnCancelarOperacao", "Cancelar operação ?", 2, 118);
@@ -302,23 +304,15 @@ std::map<std::string, CampoLayout> Layout(TF_ExpedicaoNovoDetalhe& estacao, size
   return campos;
 }
 
-std::string Campo(const std::map<std::string, CampoLayout>& layout, const std::string& codigo, const char* nome) {
+std::string CampoDoLayout(const std::map<std::string, CampoLayout>& layout, const std::string& codigo, const char* nome) {
   auto it = layout.find(nome);
   if (it == layout.end()) return "";
   return rtl::Copy(codigo, it->second.posicao, it->second.digitos);
 }
 
-std::unique_ptr<data::Query> Consulta(std::string_view nome) {
-  auto q = std::make_unique<data::Query>(core::Databases());
-  q->SetDatabaseName(core::kDataBase);
-  q->SQL().SetText(std::string(*shipping::SqlEstacao(nome)));
-  return q;
-}
+using shipping::auxiliar::ConsultaSql;
 
-int Empresa() {
-  return F_ExpedicaoNovo ? F_ExpedicaoNovo->Q_Empresa.FieldByName("codigo_empresa").AsInteger()
-                         : EmpresaAtual().AsInteger();
-}
+using shipping::auxiliar::EmpresaOuAtual;
 
 int Parte(const std::string& s) {
   int64_t v = 0;
@@ -344,7 +338,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
     if (!numero.empty() && numero[0] == 'P') numero = numero.substr(1);
     int64_t id = 0;
     if (!rtl::TryStrToInt(rtl::Trim(numero), id)) return;
-    auto q = Consulta("Q_PalletMensagem");
+    auto q = ConsultaSql("Q_PalletMensagem");
     q->ParamByName("id_pallet").SetAsFloat(static_cast<double>(id));
     q->Open();
     if (q->IsEmpty()) return;
@@ -373,7 +367,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
     data::Query& lote = estacao.Q_LoteEntrada;
     lote.Close();
     lote.ParamByName("numero_caixa").SetAsString(rtl::Trim(caixa));
-    lote.ParamByName("codigo_empresa").SetAsInteger(Empresa());
+    lote.ParamByName("codigo_empresa").SetAsInteger(EmpresaOuAtual());
     lote.Open();
     if (!lote.IsEmpty()) {
       achou = true;
@@ -389,7 +383,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
   double peso_numero = 0;
   rtl::DateTime data_numero{};
   if (!achou) {
-    auto q = Consulta("Q_CaixaMensagem");
+    auto q = ConsultaSql("Q_CaixaMensagem");
     q->ParamByName("numero_caixa").SetAsString(rtl::Trim(caixa));
     q->Open();
     if (!q->IsEmpty()) {
@@ -398,7 +392,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
       peso_numero = q->FieldByName("PESO").AsFloat();
       data_numero = q->FieldByName("DATA_PRODUCAO").AsDateTime();
     }
-    const std::string ean = Campo(layout, codigo, "EAN13");
+    const std::string ean = CampoDoLayout(layout, codigo, "EAN13");
     if (!ean.empty()) {
       data::Query& p = estacao.Q_LocalizaProduto;
       for (const std::string& padrao : {"%" + etapas::Literal(ean), etapas::Literal(ean) + "%"}) {
@@ -420,10 +414,10 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
     int decimais = 2;
     if (layout.count("NUMERO_DECIMAIS")) {
       int64_t v = 0;
-      decimais = rtl::TryStrToInt(rtl::Trim(Campo(layout, codigo, "NUMERO_DECIMAIS")), v) ? static_cast<int>(v) : 0;
+      decimais = rtl::TryStrToInt(rtl::Trim(CampoDoLayout(layout, codigo, "NUMERO_DECIMAIS")), v) ? static_cast<int>(v) : 0;
     }
     double liquido = 0;
-    rtl::TryStrToFloat("0" + Campo(layout, codigo, "PESO_LIQUIDO"), liquido);
+    rtl::TryStrToFloat("0" + CampoDoLayout(layout, codigo, "PESO_LIQUIDO"), liquido);
     peso = liquido / std::pow(10.0, decimais);
     if (peso == 0 && por_numero && peso_numero > 0) peso = peso_numero;
   }
@@ -431,7 +425,7 @@ void TF_MensagemExpedicaoNovo::PreencheBarrasMensagem() {
 
   if (!achou) {
     if (layout.count("DATA_PRODUCAO")) {
-      const std::string t = Campo(layout, codigo, "DATA_PRODUCAO");
+      const std::string t = CampoDoLayout(layout, codigo, "DATA_PRODUCAO");
       rtl::DateTime lida{};
       if (rtl::TryEncodeDate(2000 + Parte(rtl::Copy(t, 1, 2)), Parte(rtl::Copy(t, 3, 2)), Parte(rtl::Copy(t, 5, 2)),
                              lida))
@@ -459,7 +453,7 @@ void DefineDadosMensagemExpedicao(std::string_view codigo_lido, std::string_view
 
 void MostraMensagemExpedicao(std::string_view texto, int tamanho_fonte, bool quebra, bool detalhes) {
   auto* f = Cria(1, quebra || detalhes ? 250 : 180, &TF_MensagemExpedicaoNovo::PanelMsg);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   f->PanelMsg->Font.Size = tamanho_fonte;
   if (quebra) {
     f->PanelMsg->Caption = "";
@@ -476,7 +470,7 @@ void MostraMensagemExpedicao(std::string_view texto, int tamanho_fonte, bool que
 
 uint8_t MensagemLimiteMaximo(bool peso) {
   auto* f = Cria(2, 320, &TF_MensagemExpedicaoNovo::PanelMsgOpcao);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   f->lblMsgOpcao->Caption = peso ? "O peso desse produto ultrapassou o limite máximo! "
                                  : "A quantidade desse produto ultrapassou o limite máximo! ";
   switch (Pergunta(f)) {
@@ -488,25 +482,25 @@ uint8_t MensagemLimiteMaximo(bool peso) {
 
 bool MensagemEncerrarItem() {
   auto* f = Cria(3, 250, &TF_MensagemExpedicaoNovo::PanelMsgEncerrar);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   return Pergunta(f) == 1;
 }
 
 bool MensagemTrocaProduto() {
   auto* f = Cria(4, 280, &TF_MensagemExpedicaoNovo::PanelMsgTroca);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   return Pergunta(f) == 1;
 }
 
 bool MensagemLiberacao() {
   auto* f = Cria(5, 280, &TF_MensagemExpedicaoNovo::PanelMsgLiberacao);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   return Pergunta(f) == 1;
 }
 
 uint8_t MensagemOpcaoPeso() {
   auto* f = Cria(6, 320, &TF_MensagemExpedicaoNovo::PanelOpcaoPeso);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   bool encerra = false;
   if (F_ExpedicaoNovoDetalhe) {
     const data::DataSet& venda = F_ExpedicaoNovoDetalhe->Q_Parametro_Venda;
@@ -523,19 +517,19 @@ uint8_t MensagemOpcaoPeso() {
 
 bool MensagemDiferencaProduto() {
   auto* f = Cria(7, 240, &TF_MensagemExpedicaoNovo::PanelMsgDiferenca);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   Pergunta(f);
   return false;
 }
 
 uint8_t MensagemCargaMaxima() {
   auto* f = Cria(8, 320, &TF_MensagemExpedicaoNovo::PanelOpcaoCargaMaxima);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   return Pergunta(f) == 2 ? 3 : 0;
 }
 
 uint8_t MensagemImportaArquivo() {
   auto* f = Cria(0, 320, &TF_MensagemExpedicaoNovo::pnlPanelMsgImportaArquivo);
-  Libera libera{f};
+  LiberaMensagem libera{f};
   return Pergunta(f, false) == 1 ? 3 : 1;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kLargura = 190;  // between the margins of an A4 portrait page
+constexpr double kLarguraRetrato = 190;  // between the margins of an A4 portrait page
 
 template <class T>
 T& Coloca(report::Band& band, std::string_view nome, double left, double top, double width, double height) {
@@ -14,7 +14,7 @@ T& Coloca(report::Band& band, std::string_view nome, double left, double top, do
   return p;
 }
 
-report::Label& Texto(report::Band& band, std::string_view nome, std::string_view caption, double left, double width) {
+report::Label& TextoDaBanda(report::Band& band, std::string_view nome, std::string_view caption, double left, double width) {
   report::Label& l = Coloca<report::Label>(band, nome, left, 2.5, width, 4.5);
   l.caption = std::string(caption);
   l.font.size = 8;
@@ -39,25 +39,25 @@ TF_Relatorio_Default::TF_Relatorio_Default(ui::Component* owner) : ui::Form(owne
   QRBand2->height = 22;
   QRImage1 = &Coloca<report::Image>(*QRBand2, "QRImage1", 0, 1, 45, 18);
   QRImage1->fit = report::PictureFit::Stretch;
-  QRLabel1 = &Coloca<report::Label>(*QRBand2, "QRLabel1", 50, 6, kLargura - 50, 8);
+  QRLabel1 = &Coloca<report::Label>(*QRBand2, "QRLabel1", 50, 6, kLarguraRetrato - 50, 8);
   QRLabel1->caption = "Título do Relatório";
   QRLabel1->alignment = report::Align::Right;
   QRLabel1->font.size = 14;
   QRLabel1->font.bold = true;
-  QRShape1 = &Coloca<report::Shape>(*QRBand2, "QRShape1", 0, 20, kLargura, 2);
+  QRShape1 = &Coloca<report::Shape>(*QRBand2, "QRShape1", 0, 20, kLarguraRetrato, 2);
   QRShape1->type = report::ShapeType::HorizontalLine;
 
   QRBand4 = &QuickRep1.PageFooter();
   QRBand4->name = "QRBand4";
   QRBand4->height = 8;
-  QRShape2 = &Coloca<report::Shape>(*QRBand4, "QRShape2", 0, 0, kLargura, 2);
+  QRShape2 = &Coloca<report::Shape>(*QRBand4, "QRShape2", 0, 0, kLarguraRetrato, 2);
   QRShape2->type = report::ShapeType::HorizontalLine;
-  QRLabel4 = &Texto(*QRBand4, "QRLabel4", "Morvo - Sistemas Corporativos", 0, 60);
-  QRLabel5 = &Texto(*QRBand4, "QRLabel5", "Emissão:", 100, 16);
+  QRLabel4 = &TextoDaBanda(*QRBand4, "QRLabel4", "Morvo - Sistemas Corporativos", 0, 60);
+  QRLabel5 = &TextoDaBanda(*QRBand4, "QRLabel5", "Emissão:", 100, 16);
   QRSysData1 = &Coloca<report::SystemData>(*QRBand4, "QRSysData1", 116, 2.5, 36, 4.5);
   QRSysData1->kind = report::SystemDataKind::DateTime;
   QRSysData1->font.size = 8;
-  QRLabel6 = &Texto(*QRBand4, "QRLabel6", "Página:", 158, 12);
+  QRLabel6 = &TextoDaBanda(*QRBand4, "QRLabel6", "Página:", 158, 12);
   QRSysData2 = &Coloca<report::SystemData>(*QRBand4, "QRSysData2", 170, 2.5, 20, 4.5);
   QRSysData2->kind = report::SystemDataKind::PageNumber;
   QRSysData2->alignment = report::Align::Right;

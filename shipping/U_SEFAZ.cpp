@@ -14,6 +14,7 @@
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shipping/Auxiliares.h"
 #include "shipping/U_CEP.h"
 
 ui::Ref<TF_SEFAZ> F_SEFAZ;
@@ -65,18 +66,14 @@ std::optional<char32_t> Referencia(std::string_view nome) {
   return std::nullopt;
 }
 
-// A query of the call on the shared session.
-class NaBase : public data::Query {
- public:
-  NaBase() : data::Query(core::Databases()) { SetDatabaseName(core::kDataBase); }
-};
+using shipping::auxiliar::ConsultaNaBase;
 
 struct ParametrosGateway {
   std::string cnpj_empresa, host, porta, grupo, usuario, senha;
 };
 
 std::optional<ParametrosGateway> LeParametrosGateway() {
-  NaBase q;
+  ConsultaNaBase q;
   q.SQL().Add("SELECT E.CGC, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA");
   q.SQL().Add("  FROM MORVO_FIS.EMPRESA E");
   q.SQL().Add("  JOIN MORVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA");
@@ -296,7 +293,7 @@ TF_SEFAZ::TBaseCadastro TF_SEFAZ::BaseDaSessao(const std::string& cnpj) {
   TBaseCadastro base;
   base.Cidade = [](const std::string& cmun, const std::string& uf) {
     // Both values came over the network: bound, never written into the text.
-    NaBase q;
+    ConsultaNaBase q;
     q.SQL().Add("SELECT DESCRICAO FROM MORVO_FIN.CIDADE");
     q.SQL().Add(" WHERE CODIGO_MUNICIPIO_IBGE = MORVO.SO_NUMERO(:CMUN) AND UF = :UF");
     q.ParamByName("CMUN").SetAsString(cmun);
@@ -305,7 +302,7 @@ TF_SEFAZ::TBaseCadastro TF_SEFAZ::BaseDaSessao(const std::string& cnpj) {
     return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
   };
   base.InscricaoCliente = [cnpj] {
-    NaBase q;
+    ConsultaNaBase q;
     q.SQL().Add("SELECT MORVO.SO_NUMERO(C.INSCRICAO_ESTADUAL) IE FROM MORVO_FIN.CLIENTE C");
     q.SQL().Add(" WHERE MORVO.SO_NUMERO(C.CGC) = MORVO.SO_NUMERO(:CNPJ)");
     q.ParamByName("CNPJ").SetAsString(cnpj);
@@ -435,7 +432,7 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, 
   bool pedido_falhou = false;
   try {
     std::string xml;
-    NaBase cache;
+    ConsultaNaBase cache;
     cache.SQL().Add("SELECT XML FROM MORVO.CACHE_CADASTRO");
     cache.SQL().Add(" WHERE CNPJ = :CNPJ AND UF = :UF AND DATA >= SYSDATE - 1");
     cache.ParamByName("CNPJ").SetAsString(cnpj);
@@ -467,7 +464,7 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& cnpj, const std::string& uf, 
       // The registry's XML is UTF-8; a gateway on the old code page is read as it.
       xml = rtl::IsValidUtf8(resposta.body) ? resposta.body : rtl::Cp1252ToUtf8(resposta.body);
       if (rtl::Length(xml) <= kMaiorXmlGuardado && !GetValueTag("cStat", xml).empty()) {
-        NaBase grava;
+        ConsultaNaBase grava;
         grava.SQL().Add("BEGIN");
         grava.SQL().Add("  DELETE FROM MORVO.CACHE_CADASTRO WHERE DATA <= TRUNC(SYSDATE) - 2;");
         grava.SQL().Add("  DELETE FROM MORVO.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF;");
