@@ -23,7 +23,7 @@ class OneTest : public DatabaseTest {
 };
 
 TEST(DatabaseTestFixture, WhatATestWroteIsGoneForTheNextTestOfTheProcess) {
-  std::string database, first_number, freight_modes;
+  std::string database, first_number, freight_modes, estados_size;
   Handle left_open;
   {
     OneTest first;
@@ -31,6 +31,7 @@ TEST(DatabaseTestFixture, WhatATestWroteIsGoneForTheNextTestOfTheProcess) {
     ASSERT_FALSE(::testing::Test::HasFailure());
     database = first.ServerName();
     freight_modes = first.Scalar("SELECT count(*) FROM morvo_fis.modalidade_frete_nfe");
+    estados_size = first.Scalar("SELECT pg_relation_size('morvo_mat.estado')");
     ASSERT_NE(freight_modes, "0");
     first_number = first.Scalar("SELECT nextval('morvo_ven.sq_recepcao_produto')");
     // An empty table that another references: emptying it takes the other along.
@@ -57,6 +58,16 @@ TEST(DatabaseTestFixture, WhatATestWroteIsGoneForTheNextTestOfTheProcess) {
   ASSERT_FALSE(::testing::Test::HasFailure());
   EXPECT_EQ(second.ServerName(), database) << "a database per process, not per test";
   EXPECT_EQ(second.Scalar("SELECT count(*) FROM morvo_mat.integracao_api"), "0");
+  // Back to no pages and no size known to the planner, as in a fresh clone:
+  // the next rows lie where a clone would put them, and queries without an
+  // order keep the plans, and so the order, they have there.
+  EXPECT_EQ(second.Scalar("SELECT pg_relation_size('morvo_mat.integracao_api') + "
+                          "pg_relation_size('morvo_mat.integracao_recurso')"),
+            "0");
+  EXPECT_EQ(second.Scalar("SELECT string_agg(relpages || ' ' || reltuples, ', ') FROM pg_class "
+                          "WHERE oid IN ('morvo_mat.integracao_api'::regclass, 'morvo_mat.integracao_recurso'::regclass)"),
+            "0 -1, 0 -1");
+  EXPECT_EQ(second.Scalar("SELECT pg_relation_size('morvo_mat.estado')"), estados_size);
   EXPECT_EQ(second.Scalar("SELECT count(*) FROM morvo_mat.integracao_recurso"), "0");
   EXPECT_EQ(second.Scalar("SELECT nome FROM morvo_mat.estado WHERE uf = 'AC'"), "Acre");
   EXPECT_EQ(second.Scalar("SELECT count(*) FROM morvo_fis.modalidade_frete_nfe"), freight_modes);
