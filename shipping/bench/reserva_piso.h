@@ -13,7 +13,8 @@
 inline void EnviaReservaCaixa(PGconn* conn, const std::map<std::string, std::string>& v) {
   // The booking's transaction: the box's stock lot locked and the box looked up again.
   PQclear(PQexec(conn, "BEGIN"));
-  for (const char* nome : {"Q_TravaCaixa", "Q_NumeroCaixa"}) bench::EnviaTraduzida(conn, *shipping::SqlEstacao(nome), v);
+  for (const char* nome : {"Q_TravaCaixa", "Q_NumeroCaixa"})
+    bench::EnviaTraduzida(conn, *shipping::SqlEstacao(nome), v);
   for (const char* sql :
        {"SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", "SELECT SYSDATE FROM DUAL",
         "SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO",
