@@ -41,6 +41,57 @@ struct AoSair {
 template <class F>
 AoSair(F) -> AoSair<F>;
 
+// A box read at two stations at the same moment is booked once. The booking
+// takes the box's stock lot row in its own transaction and looks the box up
+// again: a station that booked it meanwhile holds that row until it commits,
+// so this one waits there, then finds the box shipped and refuses it as the
+// validation does, rolled back. Told whenever it happens: the ten seconds of
+// silence are for one station reading a label twice, which the checks before
+// the booking refuse. The box is locked first, before the block locks the
+// item's row for its recount, the order the reversal takes too (the box's
+// row, then the item's): a booking in its own transaction waits for a box
+// holding nothing, and for an item holding only its box, which no holder of
+// the item waits for. false: refused.
+bool ReservaCaixaUnica(TF_ExpedicaoNovoDetalhe& f, const TF_ExpedicaoNovoDetalhe::LinhaItemLote& linha) {
+  if (!linha.aceita) {
+    f.GravaLinhaItemLote(linha);
+    return true;
+  }
+  data::Database* base = f.Q_Itens.GetDatabase();
+  // Without the station's transaction the block ran in one of its own; this is it.
+  const bool propria = base && !base->InTransaction();
+  if (propria) base->StartTransaction();
+  try {
+    ConsultaEstacao trava("Q_TravaCaixa");
+    trava.ParamByName("NUMERO_CAIXA").SetAsString(linha.numero_caixa);
+    trava.Open();
+    data::Query& q = f.Q_NumeroCaixa;
+    q.Close();
+    q.Open();
+    if (!q.IsEmpty()) {
+      const std::string requisicao = Campo(q, "REQUISICAO");
+      const std::string texto =
+          !requisicao.empty()
+              ? "Esta Etiqueta foi consumida na Recepção de Produto Documento : " + requisicao + "!"
+              : "Este produto já foi expedido no Pedido: " + Campo(q, "SEQUENCIAL_PEDIDO") + ", Romaneio: " +
+                    Campo(q, "SEQUENCIAL_ROMANEIO") + " em: " + Campo(q, "DATA_MOVIMENTACAO") + "!";
+      f.RecusaLeitura({[&] {
+                         if (f.operador.mostra) f.operador.mostra(texto, 12, false);
+                       },
+                       true, true, true, false});
+      f.vErro = true;
+      return false;
+    }
+    f.GravaLinhaItemLote(linha);
+    // The block's commit began a new transaction, or a hook's booking left its work in it.
+    if (propria && base->InTransaction()) base->Commit();
+  } catch (...) {
+    if (propria && base->InTransaction()) base->Rollback();
+    throw;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TF_ExpedicaoNovoDetalhe::VerificaPedido(bool liberacao) {
@@ -157,7 +208,7 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
       linha.data_producao = leitura.data_producao;
       linha.codigo_produto = leitura.produto_gravar;
       linha.id_lote_entrada = lote_caixa;
-      GravaLinhaItemLote(linha);
+      if (!ReservaCaixaUnica(*this, linha)) return;
     }
   }
 

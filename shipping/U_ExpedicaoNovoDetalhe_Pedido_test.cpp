@@ -202,6 +202,81 @@ TEST_F(Reserva, TwoStationsWhoseLotsAreBothWrittenBeforeTheRecountDoNotDeadlock)
             "2.000 40.300");
 }
 
+// One stock box read at two stations at the same moment: the other station
+// books it first and holds its stock lot until it commits; this station's
+// booking waits on that row, then finds the box shipped and refuses it with
+// the validation's message, so the box keeps one item lot. The other station
+// books to this station's item, and to an item of another load list.
+TEST_F(Reserva, OneBoxReadAtTwoStationsAtOnceIsBookedOnceAndTheSecondIsToldItIsShipped) {
+  for (const int item : {70011, 71011}) {
+    SCOPED_TRACE(item);
+    Exec("DELETE FROM morvo_ven.item_pedido_lote; "
+         "UPDATE morvo_ven.item_pedido SET quantidade_expedido = 0, quantidade_peso = 0; "
+         "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL");
+    mensagens.clear();
+    TF_ExpedicaoNovoDetalhe* f = Leitura();
+    auto outra = Connect();
+    std::atomic<bool> reservou{false};
+    std::string falha;
+    bool esperou = false;
+    std::thread estacao([&] {
+      try {
+        outra->StartTransaction();
+        outra->Execute("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, "
+                       "QUANTIDADE, NUMERO_CAIXA, DATA_MOVIMENTACAO) VALUES (901, " +
+                       std::to_string(item) + ", 20.5, 1, '00000000001', SYSDATE)");
+        outra->Execute("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE__ATUALIZA_ITEM_PEDIDO(" + std::to_string(item) +
+                       ", 1) FROM DUAL");
+        reservou = true;
+        // Held until this station's booking waits on it (the sessions it blocks:
+        // pg_locks is the whole cluster's, other test processes included).
+        const std::string espera = "SELECT count(*) FROM pg_stat_activity WHERE " +
+                                   std::to_string(PQbackendPID(outra->Handle())) +
+                                   " = ANY (pg_blocking_pids(pid))";
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(esperou = Scalar(espera) != "0") && std::chrono::steady_clock::now() < limite)
+          std::this_thread::yield();
+        outra->Commit();
+      } catch (const std::exception& e) {
+        falha = e.what();
+        reservou = true;
+      }
+    });
+    while (!reservou) std::this_thread::yield();
+    f->vErro = false;
+    f->validaPedidoCliente(true, false);
+    estacao.join();
+    ASSERT_EQ(falha, "");
+    EXPECT_TRUE(esperou) << "this station's booking did not wait on the other's";
+    EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ' ') FROM morvo_ven.item_pedido_lote "
+                     "WHERE numero_caixa = '00000000001'"),
+              "901");
+    EXPECT_EQ(Scalar("SELECT expedido || ' ' || id_item_pedido_lote FROM morvo_pcp.lote_entrada "
+                     "WHERE id_lote_entrada = 1"),
+              "1 901");
+    // Every item's shipped totals are the sums of its lots.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.item_pedido i LEFT JOIN (SELECT sequencial_item_pedido, "
+                     "sum(quantidade) q, sum(peso) p FROM morvo_ven.item_pedido_lote GROUP BY 1) l "
+                     "USING (sequencial_item_pedido) WHERE (i.quantidade_expedido, i.quantidade_peso) "
+                     "IS DISTINCT FROM (coalesce(l.q, 0), coalesce(l.p, 0))"),
+              "0");
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].rfind("Este produto já foi expedido no Pedido: " + std::to_string(item / 10) +
+                                     ", Romaneio: ",
+                                 0),
+              0u)
+        << mensagens[0];
+    EXPECT_EQ(mensagens[0].substr(mensagens[0].size() - 6), "! (12)");
+    EXPECT_TRUE(f->vErro);
+    EXPECT_FALSE(f->gravou);
+    EXPECT_EQ(f->contador_caixas, 0);
+    // Nothing of the refused booking is left open on the station's session.
+    EXPECT_FALSE(Database1().InTransaction());
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
+}
+
 TEST_F(Reserva, AStockLotCountingPiecesBooksTheirNumberAndOneWithoutAndTheReadsWithNoLot) {
   struct Caso {
     int apuracao;

@@ -8,8 +8,13 @@
 #include <string>
 
 #include "bench_support/envio_traduzido.h"
+#include "shipping/SqlEstacao.h"
 
 inline void EnviaReservaCaixa(PGconn* conn, const std::map<std::string, std::string>& v) {
+  // The booking's transaction: the box's stock lot locked and the box looked up again.
+  PQclear(PQexec(conn, "BEGIN"));
+  for (const char* nome : {"Q_TravaCaixa", "Q_NumeroCaixa"})
+    bench::EnviaTraduzida(conn, *shipping::SqlEstacao(nome), v);
   for (const char* sql :
        {"SELECT MORVO_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL", "SELECT SYSDATE FROM DUAL",
         "SELECT MAX(SEQUENCIAL_PRODUTO) FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO",
