@@ -19,6 +19,16 @@ inline std::string Texto(data::Query& q, const char* campo) { return q.FieldByNa
 inline double Numero(data::Query& q, const char* campo) { return q.FieldByName(campo).AsFloat(); }
 inline bool Tem(data::Query& q) { return q.Active() && !q.IsEmpty(); }
 
+// The refusals of a box that Q_NumeroCaixa finds already shipped, or consumed
+// by a reception (its REQUISICAO).
+inline std::string TextoCaixaExpedida(data::Query& q) {
+  return "Este produto já foi expedido no Pedido: " + Texto(q, "SEQUENCIAL_PEDIDO") + ", Romaneio: " +
+         Texto(q, "SEQUENCIAL_ROMANEIO") + " em: " + Texto(q, "DATA_MOVIMENTACAO") + "!";
+}
+inline std::string TextoEtiquetaConsumida(const std::string& requisicao) {
+  return "Esta Etiqueta foi consumida na Recepção de Produto Documento : " + requisicao + "!";
+}
+
 // The company of the load-list window's company choice (its company row
 // when nothing is chosen).
 rtl::Variant EmpresaEscolhida();

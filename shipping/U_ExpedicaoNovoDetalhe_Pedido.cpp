@@ -69,12 +69,9 @@ bool ReservaCaixaUnica(TF_ExpedicaoNovoDetalhe& f, const TF_ExpedicaoNovoDetalhe
     q.Close();
     q.Open();
     if (!q.IsEmpty()) {
-      const std::string requisicao = Campo(q, "REQUISICAO");
+      const std::string requisicao = Texto(q, "REQUISICAO");
       const std::string texto =
-          !requisicao.empty()
-              ? "Esta Etiqueta foi consumida na Recepção de Produto Documento : " + requisicao + "!"
-              : "Este produto já foi expedido no Pedido: " + Campo(q, "SEQUENCIAL_PEDIDO") + ", Romaneio: " +
-                    Campo(q, "SEQUENCIAL_ROMANEIO") + " em: " + Campo(q, "DATA_MOVIMENTACAO") + "!";
+          !requisicao.empty() ? etapas::TextoEtiquetaConsumida(requisicao) : etapas::TextoCaixaExpedida(q);
       f.RecusaLeitura({[&] {
                          if (f.operador.mostra) f.operador.mostra(texto, 12, false);
                        },
@@ -128,9 +125,7 @@ void TF_ExpedicaoNovoDetalhe::validaPedidoCliente(bool aceita, bool encerra) {
   Q_NumeroCaixa.Open();
   if (!Q_NumeroCaixa.IsEmpty()) {
     const bool exibe = Q_NumeroCaixa.FieldByName("EXIBIR_MENSAGEM_ETQ_EXPEDIDA").AsInteger() == 1;
-    const std::string texto = "Este produto já foi expedido no Pedido: " + Texto(Q_NumeroCaixa, "SEQUENCIAL_PEDIDO") +
-                              ", Romaneio: " + Texto(Q_NumeroCaixa, "SEQUENCIAL_ROMANEIO") +
-                              " em: " + Texto(Q_NumeroCaixa, "DATA_MOVIMENTACAO") + "!";
+    const std::string texto = etapas::TextoCaixaExpedida(Q_NumeroCaixa);
     RecusaLeitura({[&] {
                      if (exibe && operador.mostra) operador.mostra(texto, 12, false);
                    },

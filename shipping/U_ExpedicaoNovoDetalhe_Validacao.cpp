@@ -266,12 +266,9 @@ void TF_ExpedicaoNovoDetalhe::LeEtiquetaCaixa() {
   if (!Q_NumeroCaixa.IsEmpty()) {
     const std::string requisicao = Texto(Q_NumeroCaixa, "REQUISICAO");
     if (!requisicao.empty())
-      Diz(*this, "Esta Etiqueta foi consumida na Recepção de Produto Documento : " + requisicao + "!", 12);
+      Diz(*this, TextoEtiquetaConsumida(requisicao), 12);
     else if (Q_NumeroCaixa.FieldByName("EXIBIR_MENSAGEM_ETQ_EXPEDIDA").AsInteger() == 1)
-      Diz(*this,
-          "Este produto já foi expedido no Pedido: " + Texto(Q_NumeroCaixa, "SEQUENCIAL_PEDIDO") + ", Romaneio: " +
-              Texto(Q_NumeroCaixa, "SEQUENCIAL_ROMANEIO") + " em: " + Texto(Q_NumeroCaixa, "DATA_MOVIMENTACAO") + "!",
-          12);
+      Diz(*this, TextoCaixaExpedida(Q_NumeroCaixa), 12);
     vErro = true;
     Encerra(*this, true, true, true);
   }
