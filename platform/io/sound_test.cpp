@@ -6,12 +6,16 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
 
 #include "platform/io/testing/wav_file.h"
 #include "platform/rtl/exceptions.h"
@@ -148,6 +152,25 @@ TEST_F(Sound, FreeingThePlayerStopsTheSound) {
   }
   EXPECT_GE(pending, capacity / 2);
   EXPECT_TRUE(player->Playing());
+  // The stop is asked for before anything more is read: the stopper's
+  // thread sleeps in its join only once it has asked. Reading earlier would
+  // let as much through as the scheduler allows before the stop.
+  std::atomic<pid_t> stopper_tid{0};
+  std::thread stopper([&] {
+    stopper_tid = static_cast<pid_t>(syscall(SYS_gettid));
+    player->Stop();
+  });
+  auto asleep = [&] {
+    const pid_t tid = stopper_tid;
+    if (tid == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close_paren = line.rfind(')');
+    return close_paren != std::string::npos && close_paren + 2 < line.size() && line[close_paren + 2] == 'S';
+  };
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!asleep() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   std::string got;
   std::thread reader([&] {
     fcntl(fd, F_SETFL, 0);
@@ -155,6 +178,7 @@ TEST_F(Sound, FreeingThePlayerStopsTheSound) {
     ssize_t n;
     while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
   });
+  stopper.join();
   player.reset();
   reader.join();
   close(fd);
