@@ -70,6 +70,10 @@ UI
   done
 }
 
+# The operator's pace at a door: the milliseconds between two label reads (the driver's
+# `wait`, on the host's own clock), from DOOR_PACE; 0 reads flat out.
+_door_pace() { ((${DOOR_PACE:-0} > 0)) && echo "  wait $DOOR_PACE" || true; }
+
 # A box label as a shipping door's reader sends it: box (8), company (3), EAN of the
 # demo's product 301, weight (7, 3 decimals), the decimals digit, the date and "01".
 _door_label() { printf '%s0017891234000301%s324121901' "$1" "$2"; }
@@ -140,11 +144,14 @@ $(if ((shared)); then
 else
   echo "  note load list $r of door $door: three boxes read"
   echo "  wait-until rbEmbarqueLeitor Checked true 0"
+  _door_pace
   echo "  device leitor \"$b1\\r\\n\""
   echo "  wait-until DBText6 Caption 20,500"
+  _door_pace
   echo "  device leitor \"${b2:0:20}\""
   echo "  device leitor \"${b2:20}\\r\\n\""
   echo "  wait-until DBText6 Caption 40,300"
+  _door_pace
   echo "  device leitor \"$b3\\r\\n\""
   echo "  wait-until DBText6 Caption $total"
 fi)
@@ -172,9 +179,11 @@ form F_ExpedicaoNovoDetalhe
   click B_Processo
   message yes warning "Deseja realmente passar para o modo \"ESTORNO\" ?"
   wait-until B_Processo Caption E&xpedir 0
+$(_door_pace)
   device leitor "$b3\r\n"
   wait-until B_Processo Caption E&stornar
   wait-until DBText6 Caption $less
+$(_door_pace)
   device leitor "$b3\r\n"
   wait-until DBText6 Caption $total
   click B_Encerra
@@ -225,11 +234,14 @@ shipping_booking() {
 form F_ExpedicaoNovoDetalhe
   note load list $r: door $door's three boxes (the counter counts this door's own)
   wait-until rbEmbarqueLeitor Checked true 0
+$(_door_pace)
   device leitor "$b1\r\n"
   wait-until txtContador Caption 000001
+$(_door_pace)
   device leitor "${b2:0:20}"
   device leitor "${b2:20}\r\n"
   wait-until txtContador Caption 000002
+$(_door_pace)
   device leitor "$b3\r\n"
   wait-until txtContador Caption 000003
   click B_Sair
