@@ -78,6 +78,42 @@ _door_pace() { ((${DOOR_PACE:-0} > 0)) && echo "  wait $DOOR_PACE" || true; }
 # demo's product 301, weight (7, 3 decimals), the decimals digit, the date and "01".
 _door_label() { printf '%s0017891234000301%s324121901' "$1" "$2"; }
 
+# The weighings of a load list's second order at its door (1 + N % 2 of them), in the
+# station's block: scale mode on the item's row (product 302, line lot 55, one piece,
+# labels printed and boxes weighed at once), for each an empty platform and four stable frames, the item's
+# weight awaited; then back to reader mode on the first order's row.
+_DOOR_GROSS=(0031200 0028600) _DOOR_NET=(30,000 57,400)
+_door_weighings() {
+  local w
+  cat <<UI
+  note the second item weighed: $((1 + $1 % 2)) box(es) of the hanging-line product
+  pick-row DBGrid2 1
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  type NumEdit3 302
+  key Enter
+  type NumEdit1 55
+  key Enter
+  type NumEdit4 1
+  key Enter
+  check cbImprimeEtqAut
+  check cbPesaAutomatico
+  wait-until CheckBox_LerEtiqueta Checked false 0
+UI
+  for ((w = 0; w <= $1 % 2; w++)); do
+    _door_pace
+    echo '  device balanca "\x02E0000000\x03"'
+    printf '  device balanca "\\x02E%s\\x03"\n' "${_DOOR_GROSS[w]}"{,,,}
+    echo "  wait-until DBText6 Caption ${_DOOR_NET[w]}"
+  done
+  cat <<UI
+  device balanca "\x02E0000000\x03"
+  click rbEmbarqueLeitor
+  wait-until rbEmbarqueLeitor Checked true 0
+  pick-row DBGrid2 0
+UI
+}
+
 # The window script of one shipping door, played over its :loads load lists in one run
 # of the host (the demo's road, scripts/demo-roads/shipping.ui, in a loop): each load
 # list's three boxes read at the door, its item closed by the supervisor, its closing
@@ -155,9 +191,13 @@ else
   echo "  device leitor \"$b3\\r\\n\""
   echo "  wait-until DBText6 Caption $total"
 fi)
+$(_door_weighings "$n")
+  click B_Encerra
+  pick-row DBGrid2 1
   click B_Encerra
   click B_Sair
 end
+$verifica
 $verifica
 $aprova
 form F_ExpedicaoNovoRomaneioDetalhe
