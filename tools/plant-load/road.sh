@@ -116,7 +116,8 @@ UI
 
 # The window script of one shipping door, played over its :loads load lists in one run
 # of the host (the demo's road, scripts/demo-roads/shipping.ui, in a loop): each load
-# list's three boxes read at the door, its item closed by the supervisor, its closing
+# list's three boxes read at the door, its second order's boxes weighed (_door_weighings),
+# both items closed by the supervisor, its closing
 # ("Fechamento") with the seal; every REVERSE-th load list's closing is then reversed
 # ("Estornar Fechamento"), the station's reversal mode takes its last box off, the box
 # is read again, and the load list is closed again. The list window shows only the
