@@ -1,6 +1,7 @@
 -- The checks after a load run of :doors shipping doors with :loads load lists each,
 -- every :reverse-th closing reversed (0: none), :shared 1 when two doors share each load
--- list: one line per check, "ok: what" or "FAIL: what (the count of rows that break it)".
+-- list (whose second order's item is weighed at its closing door, 1 + n % 2 boxes for
+-- its n-th load list): one line per check, "ok: what" or "FAIL: what (the count of rows that break it)".
 \pset tuples_only on
 \pset format unaligned
 CREATE TEMP VIEW carga AS
@@ -42,7 +43,7 @@ SELECT 'every label read gave one item lot: each of the door''s boxes booked onc
                                                                   ELSE substr(le.numero_caixa, 2, 2)::int END)
                                                + substr(le.numero_caixa, 4, 3)::int) <> 1)
 UNION ALL
-SELECT 'every item lot is of a stock box, shipped and linked to that lot',
+SELECT 'every item lot is of a box row, shipped and linked to that lot',
        (SELECT count(*) FROM lote_carga l LEFT JOIN morvo_pcp.lote_entrada le ON le.numero_caixa = l.numero_caixa
          WHERE le.expedido IS DISTINCT FROM 1 OR le.id_item_pedido_lote IS DISTINCT FROM l.id_item_pedido_lote)
 UNION ALL
@@ -53,9 +54,28 @@ SELECT 'item lot ids (sequence) unique and above the demo''s own',
        (SELECT count(*) - count(DISTINCT id_item_pedido_lote) + count(*) FILTER (WHERE id_item_pedido_lote <= 100)
           FROM lote_carga)
 UNION ALL
-SELECT 'each booking at its own door',
+SELECT 'every weighing gave one item lot and one new box row of it (1 + n % 2 a load list, at its closing door)',
+       (SELECT count(*) FROM carga c
+         WHERE (SELECT count(*) FROM lote_carga l WHERE l.sequencial_romaneio = c.sequencial_romaneio
+                   AND l.sequencial_item_pedido = (c.sequencial_romaneio * 10 + 2) * 10 + 1) <> 1 + c.n % 2)
+       + (SELECT count(*) FROM lote_carga l
+           WHERE l.sequencial_item_pedido % 100 = 21
+             AND (l.quantidade IS DISTINCT FROM 1
+                  OR (SELECT count(*) FROM morvo_pcp.lote_entrada le
+                       WHERE le.numero_caixa = l.numero_caixa AND le.sequencial_produto = 302 AND le.quantidade = 1
+                         AND le.peso = l.peso AND le.id_item_pedido_lote = l.id_item_pedido_lote) <> 1))
+       + (SELECT count(*) FROM morvo_pcp.lote_entrada le
+           WHERE le.sequencial_produto = 302
+             AND NOT EXISTS (SELECT FROM lote_carga l WHERE l.id_item_pedido_lote = le.id_item_pedido_lote))
+UNION ALL
+SELECT 'box numbers unique among all box rows (the docks'' and the doors'' new boxes share one numbering)',
+       (SELECT count(*) - count(DISTINCT numero_caixa) FROM morvo_pcp.lote_entrada)
+UNION ALL
+SELECT 'each booking at its own door (a weighed box at its load list''s closing door)',
        (SELECT count(*) FROM lote_carga l
-         WHERE l.nome_terminal IS DISTINCT FROM format('PORTA-%s', substr(l.numero_caixa, 2, 2)))
+         WHERE l.nome_terminal IS DISTINCT FROM
+               format('PORTA-%s', CASE WHEN l.sequencial_item_pedido % 100 = 21 THEN lpad(l.porta::text, 2, '0')
+                                       ELSE substr(l.numero_caixa, 2, 2) END))
 UNION ALL
 SELECT 'each order item''s shipped quantity and weight equal the sums of its item lots',
        (SELECT count(*) FROM item_carga i

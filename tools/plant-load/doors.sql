@@ -9,6 +9,13 @@
 -- list, box), also the box row's id.
 -- With :shared = 1 the doors work in pairs on the pair's load lists: doors 2j-1 and 2j
 -- both book boxes to the same order item (each its own boxes), and the odd door closes.
+-- Each load list has a second order (load list * 10 + 2, its item order * 10 + 1, as the
+-- demo's order 9502) of the demo's hanging-line product 302,
+-- weighed at the door that closes the list: each weighing makes a new box of it in the
+-- day's line lot 55 and prints its label (the station's barcode between ^XA and ^XZ) on
+-- the door's printer. 1000 kg ordered and the product's gross weight 25 kg: a weighing
+-- of 25-50 kg stays inside the bands and far below the item's lower limit (975 kg), so no
+-- door is asked about a weight limit.
 INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_empresa, tipo_leitor, porta_leitor,
                                          bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor,
                                          paridade_leitor, controle_fluxo_leitor, enviar_feedback_leitor_serial,
@@ -18,11 +25,54 @@ INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_e
          enviar_feedback_leitor_serial, porta_impressora_1
     FROM morvo_pcp.parametro_balanca, generate_series(1, :doors) d
    WHERE estacao = 'EXPEDICAO-01';
+-- The door's serial scale is a generic one, as the docks': STX, "E" when stable, seven
+-- digits of grams, ETX; a stable frame after an empty platform is a weighing.
 INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca,
-                                              descricao_balanca, padrao, porta)
-  SELECT 2000 + d, 200 + d, id_balanca, descricao_balanca, padrao, porta
+                                              descricao_balanca, padrao, porta, comunicacao, detectar_porta_serial,
+                                              inicio_string, fim_string, caracter_estab,
+                                              utiliza_estabilizacao_balanca, posicoes_estab, posicoes_peso,
+                                              tamanho_string, numero_decimais, quantidade_verificacao_peso,
+                                              tamanho_buffer)
+  SELECT 2000 + d, 200 + d, 1, descricao_balanca, padrao, porta, 'S', 0, 2, 3, 'E', 1, 2, 3, 7, 3, 3, 0
     FROM morvo_pcp.parametro_balanca_item, generate_series(1, :doors) d
    WHERE id_parametro_balanca_item = 11;
+
+-- Scale mode at the doors: the day's hanging-line lot, production movements, the
+-- station's own barcode (box 8, factory, product, net grams, decimals, production date,
+-- "00") and the box label's export layout of product 302's material.
+INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, operacao)
+  VALUES (801, 55, 'Tendal', 1, 'T', 'PR');
+UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;
+-- A weighed box is then named by its number (the company's code and eight digits).
+INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao)
+  VALUES (210, 33, 'Etiqueta da estação'), (211, 11, 'Número da caixa pesada');
+INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+                                                    coluna_relacionada, posicao, qtd_digitos) VALUES
+  (2101, 210, 'NUMERO_CAIXA', 1, 8), (2102, 210, 'CODIGO_FABRICA', 9, 3), (2103, 210, 'CODIGO_PRODUTO', 12, 6),
+  (2104, 210, 'PESO_LIQUIDO', 18, 7), (2105, 210, 'NUMERO_DECIMAIS', 25, 1), (2106, 210, 'DATA_PRODUCAO', 26, 6),
+  (2111, 211, 'NUMERO_CAIXA', 1, 11);
+INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma) VALUES (80, 'Caixa', 1, 1);
+INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES
+  (801, 80, 1), (802, 80, 2), (803, 80, 3);
+INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
+                                        conteudo)
+  VALUES (8011, 801, 1, 'F', NULL, 3, '^XA'), (8021, 802, 1, 'V', NULL, 40, 'CODIGO_BARRA'),
+         (8031, 803, 1, 'F', NULL, 3, '^XZ');
+-- The hanging line's store address (the demo's line names address 1), in the shipping store.
+INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, codigo_almoxarifado)
+  VALUES (1, 'E1', 'Doca', 10);
+INSERT INTO morvo_mat.material (codigo_material, descricao, nome, codigo_almoxarifado, id_layout_exp)
+  VALUES (702, 'Quarto traseiro', 'Quarto traseiro', 10, 80);
+INSERT INTO morvo_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (10, 702);
+-- Scale mode looks up the product the list's first order shows before the operator types
+-- the weighed one: the boxed product's line is a hanging line's too (as in the road
+-- test's plant), so that look-up asks nothing.
+UPDATE morvo_ven.linha_produto SET origem = 'T' WHERE id_linha_produto = 1;
+-- The side may hang (the read-label switch starts unticked) and hangs on a trolley (its
+-- tare, the plant's 1.2 kg).
+UPDATE morvo_ven.produto SET codigo_material = 702, codigo_barra = '000302', peso_bruto = 25, permite_tendal = 1,
+                             tipo_classificacao = 'CCO'
+ WHERE sequencial_produto = 302;
 
 -- The load lists of each door (of each pair's odd door when shared).
 CREATE TEMP TABLE carga AS
@@ -39,11 +89,13 @@ INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa
 INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio,
                               codigo_representante, id_categoria_pedido, situacao, situacao_sintegra, expedido,
                               reentrega, ordem_carregamento, local_expedicao, fechado)
-  SELECT romaneio * 10 + 1, 'P-' || romaneio, 1, 1001, romaneio, 1, 1, 'A', 'H', 0, 0, 1, 'L', 1 FROM carga;
+  SELECT romaneio * 10 + o, 'P-' || romaneio || '-' || o, 1, 1000 + o, romaneio, 1, 1, 'A', 'H', 0, 0, o, 'L', 1
+    FROM carga, generate_series(1, 2) o;
 INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, codigo_produto,
                                    tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte,
                                    quantidade_expedido, quantidade_peso, expedido, modo_embarque)
-  SELECT romaneio * 100 + 11, romaneio * 10 + 1, 301, '301', 'P', 1000, 1000, 0, 0, 0, 0, 'L' FROM carga;
+  SELECT (romaneio * 10 + o) * 10 + 1, romaneio * 10 + o, p, p::text, 'P', 1000, 1000, 0, 0, 0, 0, 'L'
+    FROM carga, (VALUES (1, 301), (2, 302)) item (o, p);
 -- Each door's own stock boxes for each of its load lists (a shared list's second door
 -- reads boxes of its own for the pair's list).
 INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, sequencial_produto, peso,

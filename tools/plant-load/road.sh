@@ -70,13 +70,54 @@ UI
   done
 }
 
+# The operator's pace at a door: the milliseconds between two label reads (the driver's
+# `wait`, on the host's own clock), from DOOR_PACE; 0 reads flat out.
+_door_pace() { ((${DOOR_PACE:-0} > 0)) && echo "  wait $DOOR_PACE" || true; }
+
 # A box label as a shipping door's reader sends it: box (8), company (3), EAN of the
 # demo's product 301, weight (7, 3 decimals), the decimals digit, the date and "01".
 _door_label() { printf '%s0017891234000301%s324121901' "$1" "$2"; }
 
+# The weighings of a load list's second order at its door (1 + N % 2 of them), in the
+# station's block: scale mode on the item's row (product 302, line lot 55, one piece,
+# labels printed and boxes weighed at once), for each an empty platform and four stable frames, the item's
+# weight awaited; then back to reader mode on the first order's row.
+_DOOR_GROSS=(0031200 0028600) _DOOR_NET=(30,000 57,400)
+_door_weighings() {
+  local w
+  cat <<UI
+  note the second item weighed: $((1 + $1 % 2)) box(es) of the hanging-line product
+  pick-row DBGrid2 1
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+  type NumEdit3 302
+  key Enter
+  type NumEdit1 55
+  key Enter
+  type NumEdit4 1
+  key Enter
+  check cbImprimeEtqAut
+  check cbPesaAutomatico
+  wait-until CheckBox_LerEtiqueta Checked false 0
+UI
+  for ((w = 0; w <= $1 % 2; w++)); do
+    _door_pace
+    echo '  device balanca "\x02E0000000\x03"'
+    printf '  device balanca "\\x02E%s\\x03"\n' "${_DOOR_GROSS[w]}"{,,,}
+    echo "  wait-until DBText6 Caption ${_DOOR_NET[w]}"
+  done
+  cat <<UI
+  device balanca "\x02E0000000\x03"
+  click rbEmbarqueLeitor
+  wait-until rbEmbarqueLeitor Checked true 0
+  pick-row DBGrid2 0
+UI
+}
+
 # The window script of one shipping door, played over its :loads load lists in one run
 # of the host (the demo's road, scripts/demo-roads/shipping.ui, in a loop): each load
-# list's three boxes read at the door, its item closed by the supervisor, its closing
+# list's three boxes read at the door, its second order's boxes weighed (_door_weighings),
+# both items closed by the supervisor, its closing
 # ("Fechamento") with the seal; every REVERSE-th load list's closing is then reversed
 # ("Estornar Fechamento"), the station's reversal mode takes its last box off, the box
 # is read again, and the load list is closed again. The list window shows only the
@@ -140,17 +181,24 @@ $(if ((shared)); then
 else
   echo "  note load list $r of door $door: three boxes read"
   echo "  wait-until rbEmbarqueLeitor Checked true 0"
+  _door_pace
   echo "  device leitor \"$b1\\r\\n\""
   echo "  wait-until DBText6 Caption 20,500"
+  _door_pace
   echo "  device leitor \"${b2:0:20}\""
   echo "  device leitor \"${b2:20}\\r\\n\""
   echo "  wait-until DBText6 Caption 40,300"
+  _door_pace
   echo "  device leitor \"$b3\\r\\n\""
   echo "  wait-until DBText6 Caption $total"
 fi)
+$(_door_weighings "$n")
+  click B_Encerra
+  pick-row DBGrid2 1
   click B_Encerra
   click B_Sair
 end
+$verifica
 $verifica
 $aprova
 form F_ExpedicaoNovoRomaneioDetalhe
@@ -172,9 +220,11 @@ form F_ExpedicaoNovoDetalhe
   click B_Processo
   message yes warning "Deseja realmente passar para o modo \"ESTORNO\" ?"
   wait-until B_Processo Caption E&xpedir 0
+$(_door_pace)
   device leitor "$b3\r\n"
   wait-until B_Processo Caption E&stornar
   wait-until DBText6 Caption $less
+$(_door_pace)
   device leitor "$b3\r\n"
   wait-until DBText6 Caption $total
   click B_Encerra
@@ -225,11 +275,14 @@ shipping_booking() {
 form F_ExpedicaoNovoDetalhe
   note load list $r: door $door's three boxes (the counter counts this door's own)
   wait-until rbEmbarqueLeitor Checked true 0
+$(_door_pace)
   device leitor "$b1\r\n"
   wait-until txtContador Caption 000001
+$(_door_pace)
   device leitor "${b2:0:20}"
   device leitor "${b2:20}\r\n"
   wait-until txtContador Caption 000002
+$(_door_pace)
   device leitor "$b3\r\n"
   wait-until txtContador Caption 000003
   click B_Sair
