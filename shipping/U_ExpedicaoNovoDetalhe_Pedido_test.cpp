@@ -16,6 +16,7 @@
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
 #include "shipping/U_Verifica_Senha.h"
 #include "shipping/testing/leitura.h"
+#include "shipping/testing/outra_estacao.h"
 
 namespace {
 
@@ -216,38 +217,19 @@ TEST_F(Reserva, OneBoxReadAtTwoStationsAtOnceIsBookedOnceAndTheSecondIsToldItIsS
     mensagens.clear();
     TF_ExpedicaoNovoDetalhe* f = Leitura();
     auto outra = Connect();
-    std::atomic<bool> reservou{false};
-    std::string falha;
-    bool esperou = false;
-    std::thread estacao([&] {
-      try {
-        outra->StartTransaction();
-        outra->Execute("INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, "
-                       "QUANTIDADE, NUMERO_CAIXA, DATA_MOVIMENTACAO) VALUES (901, " +
-                       std::to_string(item) + ", 20.5, 1, '00000000001', SYSDATE)");
-        outra->Execute("SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE__ATUALIZA_ITEM_PEDIDO(" + std::to_string(item) +
-                       ", 1) FROM DUAL");
-        reservou = true;
-        // Held until this station's booking waits on it (the sessions it blocks:
-        // pg_locks is the whole cluster's, other test processes included).
-        const std::string espera = "SELECT count(*) FROM pg_stat_activity WHERE " +
-                                   std::to_string(PQbackendPID(outra->Handle())) +
-                                   " = ANY (pg_blocking_pids(pid))";
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(esperou = Scalar(espera) != "0") && std::chrono::steady_clock::now() < limite)
-          std::this_thread::yield();
-        outra->Commit();
-      } catch (const std::exception& e) {
-        falha = e.what();
-        reservou = true;
-      }
-    });
-    while (!reservou) std::this_thread::yield();
+    // Held until this station's booking waits on it.
+    shipping::testing::OutraEstacao estacao(
+        *outra,
+        {"INSERT INTO MORVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, QUANTIDADE, "
+         "NUMERO_CAIXA, DATA_MOVIMENTACAO) VALUES (901, " + std::to_string(item) + ", 20.5, 1, '00000000001', SYSDATE)",
+         "SELECT MORVO_VEN.PKG_ITEM_PEDIDO_LOTE__ATUALIZA_ITEM_PEDIDO(" + std::to_string(item) + ", 1) FROM DUAL"},
+        [this](const std::string& sql) { return Scalar(sql); });
+    estacao.Pronta();
     f->vErro = false;
     f->validaPedidoCliente(true, false);
-    estacao.join();
-    ASSERT_EQ(falha, "");
-    EXPECT_TRUE(esperou) << "this station's booking did not wait on the other's";
+    estacao.Fim();
+    ASSERT_EQ(estacao.Falha(), "");
+    EXPECT_TRUE(estacao.Esperaram()) << "this station's booking did not wait on the other's";
     EXPECT_EQ(Scalar("SELECT string_agg(id_item_pedido_lote::text, ' ') FROM morvo_ven.item_pedido_lote "
                      "WHERE numero_caixa = '00000000001'"),
               "901");

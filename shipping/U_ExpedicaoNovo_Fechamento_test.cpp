@@ -16,6 +16,7 @@
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_Login_Aprovacao.h"
 #include "shipping/fechamento_test_support.h"
+#include "shipping/testing/outra_estacao.h"
 
 namespace {
 
@@ -288,27 +289,12 @@ TEST_F(Fechamento, TheIntegrationTakesTheClosingOrItsRefusalOpensTheListAgain) {
 TEST_F(Fechamento, AClosingReversedMeanwhileAtAnotherStationIsNeitherReversedNorPostedAgain) {
   ComWebhook();
   auto outra = Connect();
-  std::atomic<bool> travada{false};
-  std::string falha;
-  std::thread estacao([&] {
-    try {
-      outra->StartTransaction();
-      outra->Execute("UPDATE MORVO_VEN.ROMANEIO SET NUMERO_LACRE = NULL WHERE SEQUENCIAL_ROMANEIO = 103");
-      travada = true;
-      // Held until this station's reversal waits on the row (bounded: without the lock
-      // it posts first and waits only at its own update).
-      // Sessions blocked by this one (pg_locks is the whole cluster's: other test processes).
-      const std::string espera = "SELECT count(*) FROM pg_stat_activity WHERE " +
-                                 std::to_string(PQbackendPID(outra->Handle())) + " = ANY (pg_blocking_pids(pid))";
-      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (Scalar(espera) == "0" && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-      outra->Commit();
-    } catch (const std::exception& e) {
-      falha = e.what();
-      travada = true;
-    }
-  });
-  while (!travada) std::this_thread::yield();
+  // Held until this station's reversal waits on the row (bounded: without the lock
+  // it posts first and waits only at its own update).
+  shipping::testing::OutraEstacao estacao(
+      *outra, {"UPDATE MORVO_VEN.ROMANEIO SET NUMERO_LACRE = NULL WHERE SEQUENCIAL_ROMANEIO = 103"},
+      [this](const std::string& sql) { return Scalar(sql); }, std::chrono::seconds(5));
+  estacao.Pronta();
   TF_ExpedicaoNovo* f = Janela();
   Aprova();
   EscolheNaPesquisa();
@@ -318,8 +304,8 @@ TEST_F(Fechamento, AClosingReversedMeanwhileAtAnotherStationIsNeitherReversedNor
                         "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
                         ui::mrYes);
   f->B_EstornarFechamento->Click();
-  estacao.join();
-  EXPECT_EQ(falha, "");
+  estacao.Fim();
+  EXPECT_EQ(estacao.Falha(), "");
   EXPECT_EQ(servidor.Requests().size(), 0u);
   EXPECT_EQ(Lacre(103), "-");
   EXPECT_NE(Pesagem(501), "0.000/0.000/true");

@@ -20,6 +20,7 @@
 #include "shipping/U_ExpedicaoLogin.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/testing/outra_estacao.h"
 #include "shipping/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "shipping/U_ExpedicaoPlaca.h"
 #include "shipping/consulta_sefaz_test_support.h"
@@ -316,38 +317,24 @@ TEST_F(InicioExpedicao, TheGridsDoubleClickAndTheMenuEntryStartItToo) {
 // waits for it and then writes no second row.
 TEST_F(InicioExpedicao, TwoStationsStartingOneLoadListAtOnceLogItsStartOnce) {
   auto outra = Connect();
-  std::atomic<bool> travada{false};
-  std::string falha;
-  std::thread estacao([&] {
-    try {
-      outra->StartTransaction();
-      outra->Execute("SELECT SEQUENCIAL_ROMANEIO FROM MORVO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 101 FOR UPDATE");
-      outra->Execute("INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, "
-                     "USUARIO_INICIO) VALUES (MORVO_VEN.SQ_ROMANEIO_LOG.NEXTVAL, 101, SYSDATE, USER)");
-      travada = true;
-      // Held until this station's start waits on the lock (bounded: without the lock
-      // it never waits, and the row it wrote shows).
-      // Sessions blocked by this one (pg_locks is the whole cluster's: other test processes).
-      const std::string espera = "SELECT count(*) FROM pg_stat_activity WHERE " +
-                                 std::to_string(PQbackendPID(outra->Handle())) + " = ANY (pg_blocking_pids(pid))";
-      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (Scalar(espera) == "0" && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-      outra->Commit();
-    } catch (const std::exception& e) {
-      falha = e.what();
-      travada = true;
-    }
-  });
-  while (!travada) std::this_thread::yield();
+  // Held until this station's start waits on the lock (bounded: without the lock
+  // it never waits, and the row it wrote shows).
+  shipping::testing::OutraEstacao estacao(
+      *outra,
+      {"SELECT SEQUENCIAL_ROMANEIO FROM MORVO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 101 FOR UPDATE",
+       "INSERT INTO MORVO_VEN.ROMANEIO_LOG (ID_ROMANEIO_LOG, SEQUENCIAL_ROMANEIO, DATA_INICIO, USUARIO_INICIO) "
+       "VALUES (MORVO_VEN.SQ_ROMANEIO_LOG.NEXTVAL, 101, SYSDATE, USER)"},
+      [this](const std::string& sql) { return Scalar(sql); }, std::chrono::seconds(5));
+  estacao.Pronta();
   FechaConsulta();
   TF_ExpedicaoNovo* f = Janela();
   f->cbConcluido->Checked = true;
   VaiPara(f, 101);
   driver->OnForm("F_ExpedicaoNovoDetalhe", [](ui::Operator& op) { op.Click("B_Sair"); });
   EXPECT_NO_THROW(f->b_contarClick(f->b_contar));
-  estacao.join();
+  estacao.Fim();
   driver->Finish();
-  EXPECT_EQ(falha, "");
+  EXPECT_EQ(estacao.Falha(), "");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.romaneio_log WHERE sequencial_romaneio = 101"), "1");
 }
 
