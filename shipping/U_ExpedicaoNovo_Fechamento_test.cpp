@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -82,6 +83,16 @@ class Fechamento : public shipping::testing::FechamentoDemo {
         "ORDER BY i.sequencial_item_pedido) FROM morvo_ven.pedido p JOIN morvo_ven.item_pedido i "
         "ON i.sequencial_pedido = p.sequencial_pedido WHERE p.situacao <> 'C' AND p.sequencial_romaneio = " +
         std::to_string(romaneio));
+  }
+  // The reversal's questions: the confirmation, then, when answered Yes and
+  // the list's truck weighing is closed, the weighing's.
+  void Confirma(int estorno, std::optional<int> pesagem = std::nullopt) {
+    driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", estorno);
+    if (pesagem)
+      driver->ExpectMessage(MsgDlgType::Confirmation,
+                            "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do "
+                            "Romaneio será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
+                            *pesagem);
   }
   // The reversal's lookup shows the sealed lists; the first is picked.
   void EscolheNaPesquisa(std::string* linhas = nullptr) {
@@ -298,11 +309,7 @@ TEST_F(Fechamento, AClosingReversedMeanwhileAtAnotherStationIsNeitherReversedNor
   TF_ExpedicaoNovo* f = Janela();
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
-  driver->ExpectMessage(MsgDlgType::Confirmation,
-                        "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do Romaneio "
-                        "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
-                        ui::mrYes);
+  Confirma(ui::mrYes, ui::mrYes);
   f->B_EstornarFechamento->Click();
   estacao.Fim();
   EXPECT_EQ(estacao.Falha(), "");
@@ -320,11 +327,7 @@ TEST_F(Fechamento, TheReversalTakesEverythingBack) {
   Aprova();
   std::string linhas;
   EscolheNaPesquisa(&linhas);
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
-  driver->ExpectMessage(MsgDlgType::Confirmation,
-                        "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do Romaneio "
-                        "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
-                        ui::mrYes);
+  Confirma(ui::mrYes, ui::mrYes);
   f->B_EstornarFechamento->Click();
   EXPECT_EQ(linhas, "103 ");
   EXPECT_EQ(Lacre(103), "-");
@@ -345,13 +348,7 @@ class EstornoFalho : public Fechamento {
     TF_ExpedicaoNovo* f = Janela();
     Aprova();
     EscolheNaPesquisa();
-    driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ",
-                          ui::mrYes);
-    driver->ExpectMessage(MsgDlgType::Confirmation,
-                          "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do "
-                          "Romaneio será necessário pesar o caminhão novamente antes do Faturamento! Deseja "
-                          "continuar?",
-                          ui::mrYes);
+    Confirma(ui::mrYes, ui::mrYes);
     if (aviso) driver->ExpectMessage(MsgDlgType::Information, aviso);
     try {
       f->B_EstornarFechamentoClick(f->B_EstornarFechamento);
@@ -401,7 +398,7 @@ TEST_F(Fechamento, AWeighingWithoutGrossWeightAsksNoSecondQuestion) {
   TF_ExpedicaoNovo* f = Janela();
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
+  Confirma(ui::mrYes);
   f->B_EstornarFechamento->Click();
   EXPECT_EQ(Lacre(103), "-");
   EXPECT_EQ(Pesagem(501), "-/11500.000/true");
@@ -422,16 +419,12 @@ TEST_F(Fechamento, TheReversalsRefusals) {
   // Answered No: nothing.
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrNo);
+  Confirma(ui::mrNo);
   f->B_EstornarFechamento->Click();
   // The weighing question answered No: nothing.
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
-  driver->ExpectMessage(MsgDlgType::Confirmation,
-                        "Este Romaneio já possui uma Pesagem Balanção fechada! Ao estornar o fechamento do Romaneio "
-                        "será necessário pesar o caminhão novamente antes do Faturamento! Deseja continuar?",
-                        ui::mrNo);
+  Confirma(ui::mrYes, ui::mrNo);
   f->B_EstornarFechamento->Click();
   EXPECT_EQ(Lacre(103), "LC-2231");
   EXPECT_EQ(Pesagem(501), "21300.000/11500.000/true");
@@ -442,7 +435,7 @@ TEST_F(Fechamento, TheReversalsRefusals) {
       "(1, 103, 'F'), (2, 103, 'A')");
   Aprova();
   EscolheNaPesquisa();
-  driver->ExpectMessage(MsgDlgType::Confirmation, "Deseja estornar o fechamento do Romaneio Selecionado? ", ui::mrYes);
+  Confirma(ui::mrYes);
   driver->ExpectMessage(MsgDlgType::Error,
                         "OPERAÇÃO NÃO PERMITIDA! O Romaneio possui Auditoria Fechada. Por favor verifique.");
   EXPECT_THROW(f->B_EstornarFechamentoClick(f->B_EstornarFechamento), rtl::EAbort);
