@@ -11,8 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
+#include "platform/db/testing/database_test.h"
+#include "platform/io/testing/device_peers.h"
 
 namespace road {
 
@@ -21,6 +25,36 @@ inline std::string LeArquivo(const std::string &path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The webhook service's rows: the API "QuorvineWebhooks" at `url`, with one resource.
+inline std::string WebhookNaBase(const std::string &url, int recurso_id, const std::string &recurso,
+                                 const std::string &rotina) {
+  return "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
+         "'QuorvineWebhooks', '" +
+         url +
+         "', 'morvo', 'segredo');"
+         "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
+         "stored_procedure) VALUES (" +
+         std::to_string(recurso_id) + ", 1, '" + recurso + "', '" + rotina + "');";
+}
+
+// The station at the test's peers: its settings (the tests' own, the test CA,
+// the private scheduler, the reader on COM4, the scale on COM3), the
+// transcript in `dir`, the script's device names for both, and the terminal.
+inline void EstacaoNosPares(const std::string &dir, const std::string &ca_file, const std::string &cups_server,
+                            const io::testing::PtyPair &leitor, const io::testing::PtyPair &balanca,
+                            const char *terminal) {
+  const std::string settings = dir + "/settings.ini";
+  std::ofstream(settings) << LeArquivo(db::testing::VarDir() + "/settings.ini") << "\n[webhooks]\nCA_BUNDLE="
+                          << ca_file << "\n[printing]\nSERVER=" << cups_server << "\n[devices]\nCOM4="
+                          << leitor.SlavePath() << "\nCOM3=" << balanca.SlavePath() << "\n";
+  chmod(settings.c_str(), 0600);
+  setenv("MORVO_SETTINGS", settings.c_str(), 1);
+  setenv("MORVO_UI_TRANSCRIPT", (dir + "/transcript.txt").c_str(), 1);
+  setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(), 1);
+  setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(balanca.MasterFd()).c_str(), 1);
+  setenv("ClientName", terminal, 1);
 }
 
 // Writes `script` into `dir`, opens the host's session, hands it over to the

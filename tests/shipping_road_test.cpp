@@ -101,25 +101,9 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     Exec(LeArquivo(std::string(fonte) + "/shipping/testing/planta.sql"));
     Exec(shipping::testing::kAnimalNaPlanta);
     Exec(LeArquivo(SHIPPING_ROAD_SQL));
-    Exec(
-        "INSERT INTO morvo_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
-        "'QuorvineWebhooks', '" +
-        servidor.Url("/webhooks") +
-        "', 'morvo', 'segredo');"
-        "INSERT INTO morvo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
-        "stored_procedure) VALUES (11, 1, 'Expedicao', 'expedicao');");
+    Exec(road::WebhookNaBase(servidor.Url("/webhooks"), 11, "Expedicao", "expedicao"));
     cups.AddQueue("etiquetas", true);
-    const std::string settings = dir_ + "/settings.ini";
-    std::ofstream(settings) << LeArquivo(db::testing::VarDir() + "/settings.ini")
-                            << "\n[webhooks]\nCA_BUNDLE=" << servidor.CaFile()
-                            << "\n[printing]\nSERVER=" << cups.Server() << "\n[devices]\nCOM4=" << leitor.SlavePath()
-                            << "\nCOM3=" << balanca.SlavePath() << "\n";
-    chmod(settings.c_str(), 0600);
-    setenv("MORVO_SETTINGS", settings.c_str(), 1);
-    setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
-    setenv("MORVO_UI_DEVICE_LEITOR", std::to_string(leitor.MasterFd()).c_str(), 1);
-    setenv("MORVO_UI_DEVICE_BALANCA", std::to_string(balanca.MasterFd()).c_str(), 1);
-    setenv("ClientName", "ESTACAO-TESTE", 1);
+    road::EstacaoNosPares(dir_, servidor.CaFile(), cups.Server(), leitor, balanca, "ESTACAO-TESTE");
     servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"OK","message":"recebido"})"); });
   }
   void TearDown() override {
