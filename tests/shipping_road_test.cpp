@@ -628,6 +628,28 @@ class BalancaPeloHost : public ExpedicaoPeloHost {
     observa.join();
     return t;
   }
+  // The scale gone (`queda`: the script's lines that take it away), back to
+  // reader mode a label is read and booked. The road's transcript.
+  std::string LeitorDepoisDaQueda(const std::string& queda) {
+    return Roda(R"(form F_ExpedicaoNovo
+  click b_contar
+  close
+end
+form F_ExpedicaoNovoDetalhe
+  click rbEmbarqueBalanca
+  wait-until rbEmbarqueBalanca Checked true 0
+)" + queda + R"(  click rbEmbarqueLeitor
+  wait-until rbEmbarqueLeitor Checked true 0
+  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
+  wait-until DBText6 Caption 20,500
+  click B_Sair
+end
+)");
+  }
+  std::string Reservas() {
+    return Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ') "
+                  "FROM morvo_ven.item_pedido_lote");
+  }
 };
 
 TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJob) {
@@ -678,26 +700,9 @@ TEST_F(BalancaPeloHost, AScaleThatDropsItsLineRaisesNothingAndTheReaderGoesOn) {
     pollfd p{lado, POLLIN, 0};
     if (poll(&p, 1, 20000) == 1) (void)read(lado, &vez, 1);
   });
-  const std::string t = Roda(R"(form F_ExpedicaoNovo
-  click b_contar
-  close
-end
-form F_ExpedicaoNovoDetalhe
-  click rbEmbarqueBalanca
-  wait-until rbEmbarqueBalanca Checked true 0
-  device peer "1"
-  device aviso "x"
-  click rbEmbarqueLeitor
-  wait-until rbEmbarqueLeitor Checked true 0
-  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
-  wait-until DBText6 Caption 20,500
-  click B_Sair
-end
-)");
+  const std::string t = LeitorDepoisDaQueda("  device peer \"1\"\n  device aviso \"x\"\n");
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
-  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ') "
-                   "FROM morvo_ven.item_pedido_lote"),
-            "00000000021 90011");
+  EXPECT_EQ(Reservas(), "00000000021 90011");
   FimDoPeer();
   close(lado);
   unsetenv("MORVO_UI_DEVICE_AVISO");
@@ -724,28 +729,10 @@ TEST_F(BalancaTcpPeloHost, AStableWeightOverTheNetworkBecomesANewBoxOfOrderB) {
 // The network scale closes its connection in scale mode: nothing is raised,
 // and back in reader mode a label is booked.
 TEST_F(BalancaTcpPeloHost, AScaleThatDropsItsConnectionRaisesNothingAndTheReaderGoesOn) {
-  const std::string t = Roda(R"(form F_ExpedicaoNovo
-  click b_contar
-  close
-end
-form F_ExpedicaoNovoDetalhe
-  click rbEmbarqueBalanca
-  wait-until rbEmbarqueBalanca Checked true 0
-  device aviso "x"
-  device queda "1"
-  device aviso "y"
-  click rbEmbarqueLeitor
-  wait-until rbEmbarqueLeitor Checked true 0
-  device leitor ")" + Rotulo("00000000021") + R"(\r\n"
-  wait-until DBText6 Caption 20,500
-  click B_Sair
-end
-)");
+  const std::string t = LeitorDepoisDaQueda("  device aviso \"x\"\n  device queda \"1\"\n  device aviso \"y\"\n");
   EXPECT_EQ(t.find("unused"), std::string::npos) << t;
   EXPECT_TRUE(conectou_);
-  EXPECT_EQ(Scalar("SELECT string_agg(numero_caixa || ' ' || sequencial_item_pedido, ', ') "
-                   "FROM morvo_ven.item_pedido_lote"),
-            "00000000021 90011");
+  EXPECT_EQ(Reservas(), "00000000021 90011");
 }
 
 }  // namespace
