@@ -119,12 +119,7 @@ class EtiquetaLayout : public PlantaExpedicao {
 
   // The next operator messages: their texts, each closed with Enter.
   void Mensagens(int n) {
-    for (int i = 0; i < n; ++i)
-      driver->OnForm("F_MensagemExpedicaoNovo", [this](ui::Operator& op) {
-        auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
-        mensagens.push_back(m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get());
-        op.Press(ui::VK_RETURN);
-      });
+    for (int i = 0; i < n; ++i) JanelaMensagem(mensagens, "");
   }
 
   std::filesystem::path antes_;

@@ -74,13 +74,7 @@ class LeituraNaEstacao : public PlantaExpedicao {
     Insere(i);
   }
   // A message shown by the message window itself, recorded.
-  void JanelaMensagem() {
-    driver->OnForm("F_MensagemExpedicaoNovo", [this](ui::Operator& op) {
-      auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
-      mensagens.push_back("janela: " + (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get()));
-      op.Press(ui::VK_RETURN);
-    });
-  }
+  void JanelaMensagem() { PlantaExpedicao::JanelaMensagem(mensagens); }
   void Fecha() {
     if (F_ExpedicaoNovo) F_ExpedicaoNovo->versao_controle_estoque = 1;
     ui::Component::Free(F_ExpedicaoNovoDetalhe.get());

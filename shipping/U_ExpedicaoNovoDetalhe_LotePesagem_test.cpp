@@ -117,13 +117,7 @@ class LotePesagem : public PlantaExpedicao {
     ASSERT_TRUE(f->NumEdit2->CanFocus());
   }
   // A message shown by the message window itself, recorded.
-  void JanelaMensagem() {
-    driver->OnForm("F_MensagemExpedicaoNovo", [this](ui::Operator& op) {
-      auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
-      mensagens.push_back("janela: " + (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get()));
-      op.Press(ui::VK_RETURN);
-    });
-  }
+  void JanelaMensagem() { PlantaExpedicao::JanelaMensagem(mensagens); }
   void Fecha() {
     ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
     F_ExpedicaoNovoDetalhe = nullptr;

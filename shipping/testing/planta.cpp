@@ -1,5 +1,7 @@
 #include "shipping/testing/planta.h"
 
+#include "shipping/U_MensagemExpedicaoNovo.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,6 +86,14 @@ TF_ExpedicaoNovoDetalhe* PlantaExpedicao::Estacao() {
   Janela();
   if (!F_ExpedicaoNovoDetalhe) F_ExpedicaoNovoDetalhe = ui::Create<TF_ExpedicaoNovoDetalhe>(F_ExpedicaoNovo.get());
   return F_ExpedicaoNovoDetalhe.get();
+}
+
+void PlantaExpedicao::JanelaMensagem(std::vector<std::string>& mensagens, const std::string& prefixo) {
+  driver->OnForm(kMensagem, [&mensagens, prefixo](ui::Operator& op) {
+    auto& m = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+    mensagens.push_back(prefixo + (m.Label14->Visible ? m.Label14->Caption.Get() : m.PanelMsg->Caption.Get()));
+    op.Press(ui::VK_RETURN);
+  });
 }
 
 TF_ExpedicaoNovoDetalhe* PlantaExpedicao::EstacaoNoPedido(int item, std::vector<std::string>& mensagens) {

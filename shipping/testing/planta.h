@@ -85,6 +85,9 @@ class PlantaExpedicao : public core::testing::HostSessionTest {
   // operator's messages recorded in `mensagens` as "text (size)" and its
   // errors as "erro: text" instead of shown.
   TF_ExpedicaoNovoDetalhe* EstacaoNoPedido(int item, std::vector<std::string>& mensagens);
+  // The next message the message window itself shows: its text, after
+  // `prefixo`, recorded in `mensagens`, the window closed with Enter.
+  void JanelaMensagem(std::vector<std::string>& mensagens, const std::string& prefixo = "janela: ");
 
   void Insere(const NovoPedido& p);
   void Insere(const NovoItem& i);
