@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
+#include <unordered_map>
 
 namespace net {
 namespace {
@@ -138,18 +139,9 @@ bool ParseBoolean(std::string_view t) {
 }
 
 // The element name of a record member on the wire.
-std::string MemberElement(const TypeEntry* entry, const SoapMember& m) {
-  if (entry) {
-    if (auto it = entry->external_names.find(m.name); it != entry->external_names.end()) return it->second;
-  }
-  return m.name;
-}
-
-std::string MemberItemName(const TypeEntry* entry, const SoapMember& m) {
-  if (entry) {
-    if (auto it = entry->array_item_names.find(m.name); it != entry->array_item_names.end()) return it->second;
-  }
-  return "";
+std::string MemberElement(const SoapRegistries& reg, const SoapClass& cls, const SoapMember& m) {
+  std::string external = reg.ExternalName(cls, m.name);
+  return external.empty() ? m.name : external;
 }
 
 // The wire name of an enumeration's value `ordinal`.
@@ -184,28 +176,8 @@ const TypeEntry* DeclaringEntry(const SoapRegistries& reg, const SoapClass& cls,
   return reg.FindType(cls);
 }
 
-SoapValue ZeroOf(SoapKind kind) {
-  switch (kind) {
-    case SoapKind::String:
-    case SoapKind::Base64:
-      return std::string();
-    case SoapKind::Integer:
-    case SoapKind::Enum:
-      return int32_t{0};
-    case SoapKind::Int64:
-      return int64_t{0};
-    case SoapKind::Double:
-      return 0.0;
-    case SoapKind::Boolean:
-      return false;
-    case SoapKind::Decimal:
-      return Decimal();
-    case SoapKind::DateTime:
-      return XsDateTime();
-    default:
-      return {};
-  }
-}
+// What a required date-time without value is sent as.
+constexpr const char* kNoDateTime = "0001-01-01T00:00:00.000";
 
 class Writer {
  public:
@@ -262,9 +234,17 @@ class Writer {
       return;
     }
     if (value.IsNull()) {
-      // A scalar without value that may not be nil goes as its zero value.
       if (!(flags & kSoapNillable)) {
-        if (SoapValue zero = ZeroOf(type.kind); !zero.IsNull())
+        // A decimal or date-time set to nothing that may not be nil is left
+        // out, but for a required date-time; a scalar goes as its zero value.
+        if (type.kind == SoapKind::DateTime && !(flags & kSoapOptional)) {
+          pugi::xml_node el = parent.append_child(name.c_str());
+          if (!literal_) el.append_attribute("xsi:type") = TypeQName(type).c_str();
+          el.text() = kNoDateTime;
+          return;
+        }
+        if (type.kind == SoapKind::Decimal || type.kind == SoapKind::DateTime) return;
+        if (SoapValue zero = SoapZero(type.kind); !zero.IsNull())
           return Write(parent, name, type, flags, zero, item_name);
       }
       if (flags & kSoapNillable || !literal_) {
@@ -274,13 +254,18 @@ class Writer {
       return;
     }
     pugi::xml_node el = parent.append_child(name.c_str());
-    if (!literal_ && type.kind != SoapKind::Variant && type.kind != SoapKind::Array)
-      el.append_attribute("xsi:type") = TypeQName(type).c_str();
+    if (!literal_ && type.kind != SoapKind::Variant && type.kind != SoapKind::Array) {
+      // A record as what it is: its class's identity (an element class's is its record's).
+      const SoapType& actual = type.kind == SoapKind::Record ? value.Record()->Class() : type;
+      el.append_attribute("xsi:type") = TypeQName(actual).c_str();
+    }
     switch (type.kind) {
       case SoapKind::String:
         el.text() = value.String().c_str();
         break;
       case SoapKind::Integer:
+      case SoapKind::Int16:
+      case SoapKind::UInt8:
         el.text() = std::to_string(value.Integer()).c_str();
         break;
       case SoapKind::Int64:
@@ -368,6 +353,10 @@ class Writer {
       el.append_attribute("SOAP-ENC:arrayType") = fmt::format("{}[{}]", TypeQName(item), items.size()).c_str();
     }
     if (item_name.empty()) item_name = "item";
+    // Literal items are qualified with the namespace of their array type.
+    if (literal_) {
+      if (const TypeEntry* e = reg_.FindType(array)) item_name = Prefix(e->namespace_uri) + item_name;
+    }
     for (const SoapValue& v : items) Write(el, item_name, item, literal_ ? kSoapNillable : 0, v, "");
   }
 
@@ -379,13 +368,15 @@ class Writer {
       const SoapMember& m = members[i];
       if ((m.flags & kSoapOptional) && !record.IsSet(i)) continue;
       const TypeEntry* entry = DeclaringEntry(reg_, cls, i);
-      std::string name = MemberElement(entry, m);
+      std::string name = MemberElement(reg_, cls, m);
       // Encoded members are accessors without namespace; literal ones are
       // qualified with the namespace of the record type that declares them.
       // A member by reference names a global element: qualified whatever else it says.
       const bool qualified = !(m.flags & kSoapUnqualified) || (m.flags & kSoapByReference);
       if (literal_ && qualified && entry) name = Prefix(entry->namespace_uri) + name;
-      Write(el, name, m.type(), m.flags, record.Get(i), MemberItemName(entry, m));
+      const SoapType& type = m.type();
+      Write(el, name, type, m.flags, record.Get(i),
+            type.kind == SoapKind::Array ? reg_.ArrayItemName(cls, m.name) : std::string());
     }
   }
 
@@ -396,19 +387,46 @@ class Writer {
   std::map<std::string, std::string> prefixes_;
 };
 
+// A value that does not fit its type, with the element that held it.
+struct ElementError {
+  pugi::xml_node element;
+  std::string message;
+};
+
 class Reader {
  public:
   Reader(const SoapRegistries& reg, bool literal, pugi::xml_node body) : reg_(reg), literal_(literal), body_(body) {}
 
+  // Throws ElementError.
   SoapValue Read(pugi::xml_node el, const SoapType& declared) {
     el = Dereference(el);
-    if (pugi::xml_attribute nil = AttributeNs(el, "nil", kXsi); nil && ParseBoolean(nil.value())) return {};
-    const std::string text = el.text().get();
+    try {
+      if (pugi::xml_attribute nil = AttributeNs(el, "nil", kXsi); nil && ParseBoolean(nil.value())) return {};
+      switch (declared.kind) {
+        case SoapKind::Array:
+          return ReadArray(el, static_cast<const SoapArray&>(declared));
+        case SoapKind::Record:
+          return ReadRecord(el, ActualClass(el, static_cast<const SoapClass&>(declared)));
+        default:
+          return ReadScalar(el, declared);
+      }
+    } catch (const SoapConvertError& e) {
+      throw ElementError{el, e.Message()};
+    }
+  }
+
+ private:
+  SoapValue ReadScalar(pugi::xml_node el, const SoapType& declared) {
+    const char* text = el.text().get();
     switch (declared.kind) {
       case SoapKind::String:
-        return text;
+        return std::string(text);
       case SoapKind::Integer:
         return ParseInteger<int32_t>(text, "an integer");
+      case SoapKind::Int16:
+        return int32_t{ParseInteger<int16_t>(text, "a 16-bit integer")};
+      case SoapKind::UInt8:
+        return int32_t{ParseInteger<uint8_t>(text, "a byte")};
       case SoapKind::Int64:
         return ParseInteger<int64_t>(text, "an integer");
       case SoapKind::Double:
@@ -425,21 +443,20 @@ class Reader {
         return EnumOrdinal(reg_, static_cast<const SoapEnum&>(declared), text);
       case SoapKind::Variant:
         return ReadVariant(el, text);
-      case SoapKind::Array: {
-        const SoapType& item = static_cast<const SoapArray&>(declared).item();
-        SoapArrayValue items;
-        for (pugi::xml_node c : el.children()) {
-          if (c.type() == pugi::node_element) items.push_back(Read(c, item));
-        }
-        return items;
-      }
-      case SoapKind::Record:
-        return ReadRecord(el, ActualClass(el, static_cast<const SoapClass&>(declared)));
+      default:
+        return {};
     }
-    return {};
   }
 
- private:
+  SoapValue ReadArray(pugi::xml_node el, const SoapArray& array) {
+    const SoapType& item = array.item();
+    SoapArrayValue items;
+    for (pugi::xml_node c : el.children()) {
+      if (c.type() == pugi::node_element) items.push_back(Read(c, item));
+    }
+    return items;
+  }
+
   // An encoded element that refers to another ("href=#id") stands for it.
   pugi::xml_node Dereference(pugi::xml_node el) {
     for (int depth = 0; depth < 32; ++depth) {
@@ -479,24 +496,56 @@ class Reader {
     return rtl::Variant(text);
   }
 
+  // Element names of the members of a class that renames some on the wire.
+  struct Renames {
+    bool any = false;
+    std::unordered_map<std::string, int> index;
+  };
+
+  const Renames& RenamesOf(const SoapClass& cls) {
+    auto [it, made] = renames_.try_emplace(&cls);
+    if (!made) return it->second;
+    Renames& r = it->second;
+    for (const SoapClass* c = &cls; c && !r.any; c = c->Base()) {
+      const TypeEntry* e = reg_.FindType(*c);
+      r.any = e && !e->external_names.empty();
+    }
+    if (r.any) {
+      const std::vector<SoapMember>& members = cls.Members();
+      for (size_t i = 0; i < members.size(); ++i)
+        r.index.emplace(MemberElement(reg_, cls, members[i]), static_cast<int>(i));
+    }
+    return r;
+  }
+
+  // One pass over the element's children: each is stored through its
+  // member's setter, so a repeated one replaces (and frees) what the one
+  // before it left, but for an unbounded array, whose items they are.
   SoapValue ReadRecord(pugi::xml_node el, const SoapClass& cls) {
     std::unique_ptr<Remotable> record = cls.Create();
     const std::vector<SoapMember>& members = cls.Members();
-    for (size_t i = 0; i < members.size(); ++i) {
+    const Renames& renames = RenamesOf(cls);
+    for (pugi::xml_node c : el.children()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string_view local = LocalName(c.name());
+      int index;
+      if (renames.any) {
+        auto it = renames.index.find(std::string(local));
+        index = it == renames.index.end() ? -1 : it->second;
+      } else {
+        index = cls.IndexOf(local);
+      }
+      if (index < 0) continue;
+      const size_t i = static_cast<size_t>(index);
       const SoapMember& m = members[i];
-      const TypeEntry* entry = DeclaringEntry(reg_, cls, i);
-      const std::string name = MemberElement(entry, m);
       const SoapType& type = m.type();
       if (literal_ && type.kind == SoapKind::Array && (m.flags & kSoapUnbounded)) {
-        const SoapType& item = static_cast<const SoapArray&>(type).item();
-        SoapArrayValue items;
-        for (pugi::xml_node c : el.children()) {
-          if (c.type() == pugi::node_element && LocalName(c.name()) == name) items.push_back(Read(c, item));
-        }
-        if (!items.empty()) record->Set(i, std::move(items));
+        if (!record->IsSet(i) || record->Get(i).IsNull()) record->Set(i, SoapArrayValue());
+        SoapValue item = Read(c, static_cast<const SoapArray&>(type).item());
+        record->Get(i).Array().push_back(std::move(item));
         continue;
       }
-      if (pugi::xml_node c = ChildNamed(el, name)) record->Set(i, Read(c, type));
+      record->Set(i, Read(c, type));
     }
     return std::unique_ptr<Remotable>(std::move(record));
   }
@@ -504,7 +553,30 @@ class Reader {
   const SoapRegistries& reg_;
   bool literal_;
   pugi::xml_node body_;
+  std::unordered_map<const SoapClass*, Renames> renames_;
 };
+
+// Where `el` stands below the body: "ListaResponse/return/item[2]/Codigo",
+// a position among the siblings of one name where there are several.
+std::string ElementPath(pugi::xml_node el, pugi::xml_node body) {
+  std::vector<std::string> steps;
+  for (pugi::xml_node n = el; n && n != body; n = n.parent()) {
+    const std::string_view local = LocalName(n.name());
+    int position = 0, count = 0;
+    for (pugi::xml_node s : n.parent().children()) {
+      if (s.type() != pugi::node_element || LocalName(s.name()) != local) continue;
+      ++count;
+      if (s == n) position = count;
+    }
+    steps.push_back(count > 1 ? fmt::format("{}[{}]", local, position) : std::string(local));
+  }
+  std::string path;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += *it;
+  }
+  return path;
+}
 
 const InterfaceEntry& Registered(const SoapRegistries& registries, const SoapInterface& iface) {
   const InterfaceEntry* e = registries.FindInterface(iface);
@@ -589,31 +661,37 @@ SoapValue ReadResponse(const SoapRegistries& registries, const SoapInterface& if
   Reader r(registries, entry.options == InvokeOptions::Document, body);
   try {
     const MethodEntry* info = entry.Method(operation);
+    // Read whole before anything is handed out: a fault on the way frees what was read.
+    std::vector<std::pair<size_t, SoapValue>> read;
     for (size_t i = 0; i < method.params.size() && i < args.size(); ++i) {
       const SoapParam& p = method.params[i];
       if (p.dir == ParamDir::In) continue;
-      if (pugi::xml_node c = ChildNamed(wrapper, p.name)) args[i] = r.Read(c, p.type());
+      if (pugi::xml_node c = ChildNamed(wrapper, p.name)) read.emplace_back(i, r.Read(c, p.type()));
     }
-    if (!method.result) return {};
-    const std::string return_name = info && !info->return_name.empty() ? info->return_name : "return";
-    pugi::xml_node result = ChildNamed(wrapper, return_name);
-    if (!result && entry.options == InvokeOptions::Rpc) {
-      // An rpc answer's first accessor that is no out parameter is the result.
-      for (pugi::xml_node c : wrapper.children()) {
-        if (c.type() != pugi::node_element) continue;
-        bool is_param = false;
-        for (const SoapParam& p : method.params)
-          is_param = is_param || (p.dir != ParamDir::In && LocalName(c.name()) == p.name);
-        if (!is_param) {
-          result = c;
-          break;
+    SoapValue value;
+    if (method.result) {
+      const std::string return_name = info && !info->return_name.empty() ? info->return_name : "return";
+      pugi::xml_node result = ChildNamed(wrapper, return_name);
+      if (!result && entry.options == InvokeOptions::Rpc) {
+        // An rpc answer's first accessor that is no out parameter is the result.
+        for (pugi::xml_node c : wrapper.children()) {
+          if (c.type() != pugi::node_element) continue;
+          bool is_param = false;
+          for (const SoapParam& p : method.params)
+            is_param = is_param || (p.dir != ParamDir::In && LocalName(c.name()) == p.name);
+          if (!is_param) {
+            result = c;
+            break;
+          }
         }
       }
+      if (result) value = r.Read(result, method.result());
     }
-    if (!result) return {};
-    return r.Read(result, method.result());
-  } catch (const SoapConvertError& e) {
-    throw SoapError("the answer to " + method.name + " cannot be read: " + e.Message());
+    for (auto& [i, v] : read) args[i] = std::move(v);
+    return value;
+  } catch (const ElementError& e) {
+    throw SoapError(fmt::format("the answer to {} cannot be read: {} (element {})", method.name, e.message,
+                                ElementPath(e.element, body)));
   }
 }
 

@@ -67,7 +67,8 @@ TEST_F(SoapMessageTest, ADocumentLiteralRecordComesBackAsItWasWritten) {
   EXPECT_EQ(names, (std::vector<std::string>{"NS3:Empresa", "NS1:Cliente", "NS1:Emissao", "NS1:Itens", "NS1:Observacao",
                                              "NS1:Observacao", "NS1:Origem", "Sequencia", "NS1:Situacao", "NS1:Total",
                                              "NS1:Urgente"}));
-  EXPECT_STREQ(p.child("NS1:Itens").first_child().name(), "ItemPedido");
+  // Items in the namespace of their array type.
+  EXPECT_STREQ(p.child("NS1:Itens").first_child().name(), "NS1:ItemPedido");
   EXPECT_STREQ(p.child("NS1:Origem").attribute("xsi:nil").value(), "true");
   EXPECT_STREQ(p.child("NS1:Situacao").text().get(), "FECHADO");
   EXPECT_STREQ(p.child("NS1:Emissao").text().get(), "2024-03-01T08:30:15.250-03:00");

@@ -7,17 +7,23 @@
 // copy of this code, so the two plug-ins never share one. Tests make
 // registries of their own.
 //
-// Registration never fails on repeats: an interface or type registered again
-// keeps one entry (the later call's details replace the earlier ones for the
-// same object), and several types may carry the same namespace and XML name,
-// the lookup by name then giving the first registered.
+// Registration never fails on repeats: an interface registered again keeps
+// one entry (the later call's details replace the earlier ones); a class or
+// type registered again changes nothing; several types may carry the same
+// namespace and XML name, the lookup by name then giving the first
+// registered. An external name for a type without an entry is dropped. The
+// registries keep a journal of the calls with their arguments, for tests.
 //
-// Single-threaded: registered at load, read by the calls that follow.
+// Every call holds the registries' lock; the entries found stay where they
+// are until Clear().
 #pragma once
 
+#include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +46,12 @@ struct SoapMethod {
 };
 
 struct SoapInterface {
+  SoapInterface(std::string n, std::vector<SoapMethod> m, std::string g = "")
+      : name(std::move(n)), methods(std::move(m)), guid(std::move(g)) {}
+
   std::string name;                                       // "IKelvorCep"
   std::vector<SoapMethod> methods;                        // in slot order
+  std::string guid;                                       // its identifier, "{84AE44A1-...}"; may be empty
   const SoapMethod& Method(std::string_view name) const;  // throws rtl::Exception when unknown
 };
 
@@ -112,19 +122,35 @@ class SoapRegistries {
   const TypeEntry* FindType(const SoapType& type) const;
   // The first type registered under that namespace and XML name; null when none.
   const TypeEntry* FindType(std::string_view namespace_uri, std::string_view xml_name) const;
+  // The element name of `member` of `cls` on the wire ("[ArrayItemName=...]"
+  // names excluded): the external name of the class's own list, then of its
+  // ancestors' lists; empty when none is registered.
+  std::string ExternalName(const SoapClass& cls, std::string_view member) const;
+  // The item name of an array member, found the same way; empty when none.
+  std::string ArrayItemName(const SoapClass& cls, std::string_view member) const;
 
-  size_t InterfaceCount() const { return interfaces_.size(); }
-  size_t TypeCount() const { return types_.size(); }
+  size_t InterfaceCount() const;
+  size_t TypeCount() const;
+  // Every call so far, one line each in order: the operation and its
+  // arguments, a type by its name, texts in quotes, none as -
+  // (RegisterXSClass(Pedido7, "urn:a", "Pedido7", "Pedido")).
+  std::vector<std::string> Journal() const;
   // Forgets every registration: LibExit's, so that a new load starts fresh.
   void Clear();
 
  private:
   InterfaceEntry& Interface(const SoapInterface& iface);
   MethodEntry& Method(const SoapInterface& iface, std::string_view operation);
-  TypeEntry& Type(const SoapType& type, std::string namespace_uri, std::string xml_name);
+  void AddType(const SoapType& type, std::string namespace_uri, std::string xml_name);
+  const TypeEntry* Find(const SoapType& type) const;
+  void Note(std::string call);
 
+  mutable std::mutex lock_;
   std::vector<InterfaceEntry> interfaces_;  // in registration order
-  std::vector<TypeEntry> types_;            // in registration order
+  std::deque<TypeEntry> types_;             // in registration order
+  std::unordered_map<const SoapType*, TypeEntry*> by_type_;
+  std::unordered_map<std::string, TypeEntry*> by_name_;  // namespace, '\n', XML name: the first registered
+  std::vector<std::string> journal_;
 };
 
 // The registries the library's contracts register into at load.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace net {
 namespace {
@@ -124,8 +125,20 @@ int32_t SoapValue::Integer() const { return Held<int32_t>(*this, "an integer"); 
 int64_t SoapValue::Int64() const { return Held<int64_t>(*this, "a 64-bit integer"); }
 double SoapValue::Double() const { return Held<double>(*this, "a floating-point number"); }
 bool SoapValue::Boolean() const { return Held<bool>(*this, "a Boolean"); }
-const Decimal& SoapValue::AsDecimal() const { return Held<Decimal>(*this, "a decimal"); }
-const XsDateTime& SoapValue::AsDateTime() const { return Held<XsDateTime>(*this, "a date and time"); }
+const Decimal& SoapValue::AsDecimal() const { return *Held<std::unique_ptr<Decimal>>(*this, "a decimal"); }
+const XsDateTime& SoapValue::AsDateTime() const {
+  return *Held<std::unique_ptr<XsDateTime>>(*this, "a date and time");
+}
+
+SoapValue::SoapValue(std::unique_ptr<Decimal> d) {
+  if (d) v = std::move(d);
+}
+SoapValue::SoapValue(std::unique_ptr<XsDateTime> d) {
+  if (d) v = std::move(d);
+}
+SoapValue::SoapValue(std::unique_ptr<Remotable> r) {
+  if (r) v = std::move(r);
+}
 const rtl::Variant& SoapValue::AsVariant() const { return Held<rtl::Variant>(*this, "a variant"); }
 
 Remotable* SoapValue::Record() const {
@@ -153,6 +166,8 @@ std::unique_ptr<Remotable> SoapValue::TakeRecord() {
   }
 MORVO_SCALAR(XsString, String, "WideString")
 MORVO_SCALAR(XsInteger, Integer, "Integer")
+MORVO_SCALAR(XsInt16, Int16, "Smallint")
+MORVO_SCALAR(XsUInt8, UInt8, "Byte")
 MORVO_SCALAR(XsInt64, Int64, "Int64")
 MORVO_SCALAR(XsDouble, Double, "Double")
 MORVO_SCALAR(XsBoolean, Boolean, "Boolean")
@@ -168,6 +183,10 @@ std::string_view XsdName(SoapKind kind) {
       return "string";
     case SoapKind::Integer:
       return "int";
+    case SoapKind::Int16:
+      return "short";
+    case SoapKind::UInt8:
+      return "unsignedByte";
     case SoapKind::Int64:
       return "long";
     case SoapKind::Double:
@@ -191,13 +210,13 @@ SoapClass::SoapClass(std::string name, const SoapClass* base, std::vector<SoapMe
     : SoapType(SoapKind::Record, std::move(name)), base_(base), create_(std::move(create)) {
   if (base_) all_ = base_->Members();
   for (SoapMember& m : own) all_.push_back(std::move(m));
+  index_.reserve(all_.size());
+  for (size_t i = 0; i < all_.size(); ++i) index_.emplace(all_[i].name, static_cast<int>(i));
 }
 
 int SoapClass::IndexOf(std::string_view member) const {
-  for (size_t i = 0; i < all_.size(); ++i) {
-    if (all_[i].name == member) return static_cast<int>(i);
-  }
-  return -1;
+  auto it = index_.find(member);
+  return it == index_.end() ? -1 : it->second;
 }
 
 std::unique_ptr<Remotable> SoapClass::Create() const {
@@ -212,14 +231,86 @@ bool SoapClass::DerivesFrom(const SoapClass& other) const {
   return false;
 }
 
+namespace {
+
+SoapReleaseHook release_hook = nullptr;
+
+}  // namespace
+
+SoapValue SoapZero(SoapKind kind) {
+  switch (kind) {
+    case SoapKind::String:
+    case SoapKind::Base64:
+      return std::string();
+    case SoapKind::Integer:
+    case SoapKind::Int16:
+    case SoapKind::UInt8:
+    case SoapKind::Enum:
+      return int32_t{0};
+    case SoapKind::Int64:
+      return int64_t{0};
+    case SoapKind::Double:
+      return 0.0;
+    case SoapKind::Boolean:
+      return false;
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+const std::string kNoString;
+const rtl::Variant kNoVariant;
+const SoapArrayValue kNoArray;
+
+}  // namespace
+
+SoapReleaseHook SetSoapReleaseHook(SoapReleaseHook hook) {
+  SoapReleaseHook before = release_hook;
+  release_hook = hook;
+  return before;
+}
+
 Remotable::Remotable(const SoapClass& cls)
-    : class_(&cls), values_(cls.Members().size()), set_(cls.Members().size(), false) {}
+    : class_(&cls), values_(cls.Members().size()), set_(cls.Members().size(), false) {
+  const std::vector<SoapMember>& members = cls.Members();
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (!(members[i].flags & kSoapOptional)) values_[i] = SoapZero(members[i].type().kind);
+  }
+}
 
-Remotable::~Remotable() = default;
+Remotable::~Remotable() {
+  const std::vector<SoapMember>& members = class_->Members();
+  // The records of each array of records, slot by slot; then the record,
+  // decimal and date-time members; the rest goes with the vector.
+  for (size_t i = 0; i < members.size(); ++i) {
+    auto* items = std::get_if<SoapArrayValue>(&values_[i].v);
+    if (!items) continue;
+    for (size_t slot = 0; slot < items->size(); ++slot) {
+      auto* held = std::get_if<std::unique_ptr<Remotable>>(&(*items)[slot].v);
+      if (!held || !*held) continue;
+      std::unique_ptr<Remotable> r = std::move(*held);
+      (*items)[slot] = SoapValue();
+      if (release_hook) release_hook(*this, i, static_cast<int>(slot));
+    }
+    items->clear();
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    SoapValue::Storage& v = values_[i].v;
+    if (std::holds_alternative<std::unique_ptr<Remotable>>(v) || std::holds_alternative<std::unique_ptr<Decimal>>(v) ||
+        std::holds_alternative<std::unique_ptr<XsDateTime>>(v)) {
+      SoapValue held = std::move(values_[i]);
+      values_[i] = SoapValue();
+      if (release_hook) release_hook(*this, i, -1);
+    }
+  }
+}
 
-void Remotable::Set(size_t member, SoapValue value) {
-  values_.at(member) = std::move(value);
+SoapValue Remotable::Set(size_t member, SoapValue value) {
+  SoapValue before = std::exchange(values_.at(member), std::move(value));
   set_[member] = true;
+  return before;
 }
 
 size_t Remotable::Index(std::string_view member) const {
@@ -230,16 +321,77 @@ size_t Remotable::Index(std::string_view member) const {
 
 const SoapValue& Remotable::Get(std::string_view member) const { return values_[Index(member)]; }
 
-void Remotable::Set(std::string_view member, SoapValue value) { Set(Index(member), std::move(value)); }
+SoapValue Remotable::Set(std::string_view member, SoapValue value) { return Set(Index(member), std::move(value)); }
 
-std::string Remotable::StringOf(size_t member) const {
-  const SoapValue& v = Get(member);
-  return v.IsNull() ? std::string() : v.String();
-}
+std::string Remotable::StringOf(size_t member) const { return StringAt(member); }
 
 int32_t Remotable::IntegerOf(size_t member) const {
   const SoapValue& v = Get(member);
   return v.IsNull() ? 0 : v.Integer();
+}
+
+const std::string& Remotable::StringAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? kNoString : v.String();
+}
+
+int64_t Remotable::Int64At(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? 0 : v.Int64();
+}
+
+double Remotable::DoubleAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? 0.0 : v.Double();
+}
+
+bool Remotable::BooleanAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? false : v.Boolean();
+}
+
+const Decimal* Remotable::DecimalAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? nullptr : &v.AsDecimal();
+}
+
+const XsDateTime* Remotable::DateTimeAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? nullptr : &v.AsDateTime();
+}
+
+const rtl::Variant& Remotable::VariantAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? kNoVariant : v.AsVariant();
+}
+
+Remotable* Remotable::RecordAt(size_t member) const { return Get(member).Record(); }
+
+const SoapArrayValue& Remotable::ArrayAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? kNoArray : v.Array();
+}
+
+std::unique_ptr<Remotable> Remotable::SetRecord(size_t member, std::unique_ptr<Remotable> record) {
+  return Set(member, std::move(record)).TakeRecord();
+}
+
+std::unique_ptr<Decimal> Remotable::SetDecimal(size_t member, std::unique_ptr<Decimal> value) {
+  SoapValue before = Set(member, std::move(value));
+  auto* p = std::get_if<std::unique_ptr<Decimal>>(&before.v);
+  return p ? std::move(*p) : nullptr;
+}
+
+std::unique_ptr<XsDateTime> Remotable::SetDateTime(size_t member, std::unique_ptr<XsDateTime> value) {
+  SoapValue before = Set(member, std::move(value));
+  auto* p = std::get_if<std::unique_ptr<XsDateTime>>(&before.v);
+  return p ? std::move(*p) : nullptr;
+}
+
+SoapArrayValue Remotable::SetArray(size_t member, SoapArrayValue items) {
+  SoapValue before = Set(member, std::move(items));
+  auto* p = std::get_if<SoapArrayValue>(&before.v);
+  return p ? std::move(*p) : SoapArrayValue();
 }
 
 }  // namespace net

@@ -5,13 +5,19 @@
 // its item type; a record class (SoapClass) lists its members in declaration
 // order, which is their element order on the wire, after the members of the
 // class it derives from. Type references go through functions returning the
-// description, so records may refer to each other (and to themselves) in any
-// order of definition.
+// description (or straight to a description built from a contract's rows,
+// soap_contract.h), so records may refer to each other (and to themselves) in
+// any order of definition.
 //
 // A record object (Remotable) holds one SoapValue per member and a presence
 // flag per member that every setter sets; an optional member whose flag is
-// unset is left out of the message, whatever its value. A record owns its
-// nested records, decimals, date-times and arrays.
+// unset is left out of the message, whatever its value; a required member
+// starts at its type's zero value (an object member: empty). A record owns
+// its nested records, decimals, date-times and arrays. A setter hands the
+// value it replaced back to its caller, who then holds the object that the
+// member held. Destruction frees the records of each array of records, slot
+// by slot, then the record, decimal and date-time members, in declaration
+// order (a test can watch it: SetSoapReleaseHook).
 //
 // Decimals and date-times are value types of their own: a decimal keeps its
 // exact digits, a date-time keeps its offset from UTC when it had one.
@@ -23,6 +29,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -84,10 +92,12 @@ struct SoapValue;
 using SoapArrayValue = std::vector<SoapValue>;
 
 // One value on the wire. Null (std::monostate) is nil or absent; an
-// enumeration is its ordinal; base64 data is the raw bytes in a string.
+// enumeration is its ordinal, an int16 or uint8 an int32; base64 data is
+// the raw bytes in a string. Decimals and date-times are objects of their
+// own, as a record owns them.
 struct SoapValue {
-  using Storage = std::variant<std::monostate, std::string, int32_t, int64_t, double, bool, Decimal, XsDateTime,
-                               rtl::Variant, std::unique_ptr<Remotable>, SoapArrayValue>;
+  using Storage = std::variant<std::monostate, std::string, int32_t, int64_t, double, bool, std::unique_ptr<Decimal>,
+                               std::unique_ptr<XsDateTime>, rtl::Variant, std::unique_ptr<Remotable>, SoapArrayValue>;
   Storage v;
 
   SoapValue() = default;
@@ -97,10 +107,13 @@ struct SoapValue {
   SoapValue(int64_t i) : v(i) {}
   SoapValue(double d) : v(d) {}
   SoapValue(bool b) : v(b) {}
-  SoapValue(Decimal d) : v(std::move(d)) {}
-  SoapValue(XsDateTime d) : v(std::move(d)) {}
+  SoapValue(Decimal d) : v(std::make_unique<Decimal>(std::move(d))) {}
+  SoapValue(XsDateTime d) : v(std::make_unique<XsDateTime>(std::move(d))) {}
+  // Null pointers are null values.
+  SoapValue(std::unique_ptr<Decimal> d);
+  SoapValue(std::unique_ptr<XsDateTime> d);
   SoapValue(rtl::Variant x) : v(std::move(x)) {}
-  SoapValue(std::unique_ptr<Remotable> r) : v(std::move(r)) {}
+  SoapValue(std::unique_ptr<Remotable> r);
   SoapValue(SoapArrayValue a) : v(std::move(a)) {}
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(v); }
@@ -122,6 +135,8 @@ struct SoapValue {
 enum class SoapKind {
   String,
   Integer,
+  Int16,
+  UInt8,
   Int64,
   Double,
   Boolean,
@@ -141,11 +156,34 @@ struct SoapType {
   std::string name;  // the type's name in the contract: "CepStruct", "WideString"
 };
 
-using SoapTypeRef = const SoapType& (*)();
+// A reference to a type: a function returning its description (hand-written
+// contracts: the description may not be made yet), or the description itself
+// (contracts built from rows). Null: none.
+class SoapTypeRef {
+ public:
+  using Fn = const SoapType& (*)();
+  constexpr SoapTypeRef() = default;
+  constexpr SoapTypeRef(std::nullptr_t) {}
+  constexpr SoapTypeRef(Fn fn) : fn_(fn) {}
+  // A lambda without captures.
+  template <class F, std::enable_if_t<std::is_convertible_v<F, Fn> && !std::is_same_v<std::decay_t<F>, Fn>, int> = 0>
+  constexpr SoapTypeRef(F f) : fn_(static_cast<Fn>(f)) {}
+  constexpr SoapTypeRef(const SoapType* type) : type_(type) {}
+
+  const SoapType& operator()() const { return type_ ? *type_ : fn_(); }
+  explicit operator bool() const { return type_ || fn_; }
+  friend bool operator==(const SoapTypeRef& r, std::nullptr_t) { return !r; }
+
+ private:
+  Fn fn_ = nullptr;
+  const SoapType* type_ = nullptr;
+};
 
 // The built-in scalar types and their XML Schema names.
 const SoapType& XsString();        // xsd:string
 const SoapType& XsInteger();       // xsd:int
+const SoapType& XsInt16();         // xsd:short
+const SoapType& XsUInt8();         // xsd:unsignedByte
 const SoapType& XsInt64();         // xsd:long
 const SoapType& XsDouble();        // xsd:double
 const SoapType& XsBoolean();       // xsd:boolean
@@ -155,6 +193,9 @@ const SoapType& XsBase64();        // xsd:base64Binary
 const SoapType& XsVariant();       // a scalar of any of the above, typed on the wire
 // The xsd name of a scalar kind ("string"); empty for the other kinds.
 std::string_view XsdName(SoapKind);
+// The zero value of a scalar kind ("", 0, false); null for the others
+// (decimals and date-times included: they are objects).
+SoapValue SoapZero(SoapKind);
 
 struct SoapEnum : SoapType {
   SoapEnum(std::string n, std::vector<std::string> v) : SoapType(SoapKind::Enum, std::move(n)), values(std::move(v)) {}
@@ -178,6 +219,8 @@ class SoapClass : public SoapType {
   // `base` is the class derived from (null for none); `create` makes an
   // object of the C++ class (a plain Remotable of this class when empty).
   SoapClass(std::string name, const SoapClass* base, std::vector<SoapMember> own, Factory create = {});
+  SoapClass(const SoapClass&) = delete;
+  SoapClass& operator=(const SoapClass&) = delete;
 
   const SoapClass* Base() const { return base_; }
   const std::vector<SoapMember>& Members() const { return all_; }  // the base's first
@@ -188,8 +231,15 @@ class SoapClass : public SoapType {
  private:
   const SoapClass* base_;
   std::vector<SoapMember> all_;
+  std::unordered_map<std::string_view, int> index_;  // keys: the names in all_
   Factory create_;
 };
+
+// Called as a record frees an object it owns, before it frees it: the
+// member's index, and the array slot (-1 for a member that is no array).
+using SoapReleaseHook = void (*)(const Remotable& owner, size_t member, int slot);
+// For tests; returns the hook it replaces. Null: none.
+SoapReleaseHook SetSoapReleaseHook(SoapReleaseHook hook);
 
 class Remotable {
  public:
@@ -203,15 +253,41 @@ class Remotable {
   bool IsSet(size_t member) const { return set_.at(member); }
   const SoapValue& Get(size_t member) const { return values_.at(member); }
   SoapValue& Get(size_t member) { return values_.at(member); }
-  void Set(size_t member, SoapValue value);  // sets the presence flag
+  // Sets the presence flag; returns the value replaced, whose objects the
+  // caller then holds.
+  SoapValue Set(size_t member, SoapValue value);
   // By member name; throws SoapConvertError for an unknown name.
   const SoapValue& Get(std::string_view member) const;
-  void Set(std::string_view member, SoapValue value);
+  SoapValue Set(std::string_view member, SoapValue value);
 
   // Typed reads for the contract classes' accessors: a member never set
-  // reads as empty, 0 or false.
+  // reads as empty, 0, false or null.
   std::string StringOf(size_t member) const;
   int32_t IntegerOf(size_t member) const;
+  const std::string& StringAt(size_t member) const;
+  int64_t Int64At(size_t member) const;
+  double DoubleAt(size_t member) const;
+  bool BooleanAt(size_t member) const;
+  const Decimal* DecimalAt(size_t member) const;
+  const XsDateTime* DateTimeAt(size_t member) const;
+  const rtl::Variant& VariantAt(size_t member) const;
+  Remotable* RecordAt(size_t member) const;
+  const SoapArrayValue& ArrayAt(size_t member) const;
+
+  // Typed setters that hand back the object replaced.
+  std::unique_ptr<Remotable> SetRecord(size_t member, std::unique_ptr<Remotable> record);
+  std::unique_ptr<Decimal> SetDecimal(size_t member, std::unique_ptr<Decimal> value);
+  std::unique_ptr<XsDateTime> SetDateTime(size_t member, std::unique_ptr<XsDateTime> value);
+  SoapArrayValue SetArray(size_t member, SoapArrayValue items);
+
+ protected:
+  // A record handed back by a setter, as the member's C++ class: a typed
+  // member only ever holds objects of its class (the setters take them
+  // typed, the reader makes them with the class's factory).
+  template <class T>
+  static std::unique_ptr<T> Downcast(std::unique_ptr<Remotable> r) {
+    return std::unique_ptr<T>(static_cast<T*>(r.release()));
+  }
 
  private:
   size_t Index(std::string_view member) const;
