@@ -236,11 +236,11 @@ class Writer {
     if (value.IsNull()) {
       if (!(flags & kSoapNillable)) {
         // A decimal or date-time set to nothing that may not be nil is left
-        // out, but for a required date-time; a scalar goes as its zero value.
-        if (type.kind == SoapKind::DateTime && !(flags & kSoapOptional)) {
+        // out; a required one without value goes as its zero, as a scalar does.
+        if ((type.kind == SoapKind::DateTime || type.kind == SoapKind::Decimal) && !(flags & kSoapOptional)) {
           pugi::xml_node el = parent.append_child(name.c_str());
           if (!literal_) el.append_attribute("xsi:type") = TypeQName(type).c_str();
-          el.text() = kNoDateTime;
+          el.text() = type.kind == SoapKind::DateTime ? kNoDateTime : "0";
           return;
         }
         if (type.kind == SoapKind::Decimal || type.kind == SoapKind::DateTime) return;

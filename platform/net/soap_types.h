@@ -169,14 +169,17 @@ class SoapTypeRef {
   template <class F, std::enable_if_t<std::is_convertible_v<F, Fn> && !std::is_same_v<std::decay_t<F>, Fn>, int> = 0>
   constexpr SoapTypeRef(F f) : fn_(static_cast<Fn>(f)) {}
   constexpr SoapTypeRef(const SoapType* type) : type_(type) {}
+  // A place that holds the description once it is made.
+  constexpr SoapTypeRef(const SoapType* const* slot) : slot_(slot) {}
 
-  const SoapType& operator()() const { return type_ ? *type_ : fn_(); }
-  explicit operator bool() const { return type_ || fn_; }
+  const SoapType& operator()() const { return type_ ? *type_ : slot_ ? **slot_ : fn_(); }
+  explicit operator bool() const { return type_ || slot_ || fn_; }
   friend bool operator==(const SoapTypeRef& r, std::nullptr_t) { return !r; }
 
  private:
   Fn fn_ = nullptr;
   const SoapType* type_ = nullptr;
+  const SoapType* const* slot_ = nullptr;
 };
 
 // The built-in scalar types and their XML Schema names.
