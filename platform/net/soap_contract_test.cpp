@@ -406,9 +406,14 @@ TEST(SoapContractRecords, ASetterHandsBackWhatItReplacedAndDestructionGoesInOrde
   auto first = std::make_unique<en::Pessoa2>();
   en::Pessoa2* first_raw = first.get();
   EXPECT_EQ(pessoa->SetTitular(std::move(first)), nullptr);
-  std::unique_ptr<en::Pessoa2> handed = pessoa->SetTitular(std::make_unique<en::Pessoa2>());
+  std::unique_ptr<Remotable> handed = pessoa->SetTitular(std::make_unique<en::Pessoa2>());
   EXPECT_EQ(handed.get(), first_raw);  // the caller holds the first again
   EXPECT_NE(pessoa->Titular(), first_raw);
+  // A record of another class is refused; the member keeps what it held.
+  auto item = std::make_unique<en::Item2>();
+  EXPECT_THROW(pessoa->SetTitular(std::move(item)), SoapConvertError);
+  EXPECT_NE(pessoa->Titular(), nullptr);
+  EXPECT_EQ(pessoa->SetTitular(std::make_unique<en::Especial>())->Class().name, "Pessoa2");  // a derived one is taken
   EXPECT_EQ(pessoa->SetSaldo(Dec("1"))  , nullptr);
   EXPECT_EQ(pessoa->SetSaldo(Dec("2"))->Text(), "1");
   pessoa->SetNascimento(Date("2024-01-02T03:04:05"));
