@@ -11,14 +11,11 @@
 // test: run it by hand on a Release build without sanitizers.
 #include <benchmark/benchmark.h>
 
-#include <pugixml.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Ensaio.h"
-#include "bench_support/medida.h"
-#include "platform/net/soap_message.h"
+#include "platform/net/bench/soap_floor.h"
 
 namespace {
 
@@ -120,129 +117,19 @@ std::unique_ptr<net::Remotable> Integracao() {
   return rec;
 }
 
-// One node of the written document, for the floor to build it again.
-struct Node {
-  int parent;  // index, -1 for the document
-  std::string name, text;
-  std::vector<std::pair<std::string, std::string>> attributes;
-};
-
-void Flatten(pugi::xml_node n, int parent, std::vector<Node>& out) {
-  for (pugi::xml_node c : n.children()) {
-    if (c.type() != pugi::node_element) continue;
-    Node node{parent, c.name(), c.child_value(), {}};
-    for (pugi::xml_attribute a : c.attributes()) node.attributes.emplace_back(a.name(), a.value());
-    out.push_back(std::move(node));
-    Flatten(c, static_cast<int>(out.size()) - 1, out);
-  }
-}
-
-struct Writer : pugi::xml_writer {
-  std::string s;
-  void write(const void* data, size_t size) override { s.append(static_cast<const char*>(data), size); }
-};
-
-std::string BuildAndSave(const std::vector<Node>& nodes) {
-  pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "utf-8";
-  std::vector<pugi::xml_node> made;
-  made.reserve(nodes.size());
-  for (const Node& n : nodes) {
-    pugi::xml_node parent = n.parent < 0 ? pugi::xml_node(doc) : made[n.parent];
-    pugi::xml_node el = parent.append_child(n.name.c_str());
-    for (const auto& [k, v] : n.attributes) el.append_attribute(k.c_str()) = v.c_str();
-    if (!n.text.empty()) el.text() = n.text.c_str();
-    made.push_back(el);
-  }
-  Writer w;
-  doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
-  return w.s;
-}
-
-size_t Visit(pugi::xml_node n) {
-  size_t seen = 0;
-  for (pugi::xml_node c : n.children()) {
-    seen += std::char_traits<char>::length(c.name()) + std::char_traits<char>::length(c.value());
-    for (pugi::xml_attribute a : c.attributes()) seen += std::char_traits<char>::length(a.value());
-    seen += Visit(c);
-  }
-  return seen;
-}
-
-struct Fixture {
-  net::SoapRegistries registries;
-  std::vector<net::SoapValue> args;
-  std::vector<Node> nodes;
-  std::string answer;
-
-  Fixture() {
+bench::soap::RoundTrip& Shared() {
+  static net::SoapRegistries registries;
+  static bench::soap::RoundTrip f = [] {
     en::RegistraEnsaio(registries);
-    args.emplace_back(Integracao());
-    const std::string request = net::WriteRequest(registries, en::IEnsaio::Info(), "Integra", args);
-    pugi::xml_document doc;
-    doc.load_string(request.c_str());
-    Flatten(doc, -1, nodes);
-    // The answer: the request with the operation's and the parameter's elements renamed.
-    pugi::xml_node op = doc.document_element().first_child().first_child();
-    const std::string prefix = std::string(op.name()).substr(0, std::string(op.name()).find(':') + 1);
-    op.set_name((prefix + "IntegraResponse").c_str());
-    op.first_child().set_name((prefix + "IntegraResult").c_str());
-    Writer w;
-    doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
-    answer = w.s;
-  }
-};
-
-Fixture& Shared() {
-  static Fixture f;
+    return bench::soap::RoundTrip(registries, en::IEnsaio::Info(), "Integra", net::SoapValue(Integracao()));
+  }();
   return f;
 }
 
-void BM_WriteLoadIntegration(benchmark::State& state) {
-  Fixture& f = Shared();
-  std::vector<double> ours, floor;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    auto t0 = bench::Relogio::now();
-    std::string built = BuildAndSave(f.nodes);
-    auto t1 = bench::Relogio::now();
-    std::string written = net::WriteRequest(f.registries, en::IEnsaio::Info(), "Integra", f.args);
-    auto t2 = bench::Relogio::now();
-    benchmark::DoNotOptimize(built);
-    bytes = written.size();
-    floor.push_back(bench::Us(t1 - t0));
-    ours.push_back(bench::Us(t2 - t1));
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["nodes"] = static_cast<double>(f.nodes.size());
-  bench::Razao(state, "p95_write_us", bench::P95(ours), bench::P95(floor));
-}
+void BM_WriteLoadIntegration(benchmark::State& state) { bench::soap::TimeWrite(state, Shared()); }
 BENCHMARK(BM_WriteLoadIntegration)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-void BM_ReadLoadIntegration(benchmark::State& state) {
-  Fixture& f = Shared();
-  std::vector<double> ours, floor;
-  for (auto _ : state) {
-    auto t0 = bench::Relogio::now();
-    {
-      pugi::xml_document doc;
-      doc.load_buffer(f.answer.data(), f.answer.size());
-      benchmark::DoNotOptimize(Visit(doc));
-    }
-    auto t1 = bench::Relogio::now();
-    {
-      std::vector<net::SoapValue> io(1);
-      net::SoapValue r = net::ReadResponse(f.registries, en::IEnsaio::Info(), "Integra", f.answer, io);
-      benchmark::DoNotOptimize(r.Record());
-    }
-    auto t2 = bench::Relogio::now();
-    floor.push_back(bench::Us(t1 - t0));
-    ours.push_back(bench::Us(t2 - t1));
-  }
-  bench::Razao(state, "p95_read_us", bench::P95(ours), bench::P95(floor));
-}
+void BM_ReadLoadIntegration(benchmark::State& state) { bench::soap::TimeRead(state, Shared()); }
 BENCHMARK(BM_ReadLoadIntegration)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
