@@ -13,21 +13,27 @@
 // Positions are 1-based: line 1 is the form's first line, column 1 its first
 // column. A column is counted in the printing component's default pitch; an
 // item's own pitch only sets how wide its characters are. Lines are counted in
-// the page's line spacing.
+// the page's line spacing. An item's place across the form is its column in
+// its component's default pitch rounded to 1/60 inch (the printer's unit); the
+// text pages put it at the page's column nearest to that place, so an item of
+// a component with another default pitch lands where the printer puts it.
 //
-// Pitches. A font set is a 16-bit set; its pitch values and the component's
-// default-pitch ordinals stand for these characters per inch:
+// Pitches. A component's default pitch is given by its ordinal; a font set
+// is a 16-bit set whose pitch values stand for these characters per inch:
 //
 //   ordinal   set value   characters per inch   ESC/P
-//      0          16              5             ESC P + ESC W 1 (double-wide pica)
-//      1          32             10             ESC P (pica)
-//      2          64             12             ESC M (elite)
-//      3         128             17             ESC P + SI (condensed pica, 17.14)
-//      4         256             20             ESC M + SI (condensed elite)
+//      0         256              5             ESC P + ESC W 1 (double-wide pica)
+//      1          16             10             ESC P (pica)
+//      2          32             12             ESC M (elite)
+//      3          64             17             ESC P + SI (condensed pica, 17.14)
+//      4         128             20             ESC M + SI (condensed elite)
 //
+// The forms' geometry asks for this: the layouts print most of their text in
+// set 64 on forms of 136 columns at 17 per inch, up to 126 characters from
+// column 6, and their fill lines in set 16 as wide as those texts.
 // The attribute values are 1 bold, 2 italic, 4 underline, 8 double-strike;
 // the other bits are kept in the item and ignored in output. When a set holds
-// several pitch values the largest wins (the last one a printer would get).
+// several pitch values the highest bit wins.
 //
 // Threads: one thread at a time per TextReport and its components (the
 // owner's user-interface thread). Nothing here keeps process-wide state.
@@ -55,20 +61,20 @@ constexpr FontSet kFontItalic = 2;
 constexpr FontSet kFontUnderline = 4;
 constexpr FontSet kFontDoubleStrike = 8;
 constexpr FontSet kFontAttributes = 1 | 2 | 4 | 8;
-constexpr FontSet kFontPitch5 = 16;
-constexpr FontSet kFontPitch10 = 32;
-constexpr FontSet kFontPitch12 = 64;
-constexpr FontSet kFontPitch17 = 128;
-constexpr FontSet kFontPitch20 = 256;
+constexpr FontSet kFontPitch10 = 16;
+constexpr FontSet kFontPitch12 = 32;
+constexpr FontSet kFontPitch17 = 64;
+constexpr FontSet kFontPitch20 = 128;
+constexpr FontSet kFontPitch5 = 256;
 constexpr FontSet kFontPitches = 16 | 32 | 64 | 128 | 256;
 
 // The default pitch of a component, by its ordinal (table above).
 enum class Pitch : int { Cpi5 = 0, Cpi10 = 1, Cpi12 = 2, Cpi17 = 3, Cpi20 = 4 };
 
 double CharactersPerInch(Pitch pitch);  // 5, 10, 12, 17 or 20
-FontSet PitchValue(Pitch pitch);        // 16, 32, 64, 128 or 256
-// The pitch a font set prints in: its largest pitch value; `fallback` when
-// it holds none.
+FontSet PitchValue(Pitch pitch);        // 256, 16, 32, 64 or 128
+// The pitch a font set prints in: its highest pitch bit; `fallback` when it
+// holds none.
 Pitch PitchOf(FontSet set, Pitch fallback);
 
 // The first enumerated page setting: line spacing, ordinal 0 six lines per
@@ -256,6 +262,11 @@ class TextReportComponent {
 
 // ------------------------------------------------------------------ output
 
+// An item's place across the form in 1/60 inch from the first column, and
+// the page's column nearest to it (1-based), as the text pages use it.
+int HorizontalPosition(const TextReportItem& item);
+int PageColumn(const TextReportItem& item, const TextPageFormat& format);
+
 // What the printer makes of `text` under `accents`, as UTF-8: SemAcento
 // drops the marks (letters without a plain form, and anything else outside
 // ASCII, become '?'), Transliterate keeps what code page 850 holds and makes
@@ -265,8 +276,8 @@ std::string PrintedText(std::string_view text, Accents accents);
 
 // One text per page, lines joined by '\n' (none after the last): line n of
 // the form is line n of the text, at least `format.lines_per_page` lines and
-// as many more as the lowest item needs; one character per column, whatever
-// the item's pitch; blanks where nothing prints, none at a line's end; a
+// as many more as the lowest item needs; an item from its PageColumn on,
+// one character per column whatever its pitch; blanks where nothing prints, none at a line's end; a
 // later item overwrites an earlier one where they meet. `as_printed` passes
 // each text through PrintedText with its item's accents, else control
 // characters become blanks and the rest stays as typed.
@@ -274,7 +285,7 @@ std::vector<std::string> TextPages(const std::vector<TextReportPage>& pages, con
                                    bool as_printed = false);
 
 // A PDF page per report page, the texts as typed in a monospaced font at
-// each item's place (its column in its column pitch, its line in the page's
+// each item's place (its HorizontalPosition, its line in the page's
 // spacing) and in its own pitch, attributes and colour; overlapping items
 // both show. A page is the form's width (columns per line in the default
 // pitch) and length, grown to hold any item beyond them. No pages, or a
@@ -285,7 +296,7 @@ void WriteTextReportPdf(const std::vector<TextReportPage>& pages, const TextPage
 // The ESC/P bytes of the pages: reset (ESC @), line spacing, page length in
 // lines (ESC C n), character table PC850 (ESC ( t, ESC t 1); then per page
 // the items by line (printing order kept within a line): line feeds down to
-// the item's line, its absolute position (ESC $, 1/60 inch, rounded), its
+// the item's line, its absolute position (ESC $, its HorizontalPosition), its
 // pitch and attributes where they change, its text through PrintedText in
 // one byte per character (code page 850); a form feed ends every page.
 std::string EscPBytes(const std::vector<TextReportPage>& pages, const TextPageFormat& format);
