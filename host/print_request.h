@@ -20,12 +20,12 @@
 
 namespace host {
 
-// The colour value "none" of a print: the component's font colour.
+// Colours are 0x00BBGGRR; "none" means the component's font colour.
 inline constexpr int32_t kCorNenhuma = 0x1FFFFFFF;
 
 // A text-report component: prints at a line and column of the one report
 // the host opened, whichever component opened it.
-class TextReport {
+class ReportComponent {
  public:
   // Print with a font set (a 16-bit set: 16..256 a pitch, 1..8 attributes;
   // 0 the report's default set). False when refused (position, report not
@@ -41,13 +41,12 @@ class TextReport {
   virtual void TamanhoQteLinhas(int32_t linhas) = 0;
   virtual int32_t TamanhoQteColunas() const = 0;
   virtual void TamanhoQteColunas(int32_t colunas) = 0;
-  // The two further enumerated settings, by ordinal: the first (paper
-  // feed) and the second (the default pitch).
-  virtual int32_t OpcaoPagina(int32_t qual) const = 0;
+  // The two further enumerated settings, by ordinal: `qual` 1 the line
+  // spacing, 2 the default pitch. A bad one throws.
   virtual void OpcaoPagina(int32_t qual, int32_t ordinal) = 0;
 
  protected:
-  ~TextReport() = default;
+  ~ReportComponent() = default;
 };
 
 // A field of the current row of a query.
@@ -174,13 +173,13 @@ class DBGrid {
 class TF_CertificadoInspecao {
  public:
   virtual host::Query& Q_Empresa() = 0;
-  virtual host::TextReport& RDprint1() = 0;
+  virtual host::ReportComponent& RDprint1() = 0;
   virtual host::Query& Q_Relatorio() = 0;
   virtual host::DBGrid& DBGrid2() = 0;
   virtual host::Query& Q_Pedidos() = 0;
   virtual host::Query& Q_Verifica_Imprime_Dados() = 0;
   virtual host::Query& Q_SIF() = 0;
-  virtual host::TextReport& RDprint2() = 0;
+  virtual host::ReportComponent& RDprint2() = 0;
   virtual host::RadioGroup& AdrockRadioGroup1() = 0;
   virtual host::Edit& edSerie() = 0;
   virtual host::Edit& edGrau2() = 0;
@@ -245,7 +244,7 @@ class TF_CertificadoInspecaoAvulsa {
   virtual host::Edit& Edit7() = 0;   // copies as typed ("03")
   // DESCRICAO, PESO (float), VOLUME (float), NATUREZA.
   virtual host::Query& Q_Certificado_Avulsa() = 0;
-  virtual host::TextReport& RDprint1() = 0;
+  virtual host::ReportComponent& RDprint1() = 0;
   virtual host::Edit& Edit9() = 0;   // series ("1")
   virtual host::Edit& Edit8() = 0;   // invoice number
   virtual host::Query& Q_Empresa() = 0;  // DESCRICAO_CIDADE

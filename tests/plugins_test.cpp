@@ -112,7 +112,9 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
     std::set<std::string> entries;
   };
   const Row rows[] = {
-      {BREVANDEL_SO, {"DBSync", "LibExit", "Ex_F_Recepcao_Produto"}},
+      {BREVANDEL_SO,
+       {"DBSync", "LibExit", "Ex_F_Recepcao_Produto", "ex_impressao_certificado_sanitario_avulso_plumette",
+        "ex_impressao_guia_transito_avulso_plumette"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

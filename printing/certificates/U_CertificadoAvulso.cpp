@@ -23,7 +23,7 @@ struct Execucao {
   int linha = kPrimeiraLinha;
   int ultima_linha = 0;
 
-  host::TextReport& Rel() { return janela->RDprint1(); }
+  host::ReportComponent& Rel() { return janela->RDprint1(); }
   void Imp(int l, int c, const std::string& texto, uint16_t fonte = 64) {
     Rel().ImpF(l, c, texto.c_str(), fonte, host::kCorNenhuma);
   }

@@ -19,7 +19,7 @@ struct Impressao {
 };
 
 // Records every print, also those a real component would refuse.
-class RelatorioGravado : public host::TextReport {
+class RelatorioGravado : public host::ReportComponent {
  public:
   std::vector<Impressao> impressoes;
   int pagina = 1;
@@ -35,7 +35,6 @@ class RelatorioGravado : public host::TextReport {
   void TamanhoQteLinhas(int32_t v) override { linhas = v; }
   int32_t TamanhoQteColunas() const override { return colunas; }
   void TamanhoQteColunas(int32_t v) override { colunas = v; }
-  int32_t OpcaoPagina(int32_t) const override { return 0; }
   void OpcaoPagina(int32_t, int32_t) override {}
 
   // The prints at one line and column, in order.
@@ -146,7 +145,7 @@ class JanelaAvulsaFake : public TF_CertificadoInspecaoAvulsa {
   host::Edit& Edit6() override { return edits[6]; }
   host::Edit& Edit7() override { return edits[7]; }
   host::Query& Q_Certificado_Avulsa() override { return produtos; }
-  host::TextReport& RDprint1() override { return relatorio; }
+  host::ReportComponent& RDprint1() override { return relatorio; }
   host::Edit& Edit9() override { return edits[9]; }
   host::Edit& Edit8() override { return edits[8]; }
   host::Query& Q_Empresa() override { return empresa; }
