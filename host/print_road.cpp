@@ -68,6 +68,26 @@ void ReadPrintSettings(PrintOptions& o) {
   }
 }
 
+// A printer port is a device name whose device is there: a missing one is
+// never made a file.
+void WriteToPrinterPort(const std::string& port, const std::string& bytes) {
+  const std::string refused = "the port " + port + " refused the document: ";
+  if (!io::IsDeviceName(port)) throw std::runtime_error(refused + "it is not a printer port (LPT1, COM1, ...)");
+  std::string path;
+  try {
+    path = io::DevicePath(port);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(refused + e.what());
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) throw std::runtime_error(refused + "there is no device " + path);
+  try {
+    io::WriteToPort(port, bytes);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(refused + e.what());
+  }
+}
+
 }  // namespace
 
 struct PrintJob::Window {
@@ -162,11 +182,7 @@ PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
           throw std::runtime_error("the printer " + o_.printer + " refused the document: " + e.what());
         }
       } else {
-        try {
-          io::WriteToPort(through.Port(), bytes);
-        } catch (const std::exception& e) {
-          throw std::runtime_error("the port " + through.Port() + " refused the document: " + e.what());
-        }
+        WriteToPrinterPort(through.Port(), bytes);
       }
       printed = true;
     }

@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +17,7 @@
 
 #include "platform/db/testing/database_test.h"
 #include "platform/io/testing/cups_scheduler.h"
+#include "platform/report/testing/escp_reader.h"
 #include "platform/report/text_report.h"
 
 extern const char* const BREVANDEL_SO;
@@ -85,75 +84,16 @@ std::vector<std::vector<std::string>> Words(const std::vector<std::vector<std::s
   return out;
 }
 
-// What a forms printer makes of ESC/P bytes, as text pages: each text at the
-// column nearest its absolute position, one character per column. Fails the
-// test on a command it does not know and counts the text bytes above 127.
-struct EscPPages {
-  std::vector<std::vector<std::string>> pages;
-  int high_text_bytes = 0;
-  int form_feeds = 0;
-};
-
-EscPPages DecodeEscP(const std::string& b, double page_cpi) {
-  EscPPages out;
-  std::map<int, std::string> page;
-  int line = 1, column = 1;
-  auto flush = [&] {
-    std::string text;
-    int last = page.empty() ? 0 : page.rbegin()->first;
-    for (int l = 1; l <= last; ++l) text += (page.count(l) ? page[l] : "") + "\n";
-    out.pages.push_back(Normal(text));
-    page.clear();
-    line = 1;
-  };
-  for (size_t i = 0; i < b.size(); ++i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    if (c == 0x1B && i + 1 < b.size()) {
-      const char cmd = b[++i];
-      switch (cmd) {
-        case '@': case '2': case '0': case 'P': case 'M': case 'E': case 'F': case 'G': case 'H': case '5':
-          break;
-        case 'C': case 't': case 'W': case '-': case '4': case 'x': case 'k': case '!':
-          if (cmd == '4') break;
-          ++i;
-          break;
-        case '$': {
-          const int pos = static_cast<unsigned char>(b[i + 1]) + 256 * static_cast<unsigned char>(b[i + 2]);
-          i += 2;
-          column = static_cast<int>(std::lround(pos * page_cpi / 60.0)) + 1;
-          break;
-        }
-        case '(': {
-          const int n = static_cast<unsigned char>(b[i + 2]) + 256 * static_cast<unsigned char>(b[i + 3]);
-          i += 3 + static_cast<size_t>(n);
-          break;
-        }
-        default:
-          ADD_FAILURE() << "unknown ESC " << static_cast<int>(static_cast<unsigned char>(cmd)) << " at byte " << i;
-      }
-    } else if (c == '\n') {
-      ++line;
-    } else if (c == '\f') {
-      ++out.form_feeds;
-      flush();
-    } else if (c == '\r' || c == 0x0F || c == 0x12) {
-    } else if (c < 0x20) {
-      ADD_FAILURE() << "control byte " << static_cast<int>(c) << " at byte " << i;
-    } else {
-      if (c > 127) ++out.high_text_bytes;
-      std::string& l = page[line];
-      if (static_cast<int>(l.size()) < column) l.resize(static_cast<size_t>(column - 1), ' ');
-      if (static_cast<int>(l.size()) >= column) l[static_cast<size_t>(column - 1)] = static_cast<char>(c);
-      else l += static_cast<char>(c);
-      ++column;
-    }
-  }
+// What a forms printer makes of ESC/P bytes, as normalised text pages.
+std::vector<std::vector<std::string>> PrintedPages(const report::testing::EscPDocument& doc) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& p : report::TextPages(doc.pages, doc.format)) out.push_back(Normal(p));
   return out;
 }
 
 // The few accented letters of the request, as the SemAcento component prints them.
 std::string SemMarcas(std::string s) {
-  const std::pair<const char*, const char*> kMarcas[] = {{"Ç", "C"}, {"Ã", "A"}, {"Ó", "O"}, {"É", "E"},
+  const std::pair<const char*, const char*> kMarcas[] = {{"Ç", "C"}, {"Ã", "A"}, {"Ó", "O"}, {"É", "E"}, {"Í", "I"},
                                                          {"ç", "c"}, {"ã", "a"}, {"ó", "o"}, {"é", "e"}};
   for (const auto& [de, para] : kMarcas)
     for (size_t p; (p = s.find(de)) != std::string::npos;) s.replace(p, std::string(de).size(), para);
@@ -172,11 +112,14 @@ class PrintingRoad : public db::testing::DatabaseTest {
     std::ofstream(dir_ + "/lpt1.out").flush();
     const std::string settings = dir_ + "/settings.ini";
     std::ofstream(settings) << Slurp(db::testing::VarDir() + "/settings.ini") << "\n[printing]\nSERVER="
-                            << cups_.Server() << "\n[devices]\nLPT1=" << dir_ << "/lpt1.out\n";
+                            << cups_.Server() << "\n[devices]\nLPT1=" << dir_ << "/lpt1.out\nLPT2=" << dir_
+                            << "/desligada.out\n";
     chmod(settings.c_str(), 0600);
     setenv("MORVO_SETTINGS", settings.c_str(), 1);
     setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
-    Exec("UPDATE morvo_fis.empresa SET cidade = 'CHAPECÓ', uf = 'SC' WHERE codigo_empresa = 1");
+    Exec("INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cidade, uf) VALUES "
+         "(1, 'FRIGORÍFICO MORVO', 'CHAPECÓ', 'SC') ON CONFLICT (codigo_empresa) DO UPDATE SET cidade = 'CHAPECÓ', "
+         "uf = 'SC'");
   }
   void TearDown() override {
     for (const char* v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT"}) unsetenv(v);
@@ -233,15 +176,15 @@ TEST_F(PrintingRoad, PreviewPdfAndRawJobGiveTheSamePages) {
 
   ASSERT_EQ(Jobs(), 1u);
   const std::string bytes = cups_.Printed("formularios");
-  const EscPPages printed = DecodeEscP(bytes, report::CharactersPerInch(report::Pitch::Cpi17));
-  EXPECT_EQ(printed.high_text_bytes, 0);
-  EXPECT_EQ(printed.form_feeds, 2);
+  const report::testing::EscPDocument printed = report::testing::ReadEscP(bytes, report::Pitch::Cpi17);
+  for (const std::string& raw : printed.raw_texts)
+    for (char b : raw) EXPECT_LE(static_cast<unsigned char>(b), 127) << raw;
   std::vector<std::vector<std::string>> sem_marcas;
   for (const auto& page : preview) {
     sem_marcas.emplace_back();
     for (const std::string& l : page) sem_marcas.back().push_back(SemMarcas(l));
   }
-  EXPECT_EQ(printed.pages, sem_marcas);
+  EXPECT_EQ(PrintedPages(printed), sem_marcas);
 }
 
 TEST_F(PrintingRoad, EachExportReachesItsRoutine) {
@@ -279,7 +222,7 @@ TEST_F(PrintingRoad, ThePortGetsTheSameBytesAsAQueue) {
   const std::string queue = cups_.Printed("formularios");
   // The pages differ only in the date, which is the same within a test.
   EXPECT_EQ(port, queue);
-  EXPECT_EQ(DecodeEscP(port, report::CharactersPerInch(report::Pitch::Cpi17)).pages.size(), 1u);
+  EXPECT_EQ(report::testing::ReadEscP(port, report::Pitch::Cpi17).pages.size(), 1u);
 }
 
 // The probe plug-in writes into the database before it prints: that stays
@@ -363,13 +306,23 @@ TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
     EXPECT_EQ(Jobs(), 0u);
     EXPECT_EQ(Slurp(dir_ + "/lpt1.out"), "");
   }
-  // A port the device map cannot place.
-  const std::string porta = Request("[Window]\nEdit2=ESCRITA\n[RDprint1]\nPortaComunicacao=LPT3\n", "porta.ini");
-  int status = -1;
-  const std::string out = Host(SONDA_SO, std::string("--print ") + kGuia + " --request " + porta + " --port", &status);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("the port LPT3 refused the document"), std::string::npos) << out;
-  EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), "ANTES");
+  // Ports that cannot take the document: a device that is not there is never made.
+  const std::pair<const char*, const char*> portas[] = {
+      {"LPT2", "the port LPT2 refused the document: there is no device"},
+      {"saida.prn", "the port saida.prn refused the document: it is not a printer port"},
+  };
+  for (const auto& [porta, mensagem] : portas) {
+    SCOPED_TRACE(porta);
+    const std::string pedido =
+        Request(std::string("[Window]\nEdit2=ESCRITA\n[RDprint1]\nPortaComunicacao=") + porta + "\n", "porta.ini");
+    int status = -1;
+    const std::string out =
+        Host(SONDA_SO, std::string("--print ") + kGuia + " --request " + pedido + " --port", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(mensagem), std::string::npos) << out;
+    EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), "ANTES");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/desligada.out"));
+  }
 }
 
 }  // namespace
