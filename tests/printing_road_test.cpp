@@ -209,6 +209,23 @@ TEST_F(PrintingRoad, EachExportReachesItsRoutine) {
   EXPECT_EQ(Jobs(), 0u);
 }
 
+// Kept as the plant has it: with no product rows, an observation of thirteen
+// lines breaks the page before any row, and its "CONTINUA..." at line 0 is
+// refused without a word (the window's component has no error event).
+TEST_F(PrintingRoad, ALongObservationWithoutRowsLosesItsContinuation) {
+  const std::string pedido = Request("[Window]\nMemo1.1=" + std::string(126 * 13, 'o') + "\n");
+  int status = -1;
+  const std::string out =
+      Host(BREVANDEL_SO, std::string("--print ") + kCertificado + " --request " + pedido + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0][21], "        " + std::string(126, 'o'));
+  EXPECT_EQ(pages[1][10], "        " + std::string(126, 'o'));
+  EXPECT_EQ(out.find("CONTINUA"), std::string::npos);
+  EXPECT_EQ(out.find("Erro #09"), std::string::npos);
+}
+
 TEST_F(PrintingRoad, ThePortGetsTheSameBytesAsAQueue) {
   const std::string pedido = Request(CertificadoDeTreze());
   int status = -1;
