@@ -4,29 +4,18 @@
 
 #include <string>
 
-#include "platform/rtl/clock.h"
 #include "printing/testing/janela_avulsa_fake.h"
 
 namespace {
 
 using printing_testing::JanelaAvulsaFake;
 
-class CertificadoAvulsoTest : public ::testing::Test {
+class CertificadoAvulsoTest : public printing_testing::JanelaAvulsaTest {
  protected:
-  void SetUp() override { rtl::SetDefaultClock(&relogio_); }
-  void TearDown() override { rtl::SetDefaultClock(nullptr); }
-
   void Produtos(int n) {
     for (int i = 1; i <= n; ++i) j_.Produto("PRODUTO " + std::to_string(i), 100.5 * i, i, "CAIXAS");
   }
-  void Imprime() {
-    TF_CertificadoInspecaoAvulsa* variavel = &j_;
-    ImprimeCertificadoAvulso(variavel);
-  }
-  const printing_testing::RelatorioGravado& R() const { return j_.relatorio; }
-
-  rtl::VirtualClock relogio_{rtl::EncodeDateTime(2026, 3, 7, 10, 0, 0)};
-  JanelaAvulsaFake j_;
+  void Imprime() { JanelaAvulsaTest::Imprime(ImprimeCertificadoAvulso); }
 };
 
 const std::string kX(126, 'X');
@@ -113,11 +102,7 @@ TEST_F(CertificadoAvulsoTest, FrameFromTheEditsWithTheWindowsDefaults) {
   j_.edits[15].texto = "EMBARCADOR";
   Produtos(1);
   Imprime();
-  struct Item {
-    int linha, coluna;
-    std::string texto;
-    int fonte;
-  } itens[] = {
+  EsperaItens(1, {
       {24, 22, "4711", 64},        {24, 52, "1", 64},          {24, 116, "0 GRAUS", 64},
       {26, 86, "REMETENTE", 64},   {27, 86, "CONSIGNATARIO", 64}, {28, 36, "SIF 999", 64},
       {28, 86, "EMBARCADOR", 64},  {29, 29, "PLACA: ", 64},    {29, 86, "DESTINO - SC", 64},
@@ -125,14 +110,7 @@ TEST_F(CertificadoAvulsoTest, FrameFromTheEditsWithTheWindowsDefaults) {
       {34, 76, "07", 16},          {34, 86, "Março", 16},      {34, 126, "26", 16},
       {11, 9, "PRODUTO 1", 64},    {11, 76, "        100,500", 64}, {11, 97, "      1,00", 64},
       {11, 110, "CAIXAS", 64},
-  };
-  for (const Item& i : itens) {
-    SCOPED_TRACE(i.texto);
-    auto r = R().Em(1, i.linha, i.coluna);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].texto, i.texto);
-    EXPECT_EQ(r[0].fonte, i.fonte);
-  }
+  });
 }
 
 // A product query that changes the consignee edit as it is walked.

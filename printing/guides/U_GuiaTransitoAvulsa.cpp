@@ -3,32 +3,24 @@
 #include <string>
 
 #include "devices/Rotinas.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/text.h"
+#include "printing/certificates/U_ImpressaoAvulsa.h"
 #include "printing/certificates/U_PassosImpressao.h"
 
 namespace {
 
 constexpr int kPrimeiraLinha = 12;
-constexpr int kLinhasProdutos = 15;     // rows 12 to 26
-constexpr int kLinhasObservacao = 14;   // rows 12 to 25
+constexpr int kLinhasProdutos = 15;    // rows 12 to 26
+constexpr int kLinhasObservacao = 14;  // rows 12 to 25
 constexpr int kColunaBase = 5;
 constexpr int kTamanhoObservacao = 126;
 
-struct ExecucaoGuia {
-  explicit ExecucaoGuia(TF_CertificadoInspecaoAvulsa*& j) : janela(j) {}
-  TF_CertificadoInspecaoAvulsa*& janela;
-  std::string consignatario, destino, remetente, embarcador;
-  double total_peso = 0, total_volume = 0;
-  int linha = kPrimeiraLinha;
-
-  void Imp(int l, int c, const std::string& texto, uint16_t fonte = 64) {
-    janela->RDprint1().ImpF(l, c, texto.c_str(), fonte, host::kCorNenhuma);
-  }
-  int Usadas() const { return linha - kPrimeiraLinha; }
+class ExecucaoGuia : public ExecucaoAvulsa {
+ public:
+  explicit ExecucaoGuia(TF_CertificadoInspecaoAvulsa*& janela) : ExecucaoAvulsa(janela, kPrimeiraLinha) {}
 
   void Moldura(bool com_local) {
-    TF_CertificadoInspecaoAvulsa& j = *janela;
+    TF_CertificadoInspecaoAvulsa& j = Janela();
     Imp(27, 18, j.Edit8().Text());
     Imp(27, 58, j.Edit9().Text());
     Imp(27, 76, FormataPeso(total_peso, 15));
@@ -46,19 +38,13 @@ struct ExecucaoGuia {
     Imp(35, 84, std::string(j.Edit6().Text()) + " / " + j.Edit14().Text());
     Imp(37, 74, j.Edit7().Text());
     if (com_local) Imp(39, 72, j.Q_Empresa().FieldByName("DESCRICAO_CIDADE").AsString());
-    const rtl::DateTime hoje = rtl::Date();
-    Imp(39, 98, rtl::FormatDateTime("dd", hoje), 16);
-    Imp(39, 110, NomeMes(static_cast<uint8_t>(DecodificarDataHora(hoje).Mes)), 16);
-    Imp(39, 128, rtl::FormatDateTime("yyyy", hoje), 16);
+    ImprimeData(39, 98, 110, 128, "yyyy");
   }
 
   // No "CONTINUA..." in the guide.
   void QuebraPagina(bool com_local) {
     Moldura(com_local);
-    janela->RDprint1().Novapagina();
-    linha = kPrimeiraLinha;
-    total_peso = 0;
-    total_volume = 0;
+    NovaPagina();
   }
 };
 
@@ -66,25 +52,10 @@ struct ExecucaoGuia {
 
 void ImprimeGuiaTransitoAvulsa(TF_CertificadoInspecaoAvulsa*& janela) {
   ExecucaoGuia e(janela);
-  janela->Q_Certificado_Avulsa().First();
-  e.consignatario = janela->Edit2().Text();
-  e.destino = janela->Edit4().Text();
-  e.remetente = janela->Edit13().Text();
-  e.embarcador = janela->Edit15().Text();
-
-  while (!janela->Q_Certificado_Avulsa().Eof()) {
-    host::Query& q = janela->Q_Certificado_Avulsa();
+  e.Inicia();
+  while (!e.FimProdutos()) {
     if (e.Usadas() == kLinhasProdutos) e.QuebraPagina(true);
-    const double peso = q.FieldByName("PESO").AsFloat();
-    const double volume = q.FieldByName("VOLUME").AsFloat();
-    e.Imp(e.linha, kColunaBase, q.FieldByName("DESCRICAO").AsString());
-    e.Imp(e.linha, 76, FormataPeso(peso, 15));
-    e.Imp(e.linha, 96, FormataQuantidade(volume, 9));
-    e.Imp(e.linha, 115, q.FieldByName("NATUREZA").AsString());
-    e.total_volume += volume;
-    e.total_peso += peso;
-    q.Next();
-    ++e.linha;
+    e.ImprimeProduto(kColunaBase, 96, 9, 115);
   }
   if (janela->Memo1().Lines().Count() >= 1 || e.Usadas() < kLinhasProdutos) {
     // The frame of this break leaves out the place.

@@ -4,37 +4,29 @@
 
 #include <string>
 
-#include "platform/rtl/clock.h"
 #include "printing/testing/janela_avulsa_fake.h"
 
 namespace {
 
 using printing_testing::JanelaAvulsaFake;
 
-class GuiaAvulsaTest : public ::testing::Test {
+class GuiaAvulsaTest : public printing_testing::JanelaAvulsaTest {
  protected:
-  void SetUp() override { rtl::SetDefaultClock(&relogio_); }
-  void TearDown() override { rtl::SetDefaultClock(nullptr); }
-
+  void SetUp() override {
+    JanelaAvulsaTest::SetUp();
+    relogio_.SetNow(rtl::EncodeDateTime(2026, 12, 1, 10, 0, 0));
+  }
   void Produtos(int n) {
     for (int i = 1; i <= n; ++i) j_.Produto("PRODUTO " + std::to_string(i), 10 * i, i, "CAIXAS");
   }
-  void Imprime() {
-    TF_CertificadoInspecaoAvulsa* variavel = &j_;
-    ImprimeGuiaTransitoAvulsa(variavel);
-  }
-  const printing_testing::RelatorioGravado& R() const { return j_.relatorio; }
+  void Imprime() { JanelaAvulsaTest::Imprime(ImprimeGuiaTransitoAvulsa); }
+  // The rows of observation width on a page.
   int Observacoes(int pagina) const {
     int n = 0;
-    for (int l = 12; l <= 26; ++l) {
-      const std::string t = R().Texto(pagina, l, 5);
-      if (t.size() == 126) ++n;
-    }
+    for (int l = 12; l <= 26; ++l)
+      if (R().Texto(pagina, l, 5).size() == 126) ++n;
     return n;
   }
-
-  rtl::VirtualClock relogio_{rtl::EncodeDateTime(2026, 12, 1, 10, 0, 0)};
-  JanelaAvulsaFake j_;
 };
 
 const std::string kX(126, 'X');
@@ -121,25 +113,14 @@ TEST_F(GuiaAvulsaTest, FrameWithTheWindowsDefaults) {
   j_.edits[4].texto = "DESTINO";
   j_.edits[6].texto = "L9";
   Imprime();
-  struct Item {
-    int linha, coluna;
-    std::string texto;
-    int fonte;
-  } itens[] = {
+  EsperaItens(1, {
       {27, 18, "4711", 64},          {27, 58, "1", 64},         {27, 122, "0 GRAUS", 64},
       {29, 28, "CHAPECÓ - SC", 64},  {29, 84, "REMETENTE", 64}, {31, 28, "CARIMBO OFICIAL", 64},
       {31, 84, "CONSIGNATARIO", 64}, {32, 35, "SIF 999", 64},   {32, 86, "EMBARCADOR", 64},
       {34, 33, "PLACA: ", 64},       {34, 84, "DESTINO", 64},   {35, 35, "00:00:00", 64},
       {35, 84, "L9 / SIF 999", 64},  {37, 74, "03", 64},        {39, 72, "CHAPECÓ - SC", 64},
       {39, 98, "01", 16},            {39, 110, "Dezembro", 16}, {39, 128, "2026", 16},
-  };
-  for (const Item& i : itens) {
-    SCOPED_TRACE(i.texto);
-    auto r = R().Em(1, i.linha, i.coluna);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].texto, i.texto);
-    EXPECT_EQ(r[0].fonte, i.fonte);
-  }
+  });
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "host/print_request.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/text.h"
 
 namespace printing_testing {
@@ -156,6 +159,37 @@ class JanelaAvulsaFake : public TF_CertificadoInspecaoAvulsa {
   host::Edit& Edit14() override { return edits[14]; }
   host::Edit& Edit15() override { return edits[15]; }
   host::Memo& Memo1() override { return memo; }
+};
+
+// A layout's run on the fake window, today being the clock's date.
+class JanelaAvulsaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rtl::SetDefaultClock(&relogio_); }
+  void TearDown() override { rtl::SetDefaultClock(nullptr); }
+  void Imprime(void (*rotina)(TF_CertificadoInspecaoAvulsa*&)) {
+    TF_CertificadoInspecaoAvulsa* variavel = &j_;
+    rotina(variavel);
+  }
+  const RelatorioGravado& R() const { return j_.relatorio; }
+
+  struct ItemEsperado {
+    int linha, coluna;
+    std::string texto;
+    int fonte;
+  };
+  // Each item printed once on the page, with that text and font set.
+  void EsperaItens(int pagina, const std::vector<ItemEsperado>& itens) const {
+    for (const ItemEsperado& i : itens) {
+      SCOPED_TRACE(i.texto);
+      auto r = R().Em(pagina, i.linha, i.coluna);
+      ASSERT_EQ(r.size(), 1u);
+      EXPECT_EQ(r[0].texto, i.texto);
+      EXPECT_EQ(r[0].fonte, i.fonte);
+    }
+  }
+
+  rtl::VirtualClock relogio_{rtl::EncodeDateTime(2026, 3, 7, 10, 0, 0)};
+  JanelaAvulsaFake j_;
 };
 
 }  // namespace printing_testing
