@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <bit>
 #include <stdexcept>
 
 #include "platform/rtl/exceptions.h"
@@ -47,11 +48,10 @@ double CharactersPerInch(Pitch pitch) { return RowOf(pitch).per_inch; }
 FontSet PitchValue(Pitch pitch) { return RowOf(pitch).value; }
 
 Pitch PitchOf(FontSet set, Pitch fallback) {
-  for (FontSet bit = kFontPitch5; bit >= kFontPitch10; bit >>= 1)
-    if (set & bit)
-      for (const PitchRow& row : kPitches)
-        if (row.value == bit) return row.pitch;
-  return fallback;
+  // By the highest pitch bit: 16 (bit 4) up to 256 (bit 8).
+  static constexpr Pitch kByBit[] = {Pitch::Cpi10, Pitch::Cpi12, Pitch::Cpi17, Pitch::Cpi20, Pitch::Cpi5};
+  const unsigned pitches = set & kFontPitches;
+  return pitches ? kByBit[std::bit_width(pitches) - 5] : fallback;
 }
 
 double LinesPerInch(LineSpacing spacing) { return spacing == LineSpacing::Lpi8 ? 8 : 6; }

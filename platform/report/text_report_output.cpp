@@ -36,6 +36,13 @@ constexpr std::string_view kWithoutMarks =
 // The code page 850 byte of a code point, 0 when the page lacks it.
 unsigned char Cp850Byte(char32_t cp) {
   if (cp < 0x80) return static_cast<unsigned char>(cp);
+  static const std::array<unsigned char, 256> latin1 = [] {
+    std::array<unsigned char, 256> t{};
+    for (size_t i = 0; i < kCp850High.size(); ++i)
+      if (kCp850High[i] < 0x100) t[kCp850High[i]] = static_cast<unsigned char>(0x80 + i);
+    return t;
+  }();
+  if (cp < 0x100) return latin1[cp];
   for (size_t i = 0; i < kCp850High.size(); ++i)
     if (kCp850High[i] == cp) return static_cast<unsigned char>(0x80 + i);
   return 0;
@@ -98,23 +105,39 @@ void ByLine(const TextReportPage& page, std::vector<const TextReportItem*>& out)
   if (!std::is_sorted(out.begin(), out.end(), line_order)) std::stable_sort(out.begin(), out.end(), line_order);
 }
 
-void TrimEnd(std::string& line) {
-  size_t end = line.find_last_not_of(' ');
-  line.resize(end == std::string::npos ? 0 : end + 1);
+// Whether `text` shows as it stands (valid UTF-8 without controls or
+// combining marks; as printed, plain ASCII only), and how many characters.
+bool ShowsAsItStands(std::string_view text, bool as_printed, size_t& chars) {
+  chars = 0;
+  for (size_t i = 0, len = 1; i < text.size(); i += len, ++chars) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    len = 1;
+    if (b >= 0x20 && b < 0x7F) continue;
+    if (b < 0x80 || as_printed) return false;
+    const char32_t cp = rtl::DecodeChar(text, i, len);
+    if (cp == rtl::kNotUtf8 || IsControl(cp) || IsCombiningMark(cp)) return false;
+  }
+  return true;
 }
 
-// One line of a text page from its items.
-void BuildLine(const TextReportItem* const* first, const TextReportItem* const* last, const TextPageFormat& format,
-               bool as_printed, std::string& out, std::u32string& cells, std::u32string& scratch) {
-  bool ascii = true;
-  for (auto it = first; it != last && ascii; ++it) ascii = PlainAscii((*it)->text);
-  if (ascii) {
-    for (auto it = first; it != last; ++it) {
-      const size_t at = PageColumn(**it, format) - 1, end = at + (*it)->text.size();
-      if (out.size() < end) out.resize(end, ' ');
-      out.replace(at, (*it)->text.size(), (*it)->text);
-    }
-  } else {
+// One line of a text page from its items, appended to `out`. Items that
+// stand apart in column order are copied as they are; else the line is
+// laid out character by character, a later item overwriting.
+void AppendLine(const TextReportItem* const* first, const TextReportItem* const* last, const TextPageFormat& format,
+                bool as_printed, std::string& out, std::u32string& cells, std::u32string& scratch) {
+  const size_t start = out.size();
+  size_t column = 0, chars = 0;
+  bool apart = true;
+  for (auto it = first; it != last && apart; ++it) {
+    const size_t at = PageColumn(**it, format) - 1;
+    apart = at >= column && ShowsAsItStands((*it)->text, as_printed, chars);
+    if (!apart) break;
+    out.append(at - column, ' ');
+    out += (*it)->text;
+    column = at + chars;
+  }
+  if (!apart) {
+    out.resize(start);
     cells.clear();
     for (auto it = first; it != last; ++it) {
       Cells((*it)->text, as_printed, (*it)->accents, scratch);
@@ -124,7 +147,9 @@ void BuildLine(const TextReportItem* const* first, const TextReportItem* const* 
     }
     for (char32_t cp : cells) rtl::AppendChar(cp, out);
   }
-  TrimEnd(out);
+  size_t end = out.size();
+  while (end > start && out[end - 1] == ' ') --end;
+  out.resize(end);
 }
 
 // ----------------------------------------------------------------- ESC/P
@@ -134,6 +159,7 @@ constexpr char kEsc = '\x1B';
 struct PrinterState {
   Pitch pitch = Pitch::Cpi10;  // after ESC @
   FontSet attributes = 0;
+  FontSet font_set = 0;  // the set that gave them; 0 before the first
 };
 
 void AppendPitch(Pitch pitch, std::string& out) {
@@ -165,25 +191,31 @@ void AppendAttributes(FontSet from, FontSet to, std::string& out) {
 }
 
 void AppendPrinted(std::string_view text, Accents accents, std::string& out) {
-  if (PlainAscii(text)) {
-    out += text;
-    return;
-  }
-  for (size_t i = 0, len = 0; i < text.size(); i += len) {
-    char32_t cp = PrintedChar(rtl::DecodeChar(text, i, len), accents);
-    if (cp) out += static_cast<char>(Cp850Byte(cp));
+  for (size_t i = 0; i < text.size();) {
+    size_t plain = i;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) - 0x20u < 0x5Fu) ++plain;
+    out.append(text.data() + i, plain - i);
+    if (plain == text.size()) break;
+    size_t len;
+    if (char32_t cp = PrintedChar(rtl::DecodeChar(text, plain, len), accents))
+      out += static_cast<char>(Cp850Byte(cp));
+    i = plain + len;
   }
 }
 
 }  // namespace
 
+// Characters per inch as whole numbers, for rounding without floating point.
+int WholePerInch(Pitch pitch) { return static_cast<int>(CharactersPerInch(pitch)); }
+
 int HorizontalPosition(const TextReportItem& item) {
-  return static_cast<int>(std::lround((item.column - 1) * 60.0 / CharactersPerInch(item.column_pitch)));
+  const int per_inch = WholePerInch(item.column_pitch);
+  return ((item.column - 1) * 120 + per_inch) / (2 * per_inch);  // rounded
 }
 
 int PageColumn(const TextReportItem& item, const TextPageFormat& format) {
   if (item.column_pitch == format.default_pitch) return item.column;
-  return static_cast<int>(std::lround(HorizontalPosition(item) * CharactersPerInch(format.default_pitch) / 60.0)) + 1;
+  return (HorizontalPosition(item) * WholePerInch(format.default_pitch) * 2 + 60) / 120 + 1;
 }
 
 std::string PrintedText(std::string_view text, Accents accents) {
@@ -199,25 +231,22 @@ std::vector<std::string> TextPages(const std::vector<TextReportPage>& pages, con
   std::vector<std::string> out;
   out.reserve(pages.size());
   std::vector<const TextReportItem*> items;
-  std::string line;
   std::u32string cells, scratch;
+  size_t size_before = 0;
   for (const TextReportPage& page : pages) {
     ByLine(page, items);
     const int last = LastLine(page, format);
     std::string& text = out.emplace_back();
-    text.reserve(static_cast<size_t>(last) * 2 + page.size() * 16);
+    text.reserve(size_before + 64);
     auto it = items.begin();
     for (int n = 1; n <= last; ++n) {
       auto end = it;
       while (end != items.end() && (*end)->line == n) ++end;
-      if (it != end) {
-        line.clear();
-        BuildLine(&*it, &*it + (end - it), format, as_printed, line, cells, scratch);
-        text += line;
-      }
+      if (it != end) AppendLine(&*it, &*it + (end - it), format, as_printed, text, cells, scratch);
       if (n < last) text += '\n';
       it = end;
     }
+    size_before = text.size();
   }
   return out;
 }
@@ -260,10 +289,6 @@ void WriteTextReportPdf(const std::vector<TextReportPage>& pages, const TextPage
 
 std::string EscPBytes(const std::vector<TextReportPage>& pages, const TextPageFormat& format) {
   std::string out;
-  size_t text_bytes = 0;
-  for (const TextReportPage& page : pages)
-    for (const TextReportItem& item : page) text_bytes += item.text.size() + 8;
-  out.reserve(text_bytes + pages.size() * 80 + 16);
   out += "\x1B@";
   out += kEsc;
   out += format.line_spacing == LineSpacing::Lpi8 ? '0' : '2';
@@ -276,19 +301,24 @@ std::string EscPBytes(const std::vector<TextReportPage>& pages, const TextPageFo
   std::vector<const TextReportItem*> items;
   for (const TextReportPage& page : pages) {
     ByLine(page, items);
+    // Room for the page's texts and their commands, growing as a string does.
+    size_t need = out.size() + 8;
+    for (const TextReportItem* item : items) need += item->text.size() + 16;
+    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
     int line = 1;
     for (const TextReportItem* item : items) {
       if (item->line > line) out.append(static_cast<size_t>(item->line - line), '\n');
       line = item->line;
       const int at = HorizontalPosition(*item);
-      out += "\x1B$";
-      out += static_cast<char>(at & 0xFF);
-      out += static_cast<char>(at >> 8);
-      const Pitch pitch = PitchOf(item->font_set, format.default_pitch);
-      if (pitch != state.pitch) AppendPitch(pitch, out);
-      const FontSet attributes = item->font_set & kFontAttributes;
-      AppendAttributes(state.attributes, attributes, out);
-      state = {pitch, attributes};
+      const char position[] = {kEsc, '$', static_cast<char>(at & 0xFF), static_cast<char>(at >> 8)};
+      out.append(position, sizeof position);
+      if (item->font_set != state.font_set) {
+        const Pitch pitch = PitchOf(item->font_set, format.default_pitch);
+        if (pitch != state.pitch) AppendPitch(pitch, out);
+        const FontSet attributes = item->font_set & kFontAttributes;
+        AppendAttributes(state.attributes, attributes, out);
+        state = {pitch, attributes, item->font_set};
+      }
       AppendPrinted(item->text, item->accents, out);
     }
     out += '\f';
