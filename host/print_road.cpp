@@ -105,24 +105,19 @@ std::string PrintRefusal(const PrintOptions& o) {
   return {};
 }
 
-PrintJob::PrintJob(const PrintOptions& o) : o_(o), w_(new Window) {
-  try {
-    if (const std::string why = PrintRefusal(o); !why.empty()) throw std::runtime_error(why);
-    ReadPrintSettings(o_);
-    w_->entry = FindPrintEntry(o.entry);
-    // The only kind this build has rows for.
-    w_->avulsa = std::make_unique<StandAloneWindow>(ShowReportError);
-    report::TextReportComponent* c = w_->avulsa->ComponentNamed(w_->entry->component);
-    c->SetLinesPerPage(w_->entry->lines_per_page);
-    c->SetColumnsPerLine(w_->entry->columns_per_line);
-    ReadStandAloneRequest(o.request, *w_->avulsa);
-  } catch (...) {
-    delete w_;
-    throw;
-  }
+PrintJob::PrintJob(const PrintOptions& o) : o_(o), w_(std::make_unique<Window>()) {
+  if (const std::string why = PrintRefusal(o); !why.empty()) throw std::runtime_error(why);
+  ReadPrintSettings(o_);
+  w_->entry = FindPrintEntry(o.entry);
+  // The only window kind the table has rows for yet.
+  w_->avulsa = std::make_unique<StandAloneWindow>(ShowReportError);
+  report::TextReportComponent* c = w_->avulsa->ComponentNamed(w_->entry->component);
+  c->SetLinesPerPage(w_->entry->lines_per_page);
+  c->SetColumnsPerLine(w_->entry->columns_per_line);
+  ReadStandAloneRequest(o.request, *w_->avulsa);
 }
 
-PrintJob::~PrintJob() { delete w_; }
+PrintJob::~PrintJob() = default;
 
 PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
   StandAloneWindow& window = *w_->avulsa;

@@ -19,6 +19,7 @@
 // them.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace host {
@@ -63,7 +64,7 @@ class PrintJob {
  private:
   struct Window;
   PrintOptions o_;
-  Window* w_ = nullptr;
+  std::unique_ptr<Window> w_;
   std::string preview_;
 };
 
