@@ -47,13 +47,17 @@ TEST_F(TextReportOutputTest, TextPagesPutLineNAtLineNOneCharacterPerColumn) {
   first.Print(2, 5, "ABCDEF", 64);
   first.Print(2, 7, "xy", 16);         // a later item overwrites, whatever its pitch
   first.Print(1, 3, "Ação", 256);      // characters, not bytes
+  first.Print(1, 6, "XY", 64);         // overlapping by one character
+  first.Print(3, 1, "çççç", 64);
+  first.Print(3, 2, "ab", 64);          // overlapping, with accents
   first.Print(4, 1, "tail   ", 64);    // no blanks at a line's end
-  first.Print(2, 20, "a\tb\x1B" "c", 64);  // controls take their column as blanks
   first.NewPage();
   first.Print(6, 2, "below the form", 64);
+  first.Print(1, 2, "c\xC2\x85" "d", 64);  // controls take their column as blanks
+  first.Print(2, 1, "a\tb\x1B" "c", 64);
   first.NewPage();
-  EXPECT_EQ(Text(), (std::vector<std::string>{Lines({"  Ação", "    ABxyEF         a b c", "", "tail"}),
-                                              Lines({"", "", "", "", "", " below the form"}), Lines({"", "", "", ""})}));
+  EXPECT_EQ(Text(), (std::vector<std::string>{Lines({"  AçãXY", "    ABxyEF", "çabç", "tail"}),
+                                              Lines({" c d", "a b c", "", "", "", " below the form"}), Lines({"", "", "", ""})}));
 }
 
 TEST_F(TextReportOutputTest, TextPagesPlaceAnotherComponentsColumnsWhereThePrinterDoes) {
@@ -139,6 +143,7 @@ TEST_F(TextReportOutputTest, EscPBytesReadBackToTheTextPagesAsPrinted) {
     }
   }
   first.Print(999, 3, "far below", 64);
+  second.Print(999, 60, "no \x1B@ command\x7F\x0C", 64);
   const std::string bytes = EscPBytes(report.Pages(), report.Format());
   const testing::EscPDocument read = testing::ReadEscP(bytes, Pitch::Cpi17);
   EXPECT_TRUE(read.reset);
