@@ -153,12 +153,15 @@ TEST_F(TextReportOutputTest, EscPBytesReadBackToTheTextPagesAsPrinted) {
   ASSERT_EQ(read.pages.size(), 3u);
   EXPECT_EQ(TextPages(read.pages, report.Format()), Text(true));
 
-  // Pitch and attributes as printed, item by item in the order sent.
+  // The items in the order sent: by line, printing order within a line.
+  auto in_order_sent = [](TextReportPage items) {
+    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.line < b.line; });
+    return items;
+  };
+  // Pitch and attributes as printed, item by item.
   std::vector<FontSet> sent, got;
   for (size_t p = 0; p < read.pages.size(); ++p) {
-    std::vector<TextReportItem> items = report.Pages()[p];
-    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.line < b.line; });
-    for (const TextReportItem& item : items)
+    for (const TextReportItem& item : in_order_sent(report.Pages()[p]))
       sent.push_back(PitchValue(PitchOf(item.font_set, Pitch::Cpi17)) | (item.font_set & kFontAttributes));
     for (const TextReportItem& item : read.pages[p]) got.push_back(item.font_set);
   }
@@ -167,9 +170,7 @@ TEST_F(TextReportOutputTest, EscPBytesReadBackToTheTextPagesAsPrinted) {
   // The first component drops the marks: none of its bytes is above 127.
   size_t i = 0, high_from_first = 0, high_from_second = 0;
   for (const TextReportPage& page : report.Pages()) {
-    std::vector<TextReportItem> items = page;
-    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.line < b.line; });
-    for (const TextReportItem& item : items) {
+    for (const TextReportItem& item : in_order_sent(page)) {
       for (unsigned char b : read.raw_texts.at(i)) (item.component == &first ? high_from_first : high_from_second) += b > 127;
       ++i;
     }
