@@ -263,12 +263,7 @@ std::string TConexao::ArquivoCa() const {
 }
 
 size_t TConexao::LimiteResposta() const {
-  constexpr size_t kPadrao = 1024 * 1024;
-  if (opcoes_.limite_resposta != 0) return opcoes_.limite_resposta;
-  const char* settings = std::getenv(core::kSettingsVariable);
-  if (!settings || !*settings) return kPadrao;
-  const int64_t v = io::ReadPrivateIni(settings).ReadInteger("webhooks", "MAX_ANSWER_BYTES", 0);
-  return v > 0 ? static_cast<size_t>(v) : kPadrao;
+  return opcoes_.limite_resposta != 0 ? opcoes_.limite_resposta : core::AnswerLimitSetting();
 }
 
 void TConexao::Abre(data::Query& q) {
