@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -887,6 +888,40 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
   host::HostSession session(Options());
   host::HandOver(session, lib);
   lib.LibExit();
+}
+
+// A role of the cluster that is not one of the plant's users has no right on
+// the hand-over, so it cannot lock it in any mode: a host beside it starts at once.
+TEST_F(EndToEnd, ARoleWithoutGrantsCannotLockTheHandOver) {
+  const std::string intruso = "morvo_intruso_" + std::to_string(getpid());
+  Exec("CREATE ROLE \"" + intruso + "\" NOLOGIN");
+  std::unique_ptr<db::Session> admin = db::Session::Open(ParamsFor("morvo_admin"));
+  // Roles are the cluster's: this one goes whatever the test's outcome.
+  struct Gone {
+    std::function<void()> drop;
+    ~Gone() { drop(); }
+  } gone{[&] {
+    admin.reset();
+    Exec("DROP ROLE IF EXISTS \"" + intruso + "\"");
+  }};
+  PGconn* c = admin->Handle();
+  ASSERT_EQ(Count(c, ("SET ROLE \"" + intruso + "\"; SELECT current_user").c_str()), intruso);
+  for (const char* mode : {"ACCESS EXCLUSIVE", "EXCLUSIVE", "SHARE", "ROW EXCLUSIVE", "ACCESS SHARE"}) {
+    SCOPED_TRACE(mode);
+    const std::string lock = std::string("BEGIN; LOCK morvo.morvo_session IN ") + mode + " MODE; SELECT 1";
+    EXPECT_NE(Count(c, lock.c_str()).find("permission denied for view morvo_session"), std::string::npos);
+    // The failed transaction stays open, as an attacker would keep it, while a host starts.
+    host::PluginLibrary lib(BREVANDEL_SO);
+    host::HostSession session(Options());
+    host::HandOver(session, lib);
+    lib.LibExit();
+    ASSERT_EQ(Count(c, "ROLLBACK; SELECT 1"), "1");
+  }
+  for (const char* use : {"SELECT count(*) FROM morvo.morvo_session", "DELETE FROM morvo.morvo_session",
+                          "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'x', 1)"}) {
+    SCOPED_TRACE(use);
+    EXPECT_NE(Count(c, use).find("permission denied"), std::string::npos);
+  }
 }
 
 // The demo load lists, a user who may reverse a closing, and the load-list
