@@ -576,6 +576,7 @@ TEST_F(EndToEnd, AFailedHandOverRollsTheSessionRowsBack) {
   lib.LibExit();
   EXPECT_EQ(PQtransactionStatus(session.handle()), PQTRANS_IDLE);
   EXPECT_EQ(Count(session.handle(), "SELECT count(*) FROM morvo.morvo_session"), "0");
+  ExpectNoLeak();  // what the failed load had made is freed with it
 }
 
 TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
@@ -826,6 +827,24 @@ TEST_F(HostProgram, TakesOnlyWindowEntriesAndNumbers) {
   }
 }
 
+// A hand-over that fails before the plug-in ever ran: the host still ends
+// with LibExit and unloads it, and nothing is lost on the way (under the
+// sanitizers a leak fails the exit with its own status and report).
+TEST_F(HostProgram, AFailedHandOverLeavesNoLeak) {
+  db::testing::Handle plain = OpenHandle(kUser2, false);
+  ASSERT_EQ(Count(plain.get(), "BEGIN; LOCK morvo.morvo_session IN ACCESS EXCLUSIVE MODE; SELECT 1"), "1");
+  for (const char* so : {BREVANDEL_SO, BREVANDEL_2_SO}) {
+    SCOPED_TRACE(so);
+    int status = -1;
+    const std::string out = Run(Args(so), &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out,
+              "morvo-host: cannot write the session parameters: another session holds a lock on "
+              "morvo.morvo_session (waited 5 s)\n");
+  }
+  ASSERT_EQ(Count(plain.get(), "ROLLBACK; SELECT 1"), "1");
+}
+
 TEST_F(HostProgram, ReadsTheRolePasswordOnlyFromAPrivateSettingsFile) {
   Script("form F_Recepcao_Produto\n  click B_Sair\nend\n");
   const std::string open = dir_ + "/aberto.ini";
@@ -883,11 +902,26 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
     }
     cut.join();
   }
+  {
+    // The plug-in's own read waits on the lock and fails: what it made for
+    // the hand-over goes with the failure.
+    host::HostSession session(Options());
+    ASSERT_EQ(Count(session.handle(), "BEGIN; SELECT 1"), "1");
+    try {
+      lib.DBSync(session.handle());
+      ADD_FAILURE() << "handed over";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("another session holds a lock on morvo.morvo_session"), std::string::npos)
+          << e.what();
+    }
+    session.Rollback();
+  }
   ASSERT_EQ(Count(plain.get(), "ROLLBACK; SELECT 1"), "1");
   // The lock gone, a host hands over as before.
   host::HostSession session(Options());
   host::HandOver(session, lib);
   lib.LibExit();
+  ExpectNoLeak();
 }
 
 // A role of the cluster that is not one of the plant's users has no right on
