@@ -64,15 +64,6 @@ std::string TipoOperacao(std::string_view metodo) {
 // anything else written out.
 std::string TextoDe(const net::Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
-// Whether an answer says the service took the document: an object whose
-// "status" is "OK".
-bool Aceito(const std::string& resposta) {
-  const std::optional<net::Json> objeto = net::TryParseJson(resposta);
-  if (!objeto || !objeto->is_object()) return false;
-  const auto status = objeto->find("status");
-  return status != objeto->end() && TextoDe(*status) == "OK";
-}
-
 }  // namespace
 
 TConexao::TConexao(OpcoesConexao opcoes) : TConexao(Database1(), std::move(opcoes)) {}
@@ -370,9 +361,15 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
       try {
         GravaLogIntegracao(AServico, metodo_log, "", ANomeApi, "", resposta, envio, Aid_integracao, AStatusCode);
       } catch (const std::exception&) {
-        // A document the service took must never look unsent: no pending
-        // row for it, and the operator learns that only the log failed.
-        if (!Aceito(resposta)) throw;
+        // A document the service took (its status "OK") must never look
+        // unsent: no pending row for it, and the operator learns that only
+        // the log failed.
+        bool aceito = false;
+        try {
+          aceito = LerResposta(resposta) == std::optional<std::string>("OK");
+        } catch (const std::exception&) {
+        }
+        if (!aceito) throw;
         ui::MessageDlg(fmt::format(kEntregueSemLog, Aid_integracao, ANomeApi), ui::MsgDlgType::Warning, ui::mbOK);
       }
       if (AJsonRetorno != "N") return resposta;
