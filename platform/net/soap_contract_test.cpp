@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "Ensaio.h"
 #include "Ensaio2.h"
@@ -57,20 +56,11 @@ class SoapContractTest : public ::testing::Test {
     w.param = w.doc.document_element().first_child().first_child().first_child();
   }
 
-  // The request of `operation` read back as its answer: the operation's
-  // element renamed to its answer's, the parameter's to the return element.
+  // The request of `operation` read back as its answer.
   SoapValue Echo(const SoapInterface& iface, const std::string& operation, const std::string& request,
                  const std::string& return_name) {
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_string(request.c_str()));
-    pugi::xml_node op = doc.document_element().first_child().first_child();
-    const std::string prefix = std::string(op.name()).substr(0, std::string(op.name()).find(':') + 1);
-    op.set_name((prefix + operation + "Response").c_str());
-    op.first_child().set_name((prefix + return_name).c_str());
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw);
     std::vector<SoapValue> args(iface.Method(operation).params.size());
-    return ReadResponse(registries, iface, operation, out.str(), args);
+    return ReadResponse(registries, iface, operation, net::testing::AnswerOf(request, operation, return_name), args);
   }
 
   SoapRegistries registries;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/net/soap_message.h"
+#include "platform/net/soap_test_contract.h"
 
 namespace services::freight {
 namespace {
@@ -221,16 +222,8 @@ class Carrier {
 
   // The last request read back as the operation's answer.
   SoapValue ReadBack() {
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_string(text_.c_str()));
-    pugi::xml_node op = doc.document_element().first_child().first_child();
-    const std::string name = op.name(), prefix = name.substr(0, name.find(':') + 1);
-    op.set_name((prefix + "EnviaResponse").c_str());
-    op.first_child().set_name((prefix + "EnviaResult").c_str());
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw);
     std::vector<SoapValue> io(1);
-    return net::ReadResponse(registries_, iface_, "Envia", out.str(), io);
+    return net::ReadResponse(registries_, iface_, "Envia", net::testing::AnswerOf(text_, "Envia", "EnviaResult"), io);
   }
 
   const std::string& Text() const { return text_; }

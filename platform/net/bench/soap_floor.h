@@ -14,6 +14,7 @@
 
 #include "bench_support/medida.h"
 #include "platform/net/soap_message.h"
+#include "platform/net/soap_test_contract.h"
 
 namespace bench::soap {
 
@@ -69,8 +70,7 @@ inline size_t Visit(pugi::xml_node n) {
 }
 
 // One operation's request carrying one record, with the floor's node list and
-// the answer (the request with the operation's and the parameter's elements
-// renamed to the answer's). `registries` and `iface` must outlive it.
+// the answer (the request read back as the operation's answer). `registries` and `iface` must outlive it.
 struct RoundTrip {
   const net::SoapRegistries& registries;
   const net::SoapInterface& iface;
@@ -86,13 +86,7 @@ struct RoundTrip {
     pugi::xml_document doc;
     doc.load_string(request.c_str());
     Flatten(doc, -1, nodes);
-    pugi::xml_node el = doc.document_element().first_child().first_child();
-    const std::string prefix = std::string(el.name()).substr(0, std::string(el.name()).find(':') + 1);
-    el.set_name((prefix + operation + "Response").c_str());
-    el.first_child().set_name((prefix + operation + "Result").c_str());
-    Writer w;
-    doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
-    answer = w.s;
+    answer = net::testing::AnswerOf(request, operation, operation + "Result");
   }
 };
 
