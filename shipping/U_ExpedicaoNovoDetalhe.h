@@ -858,6 +858,10 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void setarPesoExpedidoLoteEntrada(int id_lote_entrada, double peso_expedido);
   void localizaComposicaoSimilar(std::string_view codigo_lido, double item);
   void localizaComposicaoVirtual(std::string_view codigo_lido);
+  // The quartering row GeraQuarteioExpedicao wrote for the weighing being
+  // confirmed (0: none): the carcass check does not take it for an earlier
+  // shipping of the piece. Cleared when the confirmation ends.
+  double id_quarteio_pesagem = 0;
 
   // ---- Product field, tare check and production block ----
   void NumEdit3Exit(ui::Component* sender);
