@@ -541,6 +541,19 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void FinalizaTransacao(bool sucesso);
   // One row of the item log; does not commit.
   void GravaLogItemPedido(std::string_view descricao, std::string_view usuario, uint8_t liberacao, double item);
+  // A supervisor's release row of the item log. The approval happened
+  // whatever becomes of the box: a rollback of the box's transaction that
+  // takes the row has it written again by RegravaLiberacoes, never twice.
+  void GravaLiberacao(std::string_view descricao, std::string_view usuario, double item);
+  // Writes again the release rows written inside a transaction since ended;
+  // nothing while one is still open.
+  void RegravaLiberacoes();
+  struct Liberacao {
+    double id = 0, item = 0;
+    rtl::DateTime data{};
+    std::string usuario, descricao;
+  };
+  std::vector<Liberacao> liberacoes_pendentes;
   // EXPEDIDO = 1 on the item and its shipped quantities recomputed, then the
   // items list re-read on that item.
   void MarcaItemExpedido(double item);

@@ -605,6 +605,7 @@ void TF_ExpedicaoNovoDetalhe::B_ConfirmaClick(ui::Component*) {
       // Nothing of this confirmation stays pending past it: every route
       // that books has committed by now.
       DesfazGravacao(f);
+      f.RegravaLiberacoes();
       if (f.GB_Composicao->Visible) {
         f.MostraProdutoComposicao();
       } else if (TemLinhasConfirma(f.Q_Itens)) {

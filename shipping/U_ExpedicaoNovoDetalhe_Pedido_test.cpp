@@ -518,6 +518,37 @@ TEST_F(Liberacao, AboveTheBandTheSupervisorsAnswerDecides) {
 }
 
 
+// Inside a weighing's transaction the box may still be refused after the
+// supervisor released it: the box's rollback leaves the release logged, once,
+// and a kept box keeps it once too.
+TEST_F(Liberacao, TheSupervisorsReleaseStaysLoggedOnceWhateverBecomesOfTheBox) {
+  Exec("UPDATE morvo_rh.funcionario SET liberar_expedicao = 1 WHERE username = 'MORVO_TESTE'");
+  data::Database& base = Database1();
+  struct Caso {
+    uint8_t resposta;
+    const char* linhas;
+  };
+  for (const Caso& c : {Caso{0, "0"}, Caso{1, "0"}, Caso{3, "1"}}) {
+    SCOPED_TRACE(int{c.resposta});
+    Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log");
+    TF_ExpedicaoNovoDetalhe* f = Leitura();
+    f->operador.liberacao = [] { return true; };
+    f->operador.opcao_peso = [&] { return c.resposta; };
+    Login(kUser, true);
+    base.StartTransaction();
+    f->LiberaItemExpedido(true);
+    driver->Finish();
+    // What a weighing does with what is left pending when it ends.
+    if (base.InTransaction()) f->FinalizaTransacao(false);
+    EXPECT_EQ(Linhas(), c.linhas);
+    EXPECT_EQ(Scalar("SELECT string_agg(username || ' ' || liberacao || ' ' || descricao, ', ') FROM "
+                     "morvo_ven.item_pedido_log WHERE descricao LIKE '(LIBERACAO)%'"),
+              "MORVO_TESTE 1 (LIBERACAO) - PRODUTO : 101 - PEDIDO : P-7001");
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+  }
+}
+
 // ---- A composed box booked by its parts ----
 
 class PartesComposicao : public Reserva {
