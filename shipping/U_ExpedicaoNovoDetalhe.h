@@ -408,11 +408,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ConsultaEstacao Q_Liberacao{"Q_Liberacao"};
   ConsultaEstacao Q_VerificaDesossa{"Q_VerificaDesossa"};
   ConsultaEstacao Q_RegistroQuarteio{"Q_RegistroQuarteio"};
-  ConsultaEstacao Q_TempArquivoArmazem{"Q_TempArquivoArmazem"};
-  data::UpdateSql upteTempArquivoArmazem;
   ConsultaEstacao Q_VerificaCaixasImportadas{"Q_VerificaCaixasImportadas"};
-  ConsultaEstacao Q_TempErroCaixa{"Q_TempErroCaixa"};
-  data::UpdateSql upd_TempErroCaixa;
   ConsultaEstacao Q_EtiquetasGancheira{"Q_EtiquetasGancheira"};
   ConsultaEstacao Q_VerificaEtiquetaGancheira{"Q_VerificaEtiquetaGancheira"};
   ConsultaEstacao Q_ParametroExpedicaoTendal{"Q_ParametroExpedicaoTendal"};
