@@ -493,59 +493,36 @@ TEST_F(Liberacao, CancellingTheLoginOrDecliningBooksNothing) {
   }
 }
 
+// Alone or inside a weighing's transaction, which the box's refusal undoes:
+// the supervisor's release stays logged, once, whatever the answer.
 TEST_F(Liberacao, AboveTheBandTheSupervisorsAnswerDecides) {
-  Exec("UPDATE morvo_rh.funcionario SET liberar_expedicao = 1 WHERE username = 'MORVO_TESTE'");
-  struct Caso {
-    uint8_t resposta;
-    const char* linhas;
-  };
-  for (const Caso& c : {Caso{0, "0"}, Caso{1, "0"}, Caso{3, "1"}}) {
-    SCOPED_TRACE(int{c.resposta});
-    Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log");
-    TF_ExpedicaoNovoDetalhe* f = Leitura();
-    f->operador.liberacao = [] { return true; };
-    f->operador.opcao_peso = [&] { return c.resposta; };
-    Login(kUser, true);
-    f->LiberaItemExpedido(true);
-    driver->Finish();
-    EXPECT_EQ(Linhas(), c.linhas);
-    // The supervisor's release stays logged whatever the answer.
-    EXPECT_EQ(Logs("(LIBERACAO)%"), "1");
-    EXPECT_EQ(Expedido(), "1");
-    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
-    F_ExpedicaoNovoDetalhe = nullptr;
-  }
-}
-
-
-// Inside a weighing's transaction the box may still be refused after the
-// supervisor released it: the box's rollback leaves the release logged, once,
-// and a kept box keeps it once too.
-TEST_F(Liberacao, TheSupervisorsReleaseStaysLoggedOnceWhateverBecomesOfTheBox) {
   Exec("UPDATE morvo_rh.funcionario SET liberar_expedicao = 1 WHERE username = 'MORVO_TESTE'");
   data::Database& base = Database1();
   struct Caso {
     uint8_t resposta;
     const char* linhas;
   };
-  for (const Caso& c : {Caso{0, "0"}, Caso{1, "0"}, Caso{3, "1"}}) {
-    SCOPED_TRACE(int{c.resposta});
-    Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log");
-    TF_ExpedicaoNovoDetalhe* f = Leitura();
-    f->operador.liberacao = [] { return true; };
-    f->operador.opcao_peso = [&] { return c.resposta; };
-    Login(kUser, true);
-    base.StartTransaction();
-    f->LiberaItemExpedido(true);
-    driver->Finish();
-    // What a weighing does with what is left pending when it ends.
-    if (base.InTransaction()) f->FinalizaTransacao(false);
-    EXPECT_EQ(Linhas(), c.linhas);
-    EXPECT_EQ(Scalar("SELECT string_agg(username || ' ' || liberacao || ' ' || descricao, ', ') FROM "
-                     "morvo_ven.item_pedido_log WHERE descricao LIKE '(LIBERACAO)%'"),
-              "MORVO_TESTE 1 (LIBERACAO) - PRODUTO : 101 - PEDIDO : P-7001");
-    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
-    F_ExpedicaoNovoDetalhe = nullptr;
+  for (bool transacao : {false, true}) {
+    for (const Caso& c : {Caso{0, "0"}, Caso{1, "0"}, Caso{3, "1"}}) {
+      SCOPED_TRACE(::testing::Message() << int{c.resposta} << (transacao ? " in a transaction" : ""));
+      Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log");
+      TF_ExpedicaoNovoDetalhe* f = Leitura();
+      f->operador.liberacao = [] { return true; };
+      f->operador.opcao_peso = [&] { return c.resposta; };
+      Login(kUser, true);
+      if (transacao) base.StartTransaction();
+      f->LiberaItemExpedido(true);
+      driver->Finish();
+      // What a weighing does with what is left pending when it ends.
+      if (base.InTransaction()) f->FinalizaTransacao(false);
+      EXPECT_EQ(Linhas(), c.linhas);
+      EXPECT_EQ(Scalar("SELECT string_agg(username || ' ' || liberacao || ' ' || descricao, ', ') FROM "
+                       "morvo_ven.item_pedido_log WHERE descricao LIKE '(LIBERACAO)%'"),
+                "MORVO_TESTE 1 (LIBERACAO) - PRODUTO : 101 - PEDIDO : P-7001");
+      EXPECT_EQ(Expedido(), "1");
+      ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+      F_ExpedicaoNovoDetalhe = nullptr;
+    }
   }
 }
 
