@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -129,6 +130,17 @@ class HostSessionTest : public db::testing::DatabaseTest {
     return rows;
   }
   void Sync() { DBSync(handle.get()); }
+  // Moves the clocks on by `horas`: the server's time as the host's session
+  // reads it (SYSDATE, through the session's time zone) and the virtual one.
+  void AdiantaRelogio(int horas) {
+    const int atual = std::stoi(HostScalar("SELECT extract(timezone FROM now())::int"));
+    const int minutos = atual / 60 + horas * 60;
+    const int absoluto = minutos < 0 ? -minutos : minutos;
+    char zona[32];
+    std::snprintf(zona, sizeof zona, "%c%02d:%02d", minutos < 0 ? '-' : '+', absoluto / 60, absoluto % 60);
+    HostExec(std::string("SET TIME ZONE INTERVAL '") + zona + "' HOUR TO MINUTE");
+    clock.Advance(static_cast<int64_t>(horas) * 3600 * 1000);
+  }
   data::Database& Database1() { return DataModule_Library->Database1; }
   const std::string& SettingsFile() const { return settings_; }
 

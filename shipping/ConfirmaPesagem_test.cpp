@@ -97,6 +97,8 @@ TEST(PartesRastreabilidade, AllButTheFirstTruncateToGramsAndTheFirstTakesTheDiff
   };
   const Linha casos[] = {
       {10.0005, {60, 40}, {6.0005, 4.0}},
+      // 1.54068 kg is cut to 1.540, where rounding would give 1.541.
+      {2.5678, {40, 60}, {1.0278, 1.54}},
       // A binary truncation gives the 9 % line 0.899 kg.
       {10, {91, 9}, {9.1, 0.9}},
       {10, {9, 91}, {0.9, 9.1}},

@@ -325,11 +325,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   PlayerPedido->Enabled = false;
 
   DialogArquivoArmazem = ui::New<ui::OpenDialog>(this, "DialogArquivoArmazem");
-  upteTempArquivoArmazem.SetName("upteTempArquivoArmazem");
-  upd_TempErroCaixa.SetName("upd_TempErroCaixa");
   UPD_QtdePalletGancho.SetName("UPD_QtdePalletGancho");
-  Q_TempArquivoArmazem.SetUpdateObject(&upteTempArquivoArmazem);
-  Q_TempErroCaixa.SetUpdateObject(&upd_TempErroCaixa);
   Q_QtdePalletGancho.SetUpdateObject(&UPD_QtdePalletGancho);
   cdsPalletTendal.SetName("cdsPalletTendal");
 

@@ -408,11 +408,7 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   ConsultaEstacao Q_Liberacao{"Q_Liberacao"};
   ConsultaEstacao Q_VerificaDesossa{"Q_VerificaDesossa"};
   ConsultaEstacao Q_RegistroQuarteio{"Q_RegistroQuarteio"};
-  ConsultaEstacao Q_TempArquivoArmazem{"Q_TempArquivoArmazem"};
-  data::UpdateSql upteTempArquivoArmazem;
   ConsultaEstacao Q_VerificaCaixasImportadas{"Q_VerificaCaixasImportadas"};
-  ConsultaEstacao Q_TempErroCaixa{"Q_TempErroCaixa"};
-  data::UpdateSql upd_TempErroCaixa;
   ConsultaEstacao Q_EtiquetasGancheira{"Q_EtiquetasGancheira"};
   ConsultaEstacao Q_VerificaEtiquetaGancheira{"Q_VerificaEtiquetaGancheira"};
   ConsultaEstacao Q_ParametroExpedicaoTendal{"Q_ParametroExpedicaoTendal"};
@@ -541,6 +537,19 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void FinalizaTransacao(bool sucesso);
   // One row of the item log; does not commit.
   void GravaLogItemPedido(std::string_view descricao, std::string_view usuario, uint8_t liberacao, double item);
+  // A supervisor's release row of the item log. The approval happened
+  // whatever becomes of the box: a rollback of the box's transaction that
+  // takes the row has it written again by RegravaLiberacoes, never twice.
+  void GravaLiberacao(std::string_view descricao, std::string_view usuario, double item);
+  // Writes again the release rows written inside a transaction since ended;
+  // nothing while one is still open.
+  void RegravaLiberacoes();
+  struct Liberacao {
+    double id = 0, item = 0;
+    rtl::DateTime data{};
+    std::string usuario, descricao;
+  };
+  std::vector<Liberacao> liberacoes_pendentes;
   // EXPEDIDO = 1 on the item and its shipped quantities recomputed, then the
   // items list re-read on that item.
   void MarcaItemExpedido(double item);
@@ -858,6 +867,10 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   void setarPesoExpedidoLoteEntrada(int id_lote_entrada, double peso_expedido);
   void localizaComposicaoSimilar(std::string_view codigo_lido, double item);
   void localizaComposicaoVirtual(std::string_view codigo_lido);
+  // The quartering row GeraQuarteioExpedicao wrote for the weighing being
+  // confirmed (0: none): the carcass check does not take it for an earlier
+  // shipping of the piece. Cleared when the confirmation ends.
+  double id_quarteio_pesagem = 0;
 
   // ---- Product field, tare check and production block ----
   void NumEdit3Exit(ui::Component* sender);

@@ -279,11 +279,14 @@ void TF_ExpedicaoNovoDetalhe::ValidaEtiquetaCarcaca() {
                   18, true, false, false);
     return;
   }
-  // 8. The first row of the quartering state decides.
+  // 8. The first row of the quartering state decides; the quartering this
+  // weighing has just written is not an earlier one.
   data::Query& estado = Q_VerificaRastreabilidade;
   AbreComChave(estado, *this);
+  while (!estado.Eof() && id_quarteio_pesagem != 0 && estado.FieldByName("ID_QUARTEIO").AsFloat() == id_quarteio_pesagem)
+    estado.Next();
   std::string origem;
-  if (!estado.IsEmpty()) {
+  if (!estado.Eof()) {
     origem = rtl::Trim(Texto(estado, "ORIGEM"));
     const bool livre = (origem == "A" || origem == "H" || origem == "P" || origem == "D") &&
                        estado.FieldByName("EXPEDIDO").AsInteger() == 0;

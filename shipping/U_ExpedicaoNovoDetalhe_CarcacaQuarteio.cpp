@@ -315,6 +315,7 @@ void TF_ExpedicaoNovoDetalhe::GeraQuarteioExpedicao(std::string& codigo) {
     q.ParamByName("NOME_TERMINAL").SetAsString(nomeTerminal);
     q.ParamByName("ORIGEM").SetAsString("E");
     q.ExecSQL();
+    id_quarteio_pesagem = id_quarteio;
     // 4.5
     if (GB_Composicao->Visible) MostraProdutoComposicao();
   } catch (const rtl::EAbort&) {

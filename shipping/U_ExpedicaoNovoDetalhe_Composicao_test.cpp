@@ -126,4 +126,64 @@ TEST_F(ComposicaoEmDoisNiveis, APartOfAPartIsBookedAsItsLineAndAWithinBandBoxBoo
   EXPECT_TRUE(f->gravou);
 }
 
+// Above the upper band the operator's answer decides: 0 ends the read, 1
+// closes the item without the box, 3 books it, closing the item when the box
+// is the last part ordered (5 kits of 3 parts).
+TEST_F(ComposicaoEmDoisNiveis, AboveTheBandTheOperatorsAnswerBooksClosesOrEndsTheRead) {
+  // Standard box 25 kg: upper band 25, hard limit 75.
+  Exec("UPDATE morvo_ven.produto SET peso_bruto = 25 WHERE sequencial_produto IN (110, 112);"
+       "UPDATE morvo_ven.parametros SET peso_maximo_expedicao = 0, peso_limite_expedicao = 200, "
+       "peso_minimo_expedicao = 0");
+  const std::string encerra = "(ENCERRAMENTO) - PRODUTO : 110 - PEDIDO : P-7001";
+  const std::string fora = "(PESO FORA DA FAIXA) - PRODUTO : 110 - PEDIDO : P-7001 - PESO_MEDIO : 25 - PESO : 30";
+  struct Caso {
+    uint8_t resposta;
+    int partes;  // parts booked before
+    bool termina;
+    const char* linhas;
+    const char* fechado;
+    std::string log;
+  };
+  const Caso casos[] = {
+      {0, 0, true, "0", "0", ""},
+      {1, 0, false, "0", "1", encerra},
+      {3, 13, false, "1", "0", fora},
+      {3, 14, false, "1", "1", fora},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(::testing::Message() << int{c.resposta} << " after " << c.partes);
+    Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log;"
+         "UPDATE morvo_ven.item_pedido SET expedido = 0 WHERE sequencial_item_pedido = 70013");
+    if (c.partes) Lote(70013, 4, 111, c.partes, 10);
+    TF_ExpedicaoNovoDetalhe* f = Leitura("00000000005", 70013, "113");
+    ASSERT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70013)));
+    // The composed item, as the validation finds it for its part.
+    f->Q_Localiza.Close();
+    f->Q_Localiza.ParamByName("Sequencial_Item_Pedido").SetAsFloat(70013);
+    f->Q_Localiza.ParamByName("CODIGO_PRODUTO").SetAsString("112");
+    f->Q_Localiza.Open();
+    f->Q_Composicao.Close();
+    f->leitura.produto_lido = "113";
+    f->peso = 30;
+    f->xquantidade = 1;
+    int perguntas = 0;
+    f->operador.opcao_peso = [&] { return ++perguntas, c.resposta; };
+    f->AbreParametros();
+    bool terminou = false;
+    try {
+      f->DecisaoProdutoComposto();
+    } catch (const rtl::EAbort&) {
+      terminou = true;
+    }
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(terminou, c.termina);
+    EXPECT_EQ(Linhas("00000000005"), c.linhas) << testing::PrintToString(mensagens);
+    EXPECT_EQ(Expedido(70013), c.fechado);
+    EXPECT_EQ(Scalar("SELECT coalesce(string_agg(descricao, ' | '), '') FROM morvo_ven.item_pedido_log"), c.log);
+    ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+    F_ExpedicaoNovoDetalhe = nullptr;
+    mensagens.clear();
+  }
+}
+
 }  // namespace

@@ -212,6 +212,7 @@ bool ConfirmacaoPesagem::Executa() {
     f.peso_liquido_estabilizado = f.peso_bruto_estabilizado - f.valorTara;
   }
   // 5.
+  f.id_quarteio_pesagem = 0;
   if (!f.CodBarra.empty()) f.GeraQuarteioExpedicao(f.CodBarra);
   // 6.
   if (!ComecaComConfirma(rtl::Trim(f.CodBarra), 'G')) {
@@ -600,9 +601,11 @@ void TF_ExpedicaoNovoDetalhe::B_ConfirmaClick(ui::Component*) {
       f.EditCodBarra->Text = "";
       if (f.ListaEtiquetaRastreabilidade) f.LimparListaEtiquetaRastreabilidade(*f.ListaEtiquetaRastreabilidade);
       f.LeuTag = false;
+      f.id_quarteio_pesagem = 0;
       // Nothing of this confirmation stays pending past it: every route
       // that books has committed by now.
       DesfazGravacao(f);
+      f.RegravaLiberacoes();
       if (f.GB_Composicao->Visible) {
         f.MostraProdutoComposicao();
       } else if (TemLinhasConfirma(f.Q_Itens)) {

@@ -780,6 +780,47 @@ TEST_F(ConfirmaCarcaca, ACarcassCodeWeighedWithTheReadLabelSwitchOffRecordsItsBo
   EXPECT_FALSE(f->B_Confirma->Enabled);
 }
 
+// A traceability station that quarters at shipping, with the read-label
+// switch on: the weighing's own quartering of the side is not an earlier
+// shipping of it. The side is quartered, weighed and booked; read again, it
+// is refused as shipped.
+TEST_F(ConfirmaCarcaca, ACarcassReadAtAQuarteringStationIsQuarteredWeighedAndBookedOnce) {
+  const std::string codigo = "R0000012345678A1";
+  Janelas(3);
+  auto pesa = [&] {
+    TF_ExpedicaoNovoDetalhe* f = Tendal(96.7);
+    shipping::testing::BalancaComRastreio(*f);
+    f->AbreParametros();
+    f->DBGrid1->SetFocus();
+    // As the carcass field's exit leaves a code read.
+    f->Edit_Carcaca->Text = codigo;
+    f->CodBarra = codigo;
+    Oferece(f, 96.7);
+    F5(f);
+    EXPECT_FALSE(EmTransacao(f));
+    return f;
+  };
+  pesa();
+  for (const std::string& m : mensagens) EXPECT_EQ(m.find("expedida"), std::string::npos) << m;
+  // The side's quartering row, of the animal, with its lot under the code.
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', q.origem, q.tipo_peca, q.banda, e.numero_caixa, e.expedido), ' ') "
+                   "FROM morvo_pcp.quarteio q JOIN morvo_pcp.lote_entrada e ON e.id_lote_entrada = q.id_lote_entrada "
+                   "WHERE q.id_registro_abate = 12345678 AND e.numero_caixa LIKE 'R%'"),
+            "E:1:1:" + codigo + ":0")
+      << testing::PrintToString(mensagens);
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "1") << testing::PrintToString(mensagens);
+  Fecha();
+
+  mensagens.clear();
+  pesa();
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Esta Carcaça já foi expedida!! (28)"});
+  EXPECT_EQ(Reservas("l.sequencial_item_pedido = 70015"), "1") << "nothing more booked";
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.quarteio q JOIN morvo_pcp.lote_entrada e ON e.id_lote_entrada = "
+                   "q.id_lote_entrada WHERE q.id_registro_abate = 12345678 AND e.numero_caixa LIKE 'R%'"),
+            "1")
+      << "the side is quartered once";
+}
+
 TEST_F(ConfirmaCarcaca, AProductDemandingAllLabelsRecordsOneBoxForTheAnimalsSixLabels) {
   io::testing::PtyPair leitor;
   leitor.MapAs("COM8");

@@ -2,9 +2,11 @@
 // answers scripted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/U_Morvo.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
@@ -40,6 +42,147 @@ class Decisao : public shipping::testing::Reserva {
          "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL");
   }
 };
+
+// Each rule of the decision that refuses a box, with the case next to it
+// that books: box 1 (20.5 kg, produced 5 days ago, valid for 25 more, lot
+// 55) on item 70011, the rule's data written for the row only.
+TEST_F(Decisao, EachRuleRefusesItsBoxWithItsMessageAndTheNearestCaseBooks) {
+  using F = TF_ExpedicaoNovoDetalhe;
+  const rtl::DateTime hoje = rtl::DateOf(DataHoraServidor());
+  const rtl::DateTime producao = hoje - 5, validade = hoje + 25;
+  const std::string dia_producao = rtl::DateToStr(producao), dia_validade = rtl::DateToStr(validade);
+  auto criterio = [](const std::string& tipo, const std::string& de, const std::string& ate, int quantidade,
+                     const std::string& lote = "NULL") {
+    return "INSERT INTO morvo_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, criterio, "
+           "data_inicial, data_final, numero_lote, quantidade) VALUES (1, 70011, '" +
+           tipo + "', " + de + ", " + ate + ", " + lote + ", " + std::to_string(quantidade) +
+           "); UPDATE morvo_ven.item_pedido SET quantidade_expedido = 1 WHERE sequencial_item_pedido = 70011";
+  };
+  // Another item of the product, not loaded by reading, holds the product's
+  // minimum weight on the order.
+  const std::string minimo_produto =
+      "INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, "
+      "codigo_produto, tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte, quantidade_expedido, "
+      "quantidade_peso, expedido, modo_embarque, peso_minimo_expedicao) VALUES "
+      "(70019, 7001, 101, '101', 'P', 10, 10, 0, 0, 0, 0, 'M', 20.6)";
+  // The grid on another item: the booked item's own dates are its row's in
+  // the item query only.
+  const std::function<void(F*)> grade_noutro_item = [](F* f) {
+    f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70012));
+  };
+  const std::function<void(F*)> nada;
+  struct Caso {
+    const char* regra;
+    std::string sql;
+    std::function<void(F*)> ajuste;
+    bool capacidade;         // the load-list window checks the vehicle's capacity
+    double dias_producao;    // the box's production date from today
+    std::string mensagem;    // empty: booked
+  };
+  const Caso casos[] = {
+      {"nothing in the way", "", nada, false, -5, ""},
+      // The boxes a criterion allows: the item has shipped one.
+      {"production-date quota", criterio("P", "current_date - 6", "current_date - 4", 1), nada, false, -5,
+       "Caixas excedidas na Data de Produção " + dia_producao + "! (20)"},
+      {"production-date quota left", criterio("P", "current_date - 6", "current_date - 4", 2), nada, false, -5, ""},
+      {"validity-date quota", criterio("V", "current_date + 24", "current_date + 26", 1), nada, false, -5,
+       "Caixas excedidas na Data de Validade " + dia_validade + "! (20)"},
+      {"validity-date quota left", criterio("V", "current_date + 24", "current_date + 26", 2), nada, false, -5, ""},
+      {"lot quota", criterio("L", "NULL", "NULL", 1, "'55'"), nada, false, -5, "Caixas excedidas no Número de Lote 55! (20)"},
+      {"lot quota left", criterio("L", "NULL", "NULL", 2, "'55'"), nada, false, -5, ""},
+      // A box outside every row of its criterion.
+      {"outside the validity dates", criterio("V", "current_date + 26", "current_date + 30", 9), nada, false, -5,
+       "Produto com Data de Validade fora da especificação dos critérios do pedido! (15)"},
+      {"outside the lots", criterio("L", "NULL", "NULL", 9, "'56'"), nada, false, -5,
+       "Produto com Número de Lote fora da especificação dos critérios do pedido! (15)"},
+      {"another criterion", criterio("X", "NULL", "NULL", 9), nada, false, -5, ""},
+      // The production-order criterion is no longer honoured.
+      {"production-order criterion",
+       "UPDATE morvo_ven.item_pedido SET id_tabela_pcp = 90 WHERE sequencial_item_pedido = 70011", nada, false, -5,
+       "Critério de expedição usado no item é obsoleto! (Ordem de Produção) (26)"},
+      // The item's minimum weight.
+      {"below the item's minimum",
+       "UPDATE morvo_ven.item_pedido SET peso_minimo_expedicao = 20.501 WHERE sequencial_item_pedido = 70011", nada,
+       false, -5, "Peso(20,500) inferior ao Peso Mínimo(20,501) especificado no Pedido! (25)"},
+      {"at the item's minimum",
+       "UPDATE morvo_ven.item_pedido SET peso_minimo_expedicao = 20.5 WHERE sequencial_item_pedido = 70011", nada,
+       false, -5, ""},
+      // The item's fixed first production date.
+      {"produced before the fixed date",
+       "UPDATE morvo_ven.item_pedido SET data_validade = current_date - 4 WHERE sequencial_item_pedido = 70011", nada,
+       false, -5,
+       "Data de Produção(" + dia_producao + ") da Etiqueta não permitida !\rFoi fixado no Pedido datas à partir de " +
+           rtl::DateToStr(hoje - 4) + " (25)"},
+      {"produced on the fixed date",
+       "UPDATE morvo_ven.item_pedido SET data_validade = current_date - 5 WHERE sequencial_item_pedido = 70011", nada,
+       false, -5, ""},
+      // The booked item's date, the grid standing on another item.
+      {"produced before the item's date",
+       "UPDATE morvo_ven.item_pedido SET data_validade = current_date - 4 WHERE sequencial_item_pedido = 70011",
+       grade_noutro_item, false, -5,
+       "Data produção deve ser igual ou maior que " + rtl::FormatDateTime("dd/mm/yyyy", hoje - 4) + " ! (20)"},
+      {"produced on the item's date",
+       "UPDATE morvo_ven.item_pedido SET data_validade = current_date - 5 WHERE sequencial_item_pedido = 70011",
+       grade_noutro_item, false, -5, ""},
+      // Production dated after today, when the company checks it.
+      {"produced tomorrow", "UPDATE morvo_ven.parametros SET validar_producao_expedicao = 1", nada, false, 1,
+       "Etiqueta com data de produção maior que a data do dia! (20)"},
+      {"produced today", "UPDATE morvo_ven.parametros SET validar_producao_expedicao = 1", nada, false, 0, ""},
+      {"produced tomorrow, unchecked", "", nada, false, 1, ""},
+      // The product's minimum weight on the order, with the load list's switch.
+      {"below the product's minimum", minimo_produto + "; UPDATE morvo_ven.parametros SET utiliza_peso_minimo = 1",
+       nada, false, -5, "O PESO MÍNIMO PARA ESTE PRODUTO É 20,60 KG! (18)"},
+      {"below the product's minimum, unchecked", minimo_produto, nada, false, -5, ""},
+      // The truck's weighing and tare, when the capacity is checked.
+      {"no truck weighing", "UPDATE morvo_ven.romaneio SET id_pesagem = NULL WHERE sequencial_romaneio = 700", nada,
+       true, -5, "ATENÇÃO! Pesagem Balanção não foi informado no Romaneio !\rPor favor verifique. (28)"},
+      {"no truck weighing, unchecked",
+       "UPDATE morvo_ven.romaneio SET id_pesagem = NULL WHERE sequencial_romaneio = 700", nada, false, -5, ""},
+      {"a tare of 0", "UPDATE morvo_pec.pesagem SET tara = 0", nada, true, -5,
+       "ATENÇÃO! A Tara do Veículo está com valor igual a Zero!\rPor favor verifique. (28)"},
+      {"a tare of 1 kg", "UPDATE morvo_pec.pesagem SET tara = 1", nada, true, -5, ""},
+  };
+  Exec("INSERT INTO morvo_pcp.tabela_pcp (id_tabela_pcp, id_linha_producao, codigo_empresa, origem) "
+       "VALUES (90, 1, 1, 'T')");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.regra);
+    if (!c.sql.empty()) Exec(c.sql);
+    TF_ExpedicaoNovoDetalhe* f = Leitura();
+    F_ExpedicaoNovo->utilizaValidacaoCapacidadeCarga = c.capacidade;
+    F_ExpedicaoNovo->Q_Parametros.Close();
+    F_ExpedicaoNovo->Q_Parametros.Open();
+    f->xquantidade = 1;
+    f->leitura.data_producao = hoje + c.dias_producao;
+    f->leitura.data_validade = validade;
+    f->leitura.numero_lote = "55";
+    if (c.ajuste) c.ajuste(f);
+    const bool terminou = Decide(f);
+    if (c.mensagem.empty()) {
+      EXPECT_FALSE(terminou);
+      EXPECT_TRUE(mensagens.empty()) << mensagens[0];
+      EXPECT_EQ(Linhas(), "1");
+    } else {
+      EXPECT_TRUE(terminou);
+      ASSERT_EQ(mensagens.size(), 1u);
+      EXPECT_EQ(mensagens[0], c.mensagem);
+      // A refusal writes nothing.
+      EXPECT_EQ(Linhas(), "0");
+      EXPECT_EQ(Expedido(), "0");
+      EXPECT_EQ(Logs(), "0");
+      EXPECT_EQ(Scalar("SELECT expedido FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), "0");
+    }
+    Libera();
+    ui::Component::Free(F_ExpedicaoNovo.get());
+    F_ExpedicaoNovo = nullptr;
+    Exec("DELETE FROM morvo_ven.criterio_expedicao; DELETE FROM morvo_ven.item_pedido WHERE sequencial_item_pedido = "
+         "70019; DELETE FROM morvo_ven.item_pedido_log;"
+         "UPDATE morvo_ven.item_pedido SET quantidade_expedido = 0, quantidade_peso = 0, id_tabela_pcp = NULL, "
+         "peso_minimo_expedicao = NULL, data_validade = NULL;"
+         "UPDATE morvo_ven.parametros SET validar_producao_expedicao = 0, utiliza_peso_minimo = 0;"
+         "UPDATE morvo_ven.romaneio SET id_pesagem = 501 WHERE sequencial_romaneio = 700;"
+         "UPDATE morvo_pec.pesagem SET tara = 9800");
+  }
+}
 
 TEST_F(Decisao, AWeightItemClosesAtItsMaximumWithoutAskingAndAsksOneGramMore) {
   struct Caso {

@@ -110,6 +110,42 @@ void TF_ExpedicaoNovoDetalhe::FinalizaTransacao(bool sucesso) {
     base->Commit();
   else
     base->Rollback();
+  RegravaLiberacoes();
+}
+
+namespace {
+
+// The row under its drawn id, unless it is there already.
+void EscreveLiberacao(const TF_ExpedicaoNovoDetalhe::Liberacao& l) {
+  ConsultaEstacao grava("Q_GravaLiberacao");
+  grava.ParamByName("ID_ITEM_PEDIDO_LOG").SetAsFloat(l.id);
+  grava.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(l.item);
+  grava.ParamByName("DATA").SetAsDateTime(l.data);
+  grava.ParamByName("USERNAME").SetAsString(l.usuario);
+  grava.ParamByName("DESCRICAO").SetAsString(l.descricao);
+  grava.ExecSQL();
+}
+
+}  // namespace
+
+void TF_ExpedicaoNovoDetalhe::GravaLiberacao(std::string_view descricao, std::string_view usuario, double item) {
+  liberacoes_pendentes.push_back({ProximoValorSequencia("MORVO_VEN.SQ_ITEM_PEDIDO_LOG"), item, DataHoraServidor(),
+                                  std::string(usuario), std::string(descricao)});
+  // Inside a transaction the row is written now, for the booking to see,
+  // and kept pending until the transaction has ended.
+  data::Database* base = Q_Itens.GetDatabase();
+  if (base && base->InTransaction())
+    EscreveLiberacao(liberacoes_pendentes.back());
+  else
+    RegravaLiberacoes();
+}
+
+void TF_ExpedicaoNovoDetalhe::RegravaLiberacoes() {
+  data::Database* base = Q_Itens.GetDatabase();
+  if (liberacoes_pendentes.empty() || (base && base->InTransaction())) return;
+  std::vector<Liberacao> pendentes;
+  pendentes.swap(liberacoes_pendentes);
+  for (const Liberacao& l : pendentes) EscreveLiberacao(l);
 }
 
 void TF_ExpedicaoNovoDetalhe::GravaLogItemPedido(std::string_view descricao, std::string_view usuario,

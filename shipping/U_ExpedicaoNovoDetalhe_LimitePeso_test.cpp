@@ -60,7 +60,10 @@ class PesoSemEtiqueta : public shipping::testing::Reserva {
   void Pesa(TF_ExpedicaoNovoDetalhe* f, double peso, double quantidade = 1, const std::string& produto = "101") {
     f->ValidaPesoProdutoSemEtiqueta(produto, kCaixaPesada, 7001, peso, quantidade, 10,
                                     rtl::EncodeDateTime(2024, 2, 28, 0, 0, 0));
+    // As the end of a confirmation leaves it: what is pending undone, the
+    // supervisor's releases written again.
     if (Database1().InTransaction()) Database1().Rollback();
+    f->RegravaLiberacoes();
   }
   std::string LoteNovo() {
     return Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada WHERE numero_caixa = '00000000777'");
@@ -491,9 +494,10 @@ TEST_F(PesoSemEtiqueta, AboveTheBandAShippedItemAsksAfterTheRelease) {
   };
   const char* liberado = "(LIBERACAO) - PRODUTO : 101 - PEDIDO : P-7001";
   const Caso casos[] = {
-      {false, 0, "0", "", false},
-      // Rejected, the release goes with the box's rows; the item stays closed.
-      {false, 1, "0", "", true},
+      // Rejected, the box's rows go but the supervisor's release stays
+      // logged; the item stays closed.
+      {false, 0, "0", liberado, false},
+      {false, 1, "0", liberado, true},
       {false, 3, "1", liberado, true},
       {true, 0, "0", "", false},
       {true, 1, "0", "", true},

@@ -250,8 +250,8 @@ bool TF_ExpedicaoNovoDetalhe::LoginSupervisor(bool acima_faixa) {
     RecusaLeitura({{}, true, true, true, false});
     return false;
   }
-  GravaLogItemPedido("(LIBERACAO) - PRODUTO : " + leitura.produto_lido + " - PEDIDO : " + Texto(Q_Localiza, "NUMERO_PEDIDO"),
-                     F_Verifica_Senha->Usuario->Text(), 1, leitura.item_pedido);
+  GravaLiberacao("(LIBERACAO) - PRODUTO : " + leitura.produto_lido + " - PEDIDO : " + Texto(Q_Localiza, "NUMERO_PEDIDO"),
+                 F_Verifica_Senha->Usuario->Text(), leitura.item_pedido);
   return true;
 }
 

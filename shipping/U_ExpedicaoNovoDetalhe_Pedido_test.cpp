@@ -493,30 +493,77 @@ TEST_F(Liberacao, CancellingTheLoginOrDecliningBooksNothing) {
   }
 }
 
+// Alone or inside a weighing's transaction, which the box's refusal undoes:
+// the supervisor's release stays logged, once, whatever the answer.
 TEST_F(Liberacao, AboveTheBandTheSupervisorsAnswerDecides) {
   Exec("UPDATE morvo_rh.funcionario SET liberar_expedicao = 1 WHERE username = 'MORVO_TESTE'");
+  data::Database& base = Database1();
   struct Caso {
     uint8_t resposta;
     const char* linhas;
   };
-  for (const Caso& c : {Caso{0, "0"}, Caso{1, "0"}, Caso{3, "1"}}) {
-    SCOPED_TRACE(int{c.resposta});
-    Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log");
+  for (bool transacao : {false, true}) {
+    for (const Caso& c : {Caso{0, "0"}, Caso{1, "0"}, Caso{3, "1"}}) {
+      SCOPED_TRACE(::testing::Message() << int{c.resposta} << (transacao ? " in a transaction" : ""));
+      Exec("DELETE FROM morvo_ven.item_pedido_lote; DELETE FROM morvo_ven.item_pedido_log");
+      TF_ExpedicaoNovoDetalhe* f = Leitura();
+      f->operador.liberacao = [] { return true; };
+      f->operador.opcao_peso = [&] { return c.resposta; };
+      Login(kUser, true);
+      if (transacao) base.StartTransaction();
+      f->LiberaItemExpedido(true);
+      driver->Finish();
+      // What a weighing does with what is left pending when it ends.
+      if (base.InTransaction()) f->FinalizaTransacao(false);
+      EXPECT_EQ(Linhas(), c.linhas);
+      EXPECT_EQ(Scalar("SELECT string_agg(username || ' ' || liberacao || ' ' || descricao, ', ') FROM "
+                       "morvo_ven.item_pedido_log WHERE descricao LIKE '(LIBERACAO)%'"),
+                "MORVO_TESTE 1 (LIBERACAO) - PRODUTO : 101 - PEDIDO : P-7001");
+      EXPECT_EQ(Expedido(), "1");
+      ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
+      F_ExpedicaoNovoDetalhe = nullptr;
+    }
+  }
+}
+
+// A quarter piece counts as shipped only by an order that is not a
+// re-delivery: a piece a re-delivery order took may go out again.
+TEST_F(Reserva, APieceIsShippedByAnOrderButNotByARedelivery) {
+  Exec("UPDATE morvo_ven.produto SET tipo_peca = 1 WHERE sequencial_produto = 103;"
+       "INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, "
+       "codigo_produto, tipo_unidade_medida, quantidade, quantidade_original, quantidade_corte, quantidade_expedido, "
+       "quantidade_peso, expedido, modo_embarque) VALUES (70041, 7004, 103, '103', 'P', 10, 10, 0, 0, 0, 0, 'L')");
+  struct Caso {
+    const char* nome;
+    int item;           // 0: the piece is not booked
+    const char* reentrega;
+    const char* mensagem;  // empty: not shipped
+  };
+  const Caso casos[] = {
+      {"booked on an order", 70011, "0", "Etiqueta do Traseiro já expedida no Romaneio 700. (20)"},
+      {"booked on an order that says nothing", 70011, "NULL", "Etiqueta do Traseiro já expedida no Romaneio 700. (20)"},
+      {"booked on a re-delivery", 70041, "1", ""},
+      {"not booked", 0, "0", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("DELETE FROM morvo_ven.item_pedido_lote; UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = "
+                     "NULL; UPDATE morvo_ven.pedido SET reentrega = ") +
+         c.reentrega + " WHERE sequencial_pedido IN (7001, 7004)");
+    if (c.item) {
+      Exec("INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada, "
+           "sequencial_produto, quantidade, peso) VALUES (950, " +
+           std::to_string(c.item) + ", 1, 103, 1, 20); UPDATE morvo_pcp.lote_entrada SET id_item_pedido_lote = 950 "
+           "WHERE id_lote_entrada = 1");
+    }
     TF_ExpedicaoNovoDetalhe* f = Leitura();
-    f->operador.liberacao = [] { return true; };
-    f->operador.opcao_peso = [&] { return c.resposta; };
-    Login(kUser, true);
-    f->LiberaItemExpedido(true);
-    driver->Finish();
-    EXPECT_EQ(Linhas(), c.linhas);
-    // The supervisor's release stays logged whatever the answer.
-    EXPECT_EQ(Logs("(LIBERACAO)%"), "1");
-    EXPECT_EQ(Expedido(), "1");
+    mensagens.clear();
+    EXPECT_EQ(f->PecaJaExpedida("1"), *c.mensagem != 0);
+    EXPECT_EQ(mensagens.empty() ? "" : mensagens[0], c.mensagem);
     ui::Component::Free(F_ExpedicaoNovoDetalhe.get());
     F_ExpedicaoNovoDetalhe = nullptr;
   }
 }
-
 
 // ---- A composed box booked by its parts ----
 

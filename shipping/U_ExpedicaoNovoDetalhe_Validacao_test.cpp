@@ -455,6 +455,19 @@ TEST_F(ValidaCaixa, TheCarcassMeetsItsOrderItemsDestinationMarket) {
        "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
        "VALUES (1, 77, 1, 5.9), (2, 77, 0, 5.6)",
        lado('1'), ""},
+      // A matured carcass: 5.5 to 6.0, both ends allowed, not the plain 5.4 to 5.8.
+      {"a matured carcass below the matured minimum",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 1, 5.45)",
+       lado('1'), "Esta carcaça não está classificada por PH!\rPH Carcaça = 5,45\rPH Mercado Destino = 5,5 e 6 (16)"},
+      {"a matured carcass at both matured limits",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 1, 5.5), (2, 77, 1, 6.0)",
+       lado('1'), ""},
+      {"a matured carcass above the matured limit",
+       "INSERT INTO morvo_pec.registro_abate_camara (id_registro_abate_camara, id_registro_abate, maturacao, valor_ph) "
+       "VALUES (1, 77, 1, 6.05)",
+       lado('1'), "Esta carcaça não está classificada por PH!\rPH Carcaça = 6,05\rPH Mercado Destino = 5,5 e 6 (16)"},
       {"side 1 with a Chile classification not allowed",
        "UPDATE morvo_pec.destino_abate SET ph = 0; UPDATE morvo_pec.destino_abate_procedencia SET "
        "exige_classificacao_chile = 1",

@@ -16,6 +16,7 @@
 #include "platform/ui/keys.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/U_ExpedicaoNovoDetalhe.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
 
 namespace {
 
@@ -182,8 +183,8 @@ bool TF_ExpedicaoNovoManual::LendoPallets() const { return F_ExpedicaoNovoDetalh
 int TF_ExpedicaoNovoManual::VersaoEstoque() const { return F_ExpedicaoNovo->versao_controle_estoque; }
 int TF_ExpedicaoNovoManual::Empresa() const { return F_ExpedicaoNovo->combo_empresas->KeyValue().AsInteger(); }
 
-void TF_ExpedicaoNovoManual::Mensagem(std::string_view texto, int) {
-  ui::MessageDlgCaption(".:: Advertência ::.", texto, ui::MsgDlgType::Error, ui::mbOK);
+void TF_ExpedicaoNovoManual::Mensagem(std::string_view texto, int fonte, bool quebra) {
+  MostraMensagemExpedicao(texto, fonte, quebra);
 }
 
 void TF_ExpedicaoNovoManual::Caixa(std::string_view texto) {
@@ -348,7 +349,7 @@ void TF_ExpedicaoNovoManual::ValidaCaixaExpedidaRecepcao(std::string_view numero
   q.Open();
   if (q.IsEmpty()) return;
   Mensagem("Etiqueta expedida automaticamente pela Recepção de Produtos, não é possivel estorna-la pela Expedição!",
-           15);
+           15, true);
   edNumeroCaixa->Text = "";
   edCodBar->Text = "";
   rtl::Abort();

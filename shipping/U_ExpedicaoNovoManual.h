@@ -122,9 +122,10 @@ class TF_ExpedicaoNovoManual : public TFilter {
   static bool SomenteNumeros(std::string_view texto);
   bool CaixaProdutoSemEtiqueta(std::string_view numero_caixa);
   void ValidaCaixaExpedidaRecepcao(std::string_view numero_caixa);
-  // The operator message of the station (its font size given), then the
-  // caller ends as the rule says.
-  void Mensagem(std::string_view texto, int fonte);
+  // The station's operator message window (its sound, the bell to a serial
+  // reader, the font size given, wrapped on `quebra`); the caller then ends
+  // as the rule says.
+  void Mensagem(std::string_view texto, int fonte, bool quebra = false);
   // The error box ".:: Advertência ::.".
   void Caixa(std::string_view texto);
   bool Estorno() const;

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/library.h"
+#include "platform/io/testing/device_peers.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
+#include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/U_MensagemExpedicaoNovo.h"
 #include "shipping/testing/planta.h"
 
 namespace {
@@ -109,6 +114,18 @@ class ExpedicaoManual : public shipping::testing::PlantaExpedicao {
     HostExec("COMMIT");
   }
 
+  // The next showing of the station's message window: its text (caption or
+  // wrapped label) and font size must be these; closed with Enter.
+  void Operador(const std::string& texto, int fonte, bool quebra = false) {
+    driver->OnForm(shipping::testing::kMensagem, [=](ui::Operator& op) {
+      auto& j = dynamic_cast<TF_MensagemExpedicaoNovo&>(op.Window());
+      EXPECT_EQ(j.Label14->Visible ? j.Label14->Caption.Get() : j.PanelMsg->Caption.Get(), texto);
+      EXPECT_EQ(j.PanelMsg->Font.Size(), fonte) << texto;
+      EXPECT_EQ(j.Label14->Visible(), quebra) << texto;
+      op.Press(ui::VK_RETURN);
+    });
+  }
+
   TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::vector<EntregaManual> entregas;
 };
@@ -129,8 +146,10 @@ TEST_F(ExpedicaoManual, LettersInABoxAreRefusedUnlessVersionTwoOrALeadingGOrR) {
     m->Show();
     m->edNumeroCaixa->Text = c.caixa;
     // Past the rule, the box is looked for in production, where it is not.
-    driver->ExpectMessage(MsgDlgType::Error, c.recusa ? "Número de caixa inválido! Por favor verifique!"
-                                                      : "Etiqueta não encontrada na produção!");
+    if (c.recusa)
+      Operador("Número de caixa inválido! Por favor verifique!", 16);
+    else
+      Operador("Etiqueta não encontrada na produção!", 20);
     EXPECT_THROW(m->edNumeroCaixaExit(m->edNumeroCaixa), rtl::EAbort);
     driver->Finish();
     EXPECT_EQ(m->edNumeroCaixa->Text(), c.fica);
@@ -146,9 +165,8 @@ TEST_F(ExpedicaoManual, ABoxShippedByATypeXReceptionIsRefusedInBothModes) {
     TF_ExpedicaoNovoManual* m = Manual(1);
     m->edNumeroCaixa->Text = "555";
     m->edCodBar->Text = "X";
-    driver->ExpectMessage(MsgDlgType::Error,
-                          "Etiqueta expedida automaticamente pela Recepção de Produtos, não é possivel estorna-la pela "
-                          "Expedição!");
+    Operador("Etiqueta expedida automaticamente pela Recepção de Produtos, não é possivel estorna-la pela Expedição!",
+             15, true);
     EXPECT_THROW(m->edNumeroCaixaExit(m->edNumeroCaixa), rtl::EAbort);
     driver->Finish();
     EXPECT_EQ(m->edNumeroCaixa->Text(), "");
@@ -176,7 +194,7 @@ TEST_F(ExpedicaoManual, ReversalFillsTheFieldsFromTheShippedBoxNotFromProduction
   EXPECT_DOUBLE_EQ(m->edQuantidade->Value(), 2);
   EXPECT_EQ(rtl::FormatDateTime("dd/mm/yyyy", m->edDataProducao->Date()), "10/02/2024");
 
-  driver->ExpectMessage(MsgDlgType::Error, "Número de caixa não encontrado !");
+  Operador("Número de caixa não encontrado !", 28);
   m->edNumeroCaixa->Text = "999";
   EXPECT_THROW(m->edNumeroCaixaExit(m->edNumeroCaixa), rtl::EAbort);
   driver->Finish();
@@ -191,7 +209,7 @@ TEST_F(ExpedicaoManual, QuantityZeroIsRefusedWhenEditableAndBecomesOneWhenDisabl
   m->edDataProducao->SetDate(rtl::EncodeDate(2024, 3, 15));
   m->edQuantidade->Enabled = true;
   m->edQuantidade->SetValue(0);
-  driver->ExpectMessage(MsgDlgType::Error, "Quantidade inválida !");
+  Operador("Quantidade inválida !", 28);
   EXPECT_THROW(m->B_OKClick(m->B_OK), rtl::EAbort);
   driver->Finish();
   EXPECT_TRUE(entregas.empty());
@@ -199,7 +217,7 @@ TEST_F(ExpedicaoManual, QuantityZeroIsRefusedWhenEditableAndBecomesOneWhenDisabl
 
   m->edQuantidade->Enabled = false;
   m->edQuantidade->SetValue(0);
-  driver->ExpectMessage(MsgDlgType::Error, "Quantidade inválida !");
+  Operador("Quantidade inválida !", 28);
   m->B_OKClick(m->B_OK);
   driver->Finish();
   ASSERT_EQ(entregas.size(), 1u);
@@ -222,11 +240,55 @@ TEST_F(ExpedicaoManual, AnOverflowingLabelIsRefusedNamingTheFieldAndNothingIsHan
   m->edCodigoProduto->Text = "00000101";
   m->edPeso->SetValue(104.5);
   m->edDataProducao->SetDate(rtl::EncodeDate(2024, 3, 15));
-  driver->ExpectMessage(MsgDlgType::Error, "O valor de \"Peso\" não cabe na etiqueta! Por favor verifique!");
+  Operador("O valor de \"Peso\" não cabe na etiqueta! Por favor verifique!", 20);
   EXPECT_THROW(m->B_OKClick(m->B_OK), rtl::EAbort);
   driver->Finish();
   EXPECT_TRUE(entregas.empty());
   EXPECT_EQ(m->edNumeroCaixa->Text(), "00000123");  // kept for correction
+}
+
+// The window's refusals are the station's operator messages: the message
+// window with the refusal's text and font size, and five bells down the
+// line of a serial reader that asks for feedback.
+TEST_F(ExpedicaoManual, ItsRefusalsShowTheStationsMessageWindowAndRingASerialReader) {
+  io::testing::PtyPair leitor;
+  leitor.MapAs("COM8");
+  Exec("UPDATE morvo_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM8', "
+       "enviar_feedback_leitor_serial = 1");
+  HostExec("COMMIT");
+  F_ExpedicaoNovo->Q_ParametroBalanca.Close();
+  F_ExpedicaoNovo->Q_ParametroBalanca.Open();
+  estacao->Show();
+  ASSERT_TRUE(estacao->ComPortLeitor->Connected()) << "the reader opens with the station";
+  ASSERT_EQ(estacao->FeedBackLeitorSerial, 1);
+  Recebida("00000555");
+  struct Caso {
+    const char* nome;
+    const char* caixa;
+    const char* texto;
+    int fonte;
+    bool quebra;
+  };
+  const Caso casos[] = {
+      {"letters in the box", "12A45", "Número de caixa inválido! Por favor verifique!", 16, false},
+      {"shipped by a reception",
+       "555", "Etiqueta expedida automaticamente pela Recepção de Produtos, não é possivel estorna-la pela Expedição!",
+       15, true},
+      {"not in production", "777", "Etiqueta não encontrada na produção!", 20, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TF_ExpedicaoNovoManual* m = Manual(1);
+    m->Show();
+    m->edNumeroCaixa->Text = c.caixa;
+    Operador(c.texto, c.fonte, c.quebra);
+    EXPECT_THROW(m->edNumeroCaixaExit(m->edNumeroCaixa), rtl::EAbort);
+    driver->Finish();
+    core::App().RunFor(50);
+    EXPECT_EQ(leitor.ReadAvailable(), "\a\a\a\a\a");
+    EXPECT_TRUE(entregas.empty());
+    ui::Component::Free(m);
+  }
 }
 
 TEST_F(ExpedicaoManual, WithoutTheStationsRoadAConfirmationHandsNothingOver) {
@@ -346,8 +408,9 @@ TEST_F(ExpedicaoManual, ASlaughterRecordLabelNamesTheBoxOfItsLiveQuartering) {
     SCOPED_TRACE(c.etiqueta);
     m->edCodBar->Text = c.etiqueta;
     // The box's own layout is not registered: the rest of the exit refuses it.
-    driver->ExpectMessage(MsgDlgType::Error, "Padrão de Código de barra não cadastrado (" +
-                                                 std::to_string(std::string(c.codbar).size()) + " posições)!");
+    Operador("Padrão de Código de barra não cadastrado (" + std::to_string(std::string(c.codbar).size()) +
+                 " posições)!",
+             25);
     EXPECT_THROW(m->edCodBarExit(m->edCodBar), rtl::EAbort);
     driver->Finish();
     EXPECT_EQ(m->CodBarLido(), c.codbar);

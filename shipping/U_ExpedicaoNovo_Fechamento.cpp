@@ -1,6 +1,7 @@
 // The end of a load list's shipping and its undoing, the closing of the load
 // (approval, header, similar-order links, log, outside integration) and the
 // reversal of that closing.
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,8 +162,17 @@ void TF_ExpedicaoNovo::b_fechamentoClick(ui::Component*) {
     return;
   }
   if (IntegraFechamento(Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString(), 0)) return;
-  // The outside system refused: the load list is open again. The header
-  // checks are for the operator's header, not for this.
+  // The outside system refused: the load list is open again. The header's
+  // save told the webhook service it was closed: the service is told it is
+  // not, while the seal its document needs is still there. A failed post is
+  // logged and shown once the list is open again, as the refusal wants.
+  std::exception_ptr falha_webhook;
+  try {
+    EnviaWebhookExpedicao(Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsString(), "D");
+  } catch (const std::exception&) {
+    falha_webhook = std::current_exception();
+  }
+  // The header checks are for the operator's header, not for this.
   auto antes_de_gravar = std::move(Q_Romaneio.BeforePost);
   Q_Romaneio.BeforePost = nullptr;
   struct Restaura {
@@ -180,6 +190,7 @@ void TF_ExpedicaoNovo::b_fechamentoClick(ui::Component*) {
     throw;
   }
   Q_Romaneio.CommitUpdates();
+  if (falha_webhook) std::rethrow_exception(falha_webhook);
 }
 
 void TF_ExpedicaoNovo::B_EstornarFechamentoClick(ui::Component*) {

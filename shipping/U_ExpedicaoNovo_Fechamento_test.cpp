@@ -4,11 +4,14 @@
 
 #include <libpq-fe.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/U_Morvo.h"
 #include "platform/rtl/exceptions.h"
@@ -291,6 +294,52 @@ TEST_F(Fechamento, TheIntegrationTakesTheClosingOrItsRefusalOpensTheListAgain) {
   EXPECT_EQ(f->Q_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 102);
   EXPECT_FALSE(f->Q_Romaneio.UpdatesPending());
   driver->Finish();
+}
+
+// The header's save posted "insert" before the outside system refused the
+// closing: the list is open again, and the webhook service is told so by a
+// "delete", logged as every post. When the service refuses that "delete" the
+// list is open again all the same, as the refusal wants, and the failed post
+// is shown.
+TEST_F(Fechamento, ARefusedClosingAfterTheHeadersInsertPostsTheDelete) {
+  Exec("UPDATE morvo_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 10211");
+  ComWebhook();
+  ComIntegracao();
+  Exec("INSERT INTO morvo_mat.teste_recusa VALUES ('102')");
+  TF_ExpedicaoNovo* f = JanelaComConcluidos();
+  for (bool recusa_delete : {false, true}) {
+    SCOPED_TRACE(recusa_delete);
+    const size_t antes = servidor.Requests().size();
+    Exec("DELETE FROM morvo_mat.integracao_log");
+    servidor.SetHandler([recusa_delete](const net::testing::ServerRequest& r) {
+      return recusa_delete && r.body.find(R"("operacao":"delete")") != std::string::npos
+                 ? net::testing::JsonReply(200, R"({"status":"ERRO","message":"Romaneio recusado"})")
+                 : net::testing::JsonReply(200, R"({"status":"OK","message":"recebido"})");
+    });
+    f->RecarregaRomaneio();
+    VaiPara(f, 102);
+    Aprova();
+    GravaCabecalho("L-502");
+    driver->ExpectMessage(MsgDlgType::Information, "ORA-20020: Romaneio 102 recusado pelo ERP");
+    std::string erro;
+    try {
+      f->b_fechamento->Click();
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+    driver->Finish();
+    EXPECT_EQ(erro, recusa_delete ? "Erro ao comunicar com o WebHooks \rRomaneio recusado" : "");
+    EXPECT_EQ(Lacre(102), "-");
+    std::string operacoes;
+    const std::vector<net::testing::ServerRequest> pedidos = servidor.Requests();
+    for (size_t i = antes; i < pedidos.size(); ++i)
+      operacoes += nlohmann::ordered_json::parse(pedidos[i].body)["operacao"].get<std::string>() + " ";
+    EXPECT_EQ(operacoes, "insert delete ");
+    // The insert's and the delete's documents, each logged under the list.
+    EXPECT_EQ(Scalar("SELECT string_agg(DISTINCT chave || ' ' || (json_envio LIKE '%\"operacao\":\"delete\"%'), ', ') "
+                     "FROM morvo_mat.integracao_log"),
+              "102 false, 102 true");
+  }
 }
 
 // Two stations reversing one closing: the other station has cleared the seal

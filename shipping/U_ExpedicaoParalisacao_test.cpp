@@ -63,6 +63,8 @@ TEST_F(Paralisacao, TheStationOpensItForTheCurrentOrderAndSavingRecordsTheStartS
     op.Type("NumEdit1", "2");
     op.Press(ui::VK_RETURN);
     EXPECT_EQ(f.Label6->Caption(), "CHUVA");
+    // Saved an hour after the window showed.
+    AdiantaRelogio(1);
     op.Click("B_Grava");
   });
   estacao->B_Paralisacao->Click();

@@ -229,6 +229,8 @@ TEST_F(Sefaz, SeveralRegistrationsInTheStateAreDecidedByTheCustomersOwn) {
 TEST_F(Sefaz, AnAnswerIsReusedForADayAndALongOneIsNotKept) {
   gateway.Responde(kCnpj, RespostaCadastro("111", "Uma", {Cadastro{}}));
   EXPECT_EQ(Consulta(), TF_SEFAZ::kAtivo);
+  // Less than a day later: the kept answer.
+  AdiantaRelogio(23);
   EXPECT_EQ(Consulta(), TF_SEFAZ::kAtivo);
   EXPECT_EQ(gateway.PedidosDe(kCnpj), 1);
   EXPECT_EQ(Scalar("SELECT cnpj || ' ' || uf || ' ' || (xml LIKE '%<cStat>111</cStat>%') FROM morvo.cache_cadastro"),

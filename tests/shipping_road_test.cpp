@@ -667,6 +667,37 @@ TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJ
                                            Scalar("SELECT to_char(current_date, 'YYMMDD')").substr(1) + "00^XZ\r\n");
 }
 
+// A traceability station that quarters at shipping, "Leitura de Etiqueta"
+// ticked: the carcass side read on the reader and weighed is quartered at
+// shipping and its weighed box booked; the same side read and weighed again
+// is refused as shipped, and nothing more is written.
+TEST_F(BalancaPeloHost, ACarcassSideReadWithTheReadLabelSwitchIsQuarteredBookedAndThenRefused) {
+  const std::string codigo = "R0000012345678A1";
+  // The product may hang: the company keeps the switch as the operator
+  // ticks it (F4), or the product field would untick it for every weighing.
+  Exec("UPDATE morvo_ven.parametros SET manter_marcado_f4_expedicao = 1");
+  const std::string le = "  device leitor \"" + codigo + "\\r\\n\"\n  wait-until Edit_Carcaca Text " + codigo + "\n";
+  const std::string t = NaBalanca(
+      AbreBalanca(apos_abrir_) + "  check CheckBox_LerEtiqueta\n  wait-until CheckBox_LerEtiqueta Checked true 0\n" + le +
+          Pesagem("0093000") + "  wait-until DBText6 Caption 91,800\n" + le + Pesagem("0093000") +
+          "  wait-until Edit_Carcaca Text \"\"\n",
+      1,
+      "form F_MensagemExpedicaoNovo\n  wait-until PanelMsg Caption \"Esta Carcaça já foi expedida!!\" 0\n"
+      "  key Enter\nend\n");
+  EXPECT_EQ(t.find("unused"), std::string::npos) << t;
+  // The side's quartering row at shipping (the animal, its slaughter
+  // weighing, hind quarter, side 1) with its lot under the code, and the
+  // weighed box's own of the same side, shipped; nothing of the second read.
+  EXPECT_EQ(Scalar("SELECT string_agg(concat_ws(':', q.origem, q.id_registro_abate, q.id_carcaca_pesagem, q.tipo_peca, "
+                   "q.banda, e.numero_caixa, e.peso, e.expedido), ' ' ORDER BY q.id_quarteio) FROM morvo_pcp.quarteio q "
+                   "JOIN morvo_pcp.lote_entrada e ON e.id_lote_entrada = q.id_lote_entrada"),
+            "E:12345678:5001:1:1:R0000012345678A1:91.800:0 E:12345678:5001:1:1:00000001:91.800:1")
+      << t;
+  // The weighed box, booked on order B.
+  EXPECT_EQ(Caixa(), "00000001 91.800 90021 91.800 ESTACAO-TESTE");
+  EXPECT_EQ(Reservas(), "00000001 90021");
+}
+
 // The queue stopped before the weighing: the queue's message, and the box is
 // booked all the same.
 TEST_F(BalancaPeloHost, AStoppedQueueShowsItsMessageAndTheBoxIsBooked) {
