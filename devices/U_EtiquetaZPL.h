@@ -63,6 +63,14 @@ class TParametrosEtiquetaList {
 bool ImprimirEtiquetaZPL(TParametrosEtiquetaList* parametros, std::string_view portaImpressora,
                          std::string_view sqlDados, double idLayout, std::string_view resolucao);
 
+// The label `etiqueta` with every occurrence of `marca` (in any letter case)
+// replaced by `valor`, a value from the database that must not be able to
+// start a printer command: its "^" and "~", and the prefixes the label has
+// changed to with ^CC/~CC/^CT/~CT by then, are written in hexadecimal
+// through the field's ^FH indicator when the value stands in the data of a
+// field that has one, else as a blank. The label's own text stays as it is.
+std::string SubstituirCampoZPL(std::string_view etiqueta, std::string_view marca, std::string_view valor);
+
 // Sends one text to a port: nothing for blanks only; "GENERIC" (any case)
 // a raw job on the first printer whose name holds "Generic"; "TSPRN"
 // (exactly) one job on the default printer, the text and a line end;

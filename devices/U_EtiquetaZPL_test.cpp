@@ -22,7 +22,14 @@ class EtiquetaZPL : public devices::testing::ImpressaoTest {
  protected:
   void SetUp() override {
     ImpressaoTest::SetUp();
-    porta = cups.Folder() + "/LPT1";
+    // A file port of the station's working folder.
+    antes = std::filesystem::current_path();
+    std::filesystem::current_path(cups.Folder());
+    porta = "etiqueta.prn";
+  }
+  void TearDown() override {
+    std::filesystem::current_path(antes);
+    ImpressaoTest::TearDown();
   }
 
   // Layout `id` with its data query and templates (null when empty).
@@ -56,6 +63,7 @@ class EtiquetaZPL : public devices::testing::ImpressaoTest {
   }
 
   std::string porta;
+  std::filesystem::path antes;
 };
 
 TEST(TParametrosEtiquetaList, OwnsItsEntriesAndFindsThemIgnoringCase) {

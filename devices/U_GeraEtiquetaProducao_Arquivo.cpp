@@ -305,8 +305,13 @@ bool TGeraEtiquetaTesteira::EnviarArquivoPorta(const std::string& arquivo, const
       case io::PortStep::Closing:
         Mensagem("Problemas ao fechar a conexão com a impressora !", 20);
         break;
-      default:
+      case io::PortStep::Opening:
         Mensagem("Problemas ao abrir a porta " + porta + " da impressora !", 20);
+        break;
+      case io::PortStep::Naming:
+        // No port of this machine by that name: nothing was opened.
+        Mensagem("Problemas ao abrir conexão com a porta " + porta + " da impressora !", 20);
+        break;
     }
   } catch (const std::exception&) {
     Mensagem("Problemas ao abrir conexão com a porta " + porta + " da impressora !", 20);

@@ -37,6 +37,7 @@ class GravacaoItem : public reception::testing::RecepcaoTest {
     pasta = std::filesystem::temp_directory_path() / ("morvo-gravacao-" + std::to_string(getpid()));
     std::filesystem::create_directories(pasta);
     etiquetas = (pasta / "lpt1.prn").string();
+    std::ofstream(etiquetas) << "";  // the device is there; a port is never made
     io::PathMap map = io::CurrentPathMap();
     map.SetDevice("LPT1", etiquetas);
     io::SetPathMap(std::move(map));

@@ -225,7 +225,8 @@ int TF_ExpedicaoNovoDetalhe::EnviaArquivoImpressora(std::string_view arquivo, st
         }
         erro = 0;
       } catch (const io::PortError& falha) {
-        erro = errno;
+        // A refused name leaves no system error of its own.
+        erro = errno != 0 ? errno : EINVAL;
         switch (falha.Step()) {
           case io::PortStep::Naming:
             MostraMensagemExpedicao("Problemas ao abrir conexão com a porta " + p + " da impressora !", 18);

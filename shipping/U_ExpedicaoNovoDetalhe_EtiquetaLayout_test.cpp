@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/U_Morvo.h"
+#include "platform/io/path_map.h"
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
@@ -279,7 +280,7 @@ TEST_F(EtiquetaLayout, TheLayoutsLanguage) {
 TEST_F(EtiquetaLayout, TheFileGoesToAPortAsOneLine) {
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary) << "^XA\r\n^FDCaixa\r\n^XZ\r\n";
-  const std::string porta = pasta_ + "/porta.out";
+  const std::string porta = "porta.out";  // a file port of the working folder
   EXPECT_EQ(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), porta), 0);
   EXPECT_EQ(LeArquivo(porta), "^XA^FDCaixa^XZ\r\n");
 
@@ -298,13 +299,21 @@ TEST_F(EtiquetaLayout, TheFileGoesToAPortAsOneLine) {
 
   // A port that cannot be opened: its message, and the caller goes on.
   std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary) << "A\r\n";
-  Mensagens(2);
-  EXPECT_NE(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), pasta_ + "/nao/ha/pasta"), 0)
+  // (A device that is there but takes no writing: a folder.)
+  const io::PathMap mapa = io::CurrentPathMap();
+  io::PathMap map = mapa;
+  map.SetDevice("LPT4", pasta_);
+  io::SetPathMap(map);
+  Mensagens(3);
+  EXPECT_NE(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "LPT4"), 0)
       << "the system's last error";
+  EXPECT_NE(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), pasta_ + "/nao/ha/pasta"), 0);
   f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "");
-  ASSERT_EQ(mensagens.size(), 2u);
-  EXPECT_EQ(mensagens[0], "Problemas ao abrir a porta " + pasta_ + "/nao/ha/pasta da impressora !");
-  EXPECT_EQ(mensagens[1], "Problemas ao abrir conexão com a porta  da impressora !");
+  io::SetPathMap(mapa);
+  ASSERT_EQ(mensagens.size(), 3u);
+  EXPECT_EQ(mensagens[0], "Problemas ao abrir a porta LPT4 da impressora !");
+  EXPECT_EQ(mensagens[1], "Problemas ao abrir conexão com a porta " + pasta_ + "/nao/ha/pasta da impressora !");
+  EXPECT_EQ(mensagens[2], "Problemas ao abrir conexão com a porta  da impressora !");
   driver->Finish();
 }
 
@@ -481,7 +490,7 @@ TEST_F(EtiquetaPesagem, TheRelabelOfAReadBoxIsBookedAndPrintedOrSendsNothing) {
   EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
   f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
   f->cbImprimeEtqAut->Checked = true;
-  const std::string porta = pasta_ + "/impressora.out";
+  const std::string porta = "impressora.out";
   F_ExpedicaoNovo->porta_impressora = porta;
   auto le = [this, f](const std::string& caixa) {
     f->CodBarra = caixa +
@@ -531,7 +540,7 @@ TEST_F(EtiquetaPesagem, TheRelabelOfAReadBoxIsBookedAndPrintedOrSendsNothing) {
 
 TEST_F(EtiquetaPesagem, TheLastLabelNeedsTareLotAndABookedBox) {
   TF_ExpedicaoNovoDetalhe* f = Pesada(12.345);
-  F_ExpedicaoNovo->porta_impressora = pasta_ + "/impressora.out";
+  F_ExpedicaoNovo->porta_impressora = "impressora.out";
   f->B_UltimaEtiqueta->Enabled = true;
   f->NumEdit2->SetValue(0);
   Mensagens(3);
