@@ -16,6 +16,7 @@
 #include "platform/io/path_map.h"
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
+#include "platform/io/testing/port_cases.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/keys.h"
@@ -440,6 +441,51 @@ TEST_F(EtiquetaPesagem, AWeighingLabelIsBookedAndPrintedOnTheDefaultQueue) {
   ASSERT_EQ(mensagens.size(), 1u);
   EXPECT_EQ(mensagens.back(), "Problemas ao abrir a porta TSPRN da impressora !");
   EXPECT_EQ(cups.Jobs("etiquetas").size(), 1u);
+  driver->Finish();
+}
+
+// The station's PORTA_IMPRESSORA_1 names a port, never a file elsewhere: a
+// name that is no port of this machine gets the port message and nothing is
+// written anywhere; a bare file name lands in the working folder, TSPRN on
+// the default queue. The box is booked either way.
+TEST_F(EtiquetaPesagem, ThePrinterPortOfTheStationsRowIsAPortNeverAFile) {
+  io::testing::PortSandbox caixa(pasta_);
+  Exec("UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000");  // room for every box
+  const std::string arquivo = TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta();  // the station's own label file
+  int n = 1300;
+  for (const io::testing::PortCase& c : caixa.Cases()) {
+    SCOPED_TRACE("PORTA_IMPRESSORA_1 = " + c.port);
+    const std::string numero = "0000" + std::to_string(++n);
+    Insere(shipping::testing::NovaCaixa{.id = n, .numero = numero + "001", .peso = 12.345, .dias_producao = 0});
+    Exec("UPDATE morvo_pcp.parametro_balanca SET porta_impressora_1 = $q$" + c.port + "$q$");
+    TF_ExpedicaoNovoDetalhe* f = Pesada(12.345);
+    F_ExpedicaoNovo->PortaImpressoraEstacao(NomeTerminal(), 1, F_ExpedicaoNovo->porta_impressora);
+    ASSERT_EQ(F_ExpedicaoNovo->porta_impressora, c.port);
+    auto antes = caixa.Tree();
+    antes.erase(arquivo);
+    const size_t trabalhos = cups.Jobs("etiquetas").size();
+    mensagens.clear();
+    if (c.lands.empty()) Mensagens(1);
+    f->ImprimeEtiquetaPesagem(std::to_string(n));
+    EXPECT_EQ(Linhas(numero + "001"), "1");
+    auto depois = caixa.Tree();
+    depois.erase(arquivo);
+    const std::string barra = numero + "001" + "000101" + "0012345" + "3" + Hoje() + "00";
+    if (c.lands.empty()) {
+      EXPECT_EQ(mensagens,
+                std::vector<std::string>{"Problemas ao abrir conexão com a porta " + c.port + " da impressora !"});
+    } else {
+      EXPECT_TRUE(mensagens.empty()) << testing::PrintToString(mensagens);
+    }
+    if (c.lands == "spooler") {
+      EXPECT_EQ(cups.Printed("etiquetas"), "^XA" + barra + "^XZ\r\n");
+    } else if (!c.lands.empty()) {
+      antes[pasta_ + "/" + c.lands] = "^XA" + barra + "^XZ\r\n";
+    }
+    EXPECT_EQ(cups.Jobs("etiquetas").size(), trabalhos + (c.lands == "spooler" ? 1 : 0));
+    EXPECT_EQ(depois, antes);
+    std::filesystem::remove(pasta_ + "/etiqueta.prn");
+  }
   driver->Finish();
 }
 
