@@ -370,11 +370,12 @@ TEST_F(CancelamentoCaixa, APrintOnlyJobWhosePrintFailsChangesNothing) {
   // The caller's uncommitted work stays the caller's.
   HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (1, '000123')");
   TEtiqueta e = Antiga();
-  e.portaImpressora = cups.Folder() + "/spool";
+  e.portaImpressora = cups.Folder() + "/spool";  // a path, no port
   ResponderMensagem();
   TGeraEtiquetaTesteira::CriarEtq(e, false);
   AguardarTrabalhosEtiqueta(0);
-  EXPECT_EQ(mensagens.size(), 1u);
+  EXPECT_THAT(mensagens,
+              ElementsAre("Problemas ao abrir conexão com a porta " + e.portaImpressora + " da impressora ! @20"));
   EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "1");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "0");
   EXPECT_EQ(Scalar("SELECT count(*) FROM public.apagadas"), "0");

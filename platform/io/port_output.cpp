@@ -31,6 +31,14 @@ bool HasParentStep(std::string_view s) {
   return false;
 }
 
+bool IsBuiltInDevice(const std::string& name, const std::string& path) {
+  try {
+    return PathMap().Device(name) == path;
+  } catch (const PathError&) {
+    return false;
+  }
+}
+
 std::string WorkingFolder() {
   std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
   return cwd ? std::string(cwd.get()) : std::string(".");
@@ -82,6 +90,11 @@ void PortOutput::Open(std::string_view name) {
     existing = true;
   }
   if (existing) {
+    // A name left to the built-in map is a device of this machine or
+    // nothing: never a plain file someone left at its node.
+    struct stat st {};
+    if (IsBuiltInDevice(name_, path_) && (::stat(path_.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)))
+      refuse("has no device at " + path_);
     fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) refuse("has no device or file at " + path_);
     if (fd_ < 0) throw PortError("Cannot open " + name_ + " (" + path_ + "): " + std::strerror(errno), PortStep::Opening);

@@ -1,7 +1,8 @@
 // Output to a printer port by name, never to an arbitrary file:
 // - a device name ("COM3", "LPT1", "PRN", a name of [devices]) opens the
-//   device or path the map (io::PathMap) gives it, only when that exists;
-//   it is never created;
+//   device or path the map (io::PathMap) gives it, only when that exists
+//   (a device of the built-in map only when it is a character device); it
+//   is never created;
 // - a name on a drive or share of [paths] ("C:\Work\etiqueta.prn") opens
 //   the mapped path only when it exists, never with "..";
 // - a file port is a bare file name ("etiqueta.prn", also written

@@ -108,10 +108,12 @@ TEST_F(PortOutputTest, APortIsAPortNeverAnArbitraryFile) {
   ASSERT_EQ(mkfifo((cwd / "fila.prn").c_str(), 0600), 0);
   PathMap map;
   map.SetFolder("C:", (dir / "c").string());
+  fs::create_directories(dir / "dev");
   map.SetDevice("LPT3", (dir / "dev" / "lp9").string());  // a node that is not there
   map.SetDevice("LPT5", (cwd / "lpt5.prn").string());     // a mapped file that is
   map.SetDevice("LPT2", "/dev/full");
-  if (!fs::exists("/dev/lp0")) map.SetDevice("LPT1", "/dev/lp0");  // as the default map has it
+  const bool sem_lp0 = !fs::is_character_file("/dev/lp0");
+  if (sem_lp0) map.SetDevice("LPT1", "/dev/lp0");  // as the default map has it
   SetPathMap(map);
   const auto antes = Tree();
 
@@ -164,9 +166,11 @@ TEST_F(PortOutputTest, APortIsAPortNeverAnArbitraryFile) {
     else if (!row.lands.empty())
       fs::remove(dir / row.lands);
   }
-  EXPECT_FALSE(fs::exists("/dev/lp0") && !fs::is_character_file("/dev/lp0")) << "a file was made in /dev";
-  if (!fs::exists("/dev/lp0")) EXPECT_EQ(StepOf("LPT1", "x"), PortStep::Naming);
-  EXPECT_FALSE(fs::exists("/dev/lp0"));
+  if (sem_lp0) {
+    const std::string lp0 = fs::exists("/dev/lp0") ? Read("/dev/lp0") : "(none)";
+    EXPECT_EQ(StepOf("LPT1", "x"), PortStep::Naming);
+    EXPECT_EQ(fs::exists("/dev/lp0") ? Read("/dev/lp0") : "(none)", lp0) << "nothing made or written in /dev";
+  }
   PortOutput out;
   EXPECT_THROW(out.Write("x"), PortError);
 }

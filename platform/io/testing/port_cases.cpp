@@ -27,6 +27,7 @@ PortSandbox::PortSandbox(std::string working) : working_(std::move(working)), sa
   std::string pattern = (fs::temp_directory_path() / "morvo-fora-XXXXXX").string();
   if (mkdtemp(pattern.data())) outside_ = pattern;
   std::ofstream(fs::path(outside_) / "alvo.prn") << "original";
+  fs::create_directories(fs::path(outside_) / "dev");  // where the missing node would be made
   fs::create_symlink(fs::path(outside_) / "alvo.prn", fs::path(working_) / "link.prn");
   parent_probe_ = (fs::path(working_).parent_path() / ("morvo-porta-" + std::to_string(getpid()) + ".prn")).string();
   PathMap map = saved_;
@@ -58,8 +59,9 @@ std::vector<PortCase> PortSandbox::Cases() const {
       {"etiqueta.prn", "etiqueta.prn"},
       {"TSPRN", "spooler"},
   };
-  // Only where the machine has no parallel port: one is never made.
-  if (!fs::exists("/dev/lp0")) cases.insert(cases.begin() + 6, PortCase{"LPT1", ""});
+  // Only where the machine has no parallel port: one is never made, and a
+  // plain file at its node is none.
+  if (!fs::is_character_file("/dev/lp0")) cases.insert(cases.begin() + 6, PortCase{"LPT1", ""});
   return cases;
 }
 
