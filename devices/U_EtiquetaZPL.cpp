@@ -60,10 +60,12 @@ constexpr Resolucao kResolucoes[] = {
 // whether the text is a field's data and the field's hexadecimal indicator.
 class LeituraZPL {
  public:
-  // Whether `c`, here, would start a command or a hexadecimal escape.
+  // Whether `c`, here, would start a command or a hexadecimal escape, or
+  // finish one the label left open (its name or its one-character setting).
   bool Especial(char c) const {
-    return c == '^' || c == '~' || c == formato_ || c == controle_ || (DadoHex() && c == hex_);
+    return Aberto() || c == '^' || c == '~' || c == formato_ || c == controle_ || (DadoHex() && c == hex_);
   }
+  bool Aberto() const { return estado_ != Estado::Texto; }
   bool DadoHex() const { return estado_ == Estado::Texto && dado_ && hex_ != 0; }
   char Hex() const { return hex_; }
 
@@ -159,7 +161,7 @@ std::string SubstituirCampoZPL(std::string_view etiqueta, std::string_view marca
         static constexpr char kDigitos[] = "0123456789ABCDEF";
         const auto u = static_cast<unsigned char>(c);
         for (char h : {leitura.Hex(), kDigitos[u >> 4], kDigitos[u & 15]}) escreve(h);
-      } else if (!leitura.Especial(' ')) {
+      } else if (leitura.Aberto() || !leitura.Especial(' ')) {
         escreve(' ');
       }
     }

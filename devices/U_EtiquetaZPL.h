@@ -68,7 +68,8 @@ bool ImprimirEtiquetaZPL(TParametrosEtiquetaList* parametros, std::string_view p
 // start a printer command: its "^" and "~", and the prefixes the label has
 // changed to with ^CC/~CC/^CT/~CT by then, are written in hexadecimal
 // through the field's ^FH indicator when the value stands in the data of a
-// field that has one, else as a blank. The label's own text stays as it is.
+// field that has one, else as a blank; nor can it finish a command the
+// label left open ("^F<<X>>": a blank). The label's own text stays as it is.
 std::string SubstituirCampoZPL(std::string_view etiqueta, std::string_view marca, std::string_view valor);
 
 // Sends one text to a port: nothing for blanks only; "GENERIC" (any case)

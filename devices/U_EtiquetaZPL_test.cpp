@@ -274,6 +274,8 @@ TEST(SubstituirCampoZPL, AValueCannotStartAPrinterCommand) {
       {"^XA^FH^FD<<P>>^FS^XZ", "Maçã ~ <<P>>", "^XA^FH^FDMaçã _7E <<P>>^FS^XZ"},
       {"^XA^FD<<p>>|<<P>>^FS^XZ", "A^B", "^XA^FDA B|A B^FS^XZ"},  // every occurrence, in any case
       {"^XA^FDsem marca^FS~JA^XZ", "^XZ", "^XA^FDsem marca^FS~JA^XZ"},
+      {"^XA^F<<P>>a^FS^XZ", "S^XZ", "^XA^F  XZa^FS^XZ"},  // a command the label left open stays unfinished
+      {"^XA^CC<<P>>^FDa^FS^XZ", "+x", "^XA^CC x^FDa^FS^XZ"},
   };
   for (const Row& row : table) {
     SCOPED_TRACE(row.etiqueta + std::string(" <- ") + row.valor);
