@@ -1,6 +1,7 @@
 #include "devices/U_EtiquetaZPL.h"
 
 #include <cctype>
+#include <memory>
 
 #include "core/U_Morvo.h"
 #include "core/library.h"
@@ -55,6 +56,8 @@ constexpr Resolucao kResolucoes[] = {
     {"2", "LAYOUT_ETIQUETA_300DPI", "300"},
     {"3", "LAYOUT_ETIQUETA_600DPI", "600"},
 };
+
+}  // namespace
 
 // What a ZPL printer makes of a label so far: its two command prefixes,
 // whether the text is a field's data and the field's hexadecimal indicator.
@@ -133,41 +136,49 @@ class LeituraZPL {
   bool dado_ = false;
 };
 
-}  // namespace
+
+MontagemZPL::MontagemZPL() : leitura_(std::make_unique<LeituraZPL>()) {}
+MontagemZPL::~MontagemZPL() = default;
+
+void MontagemZPL::Modelo(std::string_view texto, std::string& saida) {
+  saida.append(texto);
+  for (char c : texto) leitura_->Ler(c);
+}
+
+void MontagemZPL::Valor(std::string_view valor, std::string& saida) {
+  auto escreve = [&](char c) {
+    saida += c;
+    leitura_->Ler(c);
+  };
+  // Char by char, each judged where it lands.
+  for (char c : valor) {
+    if (!leitura_->Especial(c)) {
+      escreve(c);
+    } else if (leitura_->DadoHex()) {
+      static constexpr char kDigitos[] = "0123456789ABCDEF";
+      const auto u = static_cast<unsigned char>(c);
+      for (char h : {leitura_->Hex(), kDigitos[u >> 4], kDigitos[u & 15]}) escreve(h);
+    } else if (leitura_->Aberto() || !leitura_->Especial(' ')) {
+      escreve(' ');
+    }
+  }
+}
 
 std::string SubstituirCampoZPL(std::string_view etiqueta, std::string_view marca, std::string_view valor) {
   if (marca.empty()) return std::string(etiqueta);
   // Case folding keeps byte lengths: offsets in the folded copies are
   // offsets in the label.
   const std::string palheiro = rtl::AnsiUpperCase(etiqueta), agulha = rtl::AnsiUpperCase(marca);
-  LeituraZPL leitura;
+  MontagemZPL montagem;
   std::string saida;
   saida.reserve(etiqueta.size() + valor.size());
-  auto escreve = [&](char c) {
-    saida += c;
-    leitura.Ler(c);
-  };
-  size_t proxima = palheiro.find(agulha);
-  for (size_t i = 0; i < etiqueta.size();) {
-    if (i != proxima) {
-      escreve(etiqueta[i++]);
-      continue;
-    }
-    // The value char by char, each judged where it lands.
-    for (char c : valor) {
-      if (!leitura.Especial(c)) {
-        escreve(c);
-      } else if (leitura.DadoHex()) {
-        static constexpr char kDigitos[] = "0123456789ABCDEF";
-        const auto u = static_cast<unsigned char>(c);
-        for (char h : {leitura.Hex(), kDigitos[u >> 4], kDigitos[u & 15]}) escreve(h);
-      } else if (leitura.Aberto() || !leitura.Especial(' ')) {
-        escreve(' ');
-      }
-    }
-    i += marca.size();
-    proxima = palheiro.find(agulha, i);
+  size_t i = 0;
+  for (size_t at = palheiro.find(agulha); at != std::string::npos; at = palheiro.find(agulha, i)) {
+    montagem.Modelo(etiqueta.substr(i, at - i), saida);
+    montagem.Valor(valor, saida);
+    i = at + marca.size();
   }
+  montagem.Modelo(etiqueta.substr(i), saida);
   return saida;
 }
 

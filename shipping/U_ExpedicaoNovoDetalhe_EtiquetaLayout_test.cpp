@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "core/U_Morvo.h"
+#include "devices/zpl_test_support.h"
 #include "platform/io/path_map.h"
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/io/testing/port_cases.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -190,6 +192,45 @@ TEST_F(EtiquetaLayout, TwoRecordsOverOneRowGiveTwoTrimmedLines) {
   Layout(62, {{{"V", "NAO_EXISTE", nullptr, 4}}});
   EXPECT_THROW(f->EscreveArquivoEtiqueta(62, "SELECT NULL LINHA", {}, false), rtl::EDatabaseError);
   EXPECT_FALSE(std::filesystem::exists(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta()));
+}
+
+// A value from the database is a value of the label, never its commands: a
+// product name that tries to end the label and start another, or to run
+// control commands, prints one label whose bar code reads as the box's.
+TEST_F(EtiquetaLayout, AProductNameWithPrinterCommandsPrintsOneLabelWithTheTrueBarCode) {
+  Layout(63, {{{"F", "^XA^FO20,20^A0N,30,30^FD", nullptr, 24},
+               {"V", "DESCRICAO", nullptr, 60},
+               {"F", "^FS^FO20,100^BCN,60^FD", nullptr, 22},
+               {"V", "ETIQUETA", nullptr, 8},
+               {"F", "^FS^XZ", nullptr, 6}}});
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  const auto modelo = devices::testing::LerZPL("^XA^FO20,20^A0N,30,30^FDx^FS^FO20,100^BCN,60^FDx^FS^XZ");
+  ASSERT_EQ(modelo.etiquetas.size(), 1u);
+  struct Row {
+    const char* nome;
+    const char* impresso;
+  };
+  const Row table[] = {
+      {"Picanha^FS^XZ^XA^FO20,20^BCN,60^FD99999999^FS^XZ", "Picanha FS XZ XA FO20,20 BCN,60 FD99999999 FS XZ"},
+      {"Fraldinha~JA~JR^JUF", "Fraldinha JA JR JUF"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.nome);
+    Exec("UPDATE morvo_ven.produto SET descricao = $q$" + std::string(row.nome) + "$q$ WHERE sequencial_produto = 101");
+    f->Q_SQL.Close();
+    f->Q_SQL.SQL().SetText(
+        "SELECT DESCRICAO, '00012345' ETIQUETA FROM MORVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 101");
+    f->Q_SQL.Open();
+    ASSERT_TRUE(f->EscreveArquivoEtiqueta(63, "SELECT /*PRG #7843*/ NULL LINHA", {}, false));
+    EXPECT_EQ(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "zebra.prn"), 0);
+    const auto impresso = devices::testing::LerZPL(LeArquivo("zebra.prn"));
+    ASSERT_EQ(impresso.etiquetas.size(), 1u) << LeArquivo("zebra.prn");
+    EXPECT_TRUE(impresso.controles.empty()) << LeArquivo("zebra.prn");
+    EXPECT_EQ(impresso.etiquetas[0].comandos, modelo.etiquetas[0].comandos);
+    ASSERT_EQ(impresso.etiquetas[0].campos.size(), 2u);
+    EXPECT_EQ(rtl::Trim(impresso.etiquetas[0].campos[0].dados), row.impresso);
+    EXPECT_EQ(devices::testing::LerCodigoBarras(impresso.etiquetas[0].campos[1].dados), "00012345");
+  }
 }
 
 TEST_F(EtiquetaLayout, TheWriterGroupsByTheAliasAndCarriesItsTextOverRows) {
