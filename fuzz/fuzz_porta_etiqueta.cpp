@@ -52,6 +52,10 @@ struct Planta {
     io::SetPathMap(mapa);
     Repoe();
   }
+  ~Planta() {
+    std::error_code e;
+    fs::remove_all(raiz, e);
+  }
   // Everything as it was before the input.
   void Repoe() {
     std::error_code e;
