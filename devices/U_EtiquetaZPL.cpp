@@ -1,5 +1,8 @@
 #include "devices/U_EtiquetaZPL.h"
 
+#include <cctype>
+#include <memory>
+
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "core/settings.h"
@@ -56,6 +59,129 @@ constexpr Resolucao kResolucoes[] = {
 
 }  // namespace
 
+// What a ZPL printer makes of a label so far: its two command prefixes,
+// whether the text is a field's data and the field's hexadecimal indicator.
+class LeituraZPL {
+ public:
+  // Whether `c`, here, would start a command or a hexadecimal escape, or
+  // finish one the label left open (its name or its one-character setting).
+  bool Especial(char c) const {
+    return Aberto() || c == '^' || c == '~' || c == formato_ || c == controle_ || (DadoHex() && c == hex_);
+  }
+  bool Aberto() const { return estado_ != Estado::Texto; }
+  bool DadoHex() const { return estado_ == Estado::Texto && dado_ && hex_ != 0; }
+  char Hex() const { return hex_; }
+
+  void Ler(char c) {
+    switch (estado_) {
+      case Estado::Prefixo:
+        letra_ = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        estado_ = Estado::Nome;
+        return;
+      case Estado::Nome:
+        Comando(letra_, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        return;
+      case Estado::ParametroHex:
+        estado_ = Estado::Texto;
+        if (c != formato_ && c != controle_) {
+          hex_ = c;
+          return;
+        }
+        hex_ = '_';
+        break;
+      case Estado::ParametroFormato:
+        formato_ = c;
+        estado_ = Estado::Texto;
+        return;
+      case Estado::ParametroControle:
+        controle_ = c;
+        estado_ = Estado::Texto;
+        return;
+      case Estado::Texto:
+        break;
+    }
+    if (c == formato_) {
+      dado_ = false;
+      formatoAtual_ = true;
+      estado_ = Estado::Prefixo;
+    } else if (c == controle_) {
+      formatoAtual_ = false;
+      estado_ = Estado::Prefixo;
+    }
+  }
+
+ private:
+  enum class Estado { Texto, Prefixo, Nome, ParametroHex, ParametroFormato, ParametroControle };
+
+  void Comando(char a, char b) {
+    estado_ = Estado::Texto;
+    if (a == 'C' && b == 'C') {
+      estado_ = Estado::ParametroFormato;
+    } else if (a == 'C' && b == 'T') {
+      estado_ = Estado::ParametroControle;
+    } else if (formatoAtual_ && a == 'F' && b == 'S') {
+      hex_ = 0;
+    } else if (formatoAtual_ && a == 'F' && (b == 'D' || b == 'V')) {
+      dado_ = true;
+    } else if (formatoAtual_ && a == 'F' && b == 'H') {
+      estado_ = Estado::ParametroHex;
+    }
+  }
+
+  Estado estado_ = Estado::Texto;
+  char formato_ = '^', controle_ = '~';
+  char hex_ = 0;  // the field's ^FH indicator; 0 without one
+  char letra_ = 0;
+  bool formatoAtual_ = true;
+  bool dado_ = false;
+};
+
+
+MontagemZPL::MontagemZPL() : leitura_(std::make_unique<LeituraZPL>()) {}
+MontagemZPL::~MontagemZPL() = default;
+
+void MontagemZPL::Modelo(std::string_view texto, std::string& saida) {
+  saida.append(texto);
+  for (char c : texto) leitura_->Ler(c);
+}
+
+void MontagemZPL::Valor(std::string_view valor, std::string& saida) {
+  auto escreve = [&](char c) {
+    saida += c;
+    leitura_->Ler(c);
+  };
+  // Char by char, each judged where it lands.
+  for (char c : valor) {
+    if (!leitura_->Especial(c)) {
+      escreve(c);
+    } else if (leitura_->DadoHex()) {
+      static constexpr char kDigitos[] = "0123456789ABCDEF";
+      const auto u = static_cast<unsigned char>(c);
+      for (char h : {leitura_->Hex(), kDigitos[u >> 4], kDigitos[u & 15]}) escreve(h);
+    } else if (leitura_->Aberto() || !leitura_->Especial(' ')) {
+      escreve(' ');
+    }
+  }
+}
+
+std::string SubstituirCampoZPL(std::string_view etiqueta, std::string_view marca, std::string_view valor) {
+  if (marca.empty()) return std::string(etiqueta);
+  // Case folding keeps byte lengths: offsets in the folded copies are
+  // offsets in the label.
+  const std::string palheiro = rtl::AnsiUpperCase(etiqueta), agulha = rtl::AnsiUpperCase(marca);
+  MontagemZPL montagem;
+  std::string saida;
+  saida.reserve(etiqueta.size() + valor.size());
+  size_t i = 0;
+  for (size_t at = palheiro.find(agulha); at != std::string::npos; at = palheiro.find(agulha, i)) {
+    montagem.Modelo(etiqueta.substr(i, at - i), saida);
+    montagem.Valor(valor, saida);
+    i = at + marca.size();
+  }
+  montagem.Modelo(etiqueta.substr(i), saida);
+  return saida;
+}
+
 bool ImprimirEtiquetaZPL(TParametrosEtiquetaList* parametros, std::string_view portaImpressora,
                          std::string_view sqlDados, double idLayout, std::string_view resolucao) {
   const std::string id = rtl::FloatToStr(idLayout);
@@ -111,12 +237,11 @@ bool ImprimirEtiquetaZPL(TParametrosEtiquetaList* parametros, std::string_view p
       const data::Field& campo = dados.Fields(c);
       // Recognised only as the column's name is written, replaced in any case.
       const std::string marca = "<<" + campo.DisplayName() + ">>";
-      if (etiqueta.find(marca) != std::string::npos)
-        etiqueta = rtl::StringReplace(etiqueta, marca, campo.AsString(), rtl::rfReplaceAll | rtl::rfIgnoreCase);
+      // A value never brings printer commands of its own.
+      if (etiqueta.find(marca) != std::string::npos) etiqueta = SubstituirCampoZPL(etiqueta, marca, campo.AsString());
       const std::string marcaUnicode = "<<UNICODE " + campo.DisplayName() + ">>";
       if (etiqueta.find(marcaUnicode) != std::string::npos) {
-        etiqueta = rtl::StringReplace(etiqueta, marcaUnicode, HexParaTexto(campo.AsString()),
-                                      rtl::rfReplaceAll | rtl::rfIgnoreCase);
+        etiqueta = SubstituirCampoZPL(etiqueta, marcaUnicode, HexParaTexto(campo.AsString()));
         unicode = true;
       }
     }

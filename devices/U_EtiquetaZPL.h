@@ -63,6 +63,33 @@ class TParametrosEtiquetaList {
 bool ImprimirEtiquetaZPL(TParametrosEtiquetaList* parametros, std::string_view portaImpressora,
                          std::string_view sqlDados, double idLayout, std::string_view resolucao);
 
+class LeituraZPL;
+
+// A label put together from its layout's own text and values from the
+// database, in the order they stand: the text goes as it is, each value as
+// SubstituirCampoZPL puts it where it lands. Both append to `saida`.
+class MontagemZPL {
+ public:
+  MontagemZPL();
+  ~MontagemZPL();
+  MontagemZPL(const MontagemZPL&) = delete;
+  MontagemZPL& operator=(const MontagemZPL&) = delete;
+  void Modelo(std::string_view texto, std::string& saida);
+  void Valor(std::string_view valor, std::string& saida);
+
+ private:
+  std::unique_ptr<LeituraZPL> leitura_;
+};
+
+// The label `etiqueta` with every occurrence of `marca` (in any letter case)
+// replaced by `valor`, a value from the database that must not be able to
+// start a printer command: its "^" and "~", and the prefixes the label has
+// changed to with ^CC/~CC/^CT/~CT by then, are written in hexadecimal
+// through the field's ^FH indicator when the value stands in the data of a
+// field that has one, else as a blank; nor can it finish a command the
+// label left open ("^F<<X>>": a blank). The label's own text stays as it is.
+std::string SubstituirCampoZPL(std::string_view etiqueta, std::string_view marca, std::string_view valor);
+
 // Sends one text to a port: nothing for blanks only; "GENERIC" (any case)
 // a raw job on the first printer whose name holds "Generic"; "TSPRN"
 // (exactly) one job on the default printer, the text and a line end;

@@ -11,6 +11,7 @@
 
 #include "core/U_Morvo.h"
 #include "devices/devices_test_support.h"
+#include "devices/zpl_test_support.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -22,7 +23,14 @@ class EtiquetaZPL : public devices::testing::ImpressaoTest {
  protected:
   void SetUp() override {
     ImpressaoTest::SetUp();
-    porta = cups.Folder() + "/LPT1";
+    // A file port of the station's working folder.
+    antes = std::filesystem::current_path();
+    std::filesystem::current_path(cups.Folder());
+    porta = "etiqueta.prn";
+  }
+  void TearDown() override {
+    std::filesystem::current_path(antes);
+    ImpressaoTest::TearDown();
   }
 
   // Layout `id` with its data query and templates (null when empty).
@@ -56,6 +64,7 @@ class EtiquetaZPL : public devices::testing::ImpressaoTest {
   }
 
   std::string porta;
+  std::filesystem::path antes;
 };
 
 TEST(TParametrosEtiquetaList, OwnsItsEntriesAndFindsThemIgnoringCase) {
@@ -239,6 +248,96 @@ TEST_F(EtiquetaZPL, ALabelThatCannotGoOutIsAnErrorNeverAnotherPrinter) {
   std::string pasta = cups.Folder() + "/spool";
   EXPECT_EQ(Erro([&] { ImprimirEtiquetaZPL(&lista, pasta, "", 50, "1"); }),
             "Problemas ao abrir conexão com a porta " + pasta + " da impressora !");
+}
+
+// A value from the database lands as text of its field: never a command of
+// its own, hexadecimal through the field's ^FH, else blanks; the template's
+// own text as it is.
+TEST(SubstituirCampoZPL, AValueCannotStartAPrinterCommand) {
+  struct Row {
+    const char* etiqueta;
+    const char* valor;
+    const char* saida;
+  };
+  const Row table[] = {
+      {"^XA^FD<<P>>^FS^XZ", "Picanha^FS^XZ^XA^FO0,0^BCN^FD999^FS^XZ",
+       "^XA^FDPicanha FS XZ XA FO0,0 BCN FD999 FS XZ^FS^XZ"},
+      {"^XA^FD<<P>>^FS^XZ", "Fraldinha~JA~JR^JUF", "^XA^FDFraldinha JA JR JUF^FS^XZ"},
+      {"^XA^FH^FD<<P>>^FS^XZ", "a^b~c_d", "^XA^FH^FDa_5Eb_7Ec_5Fd^FS^XZ"},
+      {"^XA^FH\\^FD<<P>>^FS^XZ", "x\\y^_", "^XA^FH\\^FDx\\5Cy\\5E_^FS^XZ"},
+      {"^XA^FH^FDa^FS^FD<<P>>^FS^XZ", "~JA", "^XA^FH^FDa^FS^FD JA^FS^XZ"},  // ^FH is the field's own
+      {"^XA^FO<<P>>,10^FDx^FS^XZ", "10^XZ", "^XA^FO10 XZ,10^FDx^FS^XZ"},     // not in field data
+      {"^XA^CC+ +FO1,1+FD<<P>>+FS+XZ", "+XZ+XA^XA~JA", "^XA^CC+ +FO1,1+FD XZ XA XA JA+FS+XZ"},
+      {"^XA^CC+ +FH+FD<<P>>+FS+XZ", "+^~", "^XA^CC+ +FH+FD_2B_5E_7E+FS+XZ"},
+      {"~CT#^XA^FD<<P>>^FS^XZ", "#JA~JA", "~CT#^XA^FD JA JA^FS^XZ"},
+      {"^XA~CC!!FD<<P>>!FS!XZ", "!XZ^", "^XA~CC!!FD XZ !FS!XZ"},
+      {"^XA^FH^FD<<P>>^FS^XZ", "Maçã ~ <<P>>", "^XA^FH^FDMaçã _7E <<P>>^FS^XZ"},
+      {"^XA^FD<<p>>|<<P>>^FS^XZ", "A^B", "^XA^FDA B|A B^FS^XZ"},  // every occurrence, in any case
+      {"^XA^FDsem marca^FS~JA^XZ", "^XZ", "^XA^FDsem marca^FS~JA^XZ"},
+      {"^XA^F<<P>>a^FS^XZ", "S^XZ", "^XA^F  XZa^FS^XZ"},  // a command the label left open stays unfinished
+      {"^XA^CC<<P>>^FDa^FS^XZ", "+x", "^XA^CC x^FDa^FS^XZ"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.etiqueta + std::string(" <- ") + row.valor);
+    EXPECT_EQ(SubstituirCampoZPL(row.etiqueta, "<<P>>", row.valor), row.saida);
+  }
+}
+
+// What the printer makes of a product name that tries to end the label and
+// start another, or to run control commands: one label each, whose bar code
+// a scanner reads as the box's, with the template's own commands only.
+TEST_F(EtiquetaZPL, AProductNameWithPrinterCommandsPrintsOneLabelWithTheTrueBarCode) {
+  const std::string forjado = "Picanha^FS^XZ^XA^FO20,20^BCN,60^FD99999999^FS^FO20,60^A0N,30,30^FD9,999 kg^FS^XZ";
+  const std::string controles = "Fraldinha~JA~JR^JUF";
+  Exec("INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES"
+       " (1, '00012345', $q$" + forjado + "$q$), (2, '00067890', $q$" + controles + "$q$)");
+  const std::string sql =
+      "SELECT DESCRICAO PRODUTO, 12.5 PESO, CODIGO_PRODUTO CAIXA FROM MORVO_VEN.PRODUTO"
+      " WHERE SEQUENCIAL_PRODUTO = :LOTE";
+  const std::string simples =
+      "^XA^CI28^FO20,20^A0N,30,30^FD<<PRODUTO>>^FS^FO20,60^A0N,30,30^FD<<PESO>> kg^FS"
+      "^FO20,100^BCN,60^FD<<CAIXA>>^FS^XZ";
+  const std::string hex = "^XA^CI28^FO20,20^A0N,30,30^FH^FD<<PRODUTO>>^FS^FO20,100^BCN,60^FD<<CAIXA>>^FS^XZ";
+  const std::string prefixo = "^XA^CC+ +FO20,20+A0N,30,30+FD<<PRODUTO>>+FS+FO20,100+BCN,60+FD<<CAIXA>>+FS+XZ";
+  Layout(60, sql, simples);
+  Layout(61, sql, hex);
+  Layout(62, sql, prefixo);
+  auto comandos = [](const std::string& modelo) {
+    const auto lido = devices::testing::LerZPL(modelo);
+    return lido.etiquetas.size() == 1 ? lido.etiquetas[0].comandos : std::vector<std::string>{"?"};
+  };
+  struct Row {
+    int layout;
+    int produto;
+    std::string caixa;
+    std::string texto;  // the product's field as printed
+    std::string modelo;
+  };
+  const Row table[] = {
+      {60, 1, "00012345", "Picanha FS XZ XA FO20,20 BCN,60 FD99999999 FS FO20,60 A0N,30,30 FD9,999 kg FS XZ", simples},
+      {60, 2, "00067890", "Fraldinha JA JR JUF", simples},
+      {61, 1, "00012345", forjado, hex},
+      {61, 2, "00067890", controles, hex},
+      {62, 1, "00012345", "Picanha FS XZ XA FO20,20 BCN,60 FD99999999 FS FO20,60 A0N,30,30 FD9,999 kg FS XZ", prefixo},
+      {62, 2, "00067890", "Fraldinha JA JR JUF", prefixo},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE("layout " + std::to_string(row.layout) + ", product " + std::to_string(row.produto));
+    auto lista = Lote(rtl::Variant(int32_t{row.produto}));
+    ASSERT_TRUE(ImprimirEtiquetaZPL(&lista, porta, "", row.layout, "1"));
+    const auto impresso = devices::testing::LerZPL(Ler(porta));
+    ASSERT_EQ(impresso.etiquetas.size(), 1u) << Ler(porta);
+    EXPECT_TRUE(impresso.controles.empty()) << testing::PrintToString(impresso.controles);
+    const auto& etiqueta = impresso.etiquetas[0];
+    EXPECT_EQ(etiqueta.comandos, comandos(row.modelo));
+    std::vector<std::string> codigos;
+    for (const auto& campo : etiqueta.campos) {
+      if (campo.tipo == "BC") codigos.push_back(devices::testing::LerCodigoBarras(campo.dados));
+    }
+    EXPECT_EQ(codigos, std::vector<std::string>{row.caixa});
+    ASSERT_FALSE(etiqueta.campos.empty());
+    EXPECT_EQ(etiqueta.campos[0].dados, row.texto);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/U_Morvo.h"
 #include "core/library.h"
@@ -178,10 +179,14 @@ bool TGeraEtiquetaTesteira::ImprimirArquivo(double id) {
     campos->ParamByName("ID_LAYOUT_EXP").SetAsFloat(id);
     campos->Open();
     std::string select;
+    std::vector<bool> valores;  // per column of the final query: a value from the database, not the layout's text
     for (; !campos->Eof(); campos->Next()) {
       auto inteiro = [&](int i) { return campos->Fields(i).IsNull() ? 0 : campos->Fields(i).AsInteger(); };
-      MontarCampoLayout(select, *dados, rtl::Trim(campos->Fields(0).AsString()), campos->Fields(1).AsString(),
-                        inteiro(2), campos->Fields(3).AsString(), inteiro(4) == 1, inteiro(5), inteiro(6) == 1);
+      const std::string tipo = rtl::Trim(campos->Fields(0).AsString());
+      const size_t antes = select.size();
+      MontarCampoLayout(select, *dados, tipo, campos->Fields(1).AsString(), inteiro(2), campos->Fields(3).AsString(),
+                        inteiro(4) == 1, inteiro(5), inteiro(6) == 1);
+      if (select.size() != antes) valores.push_back(tipo == "V" || tipo == "U");
     }
     const std::string texto = dados->SQL().Text();
     auto final = Consulta(dataBaseNameThread, select.empty() ? "SELECT NULL LINHA FROM (" + texto + ") D"
@@ -199,24 +204,37 @@ bool TGeraEtiquetaTesteira::ImprimirArquivo(double id) {
       std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
       if (!saida) throw rtl::Exception("Não foi possível criar o arquivo " + arquivo);
       auto baseNome = [](const std::string& n) { return n.substr(0, n.find('_')); };
+      // The values never bring printer commands of their own.
+      MontagemZPL montagem;
+      auto peca = [&](int c, std::string_view texto, std::string& em) {
+        if (static_cast<size_t>(c) < valores.size() && valores[static_cast<size_t>(c)])
+          montagem.Valor(texto, em);
+        else
+          montagem.Modelo(texto, em);
+      };
+      std::string fim;
       for (; !final->Eof(); final->Next()) {
         std::string linha;
         std::string anterior = final->FieldCount() ? baseNome(final->Fields(0).FieldName()) : "";
         for (int c = 0; c < final->FieldCount(); ++c) {
           const data::Field& f = final->Fields(c);
           if (Impressaodll) {
-            unicode += f.FieldName().find("UNICODE") != std::string::npos ? HexParaTexto(f.AsString()) : f.AsString();
+            peca(c, f.FieldName().find("UNICODE") != std::string::npos ? HexParaTexto(f.AsString()) : f.AsString(),
+                 unicode);
             continue;
           }
-          if (baseNome(f.FieldName()) == anterior) {
-            linha += f.AsString();
-          } else {
+          if (baseNome(f.FieldName()) != anterior) {
             saida << rtl::Utf8ToCp1252(rtl::Trim(linha)) << "\r\n";
-            linha = f.AsString();
+            montagem.Modelo("\r\n", fim);
+            linha.clear();
           }
+          peca(c, f.AsString(), linha);
           anterior = baseNome(f.FieldName());
         }
-        if (!Impressaodll) saida << rtl::Utf8ToCp1252(rtl::Trim(linha)) << "\r\n";
+        if (!Impressaodll) {
+          saida << rtl::Utf8ToCp1252(rtl::Trim(linha)) << "\r\n";
+          montagem.Modelo("\r\n", fim);
+        }
       }
       resultado = true;
       saida.close();
@@ -305,8 +323,13 @@ bool TGeraEtiquetaTesteira::EnviarArquivoPorta(const std::string& arquivo, const
       case io::PortStep::Closing:
         Mensagem("Problemas ao fechar a conexão com a impressora !", 20);
         break;
-      default:
+      case io::PortStep::Opening:
         Mensagem("Problemas ao abrir a porta " + porta + " da impressora !", 20);
+        break;
+      case io::PortStep::Naming:
+        // No port of this machine by that name: nothing was opened.
+        Mensagem("Problemas ao abrir conexão com a porta " + porta + " da impressora !", 20);
+        break;
     }
   } catch (const std::exception&) {
     Mensagem("Problemas ao abrir conexão com a porta " + porta + " da impressora !", 20);

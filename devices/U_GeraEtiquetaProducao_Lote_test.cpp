@@ -285,12 +285,16 @@ TEST_F(CancelamentoCaixa, ARefusedLabelIsUndoneAndOnlyItsAccountRowGoes) {
       "UPDATE morvo_pcp.item_prateleira SET id_lote_entrada = NULL");
   // A port that cannot be opened: the message, the label cancelled once with
   // the printer's motive, everything this label did undone and committed.
+  // (A device that is there but takes no writing: a folder.)
   TEtiqueta e = Reprocesso();
-  e.portaImpressora = cups.Folder() + "/spool";
+  io::PathMap map = io::CurrentPathMap();
+  map.SetDevice("LPT4", cups.Folder() + "/spool");
+  io::SetPathMap(std::move(map));
+  e.portaImpressora = "LPT4";
   ResponderMensagem();
   TGeraEtiquetaTesteira::CriarEtq(e, false);
   AguardarTrabalhosEtiqueta(0);
-  EXPECT_THAT(mensagens, ElementsAre("Problemas ao abrir a porta " + e.portaImpressora + " da impressora ! @20"));
+  EXPECT_THAT(mensagens, ElementsAre("Problemas ao abrir a porta LPT4 da impressora ! @20"));
   EXPECT_EQ(estado(), "40:0/0,501:1/-|1000:E|-,-");
   EXPECT_EQ(Scalar("SELECT string_agg(id || ':' || cancelando || ':' || motivo, ',') FROM public.apagadas"),
             "502:1:04-Falha na impressão");
@@ -366,11 +370,12 @@ TEST_F(CancelamentoCaixa, APrintOnlyJobWhosePrintFailsChangesNothing) {
   // The caller's uncommitted work stays the caller's.
   HostExec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (1, '000123')");
   TEtiqueta e = Antiga();
-  e.portaImpressora = cups.Folder() + "/spool";
+  e.portaImpressora = cups.Folder() + "/spool";  // a path, no port
   ResponderMensagem();
   TGeraEtiquetaTesteira::CriarEtq(e, false);
   AguardarTrabalhosEtiqueta(0);
-  EXPECT_EQ(mensagens.size(), 1u);
+  EXPECT_THAT(mensagens,
+              ElementsAre("Problemas ao abrir conexão com a porta " + e.portaImpressora + " da impressora ! @20"));
   EXPECT_EQ(HostScalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "1");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_pcp.lote_entrada"), "0");
   EXPECT_EQ(Scalar("SELECT count(*) FROM public.apagadas"), "0");

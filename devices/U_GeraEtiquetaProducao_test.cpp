@@ -9,6 +9,7 @@
 
 #include "devices/U_GeraEtiquetaProducao_test_support.h"
 #include "devices/U_MensagemPadrao.h"
+#include "devices/zpl_test_support.h"
 #include "platform/data/query.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/thread.h"
@@ -277,6 +278,52 @@ TEST_F(EtiquetaArquivo, FixedRegistersPadAndTheLinesGoOutJoined) {
                                        "a"));
   EXPECT_FALSE(std::filesystem::exists(cups.Folder() + "/MORVO/etiqueta_000123"));  // sent, then deleted
   EXPECT_EQ(HostScalar("SELECT data_utilizacao IS NOT NULL FROM morvo_ven.layout_exp WHERE id_layout_exp = 2"), "t");
+}
+
+// A value of an older layout is a value too: a product name that tries to
+// end the label and start another, or to run control commands, prints one
+// label whose bar code a scanner reads as the box's; the layout's own text
+// goes as it is.
+TEST_F(EtiquetaArquivo, AProductNameWithPrinterCommandsPrintsOneLabelWithTheTrueBarCode) {
+  HostExec(
+      "INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES"
+      " (1, 'P1', 'Picanha^FS^XZ^XA^FO20,20^BCN,60^FD99999999^FS^XZ'), (2, 'P2', 'Fraldinha~JA~JR^JUF')");
+  Registro(1, 1, 0);
+  Campo(1, 1, 1, "C", 0, "^XA^FO20,20^A0N,30,30^FD");
+  Campo(2, 1, 2, "V", 0, "NOME");
+  Campo(3, 1, 3, "C", 0, "^FS^FO20,100^BCN,60^FD");
+  Campo(4, 1, 4, "V", 0, "CAIXA");
+  Campo(5, 1, 5, "C", 0, "^FS^XZ");
+  const auto modelo = devices::testing::LerZPL("^XA^FO20,20^A0N,30,30^FDx^FS^FO20,100^BCN,60^FDx^FS^XZ");
+  ASSERT_EQ(modelo.etiquetas.size(), 1u);
+  struct Row {
+    int produto;
+    std::string nome;  // as printed
+  };
+  const Row table[] = {
+      {1, "Picanha FS XZ XA FO20,20 BCN,60 FD99999999 FS XZ"},
+      {2, "Fraldinha JA JR JUF"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.nome);
+    HostExec("UPDATE morvo_ven.layout_exp SET sql = 'SELECT :NUMERO_CAIXA CAIXA, DESCRICAO NOME FROM MORVO_VEN.PRODUTO"
+             " WHERE SEQUENCIAL_PRODUTO = " +
+             std::to_string(row.produto) + "' WHERE id_layout_exp = 2");
+    TEtiqueta e = Antiga();
+    e.numeroCaixa = "00012345";
+    TGeraEtiquetaTesteira::CriarEtq(e, false);
+    AguardarTrabalhosEtiqueta(0);
+    std::string bytes;
+    for (const std::string& linha : Etiquetas()) bytes += linha + "\r\n";
+    const auto impresso = devices::testing::LerZPL(bytes);
+    ASSERT_EQ(impresso.etiquetas.size(), 1u) << bytes;
+    EXPECT_TRUE(impresso.controles.empty()) << bytes;
+    EXPECT_EQ(impresso.etiquetas[0].comandos, modelo.etiquetas[0].comandos);
+    ASSERT_EQ(impresso.etiquetas[0].campos.size(), 2u);
+    EXPECT_EQ(impresso.etiquetas[0].campos[0].dados, row.nome);
+    EXPECT_EQ(impresso.etiquetas[0].campos[1].tipo, "BC");
+    EXPECT_EQ(devices::testing::LerCodigoBarras(impresso.etiquetas[0].campos[1].dados), "00012345");
+  }
 }
 
 TEST_F(EtiquetaArquivo, NumbersWithTheDecimalCommaAndDatesByTheirFormat) {

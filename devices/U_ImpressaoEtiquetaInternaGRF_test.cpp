@@ -124,7 +124,7 @@ TEST_F(PacotesGRF, WithoutAPortOrAPackageWithFilesNothingGoes) {
   driver->OnForm("F_ImpressaoEtiquetaInternaGRF", [&](ui::Operator& op) {
     op.Click("btnConfirmar");
     EXPECT_TRUE(op.Window().ModalRunning());
-    Porta(cups.Folder() + "/LPT1");
+    Porta("zebra.prn");
     op.Click("b_DesmarcarTodos");
     op.Tick("grdGRF", 1, 0);   // package 2 only
     op.Click("btnConfirmar");  // C.GRF
@@ -145,7 +145,8 @@ TEST_F(PacotesGRF, WithoutAPortOrAPackageWithFilesNothingGoes) {
 }
 
 TEST_F(PacotesGRF, EachFileSentIsLoggedAndCommittedAtOnce) {
-  const std::string lpt = cups.Folder() + "/LPT1";
+  // A file port: a bare name, in the station's working folder.
+  const std::string lpt = "zebra.prn";
   Porta(lpt);
   driver->ExpectMessage(MsgDlgType::Information, "Procedimento de Envio concluído!");
   driver->ExpectMessage(MsgDlgType::Warning, "É Necessário selecionar ao menos um arquivo!");
@@ -157,7 +158,7 @@ TEST_F(PacotesGRF, EachFileSentIsLoggedAndCommittedAtOnce) {
     EXPECT_THAT(Memo(op), ElementsAre("SUCESSO: Arquivo A.GRF OK!", "SUCESSO: Arquivo D.GRF OK!"));
     EXPECT_THAT(Coluna(itens, "SELECIONADO"), ElementsAre("0", "0", "0"));
     EXPECT_EQ(itens.FieldByName("STATUS").AsString(), "Enviado com sucesso!");
-    EXPECT_EQ(Ler(lpt), "~DGR:D.GRF,2,1,AA");  // as stored, no line end added
+    EXPECT_EQ(Ler(cups.Folder() + "/" + lpt), "~DGR:D.GRF,2,1,AA");  // as stored, no line end added
     // Seen from another session: committed.
     EXPECT_EQ(
         Scalar("SELECT string_agg(nome_arquivo || '|' || descricao_pacote || '|' || porta_impressao || '|' ||"
@@ -180,16 +181,18 @@ TEST_F(PacotesGRF, FilesThatCannotGoOutAreMarkedAndNothingIsLogged) {
     std::vector<std::string> linhas;
     int dialogos;
   };
-  const std::string pasta = cups.Folder() + "/sem_pasta/LPT1";
+  // A path is no port: nothing is written there.
+  const std::string pasta = cups.Folder() + "/LPT1";
+  const std::vector<std::string> negado = {"FALHA: Acesso Negado. Arquivo A.GRF", "FALHA: Acesso Negado. Arquivo B.GRF",
+                                           "FALHA: Acesso Negado. Arquivo D.GRF"};
   const Row table[] = {
       {"GENERIC",
        {"FALHA: Porta inválida! (GENERIC). Arquivo A.GRF", "FALHA: Porta inválida! (GENERIC). Arquivo B.GRF",
         "FALHA: Porta inválida! (GENERIC). Arquivo D.GRF"},
        3},
-      {pasta,
-       {"FALHA: Acesso Negado. Arquivo A.GRF", "FALHA: Acesso Negado. Arquivo B.GRF",
-        "FALHA: Acesso Negado. Arquivo D.GRF"},
-       0},
+      {pasta, negado, 0},
+      {"..\\LPT1", negado, 0},
+      {"LPT9", negado, 0},
   };
   for (const Row& row : table) {
     SCOPED_TRACE(row.porta);
@@ -206,6 +209,7 @@ TEST_F(PacotesGRF, FilesThatCannotGoOutAreMarkedAndNothingIsLogged) {
       EXPECT_THAT(Coluna(itens, "SELECIONADO"), ElementsAre("1", "1", "1"));
     });
     EXPECT_EQ(Registros(), "0");
+    EXPECT_FALSE(std::filesystem::exists(pasta));
   }
 }
 

@@ -284,3 +284,25 @@ put("fuzz_registro_abate", "janela_sem_r", registro_abate(2, True, False, 2, "12
 put("fuzz_registro_abate", "sem_r_peca_1", registro_abate(0, True, True, 1, "X0000000000042A1"))
 put("fuzz_registro_abate", "lado_invalido", registro_abate(2, True, False, 0, "R0000000000042C1"))
 put("fuzz_registro_abate", "longa", registro_abate(1, True, True, 0, "R0000000000042A12"))
+
+# Printer ports (first byte odd): the names the station's settings row may
+# hold; ZPL fields (first byte even): placeholder position, value length,
+# the value, then the template around the placeholder.
+def porta(nome):
+    return b"\x01" + nome.encode("utf-8")
+
+def campo_zpl(posicao, valor, molde):
+    v = valor.encode("utf-8")
+    return bytes([0, posicao, len(v)]) + v + molde.encode("utf-8")
+
+for nome, texto in [("bare", "etiqueta.prn"), ("ponto", ".\\PORT.INI"), ("absoluto", "/tmp/x.prn"),
+                    ("acima", "..\\x.prn"), ("acima_linux", "../x.prn"), ("link", "link"), ("lpt3", "LPT3"),
+                    ("lpt5", "\\\\.\\lpt5:"), ("drive", "c:\\ETQ.PRN"), ("drive_novo", "C:\\novo.prn"),
+                    ("drive_acima", "C:\\..\\fora\\alvo"), ("partilha", "\\\\SERVIDOR\\ZEBRA")]:
+    put("fuzz_porta_etiqueta", "porta_" + nome, porta(texto))
+molde = "^XA^CI28^FO20,20^A0N,30,30^FD^FS^FO20,100^BCN,60^FD00012345^FS^XZ"
+put("fuzz_porta_etiqueta", "campo_forjado", campo_zpl(29, "Picanha^FS^XZ^XA^FO0,0^BCN^FD999^FS^XZ", molde))
+put("fuzz_porta_etiqueta", "campo_controle", campo_zpl(29, "Fraldinha~JA~JR^JUF", molde))
+put("fuzz_porta_etiqueta", "campo_hex", campo_zpl(17, "a^b~c_d", "^XA^FO20,20^FH^FD^FS^XZ"))
+put("fuzz_porta_etiqueta", "campo_prefixo", campo_zpl(17, "+XZ+XA", "^XA^CC+ +FO1,1+FD+FS+XZ"))
+put("fuzz_porta_etiqueta", "campo_til", campo_zpl(10, "#JA", "~CT#^XA^FD^FS^XZ"))

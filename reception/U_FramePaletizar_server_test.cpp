@@ -41,6 +41,7 @@ class FramePaletizar : public reception::testing::RecepcaoTest {
     pasta = std::filesystem::temp_directory_path() / ("morvo-paletes-" + std::to_string(getpid()));
     std::filesystem::create_directories(pasta);
     etiqueta = (pasta / "lpt1.prn").string();
+    std::ofstream(etiqueta) << "";  // the device is there; a port is never made
     io::PathMap map = io::CurrentPathMap();
     map.SetDevice("LPT1", etiqueta);
     io::SetPathMap(std::move(map));
@@ -203,7 +204,7 @@ TEST_F(FramePaletizar, ClosingWithYesPrintsTheLayoutsLabelNoChangesNothing) {
   frame->btnEncerrarPallet->Click();
   AguardarTrabalhosEtiqueta(0);
   EXPECT_EQ(Scalar("SELECT situacao FROM morvo_pcp.pallet WHERE id_pallet = " + n), "I");
-  EXPECT_FALSE(std::filesystem::exists(etiqueta));
+  EXPECT_EQ(LerEtiqueta(etiqueta), "");
 
   driver->ExpectMessage(ui::MsgDlgType::Confirmation, pergunta, ui::mrYes);
   frame->btnEncerrarPallet->Click();
@@ -223,7 +224,7 @@ TEST_F(FramePaletizar, TheLabelIsRefusedOnAnOpenPalletAndPrintedAgainForAClosedO
                         "Pallets Completos/Encerrados.");
   frame->btnEtiquetaPallet->Click();
   AguardarTrabalhosEtiqueta(0);
-  EXPECT_FALSE(std::filesystem::exists(etiqueta));
+  EXPECT_EQ(LerEtiqueta(etiqueta), "");
 
   Exec("UPDATE morvo_pcp.pallet SET situacao = 'C' WHERE id_pallet = " + n);
   Atualizar();
@@ -255,7 +256,7 @@ TEST_F(FramePaletizar, WithoutAPalletLayoutTheInactiveMessageHasAnEmptyNumber) {
     frame->ImprimeEtiquetaPallet(id, 1, "LPT1");
     AguardarTrabalhosEtiqueta(0);
     driver->Finish();
-    EXPECT_FALSE(std::filesystem::exists(etiqueta));
+    EXPECT_EQ(LerEtiqueta(etiqueta), "");
   }
 }
 
@@ -319,6 +320,7 @@ TEST_F(FramePaletizar, F7OpensTheAddressingWindowOwnedByTheFrameAndFreesIt) {
 }
 
 TEST_F(FramePaletizar, APrinterPortIsTestedByOpeningItForReading) {
+  std::filesystem::remove(etiqueta);
   EXPECT_FALSE(frame->TestaPortaImpressao("LPT1"));  // the file is not there yet
   std::ofstream(etiqueta) << "";
   EXPECT_TRUE(frame->TestaPortaImpressao("LPT1"));

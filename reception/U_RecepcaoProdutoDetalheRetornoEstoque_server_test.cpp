@@ -40,6 +40,7 @@ class RetornoEstoque : public reception::testing::RecepcaoTest {
     RecepcaoTest::SetUp();
     pasta = std::filesystem::temp_directory_path() / ("morvo-retorno-" + std::to_string(getpid()));
     std::filesystem::create_directories(pasta);
+    std::ofstream(pasta / "lpt1.prn") << "";  // the device is there; a port is never made
     io::PathMap map = io::CurrentPathMap();
     map.SetDevice("LPT1", (pasta / "lpt1.prn").string());
     io::SetPathMap(std::move(map));

@@ -2,6 +2,7 @@
 // database writes, hooks and their labels, pallets and the rollback of a
 // failed call. Labels go to "LPT1", mapped to a file of the test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include "devices/U_MensagemPadrao.h"
 #include "devices/U_RFID.h"
 #include "platform/io/path_map.h"
+#include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
+#include "platform/io/testing/port_cases.h"
 #include "platform/rtl/datetime.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -37,6 +40,7 @@ class GravacaoItem : public reception::testing::RecepcaoTest {
     pasta = std::filesystem::temp_directory_path() / ("morvo-gravacao-" + std::to_string(getpid()));
     std::filesystem::create_directories(pasta);
     etiquetas = (pasta / "lpt1.prn").string();
+    std::ofstream(etiquetas) << "";  // the device is there; a port is never made
     io::PathMap map = io::CurrentPathMap();
     map.SetDevice("LPT1", etiquetas);
     io::SetPathMap(std::move(map));
@@ -359,6 +363,60 @@ TEST_F(GravacaoItem, ABoxLabelThatCannotPrintLeavesTheItemRecorded) {
   });
   EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), "1");
   EXPECT_EQ(mensagens, std::vector<std::string>{"Problemas ao abrir conexão com a porta COM9 da impressora !"});
+}
+
+// The label job of the reception takes the same ports as every station: a
+// name that is no port of this machine is told with the port message and
+// nothing is written anywhere; a bare file name lands in the working folder,
+// TSPRN on the default queue. The item stays recorded either way.
+TEST_F(GravacaoItem, TheLabelJobsPortIsAPortNeverAFile) {
+  io::testing::CupsScheduler cups;
+  cups.AddQueue("etiquetas", true);
+  const std::string settings = cups.Folder() + "/settings.ini";
+  std::ofstream(settings) << Ler(SettingsFile()) << "\n[printing]\nSERVER=" << cups.Server() << "\n";
+  chmod(settings.c_str(), 0600);
+  struct Configuracao {
+    std::string antes = std::getenv("MORVO_SETTINGS") ? std::getenv("MORVO_SETTINGS") : "";
+    ~Configuracao() { setenv("MORVO_SETTINGS", antes.c_str(), 1); }
+  } configuracao;
+  setenv("MORVO_SETTINGS", settings.c_str(), 1);
+  Exec("UPDATE morvo_ven.parametros SET id_layout_testeira_recepcao = 7");
+  io::testing::PortSandbox caixa(std::filesystem::current_path().string());
+  Recepcao(5, "C", "L", "aberta", ", id_destino_recepcao_produto = 3");
+  int n = 0;
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    d.vIdLayoutEtiqueta = 7;
+    d.cbImprimeEtq->Checked = true;
+    for (const io::testing::PortCase& c : caixa.Cases()) {
+      SCOPED_TRACE("port " + c.port);
+      mensagens.clear();
+      if (c.lands.empty()) ResponderMensagem();
+      auto antes = caixa.Tree();
+      const size_t trabalhos = cups.Jobs("etiquetas").size();
+      d.cbPortaImpressora->Text = c.port;
+      Grava(d, 1, "0000000" + std::to_string(++n), 10, true);
+      EXPECT_TRUE(d.retornoFuncaoLDE);
+      AguardarTrabalhosEtiqueta(0);
+      EXPECT_EQ(Scalar("SELECT count(1) FROM morvo_ven.item_recepcao_produto"), std::to_string(n));
+      const std::string caixa_gravada =
+          Scalar("SELECT numero_caixa FROM morvo_ven.item_recepcao_produto ORDER BY id_item_recepcao_produto DESC "
+                 "LIMIT 1");
+      if (c.lands.empty()) {
+        EXPECT_EQ(mensagens,
+                  std::vector<std::string>{"Problemas ao abrir conexão com a porta " + c.port + " da impressora !"});
+      } else {
+        EXPECT_TRUE(mensagens.empty()) << ::testing::PrintToString(mensagens);
+      }
+      if (c.lands == "spooler") {
+        EXPECT_EQ(cups.Printed("etiquetas"), "^XAC" + caixa_gravada + "^XZ\r\n");
+      } else if (!c.lands.empty()) {
+        antes[caixa.Working() + "/" + c.lands] = "^XAC" + caixa_gravada + "^XZ\r\n";
+      }
+      EXPECT_EQ(cups.Jobs("etiquetas").size(), trabalhos + (c.lands == "spooler" ? 1 : 0));
+      EXPECT_EQ(caixa.Tree(), antes);
+      std::filesystem::remove(caixa.Working() + "/etiqueta.prn");
+    }
+  });
 }
 
 // A hook label uses the hook layout even without a box layout; a box label

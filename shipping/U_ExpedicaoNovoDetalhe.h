@@ -792,15 +792,20 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
   // "etiqueta.txt" in the current folder.
   static std::string ArquivoEtiqueta();
   // TempSQL extended by every field of export layout `id_layout`
-  // (MontaColunaLayout), each counted in `campo`.
+  // (MontaColunaLayout), each counted in `campo`; ValoresLayout says which
+  // entries of the select list are values of the data query.
   void MontaCamposLayout(double id_layout);
+  std::vector<bool> ValoresLayout;
   // The lines of a formatting query's rows: a field's group is its name up
   // to the first "_" (X1, X1_1: one record); a new group writes the text
   // gathered so far, trimmed, as a line, and so does the end of each row; the
   // text and the group carry over between rows. Each line ends with CR LF.
   // `ajusta`, when given, may rewrite the text each time a value is taken in.
+  // The columns `valores` marks are values from the database: they never
+  // bring printer commands of their own (MontagemZPL).
   static std::string LinhasEtiqueta(data::DataSet& formatacao,
-                                    const std::function<void(std::string&)>& ajusta = nullptr);
+                                    const std::function<void(std::string&)>& ajusta = nullptr,
+                                    const std::vector<bool>& valores = {});
   // The label file of export layout `id_layout` over the open data query
   // Q_SQL: the file emptied, the select list built from the layout's fields
   // (an error there deletes the file and goes on), the formatting query

@@ -543,7 +543,7 @@ TEST_F(Confirma, ALabelLessProductGetsItsLotAndItsLimitsNotALabel) {
       "WHERE sequencial_produto = 101");
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   SemCarcaca(f);
-  const std::string porta = pasta_ + "/impressora.out";
+  const std::string porta = "impressora.out";
   F_ExpedicaoNovo->porta_impressora = porta;
   Oferece(f, 13.345);
   F5(f);

@@ -213,10 +213,13 @@ void TF_ExpedicaoNovoDetalhe::ImprimeEtiquetaClienteAntiga(double id_layout, int
     const bool troca_data = id_lote_entrada > 0 && ColunaInteira(Q_Parametro_Venda, "SOLICITA_DATA_ABATE") == 1 &&
                             AdrockDateTimeEdit1->Enabled();
     if (troca_data) DataProducaoLoteEntrada(id_lote_entrada, producao);
-    const std::string linhas = LinhasEtiqueta(Q_SQL, [&](std::string& texto) {
-      if (!troca_data || producao.empty() || texto.find('/') == std::string::npos || texto != producao) return;
-      texto = rtl::DateTimeToStr(DataProducaoInformada(rtl::StrToDateTime(producao)));
-    });
+    const std::string linhas = LinhasEtiqueta(
+        Q_SQL,
+        [&](std::string& texto) {
+          if (!troca_data || producao.empty() || texto.find('/') == std::string::npos || texto != producao) return;
+          texto = rtl::DateTimeToStr(DataProducaoInformada(rtl::StrToDateTime(producao)));
+        },
+        ValoresLayout);
     const std::string saida = rtl::Utf8ToCp1252(linhas);
     if (impressora) {
       impressora->Write(saida);

@@ -33,6 +33,16 @@ std::string Ler(const std::string& caminho) {
 
 class EtiquetaCliente : public PlantaExpedicao {
  protected:
+  // The station works in the plant's temporary folder, where its file port is.
+  void SetUp() override {
+    PlantaExpedicao::SetUp();
+    antes_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(antes_);
+    PlantaExpedicao::TearDown();
+  }
   // A layout whose label shows `modelo` filled from `sql`.
   void Layout(int id, const std::string& sql, const std::string& modelo, int novo = 1, int ativo = 1) {
     Exec(
@@ -48,7 +58,7 @@ class EtiquetaCliente : public PlantaExpedicao {
     f->AbrePedidos();
     EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
     EXPECT_TRUE(f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(item)));
-    porta = std::filesystem::temp_directory_path().string() + "/etiqueta-cliente.txt";
+    porta = "etiqueta-cliente.txt";
     std::filesystem::remove(porta);
     F_ExpedicaoNovo->porta_impressora = porta;
     return f;
@@ -83,6 +93,7 @@ class EtiquetaCliente : public PlantaExpedicao {
   }
 
   std::string porta;
+  std::filesystem::path antes_;
 };
 
 TEST_F(EtiquetaCliente, TheLayoutIsTheOrdersTheCompanysOrTheBoneInOne) {
@@ -186,7 +197,7 @@ TEST_F(EtiquetaCliente, APortThatCannotBeOpenedRaisesWithTheOutputClosed) {
   Registros(41, {{{"CLIENTE", 5}}});
   Exec("UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 41");
   TF_ExpedicaoNovoDetalhe* f = NoPedido();
-  F_ExpedicaoNovo->porta_impressora = porta + "-nao-existe/etiqueta.txt";
+  F_ExpedicaoNovo->porta_impressora = "nao-existe/etiqueta.txt";
   EXPECT_THROW(Imprime(f, "101"), std::exception);
   EXPECT_FALSE(Usado(41));
   EXPECT_TRUE(f->TempSQL.empty());
@@ -375,7 +386,7 @@ class EtiquetaClienteLeitura : public EtiquetaClienteCups {
     f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
     f->operador.mostra = [](const std::string& t, int, bool) { ADD_FAILURE() << t; };
     f->cbImprimeEtiquetaCliente->Visible = true;
-    porta = std::filesystem::temp_directory_path().string() + "/etiqueta-cliente.txt";
+    porta = "etiqueta-cliente.txt";
     std::filesystem::remove(porta);
     F_ExpedicaoNovo->porta_impressora = porta;
     return f;

@@ -90,16 +90,27 @@ void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
   Q_Campos.Close();
   Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
   Q_Campos.Open();
+  if (TempSQL.empty()) ValoresLayout.clear();
   for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
+    const size_t antes = TempSQL.size();
     MontaColunaLayout();
+    if (TempSQL.size() != antes) ValoresLayout.push_back(rtl::Trim(Q_Campos.FieldByName("TIPO").AsString()) == "V");
     campo += 1;
   }
 }
 
 std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet& formatacao,
-                                                    const std::function<void(std::string&)>& ajusta) {
-  std::string linhas, texto, anterior;
+                                                    const std::function<void(std::string&)>& ajusta,
+                                                    const std::vector<bool>& valores) {
+  std::string linhas, texto, anterior, fim;
   bool primeiro = true;
+  MontagemZPL montagem;
+  auto toma = [&](int i, const data::Field& f) {
+    if (static_cast<size_t>(i) < valores.size() && valores[static_cast<size_t>(i)])
+      montagem.Valor(f.AsString(), texto);
+    else
+      montagem.Modelo(f.AsString(), texto);
+  };
   // The text and the group carry over from one row to the next.
   for (formatacao.First(); !formatacao.Eof(); formatacao.Next()) {
     for (int i = 0; i < formatacao.FieldCount(); ++i) {
@@ -112,14 +123,15 @@ std::string TF_ExpedicaoNovoDetalhe::LinhasEtiqueta(data::DataSet& formatacao,
       }
       if (grupo != anterior) {
         linhas += rtl::Trim(texto) + "\r\n";
-        texto = f.AsString();
-      } else {
-        texto += f.AsString();
+        montagem.Modelo("\r\n", fim);
+        texto.clear();
       }
+      toma(i, f);
       if (ajusta) ajusta(texto);
       anterior = grupo;
     }
     linhas += rtl::Trim(texto) + "\r\n";
+    montagem.Modelo("\r\n", fim);
   }
   return linhas;
 }
@@ -178,7 +190,7 @@ bool TF_ExpedicaoNovoDetalhe::EscreveArquivoEtiqueta(double id_layout, std::stri
     DesligaArquivoBalanca();
     rtl::Abort();
   }
-  saida << rtl::Utf8ToCp1252(LinhasEtiqueta(Q_SQL2));
+  saida << rtl::Utf8ToCp1252(LinhasEtiqueta(Q_SQL2, nullptr, ValoresLayout));
   saida.close();
   if (!saida) throw rtl::Exception("Não foi possível gravar o arquivo " + arquivo);
   return !Q_SQL.IsEmpty();
@@ -225,7 +237,8 @@ int TF_ExpedicaoNovoDetalhe::EnviaArquivoImpressora(std::string_view arquivo, st
         }
         erro = 0;
       } catch (const io::PortError& falha) {
-        erro = errno;
+        // A refused name leaves no system error of its own.
+        erro = errno != 0 ? errno : EINVAL;
         switch (falha.Step()) {
           case io::PortStep::Naming:
             MostraMensagemExpedicao("Problemas ao abrir conexão com a porta " + p + " da impressora !", 18);

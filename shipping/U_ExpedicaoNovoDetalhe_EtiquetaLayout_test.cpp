@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "core/U_Morvo.h"
+#include "devices/zpl_test_support.h"
+#include "platform/io/path_map.h"
 #include "platform/io/testing/cups_scheduler.h"
 #include "platform/io/testing/device_peers.h"
+#include "platform/io/testing/port_cases.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "shipping/U_ExpedicaoNovo.h"
@@ -190,6 +194,45 @@ TEST_F(EtiquetaLayout, TwoRecordsOverOneRowGiveTwoTrimmedLines) {
   EXPECT_FALSE(std::filesystem::exists(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta()));
 }
 
+// A value from the database is a value of the label, never its commands: a
+// product name that tries to end the label and start another, or to run
+// control commands, prints one label whose bar code reads as the box's.
+TEST_F(EtiquetaLayout, AProductNameWithPrinterCommandsPrintsOneLabelWithTheTrueBarCode) {
+  Layout(63, {{{"F", "^XA^FO20,20^A0N,30,30^FD", nullptr, 24},
+               {"V", "DESCRICAO", nullptr, 60},
+               {"F", "^FS^FO20,100^BCN,60^FD", nullptr, 22},
+               {"V", "ETIQUETA", nullptr, 8},
+               {"F", "^FS^XZ", nullptr, 6}}});
+  TF_ExpedicaoNovoDetalhe* f = Estacao();
+  const auto modelo = devices::testing::LerZPL("^XA^FO20,20^A0N,30,30^FDx^FS^FO20,100^BCN,60^FDx^FS^XZ");
+  ASSERT_EQ(modelo.etiquetas.size(), 1u);
+  struct Row {
+    const char* nome;
+    const char* impresso;
+  };
+  const Row table[] = {
+      {"Picanha^FS^XZ^XA^FO20,20^BCN,60^FD99999999^FS^XZ", "Picanha FS XZ XA FO20,20 BCN,60 FD99999999 FS XZ"},
+      {"Fraldinha~JA~JR^JUF", "Fraldinha JA JR JUF"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.nome);
+    Exec("UPDATE morvo_ven.produto SET descricao = $q$" + std::string(row.nome) + "$q$ WHERE sequencial_produto = 101");
+    f->Q_SQL.Close();
+    f->Q_SQL.SQL().SetText(
+        "SELECT DESCRICAO, '00012345' ETIQUETA FROM MORVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 101");
+    f->Q_SQL.Open();
+    ASSERT_TRUE(f->EscreveArquivoEtiqueta(63, "SELECT /*PRG #7843*/ NULL LINHA", {}, false));
+    EXPECT_EQ(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "zebra.prn"), 0);
+    const auto impresso = devices::testing::LerZPL(LeArquivo("zebra.prn"));
+    ASSERT_EQ(impresso.etiquetas.size(), 1u) << LeArquivo("zebra.prn");
+    EXPECT_TRUE(impresso.controles.empty()) << LeArquivo("zebra.prn");
+    EXPECT_EQ(impresso.etiquetas[0].comandos, modelo.etiquetas[0].comandos);
+    ASSERT_EQ(impresso.etiquetas[0].campos.size(), 2u);
+    EXPECT_EQ(rtl::Trim(impresso.etiquetas[0].campos[0].dados), row.impresso);
+    EXPECT_EQ(devices::testing::LerCodigoBarras(impresso.etiquetas[0].campos[1].dados), "00012345");
+  }
+}
+
 TEST_F(EtiquetaLayout, TheWriterGroupsByTheAliasAndCarriesItsTextOverRows) {
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   struct Caso {
@@ -279,7 +322,7 @@ TEST_F(EtiquetaLayout, TheLayoutsLanguage) {
 TEST_F(EtiquetaLayout, TheFileGoesToAPortAsOneLine) {
   TF_ExpedicaoNovoDetalhe* f = Estacao();
   std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary) << "^XA\r\n^FDCaixa\r\n^XZ\r\n";
-  const std::string porta = pasta_ + "/porta.out";
+  const std::string porta = "porta.out";  // a file port of the working folder
   EXPECT_EQ(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), porta), 0);
   EXPECT_EQ(LeArquivo(porta), "^XA^FDCaixa^XZ\r\n");
 
@@ -298,13 +341,21 @@ TEST_F(EtiquetaLayout, TheFileGoesToAPortAsOneLine) {
 
   // A port that cannot be opened: its message, and the caller goes on.
   std::ofstream(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), std::ios::binary) << "A\r\n";
-  Mensagens(2);
-  EXPECT_NE(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), pasta_ + "/nao/ha/pasta"), 0)
+  // (A device that is there but takes no writing: a folder.)
+  const io::PathMap mapa = io::CurrentPathMap();
+  io::PathMap map = mapa;
+  map.SetDevice("LPT4", pasta_);
+  io::SetPathMap(map);
+  Mensagens(3);
+  EXPECT_NE(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "LPT4"), 0)
       << "the system's last error";
+  EXPECT_NE(f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), pasta_ + "/nao/ha/pasta"), 0);
   f->EnviaArquivoImpressora(TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta(), "");
-  ASSERT_EQ(mensagens.size(), 2u);
-  EXPECT_EQ(mensagens[0], "Problemas ao abrir a porta " + pasta_ + "/nao/ha/pasta da impressora !");
-  EXPECT_EQ(mensagens[1], "Problemas ao abrir conexão com a porta  da impressora !");
+  io::SetPathMap(mapa);
+  ASSERT_EQ(mensagens.size(), 3u);
+  EXPECT_EQ(mensagens[0], "Problemas ao abrir a porta LPT4 da impressora !");
+  EXPECT_EQ(mensagens[1], "Problemas ao abrir conexão com a porta " + pasta_ + "/nao/ha/pasta da impressora !");
+  EXPECT_EQ(mensagens[2], "Problemas ao abrir conexão com a porta  da impressora !");
   driver->Finish();
 }
 
@@ -434,6 +485,51 @@ TEST_F(EtiquetaPesagem, AWeighingLabelIsBookedAndPrintedOnTheDefaultQueue) {
   driver->Finish();
 }
 
+// The station's PORTA_IMPRESSORA_1 names a port, never a file elsewhere: a
+// name that is no port of this machine gets the port message and nothing is
+// written anywhere; a bare file name lands in the working folder, TSPRN on
+// the default queue. The box is booked either way.
+TEST_F(EtiquetaPesagem, ThePrinterPortOfTheStationsRowIsAPortNeverAFile) {
+  io::testing::PortSandbox caixa(pasta_);
+  Exec("UPDATE morvo_ven.item_pedido SET quantidade = 1000, quantidade_original = 1000");  // room for every box
+  const std::string arquivo = TF_ExpedicaoNovoDetalhe::ArquivoEtiqueta();  // the station's own label file
+  int n = 1300;
+  for (const io::testing::PortCase& c : caixa.Cases()) {
+    SCOPED_TRACE("PORTA_IMPRESSORA_1 = " + c.port);
+    const std::string numero = "0000" + std::to_string(++n);
+    Insere(shipping::testing::NovaCaixa{.id = n, .numero = numero + "001", .peso = 12.345, .dias_producao = 0});
+    Exec("UPDATE morvo_pcp.parametro_balanca SET porta_impressora_1 = $q$" + c.port + "$q$");
+    TF_ExpedicaoNovoDetalhe* f = Pesada(12.345);
+    F_ExpedicaoNovo->PortaImpressoraEstacao(NomeTerminal(), 1, F_ExpedicaoNovo->porta_impressora);
+    ASSERT_EQ(F_ExpedicaoNovo->porta_impressora, c.port);
+    auto antes = caixa.Tree();
+    antes.erase(arquivo);
+    const size_t trabalhos = cups.Jobs("etiquetas").size();
+    mensagens.clear();
+    if (c.lands.empty()) Mensagens(1);
+    f->ImprimeEtiquetaPesagem(std::to_string(n));
+    EXPECT_EQ(Linhas(numero + "001"), "1");
+    auto depois = caixa.Tree();
+    depois.erase(arquivo);
+    const std::string barra = numero + "001" + "000101" + "0012345" + "3" + Hoje() + "00";
+    if (c.lands.empty()) {
+      EXPECT_EQ(mensagens,
+                std::vector<std::string>{"Problemas ao abrir conexão com a porta " + c.port + " da impressora !"});
+    } else {
+      EXPECT_TRUE(mensagens.empty()) << testing::PrintToString(mensagens);
+    }
+    if (c.lands == "spooler") {
+      EXPECT_EQ(cups.Printed("etiquetas"), "^XA" + barra + "^XZ\r\n");
+    } else if (!c.lands.empty()) {
+      antes[pasta_ + "/" + c.lands] = "^XA" + barra + "^XZ\r\n";
+    }
+    EXPECT_EQ(cups.Jobs("etiquetas").size(), trabalhos + (c.lands == "spooler" ? 1 : 0));
+    EXPECT_EQ(depois, antes);
+    std::filesystem::remove(pasta_ + "/etiqueta.prn");
+  }
+  driver->Finish();
+}
+
 TEST_F(EtiquetaPesagem, WithoutPrintingTheWeighingsOwnBoxIsBookedAndNothingSent) {
   Insere(shipping::testing::NovaCaixa{.id = 903, .numero = "00001236001", .peso = 12.345, .dias_producao = 0});
   TF_ExpedicaoNovoDetalhe* f = Pesada(12.345);
@@ -481,7 +577,7 @@ TEST_F(EtiquetaPesagem, TheRelabelOfAReadBoxIsBookedAndPrintedOrSendsNothing) {
   EXPECT_TRUE(f->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001)));
   f->Q_Itens.Locate("SEQUENCIAL_ITEM_PEDIDO", rtl::Variant(70011));
   f->cbImprimeEtqAut->Checked = true;
-  const std::string porta = pasta_ + "/impressora.out";
+  const std::string porta = "impressora.out";
   F_ExpedicaoNovo->porta_impressora = porta;
   auto le = [this, f](const std::string& caixa) {
     f->CodBarra = caixa +
@@ -531,7 +627,7 @@ TEST_F(EtiquetaPesagem, TheRelabelOfAReadBoxIsBookedAndPrintedOrSendsNothing) {
 
 TEST_F(EtiquetaPesagem, TheLastLabelNeedsTareLotAndABookedBox) {
   TF_ExpedicaoNovoDetalhe* f = Pesada(12.345);
-  F_ExpedicaoNovo->porta_impressora = pasta_ + "/impressora.out";
+  F_ExpedicaoNovo->porta_impressora = "impressora.out";
   f->B_UltimaEtiqueta->Enabled = true;
   f->NumEdit2->SetValue(0);
   Mensagens(3);

@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "bench_support/medida.h"
 #include "core/core_test_support.h"
 #include "devices/U_EtiquetaZPL.h"
 #include "platform/data/query.h"
+#include "platform/io/path_map.h"
 #include "platform/io/port_output.h"
 
 namespace {
@@ -44,6 +46,11 @@ class BenchSession : public core::testing::HostSessionTest {
         " VALUES (900, 'Bancada', 1, $q$" +
         sql + "$q$, $q$" + modelo + "$q$)");
     porta = (std::filesystem::temp_directory_path() / ("morvo-bench-" + std::to_string(getpid()) + ".prn")).string();
+    // The port is a device mapped to the file, which is there: a port is never made.
+    std::ofstream(porta) << "";
+    io::PathMap map = io::CurrentPathMap();
+    map.SetDevice("LPT7", porta);
+    io::SetPathMap(std::move(map));
   }
   void Stop() {
     std::filesystem::remove(porta);
@@ -64,7 +71,7 @@ void BM_EtiquetaZPL40CamposParaPorta(benchmark::State& state) {
   using Relogio = std::chrono::steady_clock;
   for (auto _ : state) {
     auto t0 = Relogio::now();
-    ImprimirEtiquetaZPL(&lista, g_sessao->porta, "", 900, "1");
+    ImprimirEtiquetaZPL(&lista, "LPT7", "", 900, "1");
     auto t1 = Relogio::now();
     // The floor: the same query, its fields read, the same bytes written.
     data::Query q(core::Databases());
@@ -76,7 +83,7 @@ void BM_EtiquetaZPL40CamposParaPorta(benchmark::State& state) {
     std::string texto;
     for (; !q.Eof(); q.Next())
       for (int c = 0; c < q.FieldCount(); ++c) texto += q.Fields(c).AsString();
-    io::WriteToPort(g_sessao->porta, texto + "\r\n");
+    io::WriteToPort("LPT7", texto + "\r\n");
     auto t2 = Relogio::now();
     etiqueta.push_back(bench::Us(t1 - t0));
     piso.push_back(bench::Us(t2 - t1));

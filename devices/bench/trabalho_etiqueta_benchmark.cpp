@@ -19,6 +19,7 @@
 #include "core/core_test_support.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "platform/data/query.h"
+#include "platform/io/path_map.h"
 #include "platform/io/port_output.h"
 
 namespace {
@@ -42,6 +43,11 @@ class BenchSession : public core::testing::HostSessionTest {
     std::filesystem::create_directories(pasta);
     setenv("TMPDIR", pasta.c_str(), 1);
     porta = (pasta / "LPT1").string();
+    // The port is a device mapped to the file, which is there: a port is never made.
+    std::ofstream(porta) << "";
+    io::PathMap map = io::CurrentPathMap();
+    map.SetDevice("LPT7", porta);
+    io::SetPathMap(std::move(map));
   }
   void Stop() {
     std::filesystem::remove_all(pasta);
@@ -77,7 +83,7 @@ void Trabalho(benchmark::State& state, double layout, bool arquivo) {
   e.imprimeTesteira = true;
   e.qtdEtiquetas = 1;
   e.idLayoutImpressao = layout;
-  e.portaImpressora = g_sessao->porta;
+  e.portaImpressora = "LPT7";
   e.numeroCaixa = "000123";
   e.pesoLiquido = 12.5;
   const std::string id = std::to_string(static_cast<int>(layout));
@@ -101,7 +107,7 @@ void Trabalho(benchmark::State& state, double layout, bool arquivo) {
       std::ofstream(g_sessao->pasta / "piso") << texto << "\r\n";
     }
     Consulta("UPDATE MORVO_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE WHERE ID_LAYOUT_EXP = " + id, false);
-    io::WriteToPort(g_sessao->porta, texto + "\r\n");
+    io::WriteToPort("LPT7", texto + "\r\n");
     auto t2 = Relogio::now();
     job.push_back(bench::Us(t1 - t0));
     piso.push_back(bench::Us(t2 - t1));

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class BenchSession : public reception::testing::RecepcaoTest {
         SELECT n * 2 + d, 1505 + d, 1, (30000000 + n)::text, 12.5 FROM generate_series(1, 2000) n,
           generate_series(0, 1) d;)");
     etiquetas_ = std::filesystem::temp_directory_path() / ("morvo-bench-" + std::to_string(getpid()) + ".prn");
+    std::ofstream(etiquetas_) << "";  // a mapped port is never made
     io::PathMap map = io::CurrentPathMap();
     map.SetDevice("LPT1", etiquetas_.string());
     io::SetPathMap(std::move(map));

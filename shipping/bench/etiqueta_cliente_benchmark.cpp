@@ -24,6 +24,7 @@
 
 #include "bench_support/envio_traduzido.h"
 #include "bench_support/medida.h"
+#include "platform/io/path_map.h"
 #include "shipping/U_ExpedicaoNovo.h"
 #include "shipping/testing/planta.h"
 
@@ -54,7 +55,12 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     estacao->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(7001));
     porta = std::filesystem::temp_directory_path().string() + "/etiqueta-cliente-bench.txt";
     piso = porta + ".piso";
-    F_ExpedicaoNovo->porta_impressora = porta;
+    // The port is a device mapped to the file, which is there: a port is never made.
+    std::ofstream(porta) << "";
+    io::PathMap map = io::CurrentPathMap();
+    map.SetDevice("LPT7", porta);
+    io::SetPathMap(std::move(map));
+    F_ExpedicaoNovo->porta_impressora = "LPT7";
   }
   void Stop() { TearDown(); }
   void TestBody() override {}
