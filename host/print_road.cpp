@@ -68,19 +68,11 @@ void ReadPrintSettings(PrintOptions& o) {
   }
 }
 
-// A printer port is a device name whose device is there: a missing one is
-// never made a file.
+// A printer port is a device name; the port layer opens only a device that is
+// there, never making a file of a missing one.
 void WriteToPrinterPort(const std::string& port, const std::string& bytes) {
   const std::string refused = "the port " + port + " refused the document: ";
   if (!io::IsDeviceName(port)) throw std::runtime_error(refused + "it is not a printer port (LPT1, COM1, ...)");
-  std::string path;
-  try {
-    path = io::DevicePath(port);
-  } catch (const std::exception& e) {
-    throw std::runtime_error(refused + e.what());
-  }
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) throw std::runtime_error(refused + "there is no device " + path);
   try {
     io::WriteToPort(port, bytes);
   } catch (const std::exception& e) {

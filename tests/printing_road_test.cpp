@@ -325,7 +325,7 @@ TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
   }
   // Ports that cannot take the document: a device that is not there is never made.
   const std::pair<const char*, const char*> portas[] = {
-      {"LPT2", "the port LPT2 refused the document: there is no device"},
+      {"LPT2", "the port LPT2 refused the document: The port LPT2 has no device"},
       {"saida.prn", "the port saida.prn refused the document: it is not a printer port"},
   };
   for (const auto& [porta, mensagem] : portas) {
