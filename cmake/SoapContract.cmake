@@ -17,6 +17,9 @@ function(morvo_soap_contract TARGET DESCRIPTION)
     COMMENT "Generating the SOAP contract ${_unit}"
     VERBATIM)
   target_sources(${TARGET} PRIVATE ${_dir}/${_unit}.cpp ${_dir}/${_unit}.h)
-  set_source_files_properties(${_dir}/${_unit}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Rows and one-line factories: nothing to optimise, and -O0 halves the
+  # compile (without the shared precompiled header, built for other flags).
+  set_source_files_properties(${_dir}/${_unit}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+    SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS -O0)
   target_include_directories(${TARGET} PUBLIC ${_dir})
 endfunction()

@@ -17,10 +17,10 @@ namespace en = net::testing::ensaio;
 namespace en2 = net::testing::ensaio2;
 using net::testing::TestEnvelope;
 
-constexpr const char* kCarga = "http://contratos.ensaio.invalid/2004/07/Dominio.Carga";
-constexpr const char* kPedidoNs = "http://contratos.ensaio.invalid/2004/07/Dominio.Pedido";
-constexpr const char* kEnumNs = "http://contratos.ensaio.invalid/2004/07/Dominio.Enumeradores";
-constexpr const char* kArrays = "http://arranjos.ensaio.invalid/2003/10/Serialization/Arrays";
+constexpr const char* kNsCarga = "http://contratos.ensaio.invalid/2004/07/Dominio.Carga";
+constexpr const char* kNsPedido = "http://contratos.ensaio.invalid/2004/07/Dominio.Pedido";
+constexpr const char* kNsEnum = "http://contratos.ensaio.invalid/2004/07/Dominio.Enumeradores";
+constexpr const char* kNsArrays = "http://arranjos.ensaio.invalid/2003/10/Serialization/Arrays";
 
 std::unique_ptr<Decimal> Dec(const char* text) { return std::make_unique<Decimal>(text); }
 std::unique_ptr<XsDateTime> Date(const char* text) { return std::make_unique<XsDateTime>(XsDateTime::Parse(text)); }
@@ -125,40 +125,40 @@ TEST_F(SoapContractTest, TheRegistrationCallsInTheirOrder) {
                        "RegisterDefaultSOAPAction(IEnsaio, \"http://servico.ensaio.invalid/IEnsaio/%operationName%\")",
                        "RegisterInvokeOptions(IEnsaio, ioDocument)",
                        "RegisterMethodInfo(IEnsaio, Grava, 5, \"[ReturnName=\"GravaResult\"]\")",
-                       std::string("RegisterParamInfo(IEnsaio, Grava, GravaResult, 4, \"[Namespace=\"") + kCarga +
+                       std::string("RegisterParamInfo(IEnsaio, Grava, GravaResult, 4, \"[Namespace=\"") + kNsCarga +
                            "\"]\")",
-                       std::string("RegisterParamInfo(IEnsaio, Grava, pedido, 4, \"[Namespace=\"") + kCarga + "\"]\")",
+                       std::string("RegisterParamInfo(IEnsaio, Grava, pedido, 4, \"[Namespace=\"") + kNsCarga + "\"]\")",
                    }));
   const auto at = [&](const std::string& line) {
     auto it = std::find(journal.begin(), journal.end(), line);
     return it == journal.end() ? -1 : static_cast<int>(it - journal.begin());
   };
-  EXPECT_GE(at(std::string("RegisterParamInfo(IEnsaio, Lista, paginas, 4, \"[Namespace=\"") + kArrays +
+  EXPECT_GE(at(std::string("RegisterParamInfo(IEnsaio, Lista, paginas, 4, \"[Namespace=\"") + kNsArrays +
                "\", ArrayItemName=\"int\"]\")"),
             0);
   // rpc: no invoke options; a SOAPAction of none.
   EXPECT_GE(at("RegisterDefaultSOAPAction(IEnsaioRpc, -)"), 0);
   EXPECT_EQ(at("RegisterInvokeOptions(IEnsaioRpc, ioDocument)"), -1);
   // A record class, its external names, its element class; a numbered one with its XML name.
-  const int pessoa = at(std::string("RegisterXSClass(Pessoa2, \"") + kCarga + "\", \"Pessoa2\", \"Pessoa\")");
+  const int pessoa = at(std::string("RegisterXSClass(Pessoa2, \"") + kNsCarga + "\", \"Pessoa2\", \"Pessoa\")");
   ASSERT_GE(pessoa, 0);
   EXPECT_EQ(journal[pessoa + 1], "RegisterExternalPropName(Pessoa2, Dependentes, \"[ArrayItemName=\"Pessoa\"]\")");
-  EXPECT_EQ(journal[pessoa + 2], std::string("RegisterXSClass(Pessoa, \"") + kCarga + "\", \"Pessoa\", \"\")");
-  EXPECT_GE(at(std::string("RegisterXSClass(Pedido2, \"") + kCarga + "\", \"Pedido2\", \"Pedido\")"), 0);
-  EXPECT_GE(at(std::string("RegisterXSInfo(UnidadeMedida2, \"") + kEnumNs + "\", \"UnidadeMedida2\", \"UnidadeMedida\")"),
+  EXPECT_EQ(journal[pessoa + 2], std::string("RegisterXSClass(Pessoa, \"") + kNsCarga + "\", \"Pessoa\", \"\")");
+  EXPECT_GE(at(std::string("RegisterXSClass(Pedido2, \"") + kNsCarga + "\", \"Pedido2\", \"Pedido\")"), 0);
+  EXPECT_GE(at(std::string("RegisterXSInfo(UnidadeMedida2, \"") + kNsEnum + "\", \"UnidadeMedida2\", \"UnidadeMedida\")"),
             0);
-  EXPECT_GE(at(std::string("RegisterXSInfo(ArrayOfPedido2, \"") + kPedidoNs + "\", \"ArrayOfPedido2\", \"ArrayOfPedido\")"),
+  EXPECT_GE(at(std::string("RegisterXSInfo(ArrayOfPedido2, \"") + kNsPedido + "\", \"ArrayOfPedido2\", \"ArrayOfPedido\")"),
             0);
   // An element class registered in a later step than its record: the last call of step 3.
-  EXPECT_EQ(journal.back(), std::string("RegisterXSClass(Pedido3, \"") + kPedidoNs + "\", \"Pedido3\", \"Pedido\")");
-  EXPECT_LT(at(std::string("RegisterXSClass(Pedido6, \"") + kPedidoNs + "\", \"Pedido6\", \"Pedido\")"),
-            at(std::string("RegisterXSClass(Pedido3, \"") + kPedidoNs + "\", \"Pedido3\", \"Pedido\")"));
+  EXPECT_EQ(journal.back(), std::string("RegisterXSClass(Pedido3, \"") + kNsPedido + "\", \"Pedido3\", \"Pedido\")");
+  EXPECT_LT(at(std::string("RegisterXSClass(Pedido6, \"") + kNsPedido + "\", \"Pedido6\", \"Pedido\")"),
+            at(std::string("RegisterXSClass(Pedido3, \"") + kNsPedido + "\", \"Pedido3\", \"Pedido\")"));
 
   // Steps alone, in order.
   SoapRegistries steps;
   en::RegistraEnsaioStep1(steps);
   EXPECT_EQ(steps.Journal().size(), en::kEnsaioStepCounts[0].calls);
-  EXPECT_EQ(steps.Journal().front(), std::string("RegisterXSInfo(TipoConta, \"") + kEnumNs + "\", \"TipoConta\", \"\")");
+  EXPECT_EQ(steps.Journal().front(), std::string("RegisterXSInfo(TipoConta, \"") + kNsEnum + "\", \"TipoConta\", \"\")");
 }
 
 TEST_F(SoapContractTest, NamespacesByKindAndTheirSettings) {
@@ -167,8 +167,8 @@ TEST_F(SoapContractTest, NamespacesByKindAndTheirSettings) {
     const char* ns;
   };
   const Case cases[] = {
-      {&en::Pessoa2::Info(), kCarga},
-      {&en::EnsaioTypes().Type(2), kArrays},  // ArrayOfstring
+      {&en::Pessoa2::Info(), kNsCarga},
+      {&en::EnsaioTypes().Type(2), kNsArrays},  // ArrayOfstring
       {&en::Cliente2::Info(), "http://contratos.ensaio.invalid/2004/07/Dominio.Rest.ClienteA"},
       {&en::Anexo2::Info(), "http://arranjos.ensaio.invalid/Message"},
       {&en::Parceiro2::Info(), "https://parceiro.ensaio.invalid/ws/Ensaio.asmx"},
@@ -202,27 +202,27 @@ TEST_F(SoapContractTest, RegistriesKeepTheFirstDropOrphansAndLookUpByIdentity) {
   // Two units' Pedido5 apart by namespace.
   EXPECT_EQ(registries.FindType(en2::Pedido5::Info())->namespace_uri,
             "http://contratos.ensaio.invalid/2004/07/Dominio.Outro");
-  EXPECT_EQ(registries.FindType(kCarga, "Pedido")->type, &en::Pedido5::Info());
-  EXPECT_EQ(registries.FindType(kPedidoNs, "Pedido")->type, &en::Pedido6::Info());
-  EXPECT_EQ(registries.FindType(kCarga, "ArrayOfPedido")->type, &en::EnsaioTypes().Type(14));
-  EXPECT_EQ(registries.FindType(kPedidoNs, "ArrayOfPedido")->type, &en::EnsaioTypes().Type(17));
+  EXPECT_EQ(registries.FindType(kNsCarga, "Pedido")->type, &en::Pedido5::Info());
+  EXPECT_EQ(registries.FindType(kNsPedido, "Pedido")->type, &en::Pedido6::Info());
+  EXPECT_EQ(registries.FindType(kNsCarga, "ArrayOfPedido")->type, &en::EnsaioTypes().Type(14));
+  EXPECT_EQ(registries.FindType(kNsPedido, "ArrayOfPedido")->type, &en::EnsaioTypes().Type(17));
 
   // A second registration under another name changes nothing.
   registries.RegisterXSClass(en::Item2::Info(), "urn:outro", "Item2", "Outro");
-  EXPECT_EQ(registries.FindType(en::Item2::Info())->namespace_uri, kCarga);
+  EXPECT_EQ(registries.FindType(en::Item2::Info())->namespace_uri, kNsCarga);
   EXPECT_EQ(registries.FindType("urn:outro", "Outro"), nullptr);
   // An external name for a class without an entry is dropped.
   SoapRegistries fresh;
   fresh.RegisterExternalPropName(en::Pessoa2::Info(), "Dependentes", "[ArrayItemName=\"X\"]");
   EXPECT_EQ(fresh.FindType(en::Pessoa2::Info()), nullptr);
-  fresh.RegisterXSClass(en::Pessoa2::Info(), kCarga, "Pessoa2", "Pessoa");
+  fresh.RegisterXSClass(en::Pessoa2::Info(), kNsCarga, "Pessoa2", "Pessoa");
   EXPECT_EQ(fresh.ArrayItemName(en::Pessoa2::Info(), "Dependentes"), "");
   EXPECT_EQ(fresh.Journal().size(), 2u);
 
   // An element class finds its record's item names, and reports its record's identity.
   EXPECT_EQ(registries.ArrayItemName(en::Pedido2::Info(), "Itens"), "Item");
   EXPECT_EQ(registries.FindType(en::Pedido2::Info())->xml_name, "Pedido");
-  EXPECT_EQ(registries.FindType(en::Pedido2::Info())->namespace_uri, kCarga);
+  EXPECT_EQ(registries.FindType(en::Pedido2::Info())->namespace_uri, kNsCarga);
 }
 
 TEST_F(SoapContractTest, ARecordWithEveryFeatureRoundTrips) {
@@ -248,7 +248,7 @@ TEST_F(SoapContractTest, ARecordWithEveryFeatureRoundTrips) {
 
   Written w;
   ASSERT_NO_FATAL_FAILURE(Write(en::IEnsaio::Info(), "Grava", SoapValues(SoapValue(std::move(pedido)), SoapValue(int32_t{3})), w));
-  const std::string c = w.Prefix(kCarga);
+  const std::string c = w.Prefix(kNsCarga);
   EXPECT_EQ(Children(w.param), (std::vector<std::string>{c + "Cliente", c + "Codigo", c + "Itens", c + "Medida",
                                                          c + "Observacao", c + "Peso", c + "Urgente"}));
   EXPECT_STREQ(w.param.child((c + "Codigo").c_str()).text().get(), "0");
@@ -303,7 +303,7 @@ TEST_F(SoapContractTest, ItemsOfTheirArrayTypeAndMembersOfEveryMark) {
   Written w;
   ASSERT_NO_FATAL_FAILURE(
       Write(en::IEnsaio::Info(), "Integra", SoapValues(SoapValue(std::move(integracao))), w));
-  const std::string arrays = w.Prefix(kArrays);
+  const std::string arrays = w.Prefix(kNsArrays);
   EXPECT_STREQ(w.param.first_child().first_child().name(), (arrays + "string").c_str());
 
   // Records that no operation of the contract takes, through one of the test's own.
@@ -315,7 +315,7 @@ TEST_F(SoapContractTest, ItemsOfTheirArrayTypeAndMembersOfEveryMark) {
   r.RegisterInvokeOptions(probe, InvokeOptions::Document);
   Written n;
   ASSERT_NO_FATAL_FAILURE(Write(probe, "Nota", SoapValues(SoapValue(std::move(nota))), n));
-  const std::string t = n.Prefix("urn:ensaio:tipos"), a = n.Prefix(kArrays), e = n.Prefix(kEnumNs);
+  const std::string t = n.Prefix("urn:ensaio:tipos"), a = n.Prefix(kNsArrays), e = n.Prefix(kNsEnum);
   EXPECT_EQ(Children(n.param),
             (std::vector<std::string>{t + "Contas", t + "Coisas", t + "Dados", t + "Linhas", t + "Linhas", t + "Numeros", t + "Ref",
                                       t + "Etiqueta", "Sem", t + "Tamanho", t + "Valor", t + "Volume", t + "Exato"}));
@@ -328,7 +328,7 @@ TEST_F(SoapContractTest, ItemsOfTheirArrayTypeAndMembersOfEveryMark) {
   // A derived record writes its base's members first, in the base's namespace.
   Written d;
   ASSERT_NO_FATAL_FAILURE(Write(probe, "Especial", SoapValues(SoapValue(std::move(especial))), d));
-  const std::string c = d.Prefix(kCarga);
+  const std::string c = d.Prefix(kNsCarga);
   EXPECT_EQ(Children(d.param), (std::vector<std::string>{c + "Nome", c + "Extra"}));
 }
 
@@ -336,7 +336,7 @@ TEST_F(SoapContractTest, ABookingRecordWritesEveryRequiredMember) {
   Written w;
   ASSERT_NO_FATAL_FAILURE(
       Write(en::IEnsaio::Info(), "Reserva", SoapValues(SoapValue(std::make_unique<en::Reserva2>())), w));
-  const std::string p = w.Prefix(kPedidoNs);
+  const std::string p = w.Prefix(kNsPedido);
   EXPECT_EQ(Children(w.param), (std::vector<std::string>{p + "Byte", p + "Data", p + "Navio", p + "Numero",
                                                          p + "Pequeno", p + "Responsavel", p + "Valor",
                                                          p + "Vencimento"}));
@@ -374,11 +374,11 @@ TEST_F(SoapContractTest, ANumberedElementClassTravelsAsItsRecordsIdentity) {
   const std::string type = p.attribute("xsi:type").value();
   ASSERT_NE(type.find(':'), std::string::npos);
   EXPECT_EQ(type.substr(type.find(':') + 1), "Pedido");
-  EXPECT_STREQ(doc.document_element().attribute(("xmlns:" + type.substr(0, type.find(':'))).c_str()).value(), kCarga);
+  EXPECT_STREQ(doc.document_element().attribute(("xmlns:" + type.substr(0, type.find(':'))).c_str()).value(), kNsCarga);
 
   std::vector<SoapValue> io(1);
   const std::string answer = TestEnvelope(
-      "<m:EnviaResponse xmlns:m=\"https://parceiro.ensaio.invalid/ws/Ensaio.asmx\" xmlns:c=\"" + std::string(kCarga) +
+      "<m:EnviaResponse xmlns:m=\"https://parceiro.ensaio.invalid/ws/Ensaio.asmx\" xmlns:c=\"" + std::string(kNsCarga) +
       "\"><return xsi:type=\"c:Pedido\"><Codigo>9</Codigo></return></m:EnviaResponse>");
   SoapValue back = ReadResponse(registries, en::IEnsaioRpc::Info(), "Envia", answer, io);
   ASSERT_NE(back.Record(), nullptr);
@@ -406,9 +406,14 @@ TEST(SoapContractRecords, ASetterHandsBackWhatItReplacedAndDestructionGoesInOrde
   auto first = std::make_unique<en::Pessoa2>();
   en::Pessoa2* first_raw = first.get();
   EXPECT_EQ(pessoa->SetTitular(std::move(first)), nullptr);
-  std::unique_ptr<en::Pessoa2> handed = pessoa->SetTitular(std::make_unique<en::Pessoa2>());
+  std::unique_ptr<Remotable> handed = pessoa->SetTitular(std::make_unique<en::Pessoa2>());
   EXPECT_EQ(handed.get(), first_raw);  // the caller holds the first again
   EXPECT_NE(pessoa->Titular(), first_raw);
+  // A record of another class is refused; the member keeps what it held.
+  auto item = std::make_unique<en::Item2>();
+  EXPECT_THROW(pessoa->SetTitular(std::move(item)), SoapConvertError);
+  EXPECT_NE(pessoa->Titular(), nullptr);
+  EXPECT_EQ(pessoa->SetTitular(std::make_unique<en::Especial>())->Class().name, "Pessoa2");  // a derived one is taken
   EXPECT_EQ(pessoa->SetSaldo(Dec("1"))  , nullptr);
   EXPECT_EQ(pessoa->SetSaldo(Dec("2"))->Text(), "1");
   pessoa->SetNascimento(Date("2024-01-02T03:04:05"));
@@ -446,7 +451,7 @@ TEST(SoapContractRecords, RequiredMembersStartAtZeroAndTypedScalarsKeepTheirRang
 TEST_F(SoapContractTest, ARepeatedElementReplacesTheOneBeforeIt) {
   std::vector<SoapValue> io(2);
   const std::string answer = TestEnvelope(
-      "<m:GravaResponse xmlns:m=\"http://servico.ensaio.invalid/\" xmlns:c=\"" + std::string(kCarga) +
+      "<m:GravaResponse xmlns:m=\"http://servico.ensaio.invalid/\" xmlns:c=\"" + std::string(kNsCarga) +
       "\"><m:GravaResult><c:Cliente><c:Nome>primeiro</c:Nome></c:Cliente><c:Cliente><c:Nome>segundo</c:Nome>"
       "</c:Cliente><c:Codigo>1</c:Codigo><c:Codigo>2</c:Codigo></m:GravaResult></m:GravaResponse>");
   SoapValue back = ReadResponse(registries, en::IEnsaio::Info(), "Grava", answer, io);
@@ -476,7 +481,7 @@ TEST_F(SoapContractTest, AValueThatDoesNotFitNamesItsElementAndLeavesNothingBehi
     SCOPED_TRACE(c.name);
     std::vector<SoapValue> io(2);
     const std::string answer =
-        TestEnvelope("<m:GravaResponse xmlns:m=\"http://servico.ensaio.invalid/\" xmlns:c=\"" + std::string(kCarga) +
+        TestEnvelope("<m:GravaResponse xmlns:m=\"http://servico.ensaio.invalid/\" xmlns:c=\"" + std::string(kNsCarga) +
                      "\"><m:GravaResult>" + c.result + "</m:GravaResult></m:GravaResponse>");
     try {
       ReadResponse(registries, en::IEnsaio::Info(), "Grava", answer, io);
@@ -488,7 +493,7 @@ TEST_F(SoapContractTest, AValueThatDoesNotFitNamesItsElementAndLeavesNothingBehi
   // Out of range for its width.
   std::vector<SoapValue> io(1);
   const std::string answer = TestEnvelope(
-      "<m:ReservaResponse xmlns:m=\"http://servico.ensaio.invalid/\" xmlns:p=\"" + std::string(kPedidoNs) +
+      "<m:ReservaResponse xmlns:m=\"http://servico.ensaio.invalid/\" xmlns:p=\"" + std::string(kNsPedido) +
       "\"><m:ReservaResult><p:Pequeno>70000</p:Pequeno></m:ReservaResult></m:ReservaResponse>");
   EXPECT_THROW(ReadResponse(registries, en::IEnsaio::Info(), "Reserva", answer, io), SoapError);
 }

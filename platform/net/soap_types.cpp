@@ -372,7 +372,18 @@ const SoapArrayValue& Remotable::ArrayAt(size_t member) const {
   return v.IsNull() ? kNoArray : v.Array();
 }
 
+void Remotable::SetString(size_t member, std::string value) { Set(member, SoapValue(std::move(value))); }
+void Remotable::SetInteger(size_t member, int32_t value) { Set(member, SoapValue(value)); }
+void Remotable::SetInt64(size_t member, int64_t value) { Set(member, SoapValue(value)); }
+void Remotable::SetDouble(size_t member, double value) { Set(member, SoapValue(value)); }
+void Remotable::SetBoolean(size_t member, bool value) { Set(member, SoapValue(value)); }
+void Remotable::SetVariant(size_t member, rtl::Variant value) { Set(member, SoapValue(std::move(value))); }
+
 std::unique_ptr<Remotable> Remotable::SetRecord(size_t member, std::unique_ptr<Remotable> record) {
+  const SoapType& type = class_->Members().at(member).type();
+  if (record && (type.kind != SoapKind::Record || !record->Class().DerivesFrom(static_cast<const SoapClass&>(type))))
+    throw SoapConvertError(fmt::format("{}.{} takes no {}", class_->name, class_->Members()[member].name,
+                                       record->Class().name));
   return Set(member, std::move(record)).TakeRecord();
 }
 

@@ -277,20 +277,21 @@ class Remotable {
   Remotable* RecordAt(size_t member) const;
   const SoapArrayValue& ArrayAt(size_t member) const;
 
-  // Typed setters that hand back the object replaced.
+  // Typed setters, for the contract classes' accessors: one per kind, so
+  // that a generated accessor compiles to a plain call. The object setters
+  // hand back the object replaced.
+  void SetString(size_t member, std::string value);
+  void SetInteger(size_t member, int32_t value);
+  void SetInt64(size_t member, int64_t value);
+  void SetDouble(size_t member, double value);
+  void SetBoolean(size_t member, bool value);
+  void SetVariant(size_t member, rtl::Variant value);
+  // Throws SoapConvertError for a record of a class that is not the
+  // member's (or derived from it).
   std::unique_ptr<Remotable> SetRecord(size_t member, std::unique_ptr<Remotable> record);
   std::unique_ptr<Decimal> SetDecimal(size_t member, std::unique_ptr<Decimal> value);
   std::unique_ptr<XsDateTime> SetDateTime(size_t member, std::unique_ptr<XsDateTime> value);
   SoapArrayValue SetArray(size_t member, SoapArrayValue items);
-
- protected:
-  // A record handed back by a setter, as the member's C++ class: a typed
-  // member only ever holds objects of its class (the setters take them
-  // typed, the reader makes them with the class's factory).
-  template <class T>
-  static std::unique_ptr<T> Downcast(std::unique_ptr<Remotable> r) {
-    return std::unique_ptr<T>(static_cast<T*>(r.release()));
-  }
 
  private:
   size_t Index(std::string_view member) const;

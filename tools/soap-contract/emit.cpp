@@ -86,27 +86,30 @@ void Accessors(Out& o, const Unit& u, const Type& t, std::vector<std::string>& l
         case Scalar::String:
         case Scalar::ByteArray:
           o("  const std::string& {}() const {{ return StringAt({}); }}", n, at);
-          o("  void Set{}(std::string v) {{ Set({}, std::move(v)); }}", n, at);
+          o("  void Set{}(std::string v) {{ SetString({}, std::move(v)); }}", n, at);
           break;
         case Scalar::Int16:
         case Scalar::Int32:
         case Scalar::UInt8: {
           const char* c = *m.type.scalar == Scalar::Int16 ? "int16_t" : *m.type.scalar == Scalar::UInt8 ? "uint8_t" : "int32_t";
-          o("  {} {}() const {{ return static_cast<{}>(IntegerOf({})); }}", c, n, c, at);
-          o("  void Set{}({} v) {{ Set({}, int32_t{{v}}); }}", n, c, at);
+          if (*m.type.scalar == Scalar::Int32)
+            o("  int32_t {}() const {{ return IntegerOf({}); }}", n, at);
+          else
+            o("  {} {}() const {{ return static_cast<{}>(IntegerOf({})); }}", c, n, c, at);
+          o("  void Set{}({} v) {{ SetInteger({}, v); }}", n, c, at);
           break;
         }
         case Scalar::Int64:
           o("  int64_t {}() const {{ return Int64At({}); }}", n, at);
-          o("  void Set{}(int64_t v) {{ Set({}, v); }}", n, at);
+          o("  void Set{}(int64_t v) {{ SetInt64({}, v); }}", n, at);
           break;
         case Scalar::Double:
           o("  double {}() const {{ return DoubleAt({}); }}", n, at);
-          o("  void Set{}(double v) {{ Set({}, v); }}", n, at);
+          o("  void Set{}(double v) {{ SetDouble({}, v); }}", n, at);
           break;
         case Scalar::Boolean:
           o("  bool {}() const {{ return BooleanAt({}); }}", n, at);
-          o("  void Set{}(bool v) {{ Set({}, v); }}", n, at);
+          o("  void Set{}(bool v) {{ SetBoolean({}, v); }}", n, at);
           break;
         case Scalar::Decimal:
           o("  const net::Decimal* {}() const {{ return DecimalAt({}); }}", n, at);
@@ -122,7 +125,7 @@ void Accessors(Out& o, const Unit& u, const Type& t, std::vector<std::string>& l
           break;
         case Scalar::Variant:
           o("  const rtl::Variant& {}() const {{ return VariantAt({}); }}", n, at);
-          o("  void Set{}(rtl::Variant v) {{ Set({}, std::move(v)); }}", n, at);
+          o("  void Set{}(rtl::Variant v) {{ SetVariant({}, std::move(v)); }}", n, at);
           break;
         case Scalar::XmlDocument:
           break;
@@ -130,21 +133,22 @@ void Accessors(Out& o, const Unit& u, const Type& t, std::vector<std::string>& l
     } else if (named && named->kind == TypeKind::Enum) {
       const std::string e = Qualified(*m.type.unit, named->name);
       o("  {} {}() const {{ return static_cast<{}>(IntegerOf({})); }}", e, n, e, at);
-      o("  void Set{}({} v) {{ Set({}, static_cast<int32_t>(v)); }}", n, e, at);
+      o("  void Set{}({} v) {{ SetInteger({}, static_cast<int32_t>(v)); }}", n, e, at);
     } else if (named && named->kind == TypeKind::Array) {
       o("  const net::SoapArrayValue& {}() const {{ return ArrayAt({}); }}", n, at);
       o("  net::SoapArrayValue Set{}(net::SoapArrayValue v) {{ return SetArray({}, std::move(v)); }}", n, at);
     } else if (named) {
       const std::string r = Qualified(*m.type.unit, named->name);
+      // The setter takes and hands back the record as the runtime's base
+      // (it refuses one of another class): a unique_ptr of each record class
+      // would cost every file that includes the header its instantiation.
       o("  {}* {}() const;", r, n);
-      o("  std::unique_ptr<{}> Set{}(std::unique_ptr<{}> v);", r, n, r);
+      o("  std::unique_ptr<net::Remotable> Set{}(std::unique_ptr<net::Remotable> v) {{ return SetRecord({}, "
+        "std::move(v)); }}",
+        n, at);
       const std::string& cls = t.name;  // defined inside the unit's namespace
       later.push_back(fmt::format("inline {}* {}::{}() const {{ return static_cast<{}*>(RecordAt({})); }}", r, cls, n,
                                   r, at));
-      later.push_back(fmt::format(
-          "inline std::unique_ptr<{}> {}::Set{}(std::unique_ptr<{}> v) {{ return Downcast<{}>(SetRecord({}, "
-          "std::move(v))); }}",
-          r, cls, n, r, r, at));
     }
     if (m.flags & 1) o("  bool {}_Specified() const {{ return IsSet({}); }}", n, at);
   }
