@@ -541,7 +541,7 @@ bool TgbBanco104::GerarRemessaCNAB240(TgbCobranca& ACobranca, data::StringList& 
 bool TgbBanco104::LerRetornoCNAB240(TgbCobranca& ACobranca, const data::StringList& Retorno) {
   ACobranca.Titulos.Clear();
   ConferirRetornoNaoVazio(Retorno);
-  const RegistroLido header(Retorno[0]);
+  const RegistroLido header(Retorno[0], 1, ACobranca.NomeArquivo);
   if (header.Largura() != 240) {
     ACobranca.LayoutArquivo = laOutro;
     throw rtl::Exception(
@@ -558,10 +558,12 @@ bool TgbBanco104::LerRetornoCNAB240(TgbCobranca& ACobranca, const data::StringLi
       std::string(header.Campo(53, 5)),  std::string(header.Campo(58, 1)),  std::string(header.Campo(59, 12)),
       std::string(header.Campo(71, 1)),  rtl::Trim(header.Campo(73, 30)),   std::string(header.Campo(1, 3))};
 
-  const RegistroLido lote(Retorno.Count() > 1 ? std::string_view(Retorno[1]) : std::string_view());
+  const RegistroLido lote(Retorno.Count() > 1 ? std::string_view(Retorno[1]) : std::string_view(), 2,
+                          ACobranca.NomeArquivo);
   if (lote.Campo(9, 3) != "T01") throw rtl::Exception("Este não é um lote de retorno de cobrança");
-  ACobranca.DataArquivo = LerDataDDMMAAAA(lote.Campo(192, 8));
-  ACobranca.NumeroArquivo = LerInteiro(rtl::Trim(lote.Campo(184, 8)));
+  lote.ConferirLargura(240);
+  ACobranca.DataArquivo = lote.DataDDMMAAAA(192, "DataArquivo");
+  ACobranca.NumeroArquivo = lote.InteiroAparado(184, 8, "NumeroArquivo");
   const int trailer = ConferirTrailer(ACobranca, Retorno, true);
 
   // Segments other than T and U (optional ones, a further batch's header and
@@ -580,12 +582,13 @@ bool TgbBanco104::LerRetornoCNAB240(TgbCobranca& ACobranca, const data::StringLi
     // nothing of the title before it.
     ui::Owned<TgbTitulo> titulo(new TgbTitulo(nullptr));
     if (segmento(i, 'T')) {
-      const RegistroLido t(Retorno[i]);
-      titulo->TipoOcorrencia = OcorrenciaLida240(LerInteiro(t.Campo(16, 2)));
+      const RegistroLido t(Retorno[i], i + 1, ACobranca.NomeArquivo);
+      t.ConferirLargura(240);
+      titulo->TipoOcorrencia = OcorrenciaLida240(t.Inteiro(16, 2, "TipoOcorrencia"));
       titulo->NossoNumero = t.Campo(47, 10);
       titulo->SeuNumero = t.Campo(59, 11);
-      titulo->DataVencimento = LerDataDDMMAAAA(t.Campo(74, 8));
-      titulo->ValorDocumento = LerValor(t.Campo(82, 15));
+      titulo->DataVencimento = t.DataDDMMAAAA(74, "DataVencimento");
+      titulo->ValorDocumento = t.Valor(82, 15, "ValorDocumento");
       TgbCedente& cedente = titulo->Cedente;
       cedente.TipoInscricao = cab.inscricao;
       cedente.NumeroCPFCGC = cab.cpf_cnpj;
@@ -600,19 +603,20 @@ bool TgbBanco104::LerRetornoCNAB240(TgbCobranca& ACobranca, const data::StringLi
       titulo->Sacado.TipoInscricao = LerInscricao(t.Campo(133, 1));
       titulo->Sacado.NumeroCPFCGC = t.Campo(134, 15);
       titulo->Sacado.Nome = rtl::Trim(t.Campo(149, 40));
-      titulo->ValorDespesaCobranca = LerValor(t.Campo(199, 15));
+      titulo->ValorDespesaCobranca = t.Valor(199, 15, "ValorDespesaCobranca");
       titulo->MotivoRejeicaoComando = t.Campo(214, 10);
       ++i;
     }
     if (segmento(i, 'U')) {
-      const RegistroLido u(Retorno[i]);
-      titulo->ValorMoraJuros = LerValor(u.Campo(18, 15));
-      titulo->ValorDesconto = LerValor(u.Campo(33, 15));
-      titulo->ValorAbatimento = LerValor(u.Campo(48, 15));
-      titulo->ValorIOF = LerValor(u.Campo(63, 15));
-      titulo->ValorOutrasDespesas = LerValorAparado(u.Campo(108, 15));
-      titulo->ValorOutrosCreditos = LerValorAparado(u.Campo(123, 15));
-      titulo->DataCredito = LerDataDDMMAAAA(u.Campo(146, 8));
+      const RegistroLido u(Retorno[i], i + 1, ACobranca.NomeArquivo);
+      u.ConferirLargura(240);
+      titulo->ValorMoraJuros = u.Valor(18, 15, "ValorMoraJuros");
+      titulo->ValorDesconto = u.Valor(33, 15, "ValorDesconto");
+      titulo->ValorAbatimento = u.Valor(48, 15, "ValorAbatimento");
+      titulo->ValorIOF = u.Valor(63, 15, "ValorIOF");
+      titulo->ValorOutrasDespesas = u.ValorAparado(108, 15, "ValorOutrasDespesas");
+      titulo->ValorOutrosCreditos = u.ValorAparado(123, 15, "ValorOutrosCreditos");
+      titulo->DataCredito = u.DataDDMMAAAA(146, "DataCredito");
       ++i;
     }
     ACobranca.Titulos.AddNovo(std::move(titulo));
@@ -640,7 +644,7 @@ bool TgbBanco104::GerarRemessaCNAB400(TgbCobranca& ACobranca, data::StringList& 
 bool TgbBanco104::LerRetornoCNAB400(TgbCobranca& ACobranca, const data::StringList& Retorno) {
   ACobranca.Titulos.Clear();
   ConferirRetornoNaoVazio(Retorno);
-  const RegistroLido header(Retorno[0]);
+  const RegistroLido header(Retorno[0], 1, ACobranca.NomeArquivo);
   if (header.Largura() != 400) {
     ACobranca.LayoutArquivo = laOutro;
     throw rtl::Exception(
@@ -652,8 +656,8 @@ bool TgbBanco104::LerRetornoCNAB400(TgbCobranca& ACobranca, const data::StringLi
   const std::string_view banco = header.Campo(77, 3);
   if (banco != kCodigo) OutroBanco();
   const std::string cedente = rtl::Trim(header.Campo(47, 30));
-  ACobranca.DataArquivo = LerDataDDMMAA(header.Campo(95, 6));
-  ACobranca.NumeroArquivo = LerInteiro(rtl::Trim(header.Campo(390, 5)));
+  ACobranca.DataArquivo = header.DataDDMMAA(95, "DataArquivo");
+  ACobranca.NumeroArquivo = header.InteiroAparado(390, 5, "NumeroArquivo");
   const int trailer = ConferirTrailer(ACobranca, Retorno, false);
 
   LerDetalhes400(ACobranca, Retorno, trailer, banco, cedente, [](const RegistroLido& linha, TgbTitulo& titulo) {
@@ -662,10 +666,10 @@ bool TgbBanco104::LerRetornoCNAB400(TgbCobranca& ACobranca, const data::StringLi
     conta.CodigoAgencia = linha.Campo(18, 4);
     conta.NumeroConta = linha.Campo(22, 11);
     conta.DigitoConta = linha.Campo(33, 1);
-    titulo.TipoOcorrencia = OcorrenciaLida400(LerInteiro(linha.Campo(80, 3)));
+    titulo.TipoOcorrencia = OcorrenciaLida400(linha.Inteiro(80, 3, "TipoOcorrencia"));
     titulo.MotivoRejeicaoComando = linha.Campo(80, 3);
     titulo.Carteira = linha.Campo(107, 2);
-    titulo.DataCredito = LerDataDDMMAA(linha.Campo(294, 6));
+    titulo.DataCredito = linha.DataDDMMAA(294, "DataCredito");
   });
   return true;
 }

@@ -556,7 +556,7 @@ TEST_F(Arquivos104, A400ReturnOfBank104) {
   };
   retorno.Assign({Header400("150370")});
   for (const auto& c : codigos) retorno.Add(Detalhe400(c.codigo));
-  retorno.Add("9");
+  retorno.Add("9" + B(399));
   ASSERT_TRUE(LerRetornoDe("104", cobranca, retorno));
   ASSERT_EQ(cobranca.Titulos.Count(), static_cast<int>(std::size(codigos)));
   for (size_t i = 0; i < std::size(codigos); ++i) {
@@ -620,6 +620,34 @@ TEST_F(Arquivos104, ReturnRefusals) {
     EXPECT_EQ(ErroDe([&] { LerRetornoDe("104", cobranca, retorno); }), caso.erro);
     EXPECT_EQ(cobranca.LayoutArquivo, caso.layout);
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
+  }
+
+  // Records and numbers of the 240 layout as the bank writes them: the
+  // refusal names the line and the field, and no title after it is read.
+  const struct {
+    const char* nome;
+    std::string segmento_t, segmento_u;  // of the second title
+    const char* erro;
+  } segmentos[] = {
+      {"a T of 239", T("2").substr(0, 239), U(Z0(15)),
+       "Linha 5 do retorno 104.ret: o registro tem 239 posições, e o layout pede 240"},
+      {"a U of 241", T("2"), U(Z0(15)) + " ", "Linha 6 do retorno 104.ret: o registro tem 241 posições, e o layout pede 240"},
+      {"a signed interest", T("2"), U("       -1234,56"),
+       "Linha 6 do retorno 104.ret: o campo ValorMoraJuros (posições 18-32) \"       -1234,56\" não é um número só de "
+       "dígitos"},
+      {"a blank due date", rtl::Copy(T("2"), 1, 73) + B(8) + rtl::Copy(T("2"), 82, 159), U(Z0(15)),
+       "Linha 5 do retorno 104.ret: o campo DataVencimento (posições 74-81) \"        \" não é um número só de "
+       "dígitos"},
+  };
+  for (const auto& caso : segmentos) {
+    SCOPED_TRACE(caso.nome);
+    TgbCobranca cobranca;
+    cobranca.NomeArquivo = "104.ret";
+    data::StringList retorno;
+    retorno.Assign({HeaderArquivo240(), HeaderLote240(), T("1"), U(Z0(15)), caso.segmento_t, caso.segmento_u, T("3"),
+                    U(Z0(15)), TrailerLote240(), TrailerArquivo240()});
+    EXPECT_EQ(ErroDe([&] { LerRetornoDe("104", cobranca, retorno); }), caso.erro);
+    EXPECT_EQ(cobranca.Titulos.Count(), 1);
   }
 }
 

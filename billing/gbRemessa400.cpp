@@ -203,9 +203,9 @@ TTipoOcorrencia OcorrenciaLida(int codigo) {
   }
 }
 
-TEspecieDocumento EspecieLida(std::string_view campo) {
-  if (rtl::Trim(campo).empty()) return edOutros;
-  switch (LerInteiro(campo)) {
+TEspecieDocumento EspecieLida(const RegistroLido& linha) {
+  if (rtl::Trim(linha.Campo(174, 2)).empty()) return edOutros;
+  switch (linha.Inteiro(174, 2, "EspecieDocumento")) {
     case 1:
       return edDuplicataMercantil;
     case 2:
@@ -259,14 +259,15 @@ bool LerRetorno400(std::string_view codigo, std::string_view nome, TgbCobranca& 
                    const data::StringList& retorno) {
   cobranca.Titulos.Clear();
   ConferirRetornoNaoVazio(retorno);
-  const RegistroLido header(retorno[0]);
+  const RegistroLido header(retorno[0], 1, cobranca.NomeArquivo);
   if (header.Campo(1, 19) != "02RETORNO01COBRANCA")
     throw rtl::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
   const std::string_view banco = header.Campo(77, 3);
   if (banco != codigo) RetornoDeOutroBanco(codigo, nome);
+  header.ConferirLargura(400);
   const std::string cedente = rtl::Trim(header.Campo(47, 30));
-  cobranca.DataArquivo = LerDataDDMMAA(header.Campo(95, 6));
-  cobranca.NumeroArquivo = LerInteiro(rtl::Trim(header.Campo(109, 5)));
+  cobranca.DataArquivo = header.DataDDMMAA(95, "DataArquivo");
+  cobranca.NumeroArquivo = header.InteiroAparado(109, 5, "NumeroArquivo");
   const int trailer = ConferirTrailer(cobranca, retorno, false);
 
   LerDetalhes400(cobranca, retorno, trailer, banco, cedente, [&](const RegistroLido& linha, TgbTitulo& titulo) {
@@ -278,9 +279,9 @@ bool LerRetorno400(std::string_view codigo, std::string_view nome, TgbCobranca& 
     titulo.Cedente.DigitoCodigoCedente = conta.DigitoConta;
     titulo.NossoNumero = linha.Campo(63, 8);
     titulo.Carteira = linha.Campo(83, 3);
-    titulo.TipoOcorrencia = OcorrenciaLida(LerInteiro(linha.Campo(109, 2)));
-    titulo.EspecieDocumento = EspecieLida(linha.Campo(174, 2));
-    titulo.DataCredito = LerDataDDMMAA(linha.Campo(296, 6));
+    titulo.TipoOcorrencia = OcorrenciaLida(linha.Inteiro(109, 2, "TipoOcorrencia"));
+    titulo.EspecieDocumento = EspecieLida(linha);
+    titulo.DataCredito = linha.DataDDMMAA(296, "DataCredito");
     titulo.Sacado.TipoInscricao = tiOutro;
   });
   return true;

@@ -131,7 +131,8 @@ void OcorrenciaInvalida(const TgbTitulo& titulo) {
                                    titulo.NossoNumero, titulo.SeuNumero));
 }
 
-RegistroLido::RegistroLido(std::string_view linha) : linha_(linha), largura_(linha.size()) {
+RegistroLido::RegistroLido(std::string_view linha, int numero, std::string_view arquivo)
+    : linha_(linha), largura_(linha.size()), numero_(numero), arquivo_(arquivo) {
   bool ascii = true;
   for (char c : linha)
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
@@ -159,56 +160,67 @@ char RegistroLido::Posicao(int inicio) const {
   return c.size() == 1 ? c[0] : '\0';
 }
 
-namespace {
-
-bool SoDigitos(std::string_view campo) {
-  if (campo.empty() || campo.size() > 17) return false;
-  for (char c : campo)
-    if (c < '0' || c > '9') return false;
-  return true;
+void RegistroLido::Recusar(const std::string& motivo) const {
+  throw rtl::Exception(arquivo_.empty() ? fmt::format("Linha {} do retorno: {}", numero_, motivo)
+                                        : fmt::format("Linha {} do retorno {}: {}", numero_, arquivo_, motivo));
 }
 
-int64_t Inteiro(std::string_view digitos) {
+void RegistroLido::RecusarCampo(int inicio, int tamanho, const char* nome, std::string_view problema) const {
+  Recusar(fmt::format("o campo {} (posições {}-{}) \"{}\" {}", nome, inicio, inicio + tamanho - 1,
+                      Campo(inicio, tamanho), problema));
+}
+
+void RegistroLido::ConferirLargura(int largura) const {
+  if (Largura() != largura)
+    Recusar(fmt::format("o registro tem {} posições, e o layout pede {}", Largura(), largura));
+}
+
+int64_t RegistroLido::Digitos(std::string_view campo, int inicio, int tamanho, const char* nome) const {
+  // Fields are at most 15 digits wide: the number always fits.
+  if (campo.empty() || campo.size() > 17) RecusarCampo(inicio, tamanho, nome, "não é um número");
   int64_t n = 0;
-  for (char c : digitos) n = n * 10 + (c - '0');
+  for (char c : campo) {
+    if (c < '0' || c > '9') RecusarCampo(inicio, tamanho, nome, "não é um número só de dígitos");
+    n = n * 10 + (c - '0');
+  }
   return n;
 }
 
-}  // namespace
-
-rtl::Currency LerValor(std::string_view campo) {
-  // Digits alone are read exactly; anything else goes the runtime's way.
-  if (SoDigitos(campo)) return rtl::Currency::FromScaled(Inteiro(campo) * 100);
-  return rtl::Currency::FromDouble(rtl::StrToFloat(campo) / 100);
+rtl::Currency RegistroLido::Valor(int inicio, int tamanho, const char* nome) const {
+  return rtl::Currency::FromScaled(Digitos(Campo(inicio, tamanho), inicio, tamanho, nome) * 100);
 }
 
-rtl::Currency LerValorAparado(std::string_view campo) {
-  const std::string aparado = rtl::Trim(campo);
-  return aparado.empty() ? rtl::Currency() : LerValor(aparado);
+rtl::Currency RegistroLido::ValorAparado(int inicio, int tamanho, const char* nome) const {
+  const std::string aparado = rtl::Trim(Campo(inicio, tamanho));
+  if (aparado.empty()) return rtl::Currency();
+  return rtl::Currency::FromScaled(Digitos(aparado, inicio, tamanho, nome) * 100);
 }
 
-int LerInteiro(std::string_view campo) {
-  if (SoDigitos(campo) && campo.size() <= 9) return static_cast<int>(Inteiro(campo));
-  return static_cast<int>(rtl::StrToInt(campo));
+int RegistroLido::Inteiro(int inicio, int tamanho, const char* nome) const {
+  return static_cast<int>(Digitos(Campo(inicio, tamanho), inicio, tamanho, nome));
 }
 
-namespace {
+int RegistroLido::InteiroAparado(int inicio, int tamanho, const char* nome) const {
+  return static_cast<int>(Digitos(rtl::Trim(Campo(inicio, tamanho)), inicio, tamanho, nome));
+}
 
-bool Zeros(std::string_view campo) { return campo.find_first_not_of('0') == std::string_view::npos; }
-
-rtl::DateTime Data(std::string_view campo, int largura_ano) {
-  if (static_cast<int>(campo.size()) == 4 + largura_ano && Zeros(campo)) return {};
-  const int dia = LerInteiro(campo.substr(0, std::min<size_t>(2, campo.size())));
-  const int mes = LerInteiro(campo.size() > 2 ? campo.substr(2, 2) : std::string_view());
-  int ano = LerInteiro(campo.size() > 4 ? campo.substr(4, static_cast<size_t>(largura_ano)) : std::string_view());
+rtl::DateTime RegistroLido::Data(int inicio, int largura_ano, const char* nome) const {
+  const int tamanho = 4 + largura_ano;
+  const std::string_view campo = Campo(inicio, tamanho);
+  const int64_t n = Digitos(campo, inicio, tamanho, nome);
+  if (static_cast<int>(campo.size()) != tamanho) RecusarCampo(inicio, tamanho, nome, "não é uma data");
+  if (n == 0) return {};
+  const int dia = static_cast<int>(Digitos(campo.substr(0, 2), inicio, tamanho, nome));
+  const int mes = static_cast<int>(Digitos(campo.substr(2, 2), inicio, tamanho, nome));
+  int ano = static_cast<int>(Digitos(campo.substr(4), inicio, tamanho, nome));
   if (largura_ano == 2) ano += ano > 69 ? 1900 : 2000;
-  return rtl::EncodeDate(ano, mes, dia);
+  rtl::DateTime data;
+  if (!rtl::TryEncodeDate(ano, mes, dia, data)) RecusarCampo(inicio, tamanho, nome, "não é uma data");
+  return data;
 }
 
-}  // namespace
-
-rtl::DateTime LerDataDDMMAA(std::string_view campo) { return Data(campo, 2); }
-rtl::DateTime LerDataDDMMAAAA(std::string_view campo) { return Data(campo, 4); }
+rtl::DateTime RegistroLido::DataDDMMAA(int inicio, const char* nome) const { return Data(inicio, 2, nome); }
+rtl::DateTime RegistroLido::DataDDMMAAAA(int inicio, const char* nome) const { return Data(inicio, 4, nome); }
 
 TTipoInscricao LerInscricao(std::string_view campo) {
   if (campo == "1" || campo == "01") return tiPessoaFisica;
@@ -220,8 +232,11 @@ int ConferirTrailer(const TgbCobranca& cobranca, const data::StringList& retorno
   int ultima = retorno.Count() - 1;
   while (ultima > 0 && rtl::Trim(retorno[ultima]).empty()) --ultima;
   if (ultima > 0) {
-    const RegistroLido trailer(retorno[ultima]);
-    if (trailer.Posicao(cnab240 ? 8 : 1) == '9') return ultima;
+    const RegistroLido trailer(retorno[ultima], ultima + 1, cobranca.NomeArquivo);
+    if (trailer.Posicao(cnab240 ? 8 : 1) == '9') {
+      trailer.ConferirLargura(cnab240 ? 240 : 400);
+      return ultima;
+    }
   }
   throw rtl::Exception(cobranca.NomeArquivo + " está incompleto: falta o registro trailer");
 }
@@ -233,8 +248,9 @@ void RetornoDeOutroBanco(std::string_view codigo, std::string_view nome) {
 void LerDetalhes400(TgbCobranca& cobranca, const data::StringList& retorno, int trailer, std::string_view banco,
                     const std::string& cedente, const std::function<void(const RegistroLido&, TgbTitulo&)>& proprios) {
   for (int i = 1; i < trailer; ++i) {
-    const RegistroLido linha(retorno[i]);
+    const RegistroLido linha(retorno[i], i + 1, cobranca.NomeArquivo);
     if (linha.Posicao(1) != '1') continue;
+    linha.ConferirLargura(400);
     // Every field of a line is set, so a fresh title per line is the
     // layouts' working title; the list takes it over, uncopied.
     ui::Owned<TgbTitulo> titulo(new TgbTitulo(nullptr));
@@ -243,13 +259,13 @@ void LerDetalhes400(TgbCobranca& cobranca, const data::StringList& retorno, int 
     titulo->Cedente.ContaBancaria.Banco.SetCodigo(banco);
     titulo->Cedente.Nome = cedente;
     titulo->SeuNumero = linha.Campo(38, 25);
-    titulo->ValorDocumento = LerValor(linha.Campo(153, 13));
-    titulo->ValorDespesaCobranca = LerValor(linha.Campo(176, 13));
-    titulo->ValorIOF = LerValor(linha.Campo(215, 13));
-    titulo->ValorAbatimento = LerValor(linha.Campo(228, 13));
-    titulo->ValorDesconto = LerValor(linha.Campo(241, 13));
-    titulo->ValorMoraJuros = LerValor(linha.Campo(267, 13));
-    titulo->ValorOutrosCreditos = LerValorAparado(linha.Campo(280, 13));
+    titulo->ValorDocumento = linha.Valor(153, 13, "ValorDocumento");
+    titulo->ValorDespesaCobranca = linha.Valor(176, 13, "ValorDespesaCobranca");
+    titulo->ValorIOF = linha.Valor(215, 13, "ValorIOF");
+    titulo->ValorAbatimento = linha.Valor(228, 13, "ValorAbatimento");
+    titulo->ValorDesconto = linha.Valor(241, 13, "ValorDesconto");
+    titulo->ValorMoraJuros = linha.Valor(267, 13, "ValorMoraJuros");
+    titulo->ValorOutrosCreditos = linha.ValorAparado(280, 13, "ValorOutrosCreditos");
     titulo->Sacado.Nome = linha.Campo(325, 30);
     proprios(linha, *titulo);
     cobranca.Titulos.AddNovo(std::move(titulo));

@@ -100,39 +100,52 @@ std::string RuaNumeroComplemento(const TgbEndereco& endereco);
 // "Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s".
 [[noreturn]] void OcorrenciaInvalida(const TgbTitulo& titulo);
 
-// One return line read by character positions.
+// One return line read by character positions: line `numero` of the file
+// `arquivo`, both named by every refusal. A refusal is an rtl::Exception
+// "Linha %d do retorno %s: ..." naming the record's width or the field, its
+// positions and what it holds.
 class RegistroLido {
  public:
-  explicit RegistroLido(std::string_view linha);
+  explicit RegistroLido(std::string_view linha, int numero = 0, std::string_view arquivo = {});
   // Characters inicio..inicio+tamanho-1 (1-based); shorter past the end.
   std::string_view Campo(int inicio, int tamanho) const;
   char Posicao(int inicio) const;  // the character, or '\0' when not an ASCII one
   int Largura() const { return static_cast<int>(largura_); }
 
+  // Refuses a record that is not exactly as wide as its layout's.
+  void ConferirLargura(int largura) const;
+  // Numeric fields hold digits alone, as the banks write them: a sign, a
+  // separator or a blank refuses the line. Amounts are the number / 100.
+  rtl::Currency Valor(int inicio, int tamanho, const char* nome) const;
+  // Trimmed first; a blank field is 0.
+  rtl::Currency ValorAparado(int inicio, int tamanho, const char* nome) const;
+  int Inteiro(int inicio, int tamanho, const char* nome) const;
+  int InteiroAparado(int inicio, int tamanho, const char* nome) const;
+  // ddmmyy, a year above 69 being 19yy and any other 20yy; ddmmyyyy. All
+  // zeros is the unset date 0; a date that does not exist is refused.
+  rtl::DateTime DataDDMMAA(int inicio, const char* nome) const;
+  rtl::DateTime DataDDMMAAAA(int inicio, const char* nome) const;
+
  private:
+  [[noreturn]] void Recusar(const std::string& motivo) const;
+  [[noreturn]] void RecusarCampo(int inicio, int tamanho, const char* nome, std::string_view problema) const;
+  int64_t Digitos(std::string_view campo, int inicio, int tamanho, const char* nome) const;
+  rtl::DateTime Data(int inicio, int largura_ano, const char* nome) const;
+
   std::string_view linha_;
   std::vector<uint32_t> inicios_;  // byte offsets of the characters; empty for ASCII
   size_t largura_;
+  int numero_;
+  std::string_view arquivo_;
 };
 
-// The field as a decimal number divided by 100. Throws rtl::EConvertError
-// for a field that is not a number (blank included).
-rtl::Currency LerValor(std::string_view campo);
-// Trimmed first; a blank field is 0.
-rtl::Currency LerValorAparado(std::string_view campo);
-int LerInteiro(std::string_view campo);
-// ddmmyy, a year above 69 being 19yy and any other 20yy; ddmmyyyy. All
-// zeros is the unset date 0; an impossible date throws rtl::EConvertError
-// "Invalid argument to date encode", a non-number the conversion error.
-rtl::DateTime LerDataDDMMAA(std::string_view campo);
-rtl::DateTime LerDataDDMMAAAA(std::string_view campo);
 // "1"/"01" a natural person, "2"/"02" a company, anything else tiOutro.
 TTipoInscricao LerInscricao(std::string_view campo);
 
 // The index of the return file's trailer: its last line not blank, which
 // must carry "9" at position 1 (400 positions) or record type 9 at position
 // 8 (240). Throws rtl::Exception NomeArquivo + " está incompleto: falta o
-// registro trailer" otherwise.
+// registro trailer" otherwise, and refuses a trailer of another width.
 int ConferirTrailer(const TgbCobranca& cobranca, const data::StringList& retorno, bool cnab240);
 // "Este não é um retorno de cobrança do banco %s - %s", code and printed name.
 [[noreturn]] void RetornoDeOutroBanco(std::string_view codigo, std::string_view nome);

@@ -114,40 +114,71 @@ TEST(RegistrosDosArquivos, CentsRoundHalfAwayFromZeroAndMustFit) {
 }
 
 TEST(RegistrosDosArquivos, ReadValuesDatesAndPositions) {
-  EXPECT_EQ(LerValor("0000000123456"), rtl::Currency::FromScaled(12345600));
-  EXPECT_EQ(LerValorAparado("             "), rtl::Currency());
-  EXPECT_EQ(LerValorAparado("  150 "), rtl::Currency::FromScaled(15000));
-  EXPECT_EQ(ErroDe([] { LerValor("             "); }), "'             ' is not a valid floating point value");
-  EXPECT_EQ(ErroDe([] { LerValor("00000000012x4"); }), "'00000000012x4' is not a valid floating point value");
-
+  // Each field alone on a line of its own width, at position 1 of line 7.
+  enum Leitor { kValor, kAparado, kInteiro, kSeis, kOito };
   const struct {
     const char* campo;
-    bool seis;
-    const char* data;  // yyyy-mm-dd, "0" unset, or the error
-  } datas[] = {
-      {"010170", true, "1970-01-01"},
-      {"311269", true, "2069-12-31"},
-      {"150370", true, "1970-03-15"},
-      {"150369", true, "2069-03-15"},
-      {"000000", true, "0"},
-      {"05032026", false, "2026-03-05"},
-      {"00000000", false, "0"},
-      {"320126", true, "Invalid argument to date encode"},
-      {"011326", true, "Invalid argument to date encode"},
-      {"      ", true, "'  ' is not a valid integer value"},
+    Leitor leitor;
+    const char* lido;  // the value (cents, integer, yyyy-mm-dd, "0" unset), or the error after "Linha 7 ...: "
+  } casos[] = {
+      {"0000000123456", kValor, "123456"},
+      {"             ", kAparado, "0"},
+      {"  150 ", kAparado, "150"},
+      {"       -12345", kValor, "o campo C (posições 1-13) \"       -12345\" não é um número só de dígitos"},
+      {"      -123,45", kValor, "o campo C (posições 1-13) \"      -123,45\" não é um número só de dígitos"},
+      {"000000001234-", kValor, "o campo C (posições 1-13) \"000000001234-\" não é um número só de dígitos"},
+      {"0000000012.45", kValor, "o campo C (posições 1-13) \"0000000012.45\" não é um número só de dígitos"},
+      {"+000000012345", kValor, "o campo C (posições 1-13) \"+000000012345\" não é um número só de dígitos"},
+      {"             ", kValor, "o campo C (posições 1-13) \"             \" não é um número só de dígitos"},
+      {"  -150", kAparado, "o campo C (posições 1-6) \"  -150\" não é um número só de dígitos"},
+      {"07", kInteiro, "7"},
+      {" 7", kInteiro, "o campo C (posições 1-2) \" 7\" não é um número só de dígitos"},
+      {"010170", kSeis, "1970-01-01"},
+      {"311269", kSeis, "2069-12-31"},
+      {"150370", kSeis, "1970-03-15"},
+      {"150369", kSeis, "2069-03-15"},
+      {"000000", kSeis, "0"},
+      {"05032026", kOito, "2026-03-05"},
+      {"00000000", kOito, "0"},
+      {"320126", kSeis, "o campo C (posições 1-6) \"320126\" não é uma data"},
+      {"011326", kSeis, "o campo C (posições 1-6) \"011326\" não é uma data"},
+      {"      ", kSeis, "o campo C (posições 1-6) \"      \" não é um número só de dígitos"},
+      {"01-126", kSeis, "o campo C (posições 1-6) \"01-126\" não é um número só de dígitos"},
   };
-  for (const auto& d : datas) {
-    SCOPED_TRACE(d.campo);
-    rtl::DateTime lida;
-    const std::string erro = ErroDe([&] { lida = d.seis ? LerDataDDMMAA(d.campo) : LerDataDDMMAAAA(d.campo); });
-    if (erro != "(no error)") {
-      EXPECT_EQ(erro, d.data);
-    } else if (lida.value == 0) {
-      EXPECT_STREQ(d.data, "0");
-    } else {
-      EXPECT_EQ(rtl::FormatDateTime("yyyy-mm-dd", lida), d.data);
-    }
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.campo);
+    const RegistroLido linha(c.campo, 7, "banco.ret");
+    const int n = static_cast<int>(std::string_view(c.campo).size());
+    std::string lido;
+    const std::string erro = ErroDe([&] {
+      switch (c.leitor) {
+        case kValor:
+          lido = std::to_string(linha.Valor(1, n, "C").Scaled() / 100);
+          break;
+        case kAparado:
+          lido = std::to_string(linha.ValorAparado(1, n, "C").Scaled() / 100);
+          break;
+        case kInteiro:
+          lido = std::to_string(linha.Inteiro(1, n, "C"));
+          break;
+        case kSeis:
+        case kOito: {
+          const rtl::DateTime d = c.leitor == kSeis ? linha.DataDDMMAA(1, "C") : linha.DataDDMMAAAA(1, "C");
+          lido = d.value == 0 ? "0" : rtl::FormatDateTime("yyyy-mm-dd", d);
+          break;
+        }
+      }
+    });
+    const bool recusa = std::string_view(c.lido).starts_with("o campo");
+    EXPECT_EQ(recusa ? erro : lido, recusa ? "Linha 7 do retorno banco.ret: " + std::string(c.lido) : c.lido);
   }
+
+  // A record of another width than its layout's, with and without a file name.
+  EXPECT_EQ(ErroDe([] { RegistroLido(std::string(399, '1'), 3, "a.ret").ConferirLargura(400); }),
+            "Linha 3 do retorno a.ret: o registro tem 399 posições, e o layout pede 400");
+  EXPECT_EQ(ErroDe([] { RegistroLido(std::string(241, '1'), 5).ConferirLargura(240); }),
+            "Linha 5 do retorno: o registro tem 241 posições, e o layout pede 240");
+  EXPECT_EQ(ErroDe([] { RegistroLido("1ÇÃO", 5).ConferirLargura(4); }), "(no error)");
 
   // Positions count characters, not bytes.
   const RegistroLido linha("1ÇÃO 23");

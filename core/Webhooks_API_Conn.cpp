@@ -1,5 +1,7 @@
 #include "core/Webhooks_API_Conn.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -15,12 +17,16 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 
 TConexao* Conexao = nullptr;
 
 namespace {
 
 constexpr const char* kLogNaoGravado = "Não foi possível gravar o log da integração.";
+constexpr const char* kEntregueSemLog =
+    "O documento {} foi entregue ao serviço {}, mas não foi possível gravar o log da integração: não o envie de "
+    "novo.";
 constexpr const char* kForaDoPadrao =
     "Atenção Json fora do padrão esperado pelo Quorvine ERP! Campos esperados: status e message, por favor "
     "verifique!";
@@ -199,7 +205,11 @@ std::string TConexao::RetornaNomeServico(std::string_view ANomeApi, std::string_
 }
 
 std::string TConexao::RetornaNomeRecurso(std::string_view ANomeApi, std::string_view AServico) {
-  data::Query q(*compartilhada_);
+  return NomeRecurso(*compartilhada_, ANomeApi, AServico);
+}
+
+std::string TConexao::NomeRecurso(data::Database& db, std::string_view ANomeApi, std::string_view AServico) {
+  data::Query q(db);
   q.SQL().SetText(
       "SELECT R.NOME_RECURSO\n"
       "  FROM MORVO_MAT.INTEGRACAO_RECURSO R, MORVO_MAT.INTEGRACAO_API A\n"
@@ -210,7 +220,10 @@ std::string TConexao::RetornaNomeRecurso(std::string_view ANomeApi, std::string_
       " ORDER BY R.ID_INTEGRACAO_RECURSO");
   q.ParamByName("SERVICO").SetAsString(std::string(AServico));
   q.ParamByName("NOME_API").SetAsString(std::string(ANomeApi));
-  q.Open();
+  if (&db == &Conexao)
+    Abre(q);
+  else
+    q.Open();
   if (q.IsEmpty()) return std::string(AServico);
   return q.FieldByName("NOME_RECURSO").AsString();
 }
@@ -224,13 +237,20 @@ std::string TConexao::RetornaMetodoHttp(std::string_view AOperacao) {
 }
 
 int64_t TConexao::ProximoSequencial(std::string_view ANomeSequencia) {
+  return Sequencial(*compartilhada_, ANomeSequencia);
+}
+
+int64_t TConexao::Sequencial(data::Database& db, std::string_view ANomeSequencia) {
   const std::string nome = rtl::Trim(ANomeSequencia);
   try {
     // The name goes into the SQL text: nothing but a sequence name may.
     if (!db::IsSafeQualifiedName(nome)) throw rtl::Exception(nome);
-    data::Query q(*compartilhada_);
+    data::Query q(db);
     q.SQL().Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-    q.Open();
+    if (&db == &Conexao)
+      Abre(q);
+    else
+      q.Open();
     return q.FieldByName("SEQUENCIAL").AsLargeInt();
   } catch (const std::exception&) {
     throw rtl::Exception("Sequence " + nome + " não existe!");
@@ -263,12 +283,7 @@ std::string TConexao::ArquivoCa() const {
 }
 
 size_t TConexao::LimiteResposta() const {
-  constexpr size_t kPadrao = 1024 * 1024;
-  if (opcoes_.limite_resposta != 0) return opcoes_.limite_resposta;
-  const char* settings = std::getenv(core::kSettingsVariable);
-  if (!settings || !*settings) return kPadrao;
-  const int64_t v = io::ReadPrivateIni(settings).ReadInteger("webhooks", "MAX_ANSWER_BYTES", 0);
-  return v > 0 ? static_cast<size_t>(v) : kPadrao;
+  return opcoes_.limite_resposta != 0 ? opcoes_.limite_resposta : core::AnswerLimitSetting();
 }
 
 void TConexao::Abre(data::Query& q) {
@@ -343,7 +358,20 @@ std::string TConexao::RequestJson(std::string_view ANomeApi, std::string_view AO
       resposta.replace(at, 10, "\"message\"");
 
     if (resposta.find("status") != std::string::npos && resposta.find("message") != std::string::npos) {
-      GravaLogIntegracao(AServico, metodo_log, "", ANomeApi, "", resposta, envio, Aid_integracao, AStatusCode);
+      try {
+        GravaLogIntegracao(AServico, metodo_log, "", ANomeApi, "", resposta, envio, Aid_integracao, AStatusCode);
+      } catch (const std::exception&) {
+        // A document the service took (its status "OK") must never look
+        // unsent: no pending row for it, and the operator learns that only
+        // the log failed.
+        bool aceito = false;
+        try {
+          aceito = LerResposta(resposta) == std::optional<std::string>("OK");
+        } catch (const std::exception&) {
+        }
+        if (!aceito) throw;
+        ui::MessageDlg(fmt::format(kEntregueSemLog, Aid_integracao, ANomeApi), ui::MsgDlgType::Warning, ui::mbOK);
+      }
       if (AJsonRetorno != "N") return resposta;
       if (std::optional<std::string> lida = LerResposta(resposta)) return *lida;
       // Both words, but no object to read them from.
@@ -386,13 +414,15 @@ void TConexao::GravaLogIntegracao(std::string_view AServico, std::string_view AM
   const std::string mensagem(AMensagem.empty() ? AJsonRetorno : AMensagem);
 
   TIntegracaoRecurso.Close();
-  TIntegracaoRecurso.ParamByName("NOME_RECURSO").SetAsString(RetornaNomeRecurso(ANomeApi, AServico));
+  // Everything the row needs comes from the own session: a shared session
+  // lost during the post must not cost the row of what reached the service.
+  TIntegracaoRecurso.ParamByName("NOME_RECURSO").SetAsString(NomeRecurso(Conexao, ANomeApi, AServico));
   TIntegracaoRecurso.ParamByName("SERVICO").SetAsString(std::string(AServico));
   Abre(TIntegracaoRecurso);
   if (TIntegracaoRecurso.IsEmpty()) return;  // nothing to log the attempt under
   const rtl::Variant id_recurso = TIntegracaoRecurso.FieldByName("ID_INTEGRACAO_RECURSO").Value();
 
-  const int64_t id_log = ProximoSequencial("morvo_mat.sq_integracao_log");
+  const int64_t id_log = Sequencial(Conexao, "morvo_mat.sq_integracao_log");
 
   TIntegracaoLog.Close();
   TIntegracaoLog.ParamByName("ID_INTEGRACAO_RECURSO").SetValue(id_recurso);

@@ -8,8 +8,9 @@
 // object. The resource lookups and the sequence run on the shared session
 // (Database1 of the data module, or the database given), comparing names as
 // text (INSTR: '%' and '_' are letters); the API's address
-// and the log run on a session of the connection's own, so a log row stays
-// written whatever the shared session's transaction does afterwards.
+// and the log (its resource and its id included) run on a session of the
+// connection's own, so a log row is written even when the shared session is
+// lost, and stays written whatever that session's transaction does afterwards.
 //
 // The API's password goes only into the Authorization header of the request:
 // no log row, result or error text carries it. TLS certificates are always
@@ -112,6 +113,9 @@ class TConexao {
   // padrão ..."; transport errors raise their message ("Socket Error #
   // 10061..." for a refused connection). AStatusCode receives the answer's
   // status code; it is left as it was when no answer came.
+  // A document the service took (status "OK") whose row cannot be written is
+  // never logged as pending: a warning tells the operator it was delivered
+  // and only the log failed, and the result is the answer's as ever.
   std::string RequestJson(std::string_view ANomeApi, std::string_view AOperacao, std::string_view AServico,
                           std::string_view Aid_integracao, const nlohmann::ordered_json& AJson, int& AStatusCode,
                           std::string_view AMetodoLog, std::string_view AJsonRetorno);
@@ -139,6 +143,10 @@ class TConexao {
   void Grava(data::Query& q);
   std::string ArquivoCa() const;
   size_t LimiteResposta() const;
+  // RetornaNomeRecurso and ProximoSequencial on `db`: the shared session, or
+  // the own one for the log.
+  std::string NomeRecurso(data::Database& db, std::string_view ANomeApi, std::string_view AServico);
+  int64_t Sequencial(data::Database& db, std::string_view ANomeSequencia);
 };
 
 // The connection of the send in progress: senders make it here and free it.

@@ -619,10 +619,10 @@ TEST_F(ConexaoTest, AnAnswerThatIsNotUtf8IsOutOfThePattern) {
   EXPECT_EQ(log[0].json_retorno, "{\"status\":\"OK\",\"message\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}");
 }
 
-// The row of a success cannot be written: the earlier attempts stay pending,
-// nothing points to an id that was never written, and the operator reads
-// what happened.
-TEST_F(ConexaoTest, ASuccessWhoseLogRowFailsResolvesNothing) {
+// The row of a success cannot be written: nothing points to an id that was
+// never written, no row makes the delivered document look unsent, and the
+// operator reads that it was delivered and only the log failed.
+TEST_F(ConexaoTest, ASuccessWhoseLogRowFailsIsNeverLoggedAsPending) {
   int respostas = 0;
   servidor.SetHandler([&respostas](const ServerRequest&) {
     return ++respostas <= 1 ? ServerReply{500, "", {}, "fora do ar"}
@@ -642,18 +642,48 @@ TEST_F(ConexaoTest, ASuccessWhoseLogRowFailsResolvesNothing) {
     END $$;
     CREATE TRIGGER recusa_log BEFORE INSERT ON morvo_mat.integracao_log
       FOR EACH ROW EXECUTE FUNCTION morvo_mat.recusa_log();)");
-  EXPECT_EQ(ErroDoEnvio(), "Não foi possível gravar o log da integração.");
+  driver->ExpectMessage(ui::MsgDlgType::Warning,
+                        "O documento 4711 foi entregue ao serviço QuorvineWebhooks, mas não foi possível gravar o log "
+                        "da integração: não o envie de novo.");
+  {
+    TConexao conexao(Opcoes());
+    EXPECT_EQ(conexao.RequestJson(kApi, "I", kServico, "4711", doc, status, "I", "N"), "OK");
+    EXPECT_EQ(status, 200);
+  }
+  driver->Finish();
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log l WHERE l.id_resolve_integracao IS NOT NULL "
                    "AND NOT EXISTS (SELECT 1 FROM morvo_mat.integracao_log r "
                    "WHERE r.id_integracao_log = l.id_resolve_integracao)"),
             "0");
   const std::vector<LinhaLog> log = Log();
-  ASSERT_EQ(log.size(), 2u);
+  ASSERT_EQ(log.size(), 1u) << "no row for the delivery that could not be logged";
   EXPECT_EQ(log[0].situacao, "Integração Pendente (Servidor)");
-  EXPECT_EQ(log[0].resolve, 1) << "still pending";
-  EXPECT_EQ(log[0].id_resolve, "");
-  EXPECT_EQ(log[1].situacao, "Integração Pendente (Cliente)");
-  EXPECT_THAT(log[1].mensagem, HasSubstr("Não foi possível gravar o log da integração."));
+
+  // A document the service refused stays pending, its first row lost or not.
+  servidor.SetHandler([](const ServerRequest&) { return JsonReply(200, R"({"status":"Erro","message":"recusado"})"); });
+  EXPECT_EQ(ErroDoEnvio(), "Não foi possível gravar o log da integração.");
+  ASSERT_EQ(Log().size(), 2u);
+  EXPECT_EQ(Log()[1].situacao, "Integração Pendente (Cliente)");
+}
+
+// The shared session is lost while the document is on its way: the row of
+// what reached the service is written all the same, on the own session.
+TEST_F(ConexaoTest, ASharedSessionLostDuringThePostLeavesTheRowOfTheDelivery) {
+  const int compartilhada = PQbackendPID(handle.get());
+  servidor.SetHandler([&](const ServerRequest&) {
+    Exec(fmt::format("SELECT pg_terminate_backend({}, 5000)", compartilhada));
+    return JsonReply(200, R"({"status":"OK","message":"ok"})");
+  });
+  TConexao conexao(Opcoes());
+  int status = 0;
+  EXPECT_EQ(conexao.RequestJson(kApi, "I", kServico, "4711", Documento(), status, "I", "N"), "OK");
+  EXPECT_EQ(status, 200);
+  ASSERT_EQ(Scalar(fmt::format("SELECT count(*) FROM pg_stat_activity WHERE pid = {}", compartilhada)), "0");
+  const std::vector<LinhaLog> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].situacao, "Integração Concluida");
+  EXPECT_EQ(log[0].resolve, 0);
+  EXPECT_EQ(log[0].chave, "4711");
 }
 
 // ---------------------------------------------------------------------------

@@ -52,6 +52,14 @@ std::string ReadSettingOr(std::string_view section, std::string_view key, std::s
   return value.empty() ? std::string(def) : value;
 }
 
+size_t AnswerLimitSetting() {
+  constexpr size_t kDefault = 1024 * 1024;
+  const char* path = std::getenv(kSettingsVariable);
+  if (!path || !*path) return kDefault;
+  const int64_t v = io::ReadPrivateIni(path).ReadInteger("webhooks", "MAX_ANSWER_BYTES", 0);
+  return v > 0 ? static_cast<size_t>(v) : kDefault;
+}
+
 std::string PrintServerSetting() { return ReadSettingOr("printing", "SERVER", ""); }
 
 std::string RolePassword() {

@@ -8,6 +8,7 @@
 // stays unused.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ std::string ReadOptionalSetting(std::string_view section, std::string_view key);
 // KEY of [SECTION], or `def` when MORVO_SETTINGS is not set or the key is
 // missing or empty; throws rtl::Exception when the file is refused.
 std::string ReadSettingOr(std::string_view section, std::string_view key, std::string_view def);
+
+// MAX_ANSWER_BYTES of [webhooks]: the largest answer body taken from an
+// outside service (the webhooks, the SOAP services), 1 MiB when not set, not
+// a number or not above 0; throws rtl::Exception when the file is refused.
+size_t AnswerLimitSetting();
 
 // DEVICE of [sound]: the ALSA output of the error sounds and the beep,
 // "default" when not set.

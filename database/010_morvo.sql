@@ -5,8 +5,9 @@
 -- wrote them: no other session sees or plants rows there, and they never reach the WAL
 -- or the data files. morvo.morvo_session is the name both sides use; its rows are those
 -- of the calling session's pg_temp.morvo_session, made at the first insert. A host may
--- write them before it sets any role, so every user may use the view; another session
--- can at most lock it, which the hand-over's lock time-out turns into an error.
+-- write them before it sets any role, so the plant's login users may use the view
+-- (990_grants.sql); another of them can at most lock it, which the hand-over's lock
+-- time-out turns into an error. A role outside them has no right on it, so no lock.
 CREATE FUNCTION morvo.morvo_session_linhas()
 RETURNS TABLE (name varchar(100), c_value varchar(4000), n_value numeric)
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$

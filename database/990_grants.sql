@@ -21,8 +21,11 @@ ALTER DEFAULT PRIVILEGES GRANT EXECUTE ON ROUTINES TO "MORVO_USER";
 GRANT SELECT ON public.all_users TO "MORVO_USER";
 
 -- What a session needs before it has the role: enabling it, and the host's hand-over
--- rows, which are the session's own (010_morvo.sql).
+-- rows, which are the session's own (010_morvo.sql). The hand-over is the plant's login
+-- users' only ("MORVO_ACESSO", scripts/db-load): a right on it is also a right to lock
+-- it, and a lock there would stop every host from starting.
 GRANT USAGE ON SCHEMA morvo TO PUBLIC;
 GRANT EXECUTE ON FUNCTION morvo.habilita_papel(text, text) TO PUBLIC;
-GRANT EXECUTE ON FUNCTION morvo.morvo_session_linhas(), morvo.morvo_session_grava() TO PUBLIC;
-GRANT SELECT, INSERT, DELETE ON morvo.morvo_session TO PUBLIC;
+REVOKE ALL ON morvo.morvo_session FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION morvo.morvo_session_linhas(), morvo.morvo_session_grava() TO "MORVO_ACESSO";
+GRANT SELECT, INSERT, DELETE ON morvo.morvo_session TO "MORVO_ACESSO";

@@ -11,6 +11,13 @@
 // settings file MORVO_SETTINGS names, as the plug-ins read it. How the plug-in's windows run is the
 // plug-in's environment: MORVO_UI_SCRIPT names a window script to play and
 // MORVO_UI_TRANSCRIPT the file its transcript goes to.
+//
+// With --print ENTRY --request FILE the host calls a printing entry point
+// instead (host/print_road.h): the request is read before anything opens,
+// the document is previewed (--text FILE or - , --pdf FILE; standard output
+// when no output is named) and printed (--printer QUEUE: one raw job;
+// --port: the report component's port); the call's work is committed only
+// when it went to a printer.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -19,6 +26,7 @@
 
 #include "host/password_prompt.h"
 #include "host/plugin_library.h"
+#include "host/print_road.h"
 #include "host/session_handover.h"
 
 // In a build with the leak checker: the libraries under the plug-ins' windows
@@ -38,12 +46,16 @@ struct Options {
   std::string language = "1";
   std::string company = "1";
   bool modal = true;
+  bool print = false;
+  host::PrintOptions printing;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: morvo-host --plugin PATH --service NAME --user USER [--entry NAME] [--modeless]\n"
                "                  [--language N] [--company N]\n"
+               "       morvo-host --plugin PATH --service NAME --user USER --print ENTRY --request FILE\n"
+               "                  [--text FILE|-] [--pdf FILE] [--printer QUEUE | --port] [--company N]\n"
                "The database password is read from MORVO_HOST_PASSWORD, else asked on the terminal.\n");
 }
 
@@ -63,9 +75,23 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--language") ok = value(o.language);
     else if (a == "--company") ok = value(o.company);
     else if (a == "--modeless") o.modal = false;
+    else if (a == "--print") {
+      o.print = true;
+      ok = value(o.printing.entry);
+    }
+    else if (a == "--request") ok = value(o.printing.request);
+    else if (a == "--text") ok = value(o.printing.text);
+    else if (a == "--pdf") ok = value(o.printing.pdf);
+    else if (a == "--printer") ok = value(o.printing.printer);
+    else if (a == "--port") o.printing.port = true;
     else ok = false;
     if (!ok) return false;
   }
+  o.printing.company = o.company;
+  const bool print_only = !o.printing.request.empty() || !o.printing.text.empty() || !o.printing.pdf.empty() ||
+                          !o.printing.printer.empty() || o.printing.port;
+  if (print_only && !o.print) return false;
+  if (o.print && !o.entry.empty()) return false;
   return !o.plugin.empty() && !o.service.empty() && !o.user.empty();
 }
 
@@ -78,6 +104,7 @@ bool IsNumber(const std::string& s) {
 std::string Refusal(const Options& o) {
   if (!IsNumber(o.language)) return "--language takes a number (1 Portuguese, 2 Spanish, 3 English)";
   if (!IsNumber(o.company)) return "--company takes a company code (digits)";
+  if (o.print) return host::PrintRefusal(o.printing);
   if (!o.entry.empty() && !host::IsWindowEntry(o.entry)) {
     std::string names;
     for (const char* e : host::kWindowEntries) names += (names.empty() ? "" : ", ") + std::string(e);
@@ -107,6 +134,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "morvo-host: %s\n", why.c_str());
     return 2;
   }
+  // A print request is read and checked before anything opens.
+  std::unique_ptr<host::PrintJob> job;
+  if (opt.print) {
+    try {
+      job = std::make_unique<host::PrintJob>(opt.printing);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "morvo-host: %s\n", e.what());
+      return 2;
+    }
+  }
   // The session outlives the plug-in's use of it: LibExit lets go of it first.
   std::unique_ptr<host::HostSession> session;
   std::unique_ptr<host::PluginLibrary> lib;
@@ -117,10 +154,14 @@ int main(int argc, char** argv) {
     session = std::make_unique<host::HostSession>(so);
     host::WipeSecret(so.password);
     lib = std::make_unique<host::PluginLibrary>(opt.plugin);
-    const std::string entry = opt.entry.empty() ? DefaultEntry(*lib) : opt.entry;
+    const std::string entry = opt.entry.empty() && !job ? DefaultEntry(*lib) : opt.entry;
     host::HandOver(*session, *lib);
     session->ForgetPassword();
-    if (!entry.empty()) aborted = lib->OpenWindow(entry, opt.modal) == host::PluginLibrary::CallEnd::Aborted;
+    if (job) {
+      aborted = job->Run(*session, *lib) == host::PrintJob::End::Aborted;
+    } else if (!entry.empty()) {
+      aborted = lib->OpenWindow(entry, opt.modal) == host::PluginLibrary::CallEnd::Aborted;
+    }
   } catch (const host::SilentAbort&) {
     aborted = true;  // ended quietly: nothing to say
   } catch (const std::exception& e) {
@@ -135,6 +176,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (status == 0 && !aborted) std::printf("morvo-host: %s done\n", opt.plugin.c_str());
+  // Standard output may be the preview: the closing line goes with the messages then.
+  if (status == 0 && !aborted) std::fprintf(job ? stderr : stdout, "morvo-host: %s done\n", opt.plugin.c_str());
   return status;
 }

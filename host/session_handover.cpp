@@ -138,6 +138,8 @@ void HostSession::WriteHandoverRows() {
   for (auto& p : params) WipeSecret(p.second);
 }
 
+void HostSession::Begin() { Exec("BEGIN"); }
+
 void HostSession::Commit() {
   if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec("COMMIT");
 }

@@ -48,6 +48,8 @@ class HostSession {
   void WriteHandoverRows();
   // Overwrites the password the session keeps for the hand-over.
   void ForgetPassword();
+  // A transaction for a plug-in's call (a printing entry point's stamps).
+  void Begin();
   void Commit();
   void Rollback();
 

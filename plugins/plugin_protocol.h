@@ -138,6 +138,10 @@ inline bool ModalFlag(int modal) { return (modal & 0xFF) != 0; }
 // LibExit: frees what the load block made (the Library, then the unload
 // steps); the next export runs it again.
 inline void Exit() {
+  // A host whose hand-over failed before the load block ran still ends with
+  // LibExit and dlclose: the libraries beneath stay, as after a load, or
+  // what their own set-up made at dlopen is lost with their code.
+  PinDependencies();
   State& s = TheState();
   core::Library* library = s.library;
   s.library = nullptr;

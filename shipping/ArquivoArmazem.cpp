@@ -1,5 +1,12 @@
 #include "shipping/ArquivoArmazem.h"
 
+#include <fmt/format.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 
@@ -48,6 +55,38 @@ std::optional<LinhaArmazem> LeLinhaArmazem(std::string_view linha, int posicao, 
   l.sequencial_pedido = std::stod(chave);
   if (posicao > 0 && digitos > 0) l.numero_caixa = rtl::Copy(l.codigo_barras, posicao, digitos);
   return l;
+}
+
+size_t LimiteArquivoArmazem() {
+  const std::string texto = core::ReadSettingOr("shipping", "MAX_WAREHOUSE_FILE_BYTES", "");
+  if (texto.empty()) return kLimiteArquivoArmazemPadrao;
+  size_t limite = 0;
+  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), limite);
+  if (erro != std::errc() || fim != texto.data() + texto.size() || limite == 0)
+    throw rtl::Exception("MAX_WAREHOUSE_FILE_BYTES de [shipping] nas configurações não é um número de bytes: " +
+                         texto);
+  return limite;
+}
+
+std::string LeArquivoArmazem(const std::string& caminho, const std::string& nome, size_t limite) {
+  std::error_code e;
+  if (!std::filesystem::is_regular_file(caminho, e))
+    throw rtl::Exception("O arquivo \"" + nome + "\" não existe ou não pode ser lido.");
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in.is_open()) throw rtl::Exception("O arquivo \"" + nome + "\" não pode ser lido.");
+  // Read on only while within the limit, whatever the file grew to meanwhile.
+  std::string texto;
+  char bloco[1 << 16];
+  while (in.read(bloco, sizeof bloco) || in.gcount() > 0) {
+    texto.append(bloco, static_cast<size_t>(in.gcount()));
+    if (texto.size() > limite)
+      throw rtl::Exception(fmt::format(
+          "O arquivo \"{}\" passa de {} bytes, o limite de um arquivo de armazém (MAX_WAREHOUSE_FILE_BYTES de "
+          "[shipping] nas configurações): nada foi importado.",
+          nome, limite));
+  }
+  if (in.bad()) throw rtl::Exception("O arquivo \"" + nome + "\" não pode ser lido.");
+  return texto;
 }
 
 }  // namespace shipping

@@ -5,6 +5,7 @@
 // line break.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,17 @@ std::vector<std::string_view> LinhasArmazem(std::string_view texto);
 // rtl::EConvertError. The box number is the barcode's `digitos` characters
 // from `posicao` (from 1; nothing when 0 or less).
 std::optional<LinhaArmazem> LeLinhaArmazem(std::string_view linha, int posicao, int digitos);
+
+// MAX_WAREHOUSE_FILE_BYTES of [shipping] in the settings file: the largest
+// warehouse file read, 8 MiB when not set. Throws rtl::Exception naming the
+// key for a value that is not a whole number of bytes above 0.
+inline constexpr size_t kLimiteArquivoArmazemPadrao = 8u << 20;
+size_t LimiteArquivoArmazem();
+
+// The whole file at `caminho` (`nome` as the operator chose it, for the
+// messages), read only; anything but a plain file is refused (a device would
+// never end), and so is a file longer than `limite` bytes, without reading
+// past the limit.
+std::string LeArquivoArmazem(const std::string& caminho, const std::string& nome, size_t limite);
 
 }  // namespace shipping

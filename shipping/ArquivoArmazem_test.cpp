@@ -1,10 +1,16 @@
 #include "shipping/ArquivoArmazem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -107,6 +113,71 @@ TEST(ArquivoArmazem, TheBoxNumberFollowsTheLayoutWithinTheBarcode) {
   EXPECT_EQ(LeLinhaArmazem(linha, 12, 11)->numero_caixa, "234");
   EXPECT_EQ(LeLinhaArmazem(linha, 0, 11)->numero_caixa, "");
   EXPECT_EQ(LeLinhaArmazem(linha, 50, 11)->numero_caixa, "");
+}
+
+// A folder of the test's own: the settings file and the warehouse files.
+class LimiteArmazem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "armazem_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+  }
+  void TearDown() override {
+    unsetenv(core::kSettingsVariable);
+    std::filesystem::remove_all(dir_);
+  }
+  void Settings(const std::string& texto) {
+    const std::string path = dir_ + "/settings.ini";
+    std::ofstream(path, std::ios::trunc) << texto;
+    chmod(path.c_str(), 0600);
+    setenv(core::kSettingsVariable, path.c_str(), 1);
+  }
+  std::string Arquivo(size_t bytes) {
+    const std::string path = dir_ + "/caixas.txt";
+    std::ofstream(path, std::ios::trunc | std::ios::binary) << std::string(bytes, 'x');
+    return path;
+  }
+  std::string Erro(const std::string& caminho, size_t limite) {
+    try {
+      return std::to_string(shipping::LeArquivoArmazem(caminho, "C:\\ARMAZEM\\caixas.txt", limite).size());
+    } catch (const rtl::Exception& e) {
+      return e.Message();
+    }
+  }
+  std::string dir_;
+};
+
+TEST_F(LimiteArmazem, TheLimitIsASettingEightMiBWhenNotSet) {
+  unsetenv(core::kSettingsVariable);
+  EXPECT_EQ(shipping::LimiteArquivoArmazem(), 8u << 20);
+  Settings("[webhooks]\nMAX_ANSWER_BYTES=10\n");
+  EXPECT_EQ(shipping::LimiteArquivoArmazem(), 8u << 20);
+  Settings("[shipping]\nMAX_WAREHOUSE_FILE_BYTES=4096\n");
+  EXPECT_EQ(shipping::LimiteArquivoArmazem(), 4096u);
+  for (const char* ruim : {"0", "-1", "4k", "1e6"}) {
+    SCOPED_TRACE(ruim);
+    Settings(std::string("[shipping]\nMAX_WAREHOUSE_FILE_BYTES=") + ruim + "\n");
+    try {
+      shipping::LimiteArquivoArmazem();
+      ADD_FAILURE() << "taken";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(),
+                std::string("MAX_WAREHOUSE_FILE_BYTES de [shipping] nas configurações não é um número de bytes: ") + ruim);
+    }
+  }
+}
+
+TEST_F(LimiteArmazem, AFileOverTheLimitIsRefusedUnreadWithItsNameAndTheSetting) {
+  EXPECT_EQ(Erro(Arquivo(0), 1000), "0");
+  EXPECT_EQ(Erro(Arquivo(1000), 1000), "1000");
+  const std::string mensagem =
+      "O arquivo \"C:\\ARMAZEM\\caixas.txt\" passa de 1000 bytes, o limite de um arquivo de armazém "
+      "(MAX_WAREHOUSE_FILE_BYTES de [shipping] nas configurações): nada foi importado.";
+  EXPECT_EQ(Erro(Arquivo(1001), 1000), mensagem);
+  EXPECT_EQ(Erro(Arquivo(300000), 1000), mensagem);
+  // A device never ends and is no file; nor is a folder.
+  EXPECT_EQ(Erro("/dev/zero", 1000), "O arquivo \"C:\\ARMAZEM\\caixas.txt\" não existe ou não pode ser lido.");
+  EXPECT_EQ(Erro(dir_, 1000), "O arquivo \"C:\\ARMAZEM\\caixas.txt\" não existe ou não pode ser lido.");
 }
 
 }  // namespace

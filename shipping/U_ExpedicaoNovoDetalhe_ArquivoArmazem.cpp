@@ -3,9 +3,6 @@
 // storage bookings, the orders and the load list, the refused ones go to a
 // report, and only a file without refusals is booked through the station's
 // label validation (or, in reversal mode, taken back off).
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/U_Morvo.h"
@@ -48,20 +45,6 @@ void CriaBuffers(data::MemDataSet& arquivo, data::MemDataSet& erros) {
   }
 }
 
-// The whole file, opened for reading only; anything but a plain file is
-// refused (a device name maps to a port, which would never end).
-std::string LeArquivo(const std::string& nome) {
-  const std::string caminho = io::MapPath(nome);
-  std::error_code e;
-  if (!std::filesystem::is_regular_file(caminho, e))
-    throw rtl::Exception("O arquivo \"" + nome + "\" não existe ou não pode ser lido.");
-  std::ifstream in(caminho, std::ios::binary);
-  std::ostringstream texto;
-  texto << in.rdbuf();
-  if (in.bad()) throw rtl::Exception("O arquivo \"" + nome + "\" não pode ser lido.");
-  return texto.str();
-}
-
 std::string Chave(double pedido) { return rtl::FormatFloat("0", pedido); }
 
 }  // namespace
@@ -97,7 +80,9 @@ void TF_ExpedicaoNovoDetalhe::SpnArquivoArmazemClick(ui::Component*) {
 
   // 2.
   ArquivoImportacao = true;
-  const std::string texto = LeArquivo(DialogArquivoArmazem->FileName());
+  const std::string texto = shipping::LeArquivoArmazem(io::MapPath(DialogArquivoArmazem->FileName()),
+                                                       DialogArquivoArmazem->FileName(),
+                                                       shipping::LimiteArquivoArmazem());
   const std::vector<std::string_view> linhas = shipping::LinhasArmazem(texto);
   const int lidas = static_cast<int>(linhas.size());
   GaugeImportacao->MinValue = 0;

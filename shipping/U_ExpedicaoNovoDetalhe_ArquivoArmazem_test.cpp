@@ -2,6 +2,9 @@
 // path map knows, chosen in the scripted file dialog, checked and booked
 // through the shown station.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -297,6 +300,36 @@ TEST_F(ImportaArmazem, ANumberThatIsNoneStopsBeforeAnythingIsBookedAndACancelCha
   EXPECT_FALSE(f->ArquivoImportacao);
   EXPECT_TRUE(f->pnlImportacao->Visible);
   EXPECT_EQ(Reservas(), "");
+}
+
+// A file over the settings' limit is refused before a line of it is read.
+TEST_F(ImportaArmazem, AFileOverTheLimitIsRefusedBeforeAnythingIsRead) {
+  const std::string antes = std::getenv("MORVO_SETTINGS");
+  std::string dir = ::testing::TempDir() + "limite_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  {
+    std::ifstream in(antes);
+    std::ofstream out(dir + "/settings.ini");
+    out << in.rdbuf() << "\n[shipping]\nMAX_WAREHOUSE_FILE_BYTES=100\n";
+  }
+  chmod((dir + "/settings.ini").c_str(), 0600);
+  setenv("MORVO_SETTINGS", (dir + "/settings.ini").c_str(), 1);
+  TF_ExpedicaoNovoDetalhe* f = Mostra();
+  driver->AnswerFile(Arquivo(Linha(11, "7007") + "\n" + Linha(12, "7007") + "\n" + Linha(13, "7008") + "\n"));
+  try {
+    f->SpnArquivoArmazemClick(f->SpnArquivoArmazem);
+    ADD_FAILURE() << "imported";
+  } catch (const rtl::Exception& e) {
+    EXPECT_NE(e.Message().find("passa de 100 bytes, o limite de um arquivo de armazém (MAX_WAREHOUSE_FILE_BYTES de "
+                               "[shipping] nas configurações): nada foi importado."),
+              std::string::npos)
+        << e.Message();
+  }
+  setenv("MORVO_SETTINGS", antes.c_str(), 1);
+  std::filesystem::remove_all(dir);
+  driver->Finish();
+  EXPECT_EQ(Reservas(), "");
+  EXPECT_FALSE(f->ArquivoImportacao);
 }
 
 TEST_F(ImportaArmazem, InReversalModeTheFileTakesItsBoxesBackAndReopensTheOrders) {

@@ -49,6 +49,16 @@ shipping_posts=$(section shipping 'the webhook')
 grep -qF '"operacao":"insert","id_integracao":950' <<<"$shipping_posts" || fail "the shipping closing's document"
 grep -qF '"itens":[{"codigo_produto":301,"quantidade":3,"peso":61.4}]' <<<"$shipping_posts" ||
   fail "the shipping closing's items"
+# The stand-alone certificate: two pages (the thirteenth product continues), as text, PDF
+# and the port's ESC/P bytes.
+grep -qE '^== printing: the stand-alone certificate \(2 pages; text, PDF and the port.s [0-9]+ bytes in ' <<<"$out" ||
+  fail "the certificate's heading"
+grep -qF 'CONTINUA...' <<<"$out" || fail "the certificate does not continue"
+grep -qF 'MIÚDOS BOVINOS CONGELADOS' <<<"$out" || fail "the thirteenth product"
+for f in certificado.pdf lpt1.prn; do
+  [[ -s $MORVO_VAR_DIR/demo/printing/$f ]] || fail "no $f"
+done
+[[ -e $MORVO_VAR_DIR/demo/printing/settings.ini ]] && fail "the printing settings copy stayed"
 # The script was played through: nothing left unused, no failure in the transcript.
 grep -qi 'unused' <<<"$out" && fail "the transcript lists unused script lines"
 

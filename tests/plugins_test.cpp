@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -112,7 +113,9 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
     std::set<std::string> entries;
   };
   const Row rows[] = {
-      {BREVANDEL_SO, {"DBSync", "LibExit", "Ex_F_Recepcao_Produto"}},
+      {BREVANDEL_SO,
+       {"DBSync", "LibExit", "Ex_F_Recepcao_Produto", "ex_impressao_certificado_sanitario_avulso_plumette",
+        "ex_impressao_guia_transito_avulso_plumette"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {
@@ -625,6 +628,7 @@ TEST_F(EndToEnd, AFailedHandOverRollsTheSessionRowsBack) {
   lib.LibExit();
   EXPECT_EQ(PQtransactionStatus(session.handle()), PQTRANS_IDLE);
   EXPECT_EQ(Count(session.handle(), "SELECT count(*) FROM morvo.morvo_session"), "0");
+  ExpectNoLeak();  // what the failed load had made is freed with it
 }
 
 TEST_F(EndToEnd, AWindowWithoutAScriptEndsTheCallWithAClearError) {
@@ -875,6 +879,24 @@ TEST_F(HostProgram, TakesOnlyWindowEntriesAndNumbers) {
   }
 }
 
+// A hand-over that fails before the plug-in ever ran: the host still ends
+// with LibExit and unloads it, and nothing is lost on the way (under the
+// sanitizers a leak fails the exit with its own status and report).
+TEST_F(HostProgram, AFailedHandOverLeavesNoLeak) {
+  db::testing::Handle plain = OpenHandle(kUser2, false);
+  ASSERT_EQ(Count(plain.get(), "BEGIN; LOCK morvo.morvo_session IN ACCESS EXCLUSIVE MODE; SELECT 1"), "1");
+  for (const char* so : {BREVANDEL_SO, BREVANDEL_2_SO}) {
+    SCOPED_TRACE(so);
+    int status = -1;
+    const std::string out = Run(Args(so), &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(out,
+              "morvo-host: cannot write the session parameters: another session holds a lock on "
+              "morvo.morvo_session (waited 5 s)\n");
+  }
+  ASSERT_EQ(Count(plain.get(), "ROLLBACK; SELECT 1"), "1");
+}
+
 TEST_F(HostProgram, ReadsTheRolePasswordOnlyFromAPrivateSettingsFile) {
   Script("form F_Recepcao_Produto\n  click B_Sair\nend\n");
   const std::string open = dir_ + "/aberto.ini";
@@ -932,11 +954,60 @@ TEST_F(EndToEnd, AHandOverThatWaitsOnALockEndsWithAClearError) {
     }
     cut.join();
   }
+  {
+    // The plug-in's own read waits on the lock and fails: what it made for
+    // the hand-over goes with the failure.
+    host::HostSession session(Options());
+    ASSERT_EQ(Count(session.handle(), "BEGIN; SELECT 1"), "1");
+    try {
+      lib.DBSync(session.handle());
+      ADD_FAILURE() << "handed over";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("another session holds a lock on morvo.morvo_session"), std::string::npos)
+          << e.what();
+    }
+    session.Rollback();
+  }
   ASSERT_EQ(Count(plain.get(), "ROLLBACK; SELECT 1"), "1");
   // The lock gone, a host hands over as before.
   host::HostSession session(Options());
   host::HandOver(session, lib);
   lib.LibExit();
+  ExpectNoLeak();
+}
+
+// A role of the cluster that is not one of the plant's users has no right on
+// the hand-over, so it cannot lock it in any mode: a host beside it starts at once.
+TEST_F(EndToEnd, ARoleWithoutGrantsCannotLockTheHandOver) {
+  const std::string intruso = "morvo_intruso_" + std::to_string(getpid());
+  Exec("CREATE ROLE \"" + intruso + "\" NOLOGIN");
+  std::unique_ptr<db::Session> admin = db::Session::Open(ParamsFor("morvo_admin"));
+  // Roles are the cluster's: this one goes whatever the test's outcome.
+  struct Gone {
+    std::function<void()> drop;
+    ~Gone() { drop(); }
+  } gone{[&] {
+    admin.reset();
+    Exec("DROP ROLE IF EXISTS \"" + intruso + "\"");
+  }};
+  PGconn* c = admin->Handle();
+  ASSERT_EQ(Count(c, ("SET ROLE \"" + intruso + "\"; SELECT current_user").c_str()), intruso);
+  for (const char* mode : {"ACCESS EXCLUSIVE", "EXCLUSIVE", "SHARE", "ROW EXCLUSIVE", "ACCESS SHARE"}) {
+    SCOPED_TRACE(mode);
+    const std::string lock = std::string("BEGIN; LOCK morvo.morvo_session IN ") + mode + " MODE; SELECT 1";
+    EXPECT_NE(Count(c, lock.c_str()).find("permission denied for view morvo_session"), std::string::npos);
+    // The failed transaction stays open, as an attacker would keep it, while a host starts.
+    host::PluginLibrary lib(BREVANDEL_SO);
+    host::HostSession session(Options());
+    host::HandOver(session, lib);
+    lib.LibExit();
+    ASSERT_EQ(Count(c, "ROLLBACK; SELECT 1"), "1");
+  }
+  for (const char* use : {"SELECT count(*) FROM morvo.morvo_session", "DELETE FROM morvo.morvo_session",
+                          "INSERT INTO morvo.morvo_session VALUES ('*BDE*USER NAME', 'x', 1)"}) {
+    SCOPED_TRACE(use);
+    EXPECT_NE(Count(c, use).find("permission denied"), std::string::npos);
+  }
 }
 
 // The demo load lists, a user who may reverse a closing, and the load-list

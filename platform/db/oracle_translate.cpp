@@ -1102,6 +1102,51 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
   s = std::move(out);
 }
 
+// A non-negative number literal as its whole part and whether a fraction
+// follows; `huge` when the whole part passes any row count (18 digits).
+struct Literal {
+  bool huge = false;
+  int64_t whole = 0;
+  bool fraction = false;
+};
+
+Literal ReadLiteral(std::string_view text) {
+  std::string digits;  // the mantissa's digits, the point taken out
+  long long exponent = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i)
+    if (text[i] != '.') digits += text[i];
+  if (const size_t point = text.substr(0, i).find('.'); point != std::string_view::npos)
+    exponent = -static_cast<long long>(i - point - 1);
+  if (i < text.size()) {
+    long long e = 0;
+    bool negative = false;
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+    for (; j < text.size(); ++j) e = std::min(e * 10 + (text[j] - '0'), 1000000LL);
+    exponent += negative ? -e : e;
+  }
+  const size_t nonzero = digits.find_first_not_of('0');
+  Literal k;
+  if (nonzero == std::string::npos) return k;  // zero
+  digits.erase(0, nonzero);
+  // digits x 10^exponent: the whole part's digits, then what is cut off.
+  const long long whole_digits = static_cast<long long>(digits.size()) + exponent;
+  if (whole_digits > 18) {
+    k.huge = true;
+    return k;
+  }
+  if (whole_digits <= 0) {
+    k.fraction = true;
+    return k;
+  }
+  const std::string whole = exponent >= 0 ? digits + std::string(static_cast<size_t>(exponent), '0')
+                                          : digits.substr(0, static_cast<size_t>(whole_digits));
+  k.whole = std::stoll(whole);
+  k.fraction = exponent < 0 && digits.find_first_not_of('0', static_cast<size_t>(whole_digits)) != std::string::npos;
+  return k;
+}
+
 // Limit expression of one ROWNUM condition, or empty when it is not one.
 // Sets `always` when the condition holds for every row.
 std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
@@ -1123,17 +1168,24 @@ std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
   }
   if (!IsWordU(*a, "ROWNUM") || v->group) return {};
   if (v->kind == TokenKind::Number) {
-    double k = std::stod(v->text);
-    long kk = static_cast<long>(k);
-    if (o == "="sv) return (k == 1) ? "1" : "0";
-    if (o == "<="sv) return std::to_string(std::max(0L, kk));
-    if (o == "<"sv) return std::to_string(std::max(0L, (k == kk ? kk : kk + 1) - 1));
+    // Compared exactly, whatever the literal's size: ROWNUM counts 1, 2, ...
+    const Literal k = ReadLiteral(v->text);
+    const bool one = !k.huge && k.whole == 1 && !k.fraction;
+    if (o == "="sv) return one ? "1" : "0";
+    if (o == "<="sv) {
+      if (k.huge) always = true;
+      return always ? "" : std::to_string(k.whole);
+    }
+    if (o == "<"sv) {
+      if (k.huge) always = true;
+      return always ? "" : std::to_string(k.fraction ? k.whole : std::max<int64_t>(0, k.whole - 1));
+    }
     if (o == ">"sv) {
-      if (k < 1) always = true;
+      if (!k.huge && k.whole == 0) always = true;
       return always ? "" : "0";
     }
     if (o == ">="sv) {
-      if (k <= 1) always = true;
+      if (!k.huge && (k.whole == 0 || one)) always = true;
       return always ? "" : "0";
     }
     return {};

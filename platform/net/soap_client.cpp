@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "platform/net/errors.h"
+#include "platform/rtl/text.h"
 
 namespace net {
 namespace {
@@ -56,14 +57,29 @@ void SoapClient::SetWsdlLocation(std::string wsdl_url, std::string service, std:
   url_.clear();
 }
 
+size_t SoapClient::AnswerLimit() const {
+  const size_t limit = http_.Options().max_body_bytes;
+  return limit != 0 ? limit : kDefaultAnswerLimit;
+}
+
+Response SoapClient::Send(const Request& request) const {
+  HttpClient bounded = http_;
+  bounded.Options().max_body_bytes = AnswerLimit();
+  return bounded.Send(request);
+}
+
 const std::string& SoapClient::Endpoint() {
   if (url_.empty() && !wsdl_.empty()) {
     Request get;
     get.method = Method::Get;
     get.url = wsdl_;
-    const Response r = http_.Send(get);
+    const Response r = Send(get);
     if (!r.Ok()) throw HttpError(r.status, r.status_line, r.body);
-    url_ = WsdlPortAddress(r.body, service_, port_);
+    std::string address = WsdlPortAddress(r.body, service_, port_);
+    if (address.size() < 8 || !rtl::SameText(std::string_view(address).substr(0, 8), "https://"))
+      throw SoapError(fmt::format("the WSDL names the address {} for port {} of service {}, which is not https", address,
+                                  port_, service_));
+    url_ = std::move(address);
   }
   if (url_.empty()) throw rtl::Exception("no address is set for the SOAP service " + iface_.name);
   return url_;
@@ -79,7 +95,7 @@ SoapValue SoapClient::Invoke(std::string_view operation, std::vector<SoapValue>&
   request.content_type = "text/xml; charset=utf-8";
   if (std::optional<std::string> action = entry->SoapAction(operation))
     request.headers.emplace_back("SOAPAction", "\"" + *action + "\"");
-  const Response r = http_.Send(request);
+  const Response r = Send(request);
   if (!r.Ok()) {
     RaiseIfFault(r.body);
     throw HttpError(r.status, r.status_line, r.body);

@@ -7,6 +7,11 @@
 // The address is either set as a URL or read from a WSDL: the location of
 // the named port of the named service, fetched with GET at the first call.
 //
+// Every answer, the WSDL's included, is bounded: ClientOptions::max_body_bytes,
+// or kDefaultAnswerLimit when that is 0; a longer or endless body stops the
+// call at the limit with AnswerTooLarge. A service address that a WSDL names
+// is used only when it is https: the document itself came from outside.
+//
 // Errors: no answer, a dropped connection or a time-out throw the
 // TransportError kinds of errors.h; a fault envelope (with any status)
 // throws SoapFault with the fault string; another error status throws
@@ -24,6 +29,9 @@
 
 namespace net {
 
+// The limit of an answer when the options set none.
+inline constexpr size_t kDefaultAnswerLimit = 1024 * 1024;
+
 class SoapClient {
  public:
   // `registries` must outlive the client and hold the interface.
@@ -34,6 +42,8 @@ class SoapClient {
   const std::string& Url() const { return url_; }  // the WSDL's address once it has been read
   const std::string& WsdlLocation() const { return wsdl_; }
   ClientOptions& Options() { return http_.Options(); }
+  // The largest answer body a call takes, in bytes.
+  size_t AnswerLimit() const;
 
   // Calls `operation`: `args` holds one value per parameter; the var and
   // out ones get the answer's values. Returns the result.
@@ -41,6 +51,7 @@ class SoapClient {
 
  private:
   const std::string& Endpoint();
+  Response Send(const Request& request) const;
 
   const SoapRegistries& registries_;
   const SoapInterface& iface_;

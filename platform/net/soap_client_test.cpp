@@ -159,5 +159,67 @@ TEST_F(SoapClientTest, TheAddressComesFromThePortOfTheServiceInTheWsdl) {
   EXPECT_THROW(Conta(none), rtl::Exception);
 }
 
+TEST_F(SoapClientTest, AWsdlAddressIsTakenOnlyOverHttps) {
+  for (const char* location : {"http://127.0.0.1:1/soap", "ftp://127.0.0.1/x", "/soap/IPedidos"}) {
+    SCOPED_TRACE(location);
+    server.SetHandler([&](const ServerRequest& q) {
+      if (q.method == "GET")
+        return Xml(200, std::string("<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" "
+                                    "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\">"
+                                    "<service name=\"IPedidosservice\"><port name=\"IPedidosPort\">"
+                                    "<soap:address location=\"") +
+                            location + "\"/></port></service></definitions>");
+      return Xml(200, kContaAnswer);
+    });
+    SoapClient c = Client("");
+    c.SetWsdlLocation(server.Url("/wsdl/IPedidos"), "IPedidosservice", "IPedidosPort");
+    try {
+      Conta(c);
+      ADD_FAILURE() << "called";
+    } catch (const SoapError& e) {
+      EXPECT_NE(e.Message().find("which is not https"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(c.Url(), "");
+    const std::vector<ServerRequest> requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().method, "GET");  // nothing was posted
+  }
+}
+
+TEST_F(SoapClientTest, EveryAnswerIsBoundedTheWsdlsToo) {
+  const std::string envelope = kContaAnswer.substr(0, kContaAnswer.find("<m:total>"));
+  struct Case {
+    const char* name;
+    size_t limit;  // of the options; 0: none set
+    bool wsdl;
+    size_t taken;  // the limit in force
+  };
+  const Case cases[] = {
+      {"no limit set: the default", 0, false, kDefaultAnswerLimit},
+      {"a limit set", 5000, false, 5000},
+      {"the WSDL, no limit set", 0, true, kDefaultAnswerLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.SetHandler([&](const ServerRequest&) {
+      ServerReply r = Xml(200, envelope);
+      r.filler_bytes = -1;  // never ends
+      return r;
+    });
+    SoapClient client = Client(server.Url("/"));
+    client.Options().timeout_ms = 20000;
+    client.Options().max_body_bytes = c.limit;
+    if (c.wsdl) client.SetWsdlLocation(server.Url("/wsdl"), "IPedidosservice", "IPedidosPort");
+    EXPECT_EQ(client.AnswerLimit(), c.taken);
+    try {
+      Conta(client);
+      ADD_FAILURE() << "the answer was taken";
+    } catch (const AnswerTooLarge& e) {
+      EXPECT_NE(e.Message().find(std::to_string(c.taken) + " bytes"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(server.Requests().back().method, c.wsdl ? "GET" : "POST");
+  }
+}
+
 }  // namespace
 }  // namespace net

@@ -160,7 +160,7 @@ void RegisterStep(const Unit& unit, size_t step, SoapRegistries& registries, con
       }
       case CallKind::ExternalName: {
         const MemberRow& m = owner.members[t.first + c.member];
-        registries.RegisterExternalPropName(built.Type(c.type), m.name, "[" + Quoted("ArrayItemName", m.item) + "]");
+        registries.RegisterExternalPropName(built.Type(c.type), m.name, fmt::format("[{}]", Quoted("ArrayItemName", m.item)));
         break;
       }
       case CallKind::WireName: {
@@ -191,13 +191,13 @@ void Register(const Unit& unit, SoapRegistries& registries, const SoapSettings& 
       for (const InfoRow& info : unit.infos.subspan(op.first_info, op.info_count)) {
         if (info.method) {
           registries.RegisterMethodInfo(iface, op.name, info.flags,
-                                        info.name ? "[" + Quoted("ReturnName", info.name) + "]" : std::string());
+                                        info.name ? fmt::format("[{}]", Quoted("ReturnName", info.name)) : std::string());
           continue;
         }
         std::string attributes;
         if (info.ns != kNoNamespace) attributes = Quoted("Namespace", NamespaceUri(unit, info.ns, settings));
-        if (info.item) attributes += (attributes.empty() ? "" : ", ") + Quoted("ArrayItemName", info.item);
-        if (!attributes.empty()) attributes = "[" + attributes + "]";
+        if (info.item) attributes += fmt::format("{}{}", attributes.empty() ? "" : ", ", Quoted("ArrayItemName", info.item));
+        if (!attributes.empty()) attributes = fmt::format("[{}]", attributes);
         registries.RegisterParamInfo(iface, op.name, info.name, info.flags, attributes);
       }
     }

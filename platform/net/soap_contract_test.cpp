@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "Ensaio.h"
 #include "Ensaio2.h"
@@ -57,20 +56,11 @@ class SoapContractTest : public ::testing::Test {
     w.param = w.doc.document_element().first_child().first_child().first_child();
   }
 
-  // The request of `operation` read back as its answer: the operation's
-  // element renamed to its answer's, the parameter's to the return element.
+  // The request of `operation` read back as its answer.
   SoapValue Echo(const SoapInterface& iface, const std::string& operation, const std::string& request,
                  const std::string& return_name) {
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_string(request.c_str()));
-    pugi::xml_node op = doc.document_element().first_child().first_child();
-    const std::string prefix = std::string(op.name()).substr(0, std::string(op.name()).find(':') + 1);
-    op.set_name((prefix + operation + "Response").c_str());
-    op.first_child().set_name((prefix + return_name).c_str());
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw);
     std::vector<SoapValue> args(iface.Method(operation).params.size());
-    return ReadResponse(registries, iface, operation, out.str(), args);
+    return ReadResponse(registries, iface, operation, net::testing::AnswerOf(request, operation, return_name), args);
   }
 
   SoapRegistries registries;
@@ -366,6 +356,7 @@ TEST_F(SoapContractTest, ABookingRecordWritesEveryRequiredMember) {
 TEST_F(SoapContractTest, ANumberedElementClassTravelsAsItsRecordsIdentity) {
   auto pedido = std::make_unique<en::Pedido2>();
   pedido->SetCodigo(9);
+  pedido->SetCliente(std::make_unique<en::Especial2>());  // a record derived from the member's
   std::vector<SoapValue> args = SoapValues(SoapValue(std::move(pedido)));
   const std::string request = WriteRequest(registries, en::IEnsaioRpc::Info(), "Envia", args);
   pugi::xml_document doc;
@@ -375,15 +366,23 @@ TEST_F(SoapContractTest, ANumberedElementClassTravelsAsItsRecordsIdentity) {
   ASSERT_NE(type.find(':'), std::string::npos);
   EXPECT_EQ(type.substr(type.find(':') + 1), "Pedido");
   EXPECT_STREQ(doc.document_element().attribute(("xmlns:" + type.substr(0, type.find(':'))).c_str()).value(), kNsCarga);
+  // A member holding a derived record says what it holds.
+  const std::string cliente = p.child("Cliente").attribute("xsi:type").value();
+  EXPECT_EQ(cliente.substr(cliente.find(':') + 1), "Especial");
 
   std::vector<SoapValue> io(1);
   const std::string answer = TestEnvelope(
       "<m:EnviaResponse xmlns:m=\"https://parceiro.ensaio.invalid/ws/Ensaio.asmx\" xmlns:c=\"" + std::string(kNsCarga) +
-      "\"><return xsi:type=\"c:Pedido\"><Codigo>9</Codigo></return></m:EnviaResponse>");
+      "\"><return xsi:type=\"c:Pedido\"><Cliente xsi:type=\"c:Especial\"><Extra>e</Extra></Cliente>"
+      "<Codigo>9</Codigo></return></m:EnviaResponse>");
   SoapValue back = ReadResponse(registries, en::IEnsaioRpc::Info(), "Envia", answer, io);
   ASSERT_NE(back.Record(), nullptr);
   EXPECT_EQ(&back.Record()->Class(), &en::Pedido5::Info());
   EXPECT_EQ(static_cast<en::Pedido5*>(back.Record())->Codigo(), 9);
+  const en::Pessoa2* cliente_lido = static_cast<en::Pedido5*>(back.Record())->Cliente();
+  ASSERT_NE(cliente_lido, nullptr);
+  EXPECT_EQ(&cliente_lido->Class(), &en::Especial2::Info());
+  EXPECT_EQ(static_cast<const en::Especial2*>(cliente_lido)->Extra(), "e");
 }
 
 std::vector<std::pair<size_t, int>>* releases = nullptr;
@@ -435,6 +434,8 @@ TEST(SoapContractRecords, RequiredMembersStartAtZeroAndTypedScalarsKeepTheirRang
   en::Reserva2 r;
   EXPECT_EQ(r.Numero(), 0);
   EXPECT_EQ(r.Navio(), "");
+  EXPECT_EQ(r.Get(3).Integer(), 0);  // held as a value, not as nothing
+  EXPECT_EQ(r.Get(2).String(), "");
   EXPECT_EQ(r.Data(), nullptr);
   EXPECT_EQ(r.Responsavel(), nullptr);
   r.SetPequeno(-2);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <pugixml.hpp>
 #include <unordered_map>
@@ -98,10 +99,19 @@ std::string Base64Decode(std::string_view in) {
   return out;
 }
 
+void AppendDouble(std::string& out, double d) {
+  if (std::isnan(d))
+    out += "NaN";
+  else if (std::isinf(d))
+    out += d < 0 ? "-INF" : "INF";
+  else
+    fmt::format_to(std::back_inserter(out), "{}", d);
+}
+
 std::string DoubleText(double d) {
-  if (std::isnan(d)) return "NaN";
-  if (std::isinf(d)) return d < 0 ? "-INF" : "INF";
-  return fmt::format("{}", d);
+  std::string t;
+  AppendDouble(t, d);
+  return t;
 }
 
 template <class T>
@@ -145,7 +155,7 @@ std::string MemberElement(const SoapRegistries& reg, const SoapClass& cls, const
 }
 
 // The wire name of an enumeration's value `ordinal`.
-std::string EnumText(const SoapRegistries& reg, const SoapEnum& e, int32_t ordinal) {
+const std::string& EnumText(const SoapRegistries& reg, const SoapEnum& e, int32_t ordinal) {
   if (ordinal < 0 || static_cast<size_t>(ordinal) >= e.values.size())
     throw SoapConvertError(fmt::format("{} has no value {}", e.name, ordinal));
   const std::string& name = e.values[static_cast<size_t>(ordinal)];
@@ -266,13 +276,15 @@ class Writer {
       case SoapKind::Integer:
       case SoapKind::Int16:
       case SoapKind::UInt8:
-        el.text() = std::to_string(value.Integer()).c_str();
+        el.text() = value.Integer();
         break;
       case SoapKind::Int64:
-        el.text() = std::to_string(value.Int64()).c_str();
+        el.text() = static_cast<long long>(value.Int64());
         break;
       case SoapKind::Double:
-        el.text() = DoubleText(value.Double()).c_str();
+        scratch_.clear();
+        AppendDouble(scratch_, value.Double());
+        el.text() = scratch_.c_str();
         break;
       case SoapKind::Boolean:
         el.text() = value.Boolean() ? "true" : "false";
@@ -281,7 +293,9 @@ class Writer {
         el.text() = value.AsDecimal().Text().c_str();
         break;
       case SoapKind::DateTime:
-        el.text() = value.AsDateTime().Text().c_str();
+        scratch_.clear();
+        value.AsDateTime().AppendTo(scratch_);
+        el.text() = scratch_.c_str();
         break;
       case SoapKind::Base64:
         el.text() = Base64Encode(value.String()).c_str();
@@ -360,23 +374,51 @@ class Writer {
     for (const SoapValue& v : items) Write(el, item_name, item, literal_ ? kSoapNillable : 0, v, "");
   }
 
-  void WriteRecord(pugi::xml_node el, const Remotable& record) {
-    const SoapClass& cls = record.Class();
-    (void)Registered(cls);
+  // How a class's members are written, worked out once per message: the
+  // element names, qualified on first use (so that a namespace is declared
+  // when a member first needs it), and the arrays' item names.
+  struct MemberPlan {
+    std::string name;
+    const std::string* ns = nullptr;  // null: unqualified
+    std::string qualified;
+    bool ready = false;
+    std::string item;
+  };
+
+  std::vector<MemberPlan>& PlanOf(const SoapClass& cls) {
+    auto [it, made] = plans_.try_emplace(&cls);
+    if (!made) return it->second;
     const std::vector<SoapMember>& members = cls.Members();
+    it->second.resize(members.size());
     for (size_t i = 0; i < members.size(); ++i) {
       const SoapMember& m = members[i];
-      if ((m.flags & kSoapOptional) && !record.IsSet(i)) continue;
-      const TypeEntry* entry = DeclaringEntry(reg_, cls, i);
-      std::string name = MemberElement(reg_, cls, m);
+      MemberPlan& p = it->second[i];
+      p.name = MemberElement(reg_, cls, m);
       // Encoded members are accessors without namespace; literal ones are
       // qualified with the namespace of the record type that declares them.
       // A member by reference names a global element: qualified whatever else it says.
       const bool qualified = !(m.flags & kSoapUnqualified) || (m.flags & kSoapByReference);
-      if (literal_ && qualified && entry) name = Prefix(entry->namespace_uri) + name;
-      const SoapType& type = m.type();
-      Write(el, name, type, m.flags, record.Get(i),
-            type.kind == SoapKind::Array ? reg_.ArrayItemName(cls, m.name) : std::string());
+      const TypeEntry* entry = DeclaringEntry(reg_, cls, i);
+      if (literal_ && qualified && entry) p.ns = &entry->namespace_uri;
+      if (m.type().kind == SoapKind::Array) p.item = reg_.ArrayItemName(cls, m.name);
+    }
+    return it->second;
+  }
+
+  void WriteRecord(pugi::xml_node el, const Remotable& record) {
+    const SoapClass& cls = record.Class();
+    (void)Registered(cls);
+    const std::vector<SoapMember>& members = cls.Members();
+    std::vector<MemberPlan>& plan = PlanOf(cls);
+    for (size_t i = 0; i < members.size(); ++i) {
+      const SoapMember& m = members[i];
+      if ((m.flags & kSoapOptional) && !record.IsSet(i)) continue;
+      MemberPlan& p = plan[i];
+      if (!p.ready) {
+        p.qualified = p.ns ? Prefix(*p.ns) + p.name : p.name;
+        p.ready = true;
+      }
+      Write(el, p.qualified, m.type(), m.flags, record.Get(i), p.item);
     }
   }
 
@@ -384,7 +426,9 @@ class Writer {
   bool literal_;
   pugi::xml_document doc_;
   pugi::xml_node root_, body_;
-  std::map<std::string, std::string> prefixes_;
+  std::unordered_map<std::string, std::string> prefixes_;
+  std::unordered_map<const SoapClass*, std::vector<MemberPlan>> plans_;
+  std::string scratch_;  // a value's text on its way into the document
 };
 
 // A value that does not fit its type, with the element that held it.

@@ -146,7 +146,7 @@ class SoapRegistries {
   void Note(std::string call);
 
   mutable std::mutex lock_;
-  std::vector<InterfaceEntry> interfaces_;  // in registration order
+  std::deque<InterfaceEntry> interfaces_;   // in registration order; entries stay where they are
   std::deque<TypeEntry> types_;             // in registration order
   std::unordered_map<const SoapType*, TypeEntry*> by_type_;
   std::unordered_map<std::string, TypeEntry*> by_name_;  // namespace, '\n', XML name: the first registered

@@ -2,6 +2,8 @@
 // interface over records with every kind of member, and an rpc one.
 #pragma once
 
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
 
 #include "platform/net/soap_registry.h"
@@ -18,6 +20,21 @@ inline std::string TestEnvelope(const std::string& body) {
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
          "xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\"><soap:Body>" +
          body + "</soap:Body></soap:Envelope>";
+}
+
+// A document request read back as its answer: the operation's element
+// renamed to "<operation>Response", its first part to `return_name`.
+inline std::string AnswerOf(const std::string& request, const std::string& operation, const std::string& return_name) {
+  pugi::xml_document doc;
+  doc.load_string(request.c_str());
+  pugi::xml_node op = doc.document_element().first_child().first_child();
+  const std::string name = op.name();
+  const std::string prefix = name.substr(0, name.find(':') + 1);
+  op.set_name((prefix + operation + "Response").c_str());
+  op.first_child().set_name((prefix + return_name).c_str());
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw);
+  return out.str();
 }
 
 inline const SoapEnum& Situacao() {

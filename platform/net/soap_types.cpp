@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace net {
@@ -106,14 +107,36 @@ XsDateTime XsDateTime::FromDateTime(rtl::DateTime local) {
 }
 
 std::string XsDateTime::Text() const {
-  std::string t =
-      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second, millisecond);
+  std::string t;
+  AppendTo(t);
+  return t;
+}
+
+void XsDateTime::AppendTo(std::string& out) const {
+  // By hand: messages carry many, and a format string costs more than the digits.
+  char t[32];
+  const auto put = [&t](size_t at, int v, int digits) {
+    for (int i = digits - 1; i >= 0; --i, v /= 10) t[at + static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+  };
+  if (year < 0 || year > 9999) {
+    fmt::format_to(std::back_inserter(out), "{:04}", year);
+  } else {
+    put(0, year, 4);
+    out.append(t, 4);
+  }
+  t[0] = '-', put(1, month, 2), t[3] = '-', put(4, day, 2), t[6] = 'T', put(7, hour, 2), t[9] = ':';
+  put(10, minute, 2), t[12] = ':', put(13, second, 2), t[15] = '.', put(16, millisecond, 3);
+  size_t n = 19;
   if (utc_offset_minutes) {
     const int off = *utc_offset_minutes;
-    if (off == 0) return t + "Z";
-    t += fmt::format("{}{:02}:{:02}", off < 0 ? '-' : '+', std::abs(off) / 60, std::abs(off) % 60);
+    if (off == 0) {
+      t[n++] = 'Z';
+    } else {
+      t[n] = off < 0 ? '-' : '+', put(n + 1, std::abs(off) / 60, 2), t[n + 3] = ':', put(n + 4, std::abs(off) % 60, 2);
+      n += 6;
+    }
   }
-  return t;
+  out.append(t, n);
 }
 
 rtl::DateTime XsDateTime::AsDateTime() const {

@@ -83,6 +83,7 @@ struct XsDateTime {
   static XsDateTime Parse(std::string_view text);
   static XsDateTime FromDateTime(rtl::DateTime local);
   std::string Text() const;          // "2024-03-01T08:00:00.000-03:00"
+  void AppendTo(std::string& out) const;  // Text() at the end of `out`
   rtl::DateTime AsDateTime() const;  // the date and time as written, offset ignored
   friend bool operator==(const XsDateTime&, const XsDateTime&) = default;
 };

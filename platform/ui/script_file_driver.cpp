@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/io/event_loop.h"
 #include "platform/rtl/exceptions.h"
@@ -467,19 +468,74 @@ std::string ScriptFileDriver::Unused() const {
   return out;
 }
 
+namespace {
+
+// Opens `path` for appending, creating it (mode 0600), without following a
+// symbolic link anywhere in it: each folder is opened from the one before
+// with O_NOFOLLOW. -1 with errno on failure; ELOOP or ENOTDIR for a link.
+int AppendWithoutLinks(const std::string& path) {
+  int dir = open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    at = end + 1;
+  }
+  if (parts.empty()) {
+    close(dir);
+    errno = EISDIR;
+    return -1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    const int next = openat(dir, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const bool folder = next >= 0 && fstat(next, &st) == 0 && S_ISDIR(st.st_mode);
+    const int saved = errno;
+    close(dir);
+    if (!folder) {
+      if (next >= 0) close(next);
+      errno = next >= 0 ? ENOTDIR : saved;
+      return -1;
+    }
+    dir = next;
+  }
+  const int fd = openat(dir, parts.back().c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  const int saved = errno;
+  close(dir);
+  errno = saved;
+  return fd;
+}
+
+}  // namespace
+
 void ScriptFileDriver::SaveTranscript(const std::string& path, std::string_view heading) const {
   std::string text = "== " + std::string(heading) + " ==\n" + Transcript();
   for (const std::string& l : rtl::SplitLines(Unused())) text += "unused: " + l + "\n";
   // It shows what was typed: made for its owner only, never written through
-  // a symbolic link or into a file another user made, never waited on.
-  const int fd =
-      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) throw rtl::Exception("cannot write the window transcript " + path + ": " + std::strerror(errno));
+  // a symbolic link (in a folder of its path either), into a file another
+  // user made or one with other names (a hard link to another file), never
+  // waited on.
+  const int fd = AppendWithoutLinks(path);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == ELOOP || e == ENOTDIR)
+      throw rtl::Exception("cannot write the window transcript " + path +
+                           ": its path goes through a symbolic link or a file that is no folder");
+    throw rtl::Exception("cannot write the window transcript " + path + ": " + std::strerror(e));
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
     close(fd);
     throw rtl::Exception("cannot write the window transcript " + path +
                          ": it is not a regular file of this user's, readable by its owner only");
+  }
+  if (st.st_nlink != 1) {
+    close(fd);
+    throw rtl::Exception("cannot write the window transcript " + path + ": the file has other hard links");
   }
   bool ok = true;
   for (size_t done = 0; ok && done < text.size();) {

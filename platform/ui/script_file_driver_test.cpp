@@ -226,7 +226,24 @@ TEST_F(ScriptFileDriverTest, TheTranscriptIsNeverWrittenThroughALinkOrIntoAnothe
   mkfifo(fifo.c_str(), 0600);
   std::ofstream(open) << "";
   chmod(open.c_str(), 0644);
-  const Case cases[] = {{"a symbolic link", link}, {"a FIFO, never waited on", fifo}, {"readable by others", open}};
+  // A folder of the path that is a link to another folder, whose own file
+  // (of the right mode) would otherwise take the text; and a second name of
+  // the target, which would append to it.
+  const std::string outra = dir + "/outra", pasta = dir + "/pasta", segundo = dir + "/segundo.txt";
+  std::filesystem::create_directories(outra);
+  std::ofstream(outra + "/transcript.txt") << "intacto";
+  chmod((outra + "/transcript.txt").c_str(), 0600);
+  std::filesystem::create_directory_symlink(outra, pasta);
+  chmod(target.c_str(), 0600);
+  ASSERT_EQ(::link(target.c_str(), segundo.c_str()), 0);
+  const Case cases[] = {{"a symbolic link", link},
+                        {"a FIFO, never waited on", fifo},
+                        {"readable by others", open},
+                        {"a link as a folder of the path", pasta + "/transcript.txt"},
+                        {"a link in a relative path",
+                         std::filesystem::path(pasta).lexically_relative(std::filesystem::current_path()).string() + "/x.txt"},
+                        {"a file with other hard links", segundo},
+                        {"a file that is no folder in the path", target + "/x.txt"}};
   ScriptFileDriver driver(app, script);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,9 +254,16 @@ TEST_F(ScriptFileDriverTest, TheTranscriptIsNeverWrittenThroughALinkOrIntoAnothe
       EXPECT_EQ(std::string(e.what()).rfind("cannot write the window transcript " + c.path, 0), 0u) << e.what();
     }
   }
-  std::stringstream text;
-  text << std::ifstream(target).rdbuf();
-  EXPECT_EQ(text.str(), "intacto");
+  for (const std::string& intacto : {target, outra + "/transcript.txt"}) {
+    std::stringstream text;
+    text << std::ifstream(intacto).rdbuf();
+    EXPECT_EQ(text.str(), "intacto") << intacto;
+  }
+  EXPECT_FALSE(std::filesystem::exists(outra + "/x.txt"));
+  // Through real folders, relative or not, it is written.
+  std::filesystem::create_directories(dir + "/a/b");
+  driver.SaveTranscript(dir + "/a//b/./t.txt", "Brevandel");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/a/b/t.txt"));
   std::filesystem::remove_all(dir);
 }
 

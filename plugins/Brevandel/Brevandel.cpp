@@ -1,7 +1,10 @@
 // Entry points of the product-reception plug-in.
 #include "forms/base/U_PesquisaGlobalXE.h"
 #include "host/plugin_api.h"
+#include "host/print_request.h"
 #include "plugins/plugin_protocol.h"
+#include "printing/certificates/U_CertificadoAvulso.h"
+#include "printing/guides/U_GuiaTransitoAvulsa.h"
 #include "reception/U_Recepcao_Produto.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }
@@ -14,5 +17,11 @@ MORVO_EXPORT void DBSync(void* /*unused*/, PGconn* host_handle, void* /*unused*/
 MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
   plugin::Run("Ex_F_Recepcao_Produto", [&] { core::AbreJanela(F_Recepcao_Produto, plugin::ModalFlag(modal)); });
 }
+
+// A printing export hands the host's window variable to its layout routine.
+#define MORVO_PRINTING_EXPORT(WINDOW, EXPORT, ROUTINE) \
+  MORVO_EXPORT void EXPORT(WINDOW** janela) { plugin::Run(#EXPORT, [&] { ROUTINE(*janela); }); }
+#include "plugins/Brevandel/printing_avulso.inc"
+#undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

@@ -1,8 +1,11 @@
 #include "shipping/postal/WS_CEP.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 #include "core/settings.h"
+#include "platform/net/errors.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/text.h"
 
@@ -18,6 +21,16 @@ rtl::Variant VariantOf(const SoapValue& v) { return v.IsNull() ? rtl::Variant::N
 int IntegerOf(const SoapValue& v) { return v.IsNull() ? 0 : v.Integer(); }
 
 }  // namespace
+
+net::SoapValue IKelvorCep::Chama(std::string_view operacao, std::vector<net::SoapValue>& args) {
+  try {
+    return rio_->Invoke(operacao, args);
+  } catch (const net::AnswerTooLarge&) {
+    // Nothing past the limit was read or kept.
+    throw rtl::Exception(fmt::format(
+        "A resposta do serviço de CEP passou do limite de {} bytes; a consulta foi interrompida.", rio_->AnswerLimit()));
+  }
+}
 
 CepStruct::CepStruct() : net::Remotable(Info()) {}
 
@@ -92,7 +105,7 @@ rtl::Variant IKelvorCep::AS_ApplyUpdates(const std::string& ProviderName, const 
                                          rtl::Variant& OwnerData, int& ErrorCount) {
   auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(Delta), SoapValue(int32_t{MaxErrors}),
                               SoapValue(OwnerData), SoapValue());
-  SoapValue r = rio_->Invoke("AS_ApplyUpdates", args);
+  SoapValue r = Chama("AS_ApplyUpdates", args);
   OwnerData = VariantOf(args[3]);
   ErrorCount = IntegerOf(args[4]);
   return VariantOf(r);
@@ -103,7 +116,7 @@ rtl::Variant IKelvorCep::AS_GetRecords(const std::string& ProviderName, int Coun
                                        int& RecsOut) {
   auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(int32_t{Count}), SoapValue(int32_t{Options}),
                               SoapValue(CommandText), SoapValue(Params), SoapValue(OwnerData), SoapValue());
-  SoapValue r = rio_->Invoke("AS_GetRecords", args);
+  SoapValue r = Chama("AS_GetRecords", args);
   Params = VariantOf(args[4]);
   OwnerData = VariantOf(args[5]);
   RecsOut = IntegerOf(args[6]);
@@ -112,17 +125,17 @@ rtl::Variant IKelvorCep::AS_GetRecords(const std::string& ProviderName, int Coun
 
 rtl::Variant IKelvorCep::AS_DataRequest(const std::string& ProviderName, const rtl::Variant& Data) {
   auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(Data));
-  return VariantOf(rio_->Invoke("AS_DataRequest", args));
+  return VariantOf(Chama("AS_DataRequest", args));
 }
 
 rtl::Variant IKelvorCep::AS_GetProviderNames() {
   std::vector<SoapValue> args;
-  return VariantOf(rio_->Invoke("AS_GetProviderNames", args));
+  return VariantOf(Chama("AS_GetProviderNames", args));
 }
 
 rtl::Variant IKelvorCep::AS_GetParams(const std::string& ProviderName, rtl::Variant& OwnerData) {
   auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(OwnerData));
-  SoapValue r = rio_->Invoke("AS_GetParams", args);
+  SoapValue r = Chama("AS_GetParams", args);
   OwnerData = VariantOf(args[1]);
   return VariantOf(r);
 }
@@ -131,7 +144,7 @@ rtl::Variant IKelvorCep::AS_RowRequest(const std::string& ProviderName, const rt
                                        rtl::Variant& OwnerData) {
   auto args =
       net::SoapValues(SoapValue(ProviderName), SoapValue(Row), SoapValue(int32_t{RequestType}), SoapValue(OwnerData));
-  SoapValue r = rio_->Invoke("AS_RowRequest", args);
+  SoapValue r = Chama("AS_RowRequest", args);
   OwnerData = VariantOf(args[3]);
   return VariantOf(r);
 }
@@ -139,14 +152,14 @@ rtl::Variant IKelvorCep::AS_RowRequest(const std::string& ProviderName, const rt
 void IKelvorCep::AS_Execute(const std::string& ProviderName, const std::string& CommandText, rtl::Variant& Params,
                             rtl::Variant& OwnerData) {
   auto args = net::SoapValues(SoapValue(ProviderName), SoapValue(CommandText), SoapValue(Params), SoapValue(OwnerData));
-  rio_->Invoke("AS_Execute", args);
+  Chama("AS_Execute", args);
   Params = VariantOf(args[2]);
   OwnerData = VariantOf(args[3]);
 }
 
 CepStructArray IKelvorCep::ConsultaCep(const std::string& pHashAut, const std::string& cep, const std::string& pInfo) {
   auto args = net::SoapValues(SoapValue(pHashAut), SoapValue(cep), SoapValue(pInfo));
-  return net::TakeRecords<CepStruct>(rio_->Invoke("ConsultaCep", args));
+  return net::TakeRecords<CepStruct>(Chama("ConsultaCep", args));
 }
 
 CepStructArray IKelvorCep::ConsultaEndereco(const std::string& pHashAut, const std::string& endereco,
@@ -154,7 +167,7 @@ CepStructArray IKelvorCep::ConsultaEndereco(const std::string& pHashAut, const s
                                             const std::string& uf, int limit, const std::string& pInfo) {
   auto args = net::SoapValues(SoapValue(pHashAut), SoapValue(endereco), SoapValue(bairro), SoapValue(nome_munic),
                               SoapValue(uf), SoapValue(int32_t{limit}), SoapValue(pInfo));
-  return net::TakeRecords<CepStruct>(rio_->Invoke("ConsultaEndereco", args));
+  return net::TakeRecords<CepStruct>(Chama("ConsultaEndereco", args));
 }
 
 void RegistraWS_CEP(net::SoapRegistries& r) {
@@ -194,6 +207,7 @@ std::shared_ptr<IKelvorCep> GetIKelvorCep(bool UseWSDL, const std::string& Addr,
       options.ca_bundle = c.ca_bundle;
       options.timeout_ms = c.timeout_ms;
       options.connect_timeout_ms = c.timeout_ms;
+      options.max_body_bytes = core::AnswerLimitSetting();
       HTTPRIO = std::make_shared<net::SoapClient>(registries, IKelvorCep::Info(), options);
     }
     if (addr.empty()) {

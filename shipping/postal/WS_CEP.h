@@ -13,10 +13,13 @@
 //   INFO        the installation's identification text (pInfo)
 //   CA_BUNDLE   optional: PEM file of the CAs that vouch for the service
 //   TIMEOUT_MS  optional: the time a call may take, 30000 when not set
+// An answer is bounded by MAX_ANSWER_BYTES of [webhooks], as every answer
+// from outside (core::AnswerLimitSetting).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/net/soap_client.h"
@@ -73,6 +76,9 @@ class IKelvorCep {
   net::SoapClient& RIO() { return *rio_; }
 
  private:
+  // An answer past the client's limit ends the call with the service's own error.
+  net::SoapValue Chama(std::string_view operacao, std::vector<net::SoapValue>& args);
+
   std::shared_ptr<net::SoapClient> rio_;
 };
 

@@ -4,6 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator interface (g++ ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
+
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -89,9 +99,10 @@ class GetIKelvorCepTest : public ::testing::Test {
     rmdir(dir_.c_str());
     net::Registries().Clear();
   }
-  void Settings(const std::string& host, const std::string& ca) {
+  void Settings(const std::string& host, const std::string& ca, const std::string& more = "") {
     std::ofstream(settings_, std::ios::trunc)
-        << "[cep]\nHOST=" << host << "\nHASH_AUT=h-123\nINFO=teste\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=3000\n";
+        << "[cep]\nHOST=" << host << "\nHASH_AUT=h-123\nINFO=teste\nCA_BUNDLE=" << ca << "\nTIMEOUT_MS=3000\n"
+        << more;
     chmod(settings_.c_str(), 0600);
     setenv(core::kSettingsVariable, settings_.c_str(), 1);
   }
@@ -182,6 +193,73 @@ TEST_F(GetIKelvorCepTest, RefusesWhatCannotWork) {
     ADD_FAILURE() << "an unregistered interface was obtained";
   } catch (const rtl::Exception& e) {
     EXPECT_EQ(e.Message(), "the interface IKelvorCep is not registered");
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The most heap the process held at once since Start, from the allocator's
+// own hooks (installed once; they cannot be taken out again).
+class PicoDeMemoria {
+ public:
+  static void Start() {
+    static const bool installed = (__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), true);
+    (void)installed;
+    base_ = agora_.load();
+    pico_ = base_;
+  }
+  static long long Growth() { return pico_.load() - base_; }
+
+ private:
+  static void OnMalloc(const volatile void*, size_t n) {
+    const long long now = agora_ += static_cast<long long>(n);
+    long long p = pico_.load();
+    while (now > p && !pico_.compare_exchange_weak(p, now)) {
+    }
+  }
+  static void OnFree(const volatile void* ptr) {
+    agora_ -= static_cast<long long>(__sanitizer_get_allocated_size(ptr));
+  }
+  static inline std::atomic<long long> agora_{0}, pico_{0};
+  static inline long long base_ = 0;
+};
+#endif
+
+TEST_F(GetIKelvorCepTest, AnAnswerPastTheLimitEndsTheCallWithTheServicesError) {
+  // A 50 MB answer and one that never ends, after a proper start.
+  struct Case {
+    const char* name;
+    std::string more;  // of the settings file
+    long long filler;
+    size_t limit;
+  };
+  const Case cases[] = {
+      {"50 MB, the default limit", "", 50LL << 20, 1u << 20},
+      {"endless, the default limit", "", -1, 1u << 20},
+      {"endless, the webhooks' setting", "[webhooks]\nMAX_ANSWER_BYTES=20000\n", -1, 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    net::testing::HttpsServer server([&](const net::testing::ServerRequest&) {
+      net::testing::ServerReply reply;
+      reply.body = std::string(kVazio).substr(0, std::string(kVazio).find("<return/>")) + "<return><item><cep>";
+      reply.filler_bytes = c.filler;
+      return reply;
+    });
+    Settings(server.Url(), server.CaFile(), c.more);
+#if defined(__SANITIZE_ADDRESS__)
+    PicoDeMemoria::Start();
+#endif
+    try {
+      GetIKelvorCep()->ConsultaCep("h-123", "01001000", "teste");
+      ADD_FAILURE() << "the answer was taken";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), "A resposta do serviço de CEP passou do limite de " + std::to_string(c.limit) +
+                                 " bytes; a consulta foi interrompida.");
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The body up to the limit, the string's growth and the TLS buffers.
+    EXPECT_LT(PicoDeMemoria::Growth(), 8LL << 20);
+#endif
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/U_DataModule_Library.h"
 #include "forms/base/U_PesquisaGlobalXE.h"
 #include "host/plugin_api.h"
+#include "host/print_request.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 #include "plugins/plugin_protocol.h"
@@ -56,6 +57,26 @@ MORVO_EXPORT void Ex_Sonda_Aborta(void* /*unused*/, int /*modal*/) {
 
 MORVO_EXPORT void Ex_Sonda_Falha(void* /*unused*/, int /*modal*/) {
   plugin::Run("Ex_Sonda_Falha", [] { throw rtl::Exception("A sonda falhou."); });
+}
+
+// A printing entry point of the stand-alone window: writes Edit2's text into
+// batch 1 on the host's session, as a layout stamps its batches, then ends
+// with the message and the silent abort (Edit2 "ABORTA"), fails ("FALHA") or
+// prints "SONDA " and the text at line 1, column 1 of RDprint1.
+MORVO_EXPORT void ex_impressao_guia_transito_avulso_plumette(TF_CertificadoInspecaoAvulsa** janela) {
+  plugin::Run("ex_impressao_guia_transito_avulso_plumette", [&] {
+    const std::string texto = (*janela)->Edit2().Text();
+    data::Query q(DataModule_Library->Database1);
+    q.SQL().SetText("UPDATE MORVO_PCP.LOTE_ENTRADA SET NUMERO_CAIXA = :TEXTO WHERE ID_LOTE_ENTRADA = 1");
+    q.ParamByName("TEXTO").SetAsString(texto);
+    q.ExecSQL();
+    if (texto == "ABORTA") {
+      ui::MessageDlg("Não há produtos para imprimir!", ui::MsgDlgType::Error, ui::mbOK);
+      rtl::Abort();
+    }
+    if (texto == "FALHA") throw rtl::Exception("A sonda falhou ao imprimir.");
+    (*janela)->RDprint1().ImpF(1, 1, ("SONDA " + texto).c_str(), 64, host::kCorNenhuma);
+  });
 }
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

@@ -19,6 +19,7 @@
 #include "Ensaio.h"
 #include "bench_support/medida.h"
 #include "platform/net/soap_message.h"
+#include "platform/net/soap_test_contract.h"
 
 namespace {
 
@@ -184,14 +185,7 @@ struct Fixture {
     pugi::xml_document doc;
     doc.load_string(request.c_str());
     Flatten(doc, -1, nodes);
-    // The answer: the request with the operation's and the parameter's elements renamed.
-    pugi::xml_node op = doc.document_element().first_child().first_child();
-    const std::string prefix = std::string(op.name()).substr(0, std::string(op.name()).find(':') + 1);
-    op.set_name((prefix + "IntegraResponse").c_str());
-    op.first_child().set_name((prefix + "IntegraResult").c_str());
-    Writer w;
-    doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
-    answer = w.s;
+    answer = net::testing::AnswerOf(request, "Integra", "IntegraResult");
   }
 };
 

@@ -1,0 +1,27 @@
+#include "host/print_entries.h"
+
+namespace host {
+
+namespace {
+
+constexpr PrintEntry kEntries[] = {
+    // The stand-alone documents fit the window's own page.
+    {"ex_impressao_certificado_sanitario_avulso_plumette", PrintWindowKind::CertificadoAvulsa, "RDprint1", 44, 136},
+    {"ex_impressao_guia_transito_avulso_plumette", PrintWindowKind::CertificadoAvulsa, "RDprint1", 44, 136},
+};
+
+}  // namespace
+
+const PrintEntry* FindPrintEntry(std::string_view name) {
+  for (const PrintEntry& e : kEntries)
+    if (name == e.name) return &e;
+  return nullptr;
+}
+
+std::string PrintEntryNames() {
+  std::string out;
+  for (const PrintEntry& e : kEntries) out += (out.empty() ? "" : ", ") + std::string(e.name);
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// The print request file: what the user typed into a certificate window, as
+// an INI file the host reads before it calls a printing entry point.
+//
+//   [Window]                 ; the window's edits and memos by component name
+//   Edit2=FRIGORIFICO BOA CARNE LTDA
+//   Edit3="PLACA: ABC-1234"   ; quotes keep outer blanks
+//   Memo1.1=first line of the observation
+//   Memo1.2=second line       ; Memo1.1, Memo1.2, ...: its hard lines in order
+//   Memo1.Width=72           ; the memo's word wrap, in characters (72)
+//   [Product 1]              ; the product lines, in file order
+//   DESCRICAO=CARNE BOVINA CONGELADA
+//   PESO=1234.5              ; '.' or ',' before the decimals, no thousands
+//   VOLUME=48
+//   NATUREZA=CAIXAS
+//   [RDprint1]               ; page set-up of a report component, by setting name
+//   TamanhoQteLinhas=44
+//
+// An edit left out keeps the window's default. Everything is checked before
+// the window changes: an unknown section, key or component, a value that
+// does not parse, a missing or unreadable file throw std::runtime_error
+// naming the file, the section and the key.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+class StandAloneWindow;
+
+// Fills the stand-alone window from the file; the component set-up is
+// applied to the window's components.
+void ReadStandAloneRequest(const std::string& path, StandAloneWindow& window);
+
+// A number as a request file writes it, or false.
+bool ParseRequestNumber(const std::string& text, double& value);
+
+}  // namespace host

@@ -1,0 +1,345 @@
+// The printing road through the host program: a stand-alone request printed
+// by the real plug-in as a text preview, a PDF, one raw job on a private CUPS
+// queue and the bytes of the component's port; what is committed when; and
+// every bad input with its message and exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/testing/database_test.h"
+#include "platform/io/testing/cups_scheduler.h"
+#include "platform/report/testing/escp_reader.h"
+#include "platform/report/text_report.h"
+
+extern const char* const BREVANDEL_SO;
+extern const char* const BREVANDEL_2_SO;
+extern const char* const SONDA_SO;
+extern const char* const MORVO_HOST;
+
+namespace {
+
+constexpr const char* kCertificado = "ex_impressao_certificado_sanitario_avulso_plumette";
+constexpr const char* kGuia = "ex_impressao_guia_transito_avulso_plumette";
+
+std::string RunShell(const std::string& cmd, int* status) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((cmd + " 2>&1").c_str(), "r"), pclose);
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
+  const int rc = pclose(p.release());
+  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A page as lines without trailing blanks, the blank lines at its end dropped.
+std::vector<std::string> Normal(const std::string& page) {
+  std::vector<std::string> lines;
+  std::istringstream in(page);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Pages ended by form feeds (the preview and pdftotext both end them so).
+std::vector<std::vector<std::string>> SplitPages(const std::string& text) {
+  std::vector<std::vector<std::string>> pages;
+  size_t start = 0;
+  for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
+    pages.push_back(Normal(text.substr(start, ff - start)));
+  return pages;
+}
+
+// The words of each page, in reading order.
+std::vector<std::vector<std::string>> Words(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& p : pages) {
+    std::vector<std::string> words;
+    for (const std::string& line : p) {
+      std::istringstream in(line);
+      for (std::string w; in >> w;) words.push_back(w);
+    }
+    out.push_back(words);
+  }
+  return out;
+}
+
+// What a forms printer makes of ESC/P bytes, as normalised text pages.
+std::vector<std::vector<std::string>> PrintedPages(const report::testing::EscPDocument& doc) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& p : report::TextPages(doc.pages, doc.format)) out.push_back(Normal(p));
+  return out;
+}
+
+// The few accented letters of the request, as the SemAcento component prints them.
+std::string SemMarcas(std::string s) {
+  const std::pair<const char*, const char*> kMarcas[] = {{"Ç", "C"}, {"Ã", "A"}, {"Ó", "O"}, {"É", "E"}, {"Í", "I"},
+                                                         {"ç", "c"}, {"ã", "a"}, {"ó", "o"}, {"é", "e"}};
+  for (const auto& [de, para] : kMarcas)
+    for (size_t p; (p = s.find(de)) != std::string::npos;) s.replace(p, std::string(de).size(), para);
+  return s;
+}
+
+class PrintingRoad : public db::testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    dir_ = ::testing::TempDir() + "printing_road_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir_);
+    cups_.AddQueue("formularios");
+    // The port's device is there already: a mapped device is never created.
+    std::ofstream(dir_ + "/lpt1.out").flush();
+    const std::string settings = dir_ + "/settings.ini";
+    std::ofstream(settings) << Slurp(db::testing::VarDir() + "/settings.ini") << "\n[printing]\nSERVER="
+                            << cups_.Server() << "\n[devices]\nLPT1=" << dir_ << "/lpt1.out\nLPT2=" << dir_
+                            << "/desligada.out\n";
+    chmod(settings.c_str(), 0600);
+    setenv("MORVO_SETTINGS", settings.c_str(), 1);
+    setenv("MORVO_UI_TRANSCRIPT", (dir_ + "/transcript.txt").c_str(), 1);
+    Exec("INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cidade, uf) VALUES "
+         "(1, 'FRIGORÍFICO MORVO', 'CHAPECÓ', 'SC') ON CONFLICT (codigo_empresa) DO UPDATE SET cidade = 'CHAPECÓ', "
+         "uf = 'SC'");
+  }
+  void TearDown() override {
+    for (const char* v : {"MORVO_SETTINGS", "MORVO_UI_SCRIPT", "MORVO_UI_TRANSCRIPT"}) unsetenv(v);
+    std::filesystem::remove_all(dir_);
+    DatabaseTest::TearDown();
+  }
+  std::string Host(const char* so, const std::string& args, int* status) {
+    const std::string env = "MORVO_HOST_PASSWORD='" + Password(kUser) + "' ";
+    return RunShell(env + MORVO_HOST + " --plugin " + so + " --service " + ServerName() + " --user " +
+                        kUser + " " + args + " </dev/null",
+                    status);
+  }
+  std::string Request(const std::string& text, const std::string& name = "pedido.ini") {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  // A certificate of thirteen rows: two pages.
+  std::string CertificadoDeTreze() {
+    std::string r = "[Window]\nEdit2=AÇOUGUE SÃO JOÃO LTDA\nEdit4=CHAPECÓ - SC\nEdit8=4711\nEdit13=FRIGORÍFICO\n"
+                    "Memo1.1=CARGA LACRADA NA ORIGEM\n";
+    for (int i = 1; i <= 13; ++i)
+      r += "[Product " + std::to_string(i) + "]\nDESCRICAO=CORTE " + std::to_string(i) + "\nPESO=" +
+           std::to_string(100 * i) + ".5\nVOLUME=" + std::to_string(i) + "\nNATUREZA=CAIXAS\n";
+    return r;
+  }
+  size_t Jobs() const { return cups_.Jobs("formularios").size(); }
+
+  io::testing::CupsScheduler cups_;
+  std::string dir_;
+};
+
+TEST_F(PrintingRoad, PreviewPdfAndRawJobGiveTheSamePages) {
+  const std::string pedido = Request(CertificadoDeTreze());
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               std::string("--print ") + kCertificado + " --request " + pedido + " --text " + dir_ +
+                                   "/c.txt --pdf " + dir_ + "/c.pdf --printer formularios",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto preview = SplitPages(Slurp(dir_ + "/c.txt"));
+  ASSERT_EQ(preview.size(), 2u);
+  // The thirteenth row continues on the second page.
+  ASSERT_GE(preview[0].size(), 22u);
+  EXPECT_NE(preview[0][21].find("CORTE 12"), std::string::npos);
+  EXPECT_NE(preview[0][21].find("CONTINUA..."), std::string::npos);
+  EXPECT_NE(preview[1][10].find("CORTE 13"), std::string::npos);
+  EXPECT_NE(preview[1][26].find("AÇOUGUE SÃO JOÃO LTDA"), std::string::npos);
+
+  int pdf_status = -1;
+  const std::string pdf = RunShell("pdftotext -layout " + dir_ + "/c.pdf -", &pdf_status);
+  ASSERT_EQ(pdf_status, 0) << pdf;
+  EXPECT_EQ(Words(SplitPages(pdf)), Words(preview));
+
+  ASSERT_EQ(Jobs(), 1u);
+  const std::string bytes = cups_.Printed("formularios");
+  const report::testing::EscPDocument printed = report::testing::ReadEscP(bytes, report::Pitch::Cpi17);
+  for (const std::string& raw : printed.raw_texts)
+    for (char b : raw) EXPECT_LE(static_cast<unsigned char>(b), 127) << raw;
+  std::vector<std::vector<std::string>> sem_marcas;
+  for (const auto& page : preview) {
+    sem_marcas.emplace_back();
+    for (const std::string& l : page) sem_marcas.back().push_back(SemMarcas(l));
+  }
+  EXPECT_EQ(PrintedPages(printed), sem_marcas);
+}
+
+TEST_F(PrintingRoad, EachExportReachesItsRoutine) {
+  const std::string pedido = Request("[Window]\nEdit10=7\n[Product 1]\nDESCRICAO=CARNE\nPESO=10\nVOLUME=1\n");
+  int status = -1;
+  const std::string certificado = Host(BREVANDEL_SO, std::string("--print ") + kCertificado + " --request " + pedido + " --text -", &status);
+  ASSERT_EQ(status, 0) << certificado;
+  const std::string guia = Host(BREVANDEL_SO, std::string("--print ") + kGuia + " --request " + pedido + " --text -", &status);
+  ASSERT_EQ(status, 0) << guia;
+  const auto c = SplitPages(certificado);
+  const auto g = SplitPages(guia);
+  ASSERT_EQ(c.size(), 1u);
+  ASSERT_EQ(g.size(), 1u);
+  // The certificate's row on line 11 at column 9, its degrees on line 24.
+  EXPECT_EQ(c[0][10].substr(8, 5), "CARNE");
+  EXPECT_NE(c[0][23].find("7 GRAUS"), std::string::npos);
+  // The guide's row on line 12 at column 5, its stamp caption and the company's town.
+  EXPECT_EQ(g[0][11].substr(4, 5), "CARNE");
+  EXPECT_NE(g[0][30].find("CARIMBO OFICIAL"), std::string::npos);
+  EXPECT_NE(g[0][38].find("CHAPECÓ - SC"), std::string::npos);
+  EXPECT_EQ(certificado.find("CARIMBO OFICIAL"), std::string::npos);
+  EXPECT_EQ(Jobs(), 0u);
+}
+
+// Kept as the plant has it: with no product rows, an observation of thirteen
+// lines breaks the page before any row, and its "CONTINUA..." at line 0 is
+// refused without a word (the window's component has no error event).
+TEST_F(PrintingRoad, ALongObservationWithoutRowsLosesItsContinuation) {
+  const std::string pedido = Request("[Window]\nMemo1.1=" + std::string(126 * 13, 'o') + "\n");
+  int status = -1;
+  const std::string out =
+      Host(BREVANDEL_SO, std::string("--print ") + kCertificado + " --request " + pedido + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0][21], "        " + std::string(126, 'o'));
+  EXPECT_EQ(pages[1][10], "        " + std::string(126, 'o'));
+  EXPECT_EQ(out.find("CONTINUA"), std::string::npos);
+  EXPECT_EQ(out.find("Erro #09"), std::string::npos);
+}
+
+TEST_F(PrintingRoad, ThePortGetsTheSameBytesAsAQueue) {
+  const std::string pedido = Request(CertificadoDeTreze());
+  int status = -1;
+  std::string out = Host(BREVANDEL_SO, std::string("--print ") + kGuia + " --request " + pedido + " --port", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string port = Slurp(dir_ + "/lpt1.out");
+  out = Host(BREVANDEL_SO, std::string("--print ") + kGuia + " --request " + pedido + " --printer formularios",
+             &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_FALSE(port.empty());
+  const std::string queue = cups_.Printed("formularios");
+  // The pages differ only in the date, which is the same within a test.
+  EXPECT_EQ(port, queue);
+  EXPECT_EQ(report::testing::ReadEscP(port, report::Pitch::Cpi17).pages.size(), 1u);
+}
+
+// The probe plug-in writes into the database before it prints: that stays
+// only when the document went to a printer.
+TEST_F(PrintingRoad, CommitsOnlyWhatWentToAPrinter) {
+  Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (1, 'ANTES')");
+  struct Row {
+    const char* edit2;
+    std::string outputs;
+    int status;
+    const char* caixa;
+    size_t jobs;
+  } rows[] = {
+      {"PREVIA", "--text -", 0, "ANTES", 0},
+      {"IMPRESSA", "--printer formularios", 0, "IMPRESSA", 1},
+      {"PORTA", "--port", 0, "PORTA", 1},
+      {"FALHA", "--printer formularios", 1, "PORTA", 1},
+      {"ABORTA", "--printer formularios", 0, "PORTA", 1},
+  };
+  std::ofstream(dir_ + "/run.ui") << "message ok error \"Não há produtos para imprimir!\"\n";
+  setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.edit2);
+    const std::string pedido = Request(std::string("[Window]\nEdit2=") + r.edit2 + "\n");
+    int status = -1;
+    const std::string out =
+        Host(SONDA_SO, std::string("--print ") + kGuia + " --request " + pedido + " " + r.outputs, &status);
+    EXPECT_EQ(status, r.status) << out;
+    EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), r.caixa);
+    EXPECT_EQ(Jobs(), r.jobs);
+    if (std::string(r.edit2) == "FALHA") EXPECT_EQ(out, "morvo-host: A sonda falhou ao imprimir.\n");
+    if (std::string(r.edit2) == "ABORTA") EXPECT_EQ(out, "");
+    if (std::string(r.edit2) == "PREVIA") EXPECT_NE(out.find("SONDA PREVIA"), std::string::npos) << out;
+  }
+  EXPECT_NE(Slurp(dir_ + "/lpt1.out").find("SONDA PORTA"), std::string::npos);
+  // The plug-in's message box went through its window script.
+  EXPECT_NE(Slurp(dir_ + "/transcript.txt").find("Não há produtos para imprimir!"), std::string::npos);
+}
+
+TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
+  Exec("INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, numero_caixa) VALUES (1, 'ANTES')");
+  const std::string bom = Request("[Window]\nEdit2=ESCRITA\n");
+  const std::string ruim = Request("[Product 1]\nPESO=dez\n", "ruim.ini");
+  cups_.AddQueue("recusa");
+  cups_.RejectJobs("recusa");
+  struct Row {
+    const char* so;
+    std::string args;
+    int status;
+    std::string message;
+  } rows[] = {
+      {SONDA_SO, "--print ex_impressao_certificado_sanitario_gelvado --request " + bom, 2,
+       "morvo-host: --print takes a printing entry point the host knows"},
+      {SONDA_SO, std::string("--print ") + kCertificado + " --request " + bom + " --printer formularios", 1,
+       std::string("has no printing entry point ") + kCertificado},
+      {BREVANDEL_2_SO, std::string("--print ") + kGuia + " --request " + bom + " --printer formularios", 1,
+       std::string("has no printing entry point ") + kGuia},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + ruim + " --printer formularios", 2,
+       "ruim.ini: [Product 1] PESO: \"dez\" is not a number"},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + dir_ + "/nenhum.ini --printer formularios", 2,
+       "nenhum.ini: No such file or directory"},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + bom + " --printer recusa", 1,
+       "the printer recusa refused the document"},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + bom + " --printer nenhuma", 1,
+       "the printer nenhuma refused the document"},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + bom + " --text /nonexistent/c.txt --printer formularios", 1,
+       "cannot write the text preview to /nonexistent/c.txt"},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + bom + " --pdf /nonexistent/c.pdf --port", 1,
+       "cannot write the PDF to /nonexistent/c.pdf"},
+      {SONDA_SO, std::string("--print ") + kGuia + " --request " + bom + " --printer formularios --port", 2,
+       "--printer and --port each print the document"},
+      {SONDA_SO, std::string("--print ") + kGuia, 2, "--print needs --request FILE"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    int status = -1;
+    const std::string out = Host(r.so, r.args, &status);
+    EXPECT_EQ(status, r.status) << out;
+    EXPECT_NE(out.find(r.message), std::string::npos) << out;
+    EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), "ANTES");
+    EXPECT_EQ(Jobs(), 0u);
+    EXPECT_EQ(Slurp(dir_ + "/lpt1.out"), "");
+  }
+  // Ports that cannot take the document: a device that is not there is never made.
+  const std::pair<const char*, const char*> portas[] = {
+      {"LPT2", "the port LPT2 refused the document: there is no device"},
+      {"saida.prn", "the port saida.prn refused the document: it is not a printer port"},
+  };
+  for (const auto& [porta, mensagem] : portas) {
+    SCOPED_TRACE(porta);
+    const std::string pedido =
+        Request(std::string("[Window]\nEdit2=ESCRITA\n[RDprint1]\nPortaComunicacao=") + porta + "\n", "porta.ini");
+    int status = -1;
+    const std::string out =
+        Host(SONDA_SO, std::string("--print ") + kGuia + " --request " + pedido + " --port", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(mensagem), std::string::npos) << out;
+    EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), "ANTES");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/desligada.out"));
+  }
+}
+
+}  // namespace
