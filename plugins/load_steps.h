@@ -17,6 +17,7 @@
 #include "billing/CamposPlugBoleto.h"
 #include "billing/gbRegistroBancos.h"
 #include "platform/net/soap_registry.h"
+#include "services/freight/ConfiguracaoFrete.h"
 #include "shipping/postal/WS_CEP.h"
 
 namespace plugin {
@@ -36,6 +37,7 @@ struct LoadStep {
 inline constexpr LoadStep kLoadSteps[] = {
     {"postal-code contract registrations", &RegistraWS_CEP, &LiberaRegistrosSoap},
     {"bank rules registrations", &RegistrarBancos, nullptr},
+    {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
     {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
 };
 

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
 
 namespace {
 
@@ -16,6 +25,7 @@ TEST(LoadSteps, RunInTheOrderTheUnitsInitialised) {
   const Passo esperados[] = {
       {"postal-code contract registrations", &RegistraWS_CEP, &plugin::LiberaRegistrosSoap},
       {"bank rules registrations", &RegistrarBancos, nullptr},
+      {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
       {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
   };
   ASSERT_EQ(std::size(plugin::kLoadSteps), std::size(esperados));
@@ -52,6 +62,51 @@ TEST(LoadSteps, TheLibrarysStepsBuildAndFreeTheFieldMapAgainAndAgain) {
     EXPECT_EQ(CamposTitulo, nullptr);
     EXPECT_EQ(CamposConvenio, nullptr);
   }
+}
+
+// The library's SOAP registries: the postal-code contract's calls, then the
+// load contract's 1,056, its interface first; the same at every load.
+TEST(LoadSteps, EveryLoadRegistersTheFreightContractOnceInterfaceFirst) {
+  unsetenv("MORVO_SETTINGS");
+  std::vector<std::string> first;
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    plugin::RunLoadSteps();
+    const std::vector<std::string> journal = net::Registries().Journal();
+    const auto start = std::find_if(journal.begin(), journal.end(),
+                                    [](const std::string& l) { return l.rfind("RegisterInterface(ICargas,", 0) == 0; });
+    ASSERT_NE(start, journal.end());
+    EXPECT_EQ(*start, "RegisterInterface(ICargas, \"http://tempuri.org/\", \"utf-8\")");
+    EXPECT_EQ(journal.end() - start, 1056);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& l) { return l.rfind("RegisterInterface(", 0) == 0; }),
+              2);  // the postal-code contract's and ICargas
+    if (vez == 1) first = journal;
+    EXPECT_EQ(journal, first);
+    plugin::RunUnloadSteps();
+    EXPECT_TRUE(net::Registries().Journal().empty());
+  }
+}
+
+TEST(LoadSteps, ABadFreightSettingStopsTheLoadWithItsRule) {
+  std::string dir = ::testing::TempDir() + "passos-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/settings.ini";
+  std::ofstream(path) << "[freight]\nREST_CUSTOMER=Cliente Novo\n";
+  chmod(path.c_str(), 0600);
+  setenv("MORVO_SETTINGS", path.c_str(), 1);
+  try {
+    plugin::RunLoadSteps();
+    ADD_FAILURE() << "the load went on";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), "[freight] REST_CUSTOMER must be one segment of letters and digits");
+  }
+  // The steps before it ran; the field map after it did not.
+  EXPECT_EQ(CamposTitulo, nullptr);
+  plugin::RunUnloadSteps();
+  EXPECT_TRUE(net::Registries().Journal().empty());
+  unsetenv("MORVO_SETTINGS");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

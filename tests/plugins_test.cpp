@@ -503,6 +503,57 @@ TEST_F(EstacaoComDispositivos, ATcpScaleIsCheckedWithinItsWaitAndClosedWithTheSt
   ExpectNoLeak();
 }
 
+// A [freight] value that breaks its rule stops either library's load: every
+// export refuses with the key and the rule. After LibExit, with the defaults,
+// the library loads and runs.
+TEST_F(EndToEnd, ABadFreightSettingRefusesTheLoadAndTheDefaultsLoad) {
+  const std::string settings = dir_ + "/settings.ini";
+  const std::string base = ReadFile(db::testing::VarDir() + "/settings.ini");
+  const auto write = [&](const std::string& text) {
+    std::ofstream(settings, std::ios::trunc) << text;
+    chmod(settings.c_str(), 0600);
+  };
+  write(base);
+  setenv("MORVO_SETTINGS", settings.c_str(), 1);
+  Script("form F_Recepcao_Produto\n  click B_Sair\nend\nform F_ExpedicaoNovo\n  close\nend\n");
+  host::HostSession session(Options());
+  const struct {
+    const char* so;
+    const char* name;
+    const char* entry;
+  } libraries[] = {{BREVANDEL_SO, "Brevandel", "Ex_F_Recepcao_Produto"},
+                   {BREVANDEL_2_SO, "Brevandel_2", "Ex_F_ExpedicaoNovo"}};
+  for (const auto& l : libraries) {
+    SCOPED_TRACE(l.name);
+    write(base + "\n[freight]\nSERVICE_NAMESPACE=http://cargas.example\n");
+    host::PluginLibrary lib(l.so);
+    const std::string refused = std::string(l.name) +
+                                " could not load: [freight] SERVICE_NAMESPACE must be an absolute URI ending in \"/\"";
+    for (const char* what : {"the window", "DBSync"}) {
+      SCOPED_TRACE(what);
+      try {
+        if (what == std::string("DBSync"))
+          lib.DBSync(nullptr);
+        else
+          lib.OpenWindow(l.entry, true);
+        ADD_FAILURE() << "the export ran";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), refused);
+      }
+    }
+    lib.LibExit();
+    write(base);
+    host::HandOver(session, lib);
+    lib.OpenWindow(l.entry, true);
+    lib.LibExit();
+  }
+  const std::string t = ReadFile(Transcript());
+  EXPECT_NE(t.find("show modal F_Recepcao_Produto"), std::string::npos) << t;
+  EXPECT_NE(t.find("show modal F_ExpedicaoNovo"), std::string::npos) << t;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.morvo_session"), "0");
+  ExpectNoLeak();
+}
+
 TEST_F(EndToEnd, BothLibrariesAtOnceEachWithItsOwnObjects) {
   Script(
       "form F_Recepcao_Produto\n  click B_Sair\nend\n"

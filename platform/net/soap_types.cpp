@@ -284,7 +284,7 @@ SoapValue SoapZero(SoapKind kind) {
 namespace {
 
 const std::string kNoString;
-const rtl::Variant kNoVariant;
+const rtl::Variant kNoVariant{};
 const SoapArrayValue kNoArray;
 
 }  // namespace

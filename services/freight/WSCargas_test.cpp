@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "platform/net/soap_message.h"
 #include "platform/net/soap_test_contract.h"
+#include "services/freight/testing/wscargas_testing.h"
 
 namespace services::freight {
 namespace {
@@ -22,27 +24,20 @@ using net::SoapArrayValue;
 using net::SoapValue;
 namespace contract = net::contract;
 
-const net::SoapSettings kSettings{{"contract-base", "http://contratos.teste.invalid"},
-                                  {"arrays-base", "http://arranjos.teste.invalid"},
-                                  {"rest-customer", "ClienteT"}};
-const std::string kArrays = "http://arranjos.teste.invalid/2003/10/Serialization/Arrays";
-std::string Ns(const std::string& dotted) { return "http://contratos.teste.invalid/2004/07/" + dotted; }
+using namespace ensaio;
 
-std::unique_ptr<net::Decimal> Dec(const char* text) { return std::make_unique<net::Decimal>(text); }
-std::unique_ptr<net::XsDateTime> Date() {
-  return std::make_unique<net::XsDateTime>(net::XsDateTime::Parse("2026-03-04T05:06:07"));
-}
-
-// The first argument of a journal line: "RegisterXSClass(Pedido7, ..." gives "Pedido7".
-std::string Subject(const std::string& line) {
-  const size_t open = line.find('('), end = line.find_first_of(",)", open);
-  return line.substr(open + 1, end - open - 1);
-}
-std::string Call(const std::string& line) { return line.substr(0, line.find('(')); }
+// The interface's calls come first: its three, then a method, its registered
+// parameters and its return element per operation.
+constexpr size_t kInterfaceCalls = 3 + 101 + 187;
 
 class WSCargasTipos : public ::testing::Test {
  protected:
-  void SetUp() override { RegistraWSCargasTipos(registries, kSettings); }
+  void SetUp() override { RegistraWSCargas(registries, kSettings); }
+  // The journal's type registrations, after the interface's.
+  std::vector<std::string> TypeJournal() const {
+    const std::vector<std::string> journal = registries.Journal();
+    return {journal.begin() + static_cast<std::ptrdiff_t>(std::min(kInterfaceCalls, journal.size())), journal.end()};
+  }
   net::SoapRegistries registries;
 };
 
@@ -67,8 +62,11 @@ TEST_F(WSCargasTipos, TheGeneratedTotalsAreTheContracts) {
   EXPECT_EQ(c.owning_records, 147u);
   EXPECT_EQ(c.class_calls, 468u);
   EXPECT_EQ(c.info_calls, 180u);
-  EXPECT_EQ(c.calls, 765u);
-  EXPECT_EQ(c.interfaces, 0u);
+  EXPECT_EQ(c.calls, 1056u);
+  EXPECT_EQ(c.interfaces, 1u);
+  EXPECT_EQ(c.operations, 101u);
+  EXPECT_EQ(c.params, 157u);
+  EXPECT_EQ(c.infos, 101u + 187u);
 
   // Each record, array and enumeration has an identity of its own.
   std::set<std::pair<std::string, std::string>> identities;
@@ -90,7 +88,8 @@ TEST_F(WSCargasTipos, TheGeneratedTotalsAreTheContracts) {
 }
 
 TEST_F(WSCargasTipos, EachRecordClassComesBeforeItsElementClassWithItsItemNamesRightAfterIt) {
-  const std::vector<std::string> journal = registries.Journal();
+  ASSERT_EQ(registries.Journal().size(), 1056u);
+  const std::vector<std::string> journal = TypeJournal();
   ASSERT_EQ(journal.size(), 765u);
   std::map<std::string, contract::TypeDefKind> kinds;
   std::map<std::string, std::string> record_of;  // element class -> record class

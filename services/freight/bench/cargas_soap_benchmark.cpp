@@ -91,7 +91,7 @@ bench::soap::RoundTrip& Shared() {
       "ICargaBench", {net::SoapMethod{"Adiciona", {net::SoapParam{"carga", &fr::CargaIntegracao2::Info()}},
                                       &fr::CargaIntegracao2::Info()}});
   static bench::soap::RoundTrip f = [] {
-    fr::RegistraWSCargasTipos(registries);
+    fr::RegistraWSCargas(registries);
     const std::string ns = registries.FindType(fr::CargaIntegracao2::Info())->namespace_uri;
     registries.RegisterInterface(iface, "urn:bench", "utf-8");
     registries.RegisterInvokeOptions(iface, net::InvokeOptions::Document);

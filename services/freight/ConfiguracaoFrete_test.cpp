@@ -1,0 +1,144 @@
+// The [freight] settings: their defaults, their rules and the load step
+// that registers the contract under them.
+#include "services/freight/ConfiguracaoFrete.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "WSCargas.h"
+#include "platform/net/soap_registry.h"
+#include "platform/rtl/exceptions.h"
+
+namespace services::freight {
+namespace {
+
+// A private settings file named by MORVO_SETTINGS for the test's length.
+class ComArquivo : public ::testing::Test {
+ protected:
+  // The file's folder is the test's own: a folder others may write to is refused.
+  void SetUp() override {
+    net::Registries().Clear();
+    std::string dir = ::testing::TempDir() + "frete-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    unsetenv("MORVO_SETTINGS");
+    std::filesystem::remove_all(dir_);
+    net::Registries().Clear();
+  }
+  void Settings(const std::string& text) {
+    const std::string path = dir_ + "/settings.ini";
+    std::ofstream(path, std::ios::trunc) << text;
+    chmod(path.c_str(), 0600);
+    setenv("MORVO_SETTINGS", path.c_str(), 1);
+  }
+  std::string dir_;
+};
+
+TEST(ConfiguracaoFrete, EachValueMustKeepItsRule) {
+  struct Row {
+    std::string ConfiguracaoFrete::*campo;
+    const char* valor;
+    const char* erro;  // null: accepted
+  };
+  const char* kServico = "[freight] SERVICE_NAMESPACE must be an absolute URI ending in \"/\"";
+  const char* kContratos = "[freight] DATA_CONTRACT_BASE must be an absolute URI without a final \"/\"";
+  const char* kArranjos = "[freight] ARRAYS_BASE must be an absolute URI without a final \"/\"";
+  const char* kCliente = "[freight] REST_CUSTOMER must be one segment of letters and digits";
+  const Row rows[] = {
+      {&ConfiguracaoFrete::service_namespace, "http://cargas.example/servico/", nullptr},
+      {&ConfiguracaoFrete::service_namespace, "urn:cargas:servico/", nullptr},
+      {&ConfiguracaoFrete::service_namespace, "http://cargas.example", kServico},
+      {&ConfiguracaoFrete::service_namespace, "cargas.example/", kServico},
+      {&ConfiguracaoFrete::service_namespace, "http://cargas example/", kServico},
+      {&ConfiguracaoFrete::service_namespace, "", kServico},
+      {&ConfiguracaoFrete::data_contract_base, "https://contratos.example", nullptr},
+      {&ConfiguracaoFrete::data_contract_base, "https://contratos.example/", kContratos},
+      {&ConfiguracaoFrete::data_contract_base, "contratos", kContratos},
+      {&ConfiguracaoFrete::data_contract_base, "1http://contratos.example", kContratos},
+      {&ConfiguracaoFrete::data_contract_base, "http://contratos.example/\x01", kContratos},
+      {&ConfiguracaoFrete::arrays_base, "urn:arranjos", nullptr},
+      {&ConfiguracaoFrete::arrays_base, "urn:", kArranjos},
+      {&ConfiguracaoFrete::arrays_base, "http://arranjos.example/", kArranjos},
+      {&ConfiguracaoFrete::rest_customer, "Cliente2", nullptr},
+      {&ConfiguracaoFrete::rest_customer, "Cliente.Dois", kCliente},
+      {&ConfiguracaoFrete::rest_customer, "Cliente/Dois", kCliente},
+      {&ConfiguracaoFrete::rest_customer, "Cliênte", kCliente},
+      {&ConfiguracaoFrete::rest_customer, "", kCliente},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.valor);
+    ConfiguracaoFrete c;
+    c.*row.campo = row.valor;
+    if (!row.erro) {
+      EXPECT_NO_THROW(ValidaConfiguracaoFrete(c));
+      continue;
+    }
+    try {
+      ValidaConfiguracaoFrete(c);
+      ADD_FAILURE() << "accepted";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), row.erro);
+    }
+  }
+}
+
+TEST(ConfiguracaoFrete, TheDefaultsAreTheContractsOwn) {
+  unsetenv("MORVO_SETTINGS");
+  const ConfiguracaoFrete c = LeConfiguracaoFrete();
+  EXPECT_EQ(c.service_namespace, kServiceNamespacePadrao);
+  EXPECT_EQ(c.data_contract_base, kDataContractBasePadrao);
+  EXPECT_EQ(c.arrays_base, kArraysBasePadrao);
+  EXPECT_EQ(c.rest_customer, kRestCustomerPadrao);
+  // Registered with the defaults, the contract is registered as with no settings at all.
+  net::SoapRegistries com, sem;
+  RegistraWSCargas(com, c.Settings());
+  RegistraWSCargas(sem);
+  EXPECT_EQ(com.Journal(), sem.Journal());
+}
+
+TEST_F(ComArquivo, TheLoadStepRegistersUnderTheSettingsNamespaces) {
+  Settings(
+      "[database]\nROLE_PASSWORD=x\n[freight]\nSERVICE_NAMESPACE=http://cargas.example/servico/\n"
+      "DATA_CONTRACT_BASE=https://contratos.example\nARRAYS_BASE=urn:arranjos\nREST_CUSTOMER=Frigorifico\n");
+  RegistraWSCargas();
+  const net::InterfaceEntry* e = net::Registries().FindInterface(ICargas::Info());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->namespace_uri, "http://cargas.example/servico/");
+  EXPECT_EQ(e->SoapAction("AdicionarCarga"), "http://cargas.example/servico/ICargas/AdicionarCarga");
+  const auto ns = [](const net::SoapType& t) { return net::Registries().FindType(t)->namespace_uri; };
+  EXPECT_EQ(ns(CargaIntegracao2::Info()), "https://contratos.example/2004/07/Dominio.ObjetosDeValor.WebService.Carga");
+  EXPECT_EQ(ns(Stage2::Info()), "https://contratos.example/2004/07/Dominio.ObjetosDeValor.WebService.Rest.Frigorifico");
+  EXPECT_EQ(ns(ICargas::Info().Method("AgruparCargas").params[0].type()), "urn:arranjos/2003/10/Serialization/Arrays");
+  EXPECT_EQ(net::Registries().Journal().size(), 1056u);
+}
+
+TEST_F(ComArquivo, AMissingOrEmptyKeyTakesItsDefault) {
+  Settings("[database]\nROLE_PASSWORD=x\n[freight]\nSERVICE_NAMESPACE=\nREST_CUSTOMER=Outro\n");
+  const ConfiguracaoFrete c = LeConfiguracaoFrete();
+  EXPECT_EQ(c.service_namespace, kServiceNamespacePadrao);
+  EXPECT_EQ(c.data_contract_base, kDataContractBasePadrao);
+  EXPECT_EQ(c.arrays_base, kArraysBasePadrao);
+  EXPECT_EQ(c.rest_customer, "Outro");
+}
+
+TEST_F(ComArquivo, ABadValueStopsTheStepBeforeAnyRegistration) {
+  Settings("[freight]\nARRAYS_BASE=http://arranjos.example/\n");
+  try {
+    RegistraWSCargas();
+    ADD_FAILURE() << "registered";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), "[freight] ARRAYS_BASE must be an absolute URI without a final \"/\"");
+  }
+  EXPECT_TRUE(net::Registries().Journal().empty());
+}
+
+}  // namespace
+}  // namespace services::freight

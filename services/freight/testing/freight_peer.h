@@ -1,0 +1,58 @@
+// The freight platform's load service of the tests: freight_peer.pl (Perl's
+// SOAP::Lite) run as a child process on 127.0.0.1 over plain HTTP
+// (net::testing::SoapPeer), answering from the table given (the format is
+// in the script). MORVO_FREIGHT_ANSWERS, when set, names a folder that keeps
+// every answer sent (the seeds of the answers' fuzz target come from there).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/net/testing/soap_peer.h"
+
+namespace services::freight::ensaio {
+
+class FreightPeer {
+ public:
+  FreightPeer(const std::string& service_namespace, const std::string& table) {
+    std::string dir = (std::filesystem::temp_directory_path() / "morvo-cargas-XXXXXX").string();
+    if (!mkdtemp(dir.data())) throw std::runtime_error("freight peer: no temporary folder");
+    dir_ = dir;
+    std::ofstream(dir_ + "/table.txt", std::ios::binary) << table;
+    std::ofstream(dir_ + "/log.txt", std::ios::binary);
+    std::vector<std::string> args{service_namespace, dir_ + "/table.txt", dir_ + "/log.txt"};
+    if (const char* keep = std::getenv("MORVO_FREIGHT_ANSWERS"); keep && *keep) args.emplace_back(keep);
+    const char* source = std::getenv("MORVO_SOURCE_DIR");
+    const std::string script = std::string(source ? source : ".") + "/services/freight/testing/freight_peer.pl";
+    try {
+      peer_ = std::make_unique<net::testing::SoapPeer>(script, args, dir_ + "/log.txt");
+    } catch (...) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+      throw;
+    }
+  }
+  ~FreightPeer() {
+    peer_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  FreightPeer(const FreightPeer&) = delete;
+  FreightPeer& operator=(const FreightPeer&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(peer_->Port()) + "/Cargas.svc"; }
+  // What the peer read of every request so far, as the script logs it.
+  std::string Log() const { return peer_->Log(); }
+  void ClearLog() { peer_->ClearLog(); }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<net::testing::SoapPeer> peer_;
+};
+
+}  // namespace services::freight::ensaio
