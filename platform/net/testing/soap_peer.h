@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -86,5 +87,38 @@ class SoapPeer {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// A peer's own temporary folder (its table, log and certificates), removed
+// with everything in it when it goes.
+class PeerFolder {
+ public:
+  explicit PeerFolder(const std::string& stem) {
+    std::string dir = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    if (!mkdtemp(dir.data())) throw std::runtime_error(stem + ": no temporary folder");
+    path_ = dir;
+  }
+  ~PeerFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PeerFolder(const PeerFolder&) = delete;
+  PeerFolder& operator=(const PeerFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `text` into the folder's file `name`, replacing it.
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name), std::ios::binary | std::ios::trunc) << text;
+  }
+
+ private:
+  std::string path_;
+};
+
+// A test script of the source tree (MORVO_SOURCE_DIR, else the current folder).
+inline std::string SourceScript(const std::string& relative) {
+  const char* source = std::getenv("MORVO_SOURCE_DIR");
+  return std::string(source ? source : ".") + "/" + relative;
+}
 
 }  // namespace net::testing

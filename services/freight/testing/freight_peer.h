@@ -19,28 +19,13 @@ namespace services::freight::ensaio {
 
 class FreightPeer {
  public:
-  FreightPeer(const std::string& service_namespace, const std::string& table) {
-    std::string dir = (std::filesystem::temp_directory_path() / "morvo-cargas-XXXXXX").string();
-    if (!mkdtemp(dir.data())) throw std::runtime_error("freight peer: no temporary folder");
-    dir_ = dir;
-    std::ofstream(dir_ + "/table.txt", std::ios::binary) << table;
-    std::ofstream(dir_ + "/log.txt", std::ios::binary);
-    std::vector<std::string> args{service_namespace, dir_ + "/table.txt", dir_ + "/log.txt"};
+  FreightPeer(const std::string& service_namespace, const std::string& table) : folder_("morvo-cargas") {
+    folder_.Write("table.txt", table);
+    folder_.Write("log.txt", "");
+    std::vector<std::string> args{service_namespace, folder_.File("table.txt"), folder_.File("log.txt")};
     if (const char* keep = std::getenv("MORVO_FREIGHT_ANSWERS"); keep && *keep) args.emplace_back(keep);
-    const char* source = std::getenv("MORVO_SOURCE_DIR");
-    const std::string script = std::string(source ? source : ".") + "/services/freight/testing/freight_peer.pl";
-    try {
-      peer_ = std::make_unique<net::testing::SoapPeer>(script, args, dir_ + "/log.txt");
-    } catch (...) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-      throw;
-    }
-  }
-  ~FreightPeer() {
-    peer_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    peer_ = std::make_unique<net::testing::SoapPeer>(
+        net::testing::SourceScript("services/freight/testing/freight_peer.pl"), args, folder_.File("log.txt"));
   }
   FreightPeer(const FreightPeer&) = delete;
   FreightPeer& operator=(const FreightPeer&) = delete;
@@ -51,7 +36,7 @@ class FreightPeer {
   void ClearLog() { peer_->ClearLog(); }
 
  private:
-  std::string dir_;
+  net::testing::PeerFolder folder_;  // goes after the peer
   std::unique_ptr<net::testing::SoapPeer> peer_;
 };
 

@@ -28,53 +28,34 @@ struct EnderecoCep {
 
 class CepPeer {
  public:
-  explicit CepPeer(const std::vector<EnderecoCep>& enderecos) {
-    std::string dir = (std::filesystem::temp_directory_path() / "morvo-cep-XXXXXX").string();
-    if (!mkdtemp(dir.data())) throw std::runtime_error("CEP peer: no temporary folder");
-    dir_ = dir;
+  explicit CepPeer(const std::vector<EnderecoCep>& enderecos) : folder_("morvo-cep") {
     const net::testing::KeyAndCertificate id = ca_.IssueServerCertificate();
-    Write("cert.pem", id.certificate_pem);
-    Write("key.pem", id.key_pem);
-    Write("ca.pem", ca_.CertificatePem());
+    folder_.Write("cert.pem", id.certificate_pem);
+    folder_.Write("key.pem", id.key_pem);
+    folder_.Write("ca.pem", ca_.CertificatePem());
     std::string table;
     for (const EnderecoCep& e : enderecos)
       table += e.cep + "|" + e.cod_munic + "|" + e.endereco + "|" + e.uf + "|" + e.nome_munic + "|" + e.bairro + "\n";
-    Write("table.txt", table);
-    Write("log.txt", "");
-
-    const char* source = std::getenv("MORVO_SOURCE_DIR");
-    const std::string script = std::string(source ? source : ".") + "/shipping/postal/testing/cep_peer.pl";
-    try {
-      peer_ = std::make_unique<net::testing::SoapPeer>(
-          script, std::vector<std::string>{dir_ + "/cert.pem", dir_ + "/key.pem", dir_ + "/table.txt", dir_ + "/log.txt"},
-          dir_ + "/log.txt");
-    } catch (...) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-      throw;
-    }
-  }
-  ~CepPeer() {
-    peer_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    folder_.Write("table.txt", table);
+    folder_.Write("log.txt", "");
+    peer_ = std::make_unique<net::testing::SoapPeer>(
+        net::testing::SourceScript("shipping/postal/testing/cep_peer.pl"),
+        std::vector<std::string>{folder_.File("cert.pem"), folder_.File("key.pem"), folder_.File("table.txt"),
+                                 folder_.File("log.txt")},
+        folder_.File("log.txt"));
   }
   CepPeer(const CepPeer&) = delete;
   CepPeer& operator=(const CepPeer&) = delete;
 
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(peer_->Port()); }
-  std::string CaFile() const { return dir_ + "/ca.pem"; }
+  std::string CaFile() const { return folder_.File("ca.pem"); }
   // Every request received so far: its SOAPAction line, then its body.
   std::string Log() const { return peer_->Log(); }
   void ClearLog() { peer_->ClearLog(); }
 
  private:
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary | std::ios::trunc) << text;
-  }
-
   net::testing::TestCa ca_;
-  std::string dir_;
+  net::testing::PeerFolder folder_;  // goes after the peer
   std::unique_ptr<net::testing::SoapPeer> peer_;
 };
 
