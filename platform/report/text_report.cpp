@@ -63,6 +63,7 @@ TextReport::TextReport(ErrorBox error_box) : error_box_(std::move(error_box)) {
 }
 
 void TextReport::Open(TextReportComponent& through) {
+  if (&through.Report() != this) throw std::invalid_argument("A text report opens only through its own components");
   open_ = true;
   page_count_ = 1;
   pages_.assign(1, {});

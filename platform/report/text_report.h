@@ -106,7 +106,7 @@ struct TextPageFormat {
 struct TextReportItem {
   int line = 1;
   int column = 1;      // in `column_pitch`
-  std::string text;    // UTF-8, as printed; never empty
+  std::string text;    // as passed to the print (UTF-8); never empty
   FontSet font_set = kFontPitch10;  // resolved: always holds a pitch value
   Color color = kBlack;             // resolved: never "none"
   const TextReportComponent* component = nullptr;  // the one printed through
@@ -134,7 +134,8 @@ class TextReport {
   // Opens the report through `through`, which gives its page format and
   // default font set from now on: page count 1, one empty page. Opening an
   // open report starts it afresh. `through` must be a component of this
-  // report and live until the next Open or the report's end.
+  // report (else std::invalid_argument) and live until the next Open or the
+  // report's end.
   void Open(TextReportComponent& through);
   // Ends writing: prints and new pages fail as on a report never opened.
   // The pages stay readable until the next Open.
@@ -277,17 +278,19 @@ std::string PrintedText(std::string_view text, Accents accents);
 // One text per page, lines joined by '\n' (none after the last): line n of
 // the form is line n of the text, at least `format.lines_per_page` lines and
 // as many more as the lowest item needs; an item from its PageColumn on,
-// one character per column whatever its pitch; blanks where nothing prints, none at a line's end; a
-// later item overwrites an earlier one where they meet. `as_printed` passes
-// each text through PrintedText with its item's accents, else control
-// characters become blanks and the rest stays as typed.
+// one character per column whatever its pitch; blanks where nothing prints,
+// none at a line's end; a later item overwrites an earlier one where they
+// meet. `as_printed` passes each text through PrintedText with its item's
+// accents, as the printer gets it; else control characters become blanks,
+// bytes that are not UTF-8 '?', and the rest stays as typed.
 std::vector<std::string> TextPages(const std::vector<TextReportPage>& pages, const TextPageFormat& format,
                                    bool as_printed = false);
 
-// A PDF page per report page, the texts as typed in a monospaced font at
-// each item's place (its HorizontalPosition, its line in the page's
-// spacing) and in its own pitch, attributes and colour; overlapping items
-// both show. A page is the form's width (columns per line in the default
+// A PDF page per report page, the texts as the text pages show them (not
+// as printed) in a monospaced font at each item's place (its
+// HorizontalPosition, its line in the page's spacing) and in its own pitch,
+// attributes and colour; overlapping items both show. Text at 5 per inch
+// draws twice as tall, its font being twice the size. A page is the form's width (columns per line in the default
 // pitch) and length, grown to hold any item beyond them. No pages, or a
 // file that cannot be written, throws rtl::Exception.
 void WriteTextReportPdf(const std::vector<TextReportPage>& pages, const TextPageFormat& format,
@@ -299,6 +302,7 @@ void WriteTextReportPdf(const std::vector<TextReportPage>& pages, const TextPage
 // the item's line, its absolute position (ESC $, its HorizontalPosition), its
 // pitch and attributes where they change, its text through PrintedText in
 // one byte per character (code page 850); a form feed ends every page.
+// Colours are not sent: the forms printers print in one.
 std::string EscPBytes(const std::vector<TextReportPage>& pages, const TextPageFormat& format);
 
 }  // namespace report

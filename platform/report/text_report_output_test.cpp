@@ -47,13 +47,17 @@ TEST_F(TextReportOutputTest, TextPagesPutLineNAtLineNOneCharacterPerColumn) {
   first.Print(2, 5, "ABCDEF", 64);
   first.Print(2, 7, "xy", 16);         // a later item overwrites, whatever its pitch
   first.Print(1, 3, "Ação", 256);      // characters, not bytes
+  first.Print(1, 6, "XY", 64);         // overlapping by one character
+  first.Print(3, 1, "çççç", 64);
+  first.Print(3, 2, "ab", 64);          // overlapping, with accents
   first.Print(4, 1, "tail   ", 64);    // no blanks at a line's end
-  first.Print(2, 20, "a\tb\x1B" "c", 64);  // controls take their column as blanks
   first.NewPage();
   first.Print(6, 2, "below the form", 64);
+  first.Print(1, 2, "c\xC2\x85" "d", 64);  // controls take their column as blanks
+  first.Print(2, 1, "a\tb\x1B" "c", 64);
   first.NewPage();
-  EXPECT_EQ(Text(), (std::vector<std::string>{Lines({"  Ação", "    ABxyEF         a b c", "", "tail"}),
-                                              Lines({"", "", "", "", "", " below the form"}), Lines({"", "", "", ""})}));
+  EXPECT_EQ(Text(), (std::vector<std::string>{Lines({"  AçãXY", "    ABxyEF", "çabç", "tail"}),
+                                              Lines({" c d", "a b c", "", "", "", " below the form"}), Lines({"", "", "", ""})}));
 }
 
 TEST_F(TextReportOutputTest, TextPagesPlaceAnotherComponentsColumnsWhereThePrinterDoes) {
@@ -139,6 +143,7 @@ TEST_F(TextReportOutputTest, EscPBytesReadBackToTheTextPagesAsPrinted) {
     }
   }
   first.Print(999, 3, "far below", 64);
+  second.Print(999, 60, "no \x1B@ command\x7F\x0C", 64);
   const std::string bytes = EscPBytes(report.Pages(), report.Format());
   const testing::EscPDocument read = testing::ReadEscP(bytes, Pitch::Cpi17);
   EXPECT_TRUE(read.reset);
@@ -148,12 +153,15 @@ TEST_F(TextReportOutputTest, EscPBytesReadBackToTheTextPagesAsPrinted) {
   ASSERT_EQ(read.pages.size(), 3u);
   EXPECT_EQ(TextPages(read.pages, report.Format()), Text(true));
 
-  // Pitch and attributes as printed, item by item in the order sent.
+  // The items in the order sent: by line, printing order within a line.
+  auto in_order_sent = [](TextReportPage items) {
+    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.line < b.line; });
+    return items;
+  };
+  // Pitch and attributes as printed, item by item.
   std::vector<FontSet> sent, got;
   for (size_t p = 0; p < read.pages.size(); ++p) {
-    std::vector<TextReportItem> items = report.Pages()[p];
-    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.line < b.line; });
-    for (const TextReportItem& item : items)
+    for (const TextReportItem& item : in_order_sent(report.Pages()[p]))
       sent.push_back(PitchValue(PitchOf(item.font_set, Pitch::Cpi17)) | (item.font_set & kFontAttributes));
     for (const TextReportItem& item : read.pages[p]) got.push_back(item.font_set);
   }
@@ -162,9 +170,7 @@ TEST_F(TextReportOutputTest, EscPBytesReadBackToTheTextPagesAsPrinted) {
   // The first component drops the marks: none of its bytes is above 127.
   size_t i = 0, high_from_first = 0, high_from_second = 0;
   for (const TextReportPage& page : report.Pages()) {
-    std::vector<TextReportItem> items = page;
-    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.line < b.line; });
-    for (const TextReportItem& item : items) {
+    for (const TextReportItem& item : in_order_sent(page)) {
       for (unsigned char b : read.raw_texts.at(i)) (item.component == &first ? high_from_first : high_from_second) += b > 127;
       ++i;
     }

@@ -307,6 +307,10 @@ TEST(TextReportPitches, SetValuesAndOrdinals) {
   EXPECT_EQ(PitchOf(16 | 64, Pitch::Cpi10), Pitch::Cpi17);   // the highest bit
   EXPECT_EQ(PitchOf(16 | 256, Pitch::Cpi10), Pitch::Cpi5);
   EXPECT_THROW(TextReport(ErrorBox{}), std::invalid_argument);
+  TextReport one([](const std::string&) {}), other([](const std::string&) {});
+  TextReportComponent of_other(other, "RDprint1");
+  EXPECT_THROW(one.Open(of_other), std::invalid_argument);
+  EXPECT_FALSE(one.IsOpen());
 }
 
 }  // namespace
