@@ -4,6 +4,7 @@
 #include "host/print_request.h"
 #include "plugins/plugin_protocol.h"
 #include "printing/certificates/U_CertificadoAvulso.h"
+#include "printing/certificates/U_CertificadoGelvado.h"
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
 #include "reception/U_Recepcao_Produto.h"
 
@@ -22,6 +23,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
 #define MORVO_PRINTING_EXPORT(WINDOW, EXPORT, ROUTINE) \
   MORVO_EXPORT void EXPORT(WINDOW** janela) { plugin::Run(#EXPORT, [&] { ROUTINE(*janela); }); }
 #include "plugins/Brevandel/printing_avulso.inc"
+#include "plugins/Brevandel/printing_pagina_inteira.inc"
 #undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

@@ -74,17 +74,25 @@ class ConsultaFake : public host::Query {
   std::string sql;
   CampoFake campo;
 
-  void Open() override { atual = 0; }
+  bool fim = false;  // past the last row; the last row stays current
+  void Open() override { First(); }
   void Close() override {}
   bool Active() const override { return true; }
-  void First() override { atual = 0; }
-  void Next() override {
-    if (atual < linhas.size()) ++atual;
+  void First() override {
+    atual = 0;
+    fim = linhas.empty();
   }
-  bool Eof() const override { return atual >= linhas.size(); }
+  void Next() override {
+    if (atual + 1 < linhas.size()) {
+      ++atual;
+    } else {
+      fim = true;
+    }
+  }
+  bool Eof() const override { return fim || linhas.empty(); }
   int32_t RecordCount() const override { return static_cast<int32_t>(linhas.size()); }
   host::Field& FieldByName(const char* nome) override {
-    if (Eof()) throw std::runtime_error("no current row");
+    if (atual >= linhas.size()) throw std::runtime_error("no current row");
     auto it = linhas[atual].find(rtl::UpperCase(nome));
     if (it == linhas[atual].end()) throw std::runtime_error(std::string("no field ") + nome);
     campo.valor = it->second;
@@ -93,7 +101,10 @@ class ConsultaFake : public host::Query {
   const char* SQLText() const override { return sql.c_str(); }
   void SetSQLText(const char* s) override { sql = s; }
   int64_t GetBookmark() const override { return static_cast<int64_t>(atual); }
-  void GotoBookmark(int64_t m) override { atual = static_cast<size_t>(m); }
+  void GotoBookmark(int64_t m) override {
+    atual = static_cast<size_t>(m);
+    fim = false;
+  }
 };
 
 class EditFake : public host::Edit {
