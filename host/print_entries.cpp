@@ -8,6 +8,9 @@ constexpr PrintEntry kEntries[] = {
     // The stand-alone documents fit the window's own page.
     {"ex_impressao_certificado_sanitario_avulso_plumette", PrintWindowKind::CertificadoAvulsa, "RDprint1", 44, 136},
     {"ex_impressao_guia_transito_avulso_plumette", PrintWindowKind::CertificadoAvulsa, "RDprint1", 44, 136},
+    // The full-page certificates write down to line 50 and up to column 153.
+    {"ex_impressao_certificado_sanitario_gelvado", PrintWindowKind::Certificado, "RDprint1", 50, 153},
+    {"ex_ImpressaoCertificadoSanitarioGelvadoPellor", PrintWindowKind::Certificado, "RDprint1", 50, 153},
 };
 
 }  // namespace

@@ -26,10 +26,28 @@
 namespace host {
 
 class StandAloneWindow;
+class CertificateWindow;
+struct CertificateRequest;
 
 // Fills the stand-alone window from the file; the component set-up is
 // applied to the window's components.
 void ReadStandAloneRequest(const std::string& path, StandAloneWindow& window);
+
+// The certificate window's request:
+//
+//   [Window]                 ; text edits by name (edSerie, edit_notas, EdtSIF, ...),
+//   edVias=3                 ; the copies, CheckBox1=0|1, CheckBox2=0|1,
+//   AdrockDateTimeEdit3=14:30 ; the sealing time, edit_data_emissao=20/02/2024,
+//   Memo1.1=...              ; Memo1's lines and Memo1.Width as above
+//   [Request]
+//   Romaneio=101             ; the load list
+//   Pedidos=501,502          ; the orders chosen in DBGrid2
+//   Documento=1              ; 0 transit guide, 1 certificate, 2 additional certificate
+//   NumeroDocumento=4711     ; and DeslocamentoColuna, VarianteFormulario
+//
+// The same checks as the stand-alone request; the load list and at least one
+// order are required. The window and `request` change only when all is well.
+void ReadCertificateRequest(const std::string& path, CertificateWindow& window, CertificateRequest& request);
 
 // A number as a request file writes it, or false.
 bool ParseRequestNumber(const std::string& text, double& value);

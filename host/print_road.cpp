@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "host/plugin_library.h"
+#include "host/print_certificate_window.h"
 #include "host/print_entries.h"
 #include "host/print_request_file.h"
 #include "host/print_window.h"
@@ -93,6 +94,13 @@ void WriteToPrinterPort(const std::string& port, const std::string& bytes) {
 struct PrintJob::Window {
   const PrintEntry* entry = nullptr;
   std::unique_ptr<StandAloneWindow> avulsa;
+  std::unique_ptr<CertificateWindow> certificado;
+  CertificateRequest pedido;
+
+  report::TextReport& Report() { return certificado ? certificado->Report() : avulsa->Report(); }
+  report::TextReportComponent* Component() {
+    return certificado ? certificado->ComponentNamed(entry->component) : avulsa->ComponentNamed(entry->component);
+  }
 };
 
 std::string PrintRefusal(const PrintOptions& o) {
@@ -109,50 +117,75 @@ PrintJob::PrintJob(const PrintOptions& o) : o_(o), w_(std::make_unique<Window>()
   if (const std::string why = PrintRefusal(o); !why.empty()) throw std::runtime_error(why);
   ReadPrintSettings(o_);
   w_->entry = FindPrintEntry(o.entry);
-  // The only window kind the table has rows for yet.
-  w_->avulsa = std::make_unique<StandAloneWindow>(ShowReportError);
-  report::TextReportComponent* c = w_->avulsa->ComponentNamed(w_->entry->component);
+  if (w_->entry->window == PrintWindowKind::Certificado) {
+    w_->certificado = std::make_unique<CertificateWindow>(ShowReportError);
+  } else {
+    w_->avulsa = std::make_unique<StandAloneWindow>(ShowReportError);
+  }
+  report::TextReportComponent* c = w_->Component();
   c->SetLinesPerPage(w_->entry->lines_per_page);
   c->SetColumnsPerLine(w_->entry->columns_per_line);
-  ReadStandAloneRequest(o.request, *w_->avulsa);
+  if (w_->certificado) {
+    ReadCertificateRequest(o.request, *w_->certificado, w_->pedido);
+  } else {
+    ReadStandAloneRequest(o.request, *w_->avulsa);
+  }
 }
 
 PrintJob::~PrintJob() = default;
 
 PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
-  StandAloneWindow& window = *w_->avulsa;
   void* fn = plugin.Find(w_->entry->name);
   if (fn == nullptr) throw std::runtime_error(plugin.path() + " has no printing entry point " + w_->entry->name);
-  report::TextReportComponent& through = *window.ComponentNamed(w_->entry->component);
+  report::TextReportComponent& through = *w_->Component();
+  report::TextReport& report = w_->Report();
 
   session.Begin();
   bool printed = false;
   try {
-    // Q_Empresa: the company the session works for.
-    {
-      auto db = db::Session::Adopt(session.handle());
-      db::Params p;
-      p.Set("CODIGO_EMPRESA", rtl::Variant(static_cast<int32_t>(std::stol(o_.company))));
-      db::Result r = db->Execute(kSqlQ_Empresa_Avulsa, p);
-      std::vector<std::string> columns;
-      for (const db::Column& col : r.columns) columns.push_back(col.name);
-      window.Q_Empresa().SetRows(std::move(columns), std::move(r.rows));
-    }
-    window.Q_Certificado_Avulsa().Open();
-    window.Report().Open(through);
+    if (w_->certificado) {
+      // The steps before the call, in the road's transaction.
+      CertificateWindow& window = *w_->certificado;
+      window.Attach(session.handle());
+      window.Prepara(w_->pedido, static_cast<int32_t>(std::stol(o_.company)));
+      report.Open(through);
+      TF_CertificadoInspecao* variable = &window;
+      try {
+        reinterpret_cast<CertificadoEntryFn>(fn)(&variable);
+      } catch (const SilentAbort&) {
+        report.Close();
+        window.Attach(nullptr);
+        session.Rollback();
+        return End::Aborted;
+      }
+    } else {
+      StandAloneWindow& window = *w_->avulsa;
+      // Q_Empresa: the company the session works for.
+      {
+        auto db = db::Session::Adopt(session.handle());
+        db::Params p;
+        p.Set("CODIGO_EMPRESA", rtl::Variant(static_cast<int32_t>(std::stol(o_.company))));
+        db::Result r = db->Execute(kSqlQ_Empresa_Avulsa, p);
+        std::vector<std::string> columns;
+        for (const db::Column& col : r.columns) columns.push_back(col.name);
+        window.Q_Empresa().SetRows(std::move(columns), std::move(r.rows));
+      }
+      window.Q_Certificado_Avulsa().Open();
+      report.Open(through);
 
-    TF_CertificadoInspecaoAvulsa* variable = &window;
-    try {
-      reinterpret_cast<CertificadoAvulsoEntryFn>(fn)(&variable);
-    } catch (const SilentAbort&) {
-      window.Report().Close();
-      session.Rollback();
-      return End::Aborted;
+      TF_CertificadoInspecaoAvulsa* variable = &window;
+      try {
+        reinterpret_cast<CertificadoAvulsoEntryFn>(fn)(&variable);
+      } catch (const SilentAbort&) {
+        report.Close();
+        session.Rollback();
+        return End::Aborted;
+      }
     }
 
     // Preview, then print: a preview that cannot be written prints nothing.
-    const auto& pages = window.Report().Pages();
-    const report::TextPageFormat format = window.Report().Format();
+    const auto& pages = report.Pages();
+    const report::TextPageFormat format = report.Format();
     preview_ = JoinPages(report::TextPages(pages, format));
     const bool any_output = !o_.text.empty() || !o_.pdf.empty() || !o_.printer.empty() || o_.port;
     if (o_.text == "-" || !any_output) {
@@ -181,9 +214,11 @@ PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
       }
       printed = true;
     }
-    window.Report().Close();
+    report.Close();
+    if (w_->certificado) w_->certificado->Attach(nullptr);
   } catch (...) {
-    window.Report().Close();
+    report.Close();
+    if (w_->certificado) w_->certificado->Attach(nullptr);
     try {
       session.Rollback();
     } catch (...) {

@@ -291,7 +291,7 @@ TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
     int status;
     std::string message;
   } rows[] = {
-      {SONDA_SO, "--print ex_impressao_certificado_sanitario_gelvado --request " + bom, 2,
+      {SONDA_SO, "--print ex_impressao_certificado_sanitario_daplio --request " + bom, 2,
        "morvo-host: --print takes a printing entry point the host knows"},
       {SONDA_SO, std::string("--print ") + kCertificado + " --request " + bom + " --printer formularios", 1,
        std::string("has no printing entry point ") + kCertificado},
@@ -339,6 +339,134 @@ TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
     EXPECT_NE(out.find(mensagem), std::string::npos) << out;
     EXPECT_EQ(Scalar("SELECT numero_caixa FROM morvo_pcp.lote_entrada WHERE id_lote_entrada = 1"), "ANTES");
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/desligada.out"));
+  }
+}
+
+// The full-page certificate through the host on the demo load list 970: two
+// orders to different customers, batches under the company's S.I.F. 1234
+// and under 5678.
+class CertificadoRoad : public PrintingRoad {
+ protected:
+  static constexpr const char* kGelvado = "ex_impressao_certificado_sanitario_gelvado";
+
+  void SetUp() override {
+    PrintingRoad::SetUp();
+    const std::string demo = std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/";
+    Exec("INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1)");
+    Exec(Slurp(demo + "040_demo_romaneio.sql"));
+    Exec(Slurp(demo + "070_demo_certificado.sql"));
+  }
+  std::string Pedido(const std::string& pedidos, int documento = 1) {
+    return Request("[Window]\nedVias=3\n[Request]\nRomaneio=970\nPedidos=" + pedidos +
+                       "\nNumeroDocumento=555\nDocumento=" + std::to_string(documento) + "\n",
+                   "pedido_" + pedidos + ".ini");
+  }
+  std::string Gelvado(const std::string& pedido, const std::string& outputs, int* status) {
+    return Host(BREVANDEL_SO, std::string("--print ") + kGelvado + " --request " + pedido + " " + outputs, status);
+  }
+  std::string Carimbos() {
+    return Scalar("SELECT string_agg(id_lote_entrada || ':' || tipo_documento || ':' || numero_documento, ' ' "
+                  "ORDER BY id_lote_entrada) FROM morvo_pcp.lote_entrada WHERE tipo_documento IS NOT NULL");
+  }
+  std::string Chave0() {
+    return Scalar("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM morvo.clausula_in WHERE chave = 0");
+  }
+};
+
+TEST_F(CertificadoRoad, ARawQueueCommitsTheStampsOfTheChosenOrders) {
+  int status = -1;
+  const std::string out = Gelvado(Pedido("9701,9702"), "--text " + dir_ + "/c.txt --printer formularios", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(Slurp(dir_ + "/c.txt"));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GE(pages[0].size(), 50u);
+  // The report rows: the chosen orders' products, by order and description.
+  EXPECT_EQ(pages[0][15].substr(7, 17), "Costela congelada");
+  EXPECT_EQ(pages[0][16].substr(7, 17), "Picanha resfriada");
+  EXPECT_EQ(pages[0][17].substr(7, 17), "Picanha resfriada");
+  EXPECT_EQ(pages[0][18].substr(7, 3), "xxx");
+  // Two customers in two towns: the statement's DIVERSOS; the page's totals.
+  EXPECT_NE(pages[0][38].find("DIVERSOS"), std::string::npos) << pages[0][38];
+  EXPECT_NE(pages[0][42].find("DIVERSOS"), std::string::npos) << pages[0][42];
+  EXPECT_NE(pages[0][34].find("1.981,450"), std::string::npos) << pages[0][34];
+  // The frame after the loop reads the last row: order 9702's invoice.
+  EXPECT_NE(pages[0][34].find("41002"), std::string::npos) << pages[0][34];
+  EXPECT_NE(pages[0][42].find("ROD: ABC1D23/XYZ9876"), std::string::npos) << pages[0][42];
+  EXPECT_NE(pages[0][46].find("03"), std::string::npos);
+  EXPECT_EQ(Jobs(), 1u);
+  // Only the batches under the company's S.I.F.; key 0 exactly the chosen orders.
+  EXPECT_EQ(Carimbos(), "970001:C:555 970003:C:555 970004:C:555");
+  EXPECT_EQ(Chave0(), "9701,9702");
+}
+
+TEST_F(CertificadoRoad, OneChosenOrderGivesItsRowsAndItsCustomer) {
+  int status = -1;
+  const std::string out = Gelvado(Pedido("9702", 0), "--text - --printer formularios", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0][15].substr(7, 17), "Picanha resfriada");
+  EXPECT_EQ(pages[0][16].substr(7, 3), "xxx");
+  EXPECT_NE(pages[0][38].find("Açougue São Jorge Ltda"), std::string::npos) << pages[0][38];
+  EXPECT_NE(pages[0][42].find("Joinville - SC"), std::string::npos) << pages[0][42];
+  // The transit guide's kind stamps "G", also through a certificate.
+  EXPECT_EQ(Carimbos(), "970004:G:555");
+  EXPECT_EQ(Chave0(), "9702");
+}
+
+TEST_F(CertificadoRoad, APreviewOnlyLeavesNothing) {
+  int status = -1;
+  const std::string out = Gelvado(Pedido("9701,9702"), "--text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Costela congelada"), std::string::npos);
+  EXPECT_EQ(Carimbos(), "");
+  EXPECT_EQ(Chave0(), "");
+  EXPECT_EQ(Jobs(), 0u);
+}
+
+TEST_F(CertificadoRoad, NoInvoicedProductShowsTheBoxAndPrintsNothing) {
+  Exec("INSERT INTO morvo_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio) "
+       "VALUES (9703, 1, 1001, 970)");
+  std::ofstream(dir_ + "/run.ui") << "message ok error \"Não há produtos para imprimir!\"\n";
+  setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+  int status = -1;
+  const std::string out = Gelvado(Pedido("9703"), "--text - --printer formularios", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(Jobs(), 0u);
+  EXPECT_EQ(Carimbos(), "");
+  EXPECT_EQ(Chave0(), "");
+  EXPECT_NE(Slurp(dir_ + "/transcript.txt").find("Não há produtos para imprimir!"), std::string::npos);
+}
+
+TEST_F(CertificadoRoad, BadInputRollsBackAndPrintsNothing) {
+  // A database error in the second row's stamping.
+  Exec("CREATE FUNCTION morvo_pcp.falha_lote_teste() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+       "IF NEW.id_lote_entrada = 970004 THEN RAISE EXCEPTION 'lote 970004 bloqueado'; END IF; RETURN NEW; END $$");
+  Exec("CREATE TRIGGER bloqueia BEFORE UPDATE ON morvo_pcp.lote_entrada FOR EACH ROW EXECUTE FUNCTION morvo_pcp.falha_lote_teste()");
+  struct Row {
+    std::string request;
+    int status;
+    std::string message;
+  } rows[] = {
+      {Pedido("9701,1011"), 1, "the order 1011 is not on the load list 970"},
+      {Pedido("9701,9702"), 1, "lote 970004 bloqueado"},
+      {Request("[Request]\nPedidos=9701\n", "sem1.ini"), 2, "[Request] Romaneio: the load list is missing"},
+      {Request("[Request]\nRomaneio=970\n", "sem2.ini"), 2, "choose the orders to print"},
+      {Request("[Request]\nRomaneio=970\nPedidos=9701,x\n", "sem3.ini"), 2, "\"x\" is not a whole number"},
+      {Request("[Request]\nRomaneio=970\nPedidos=9701\nDocumento=3\n", "sem4.ini"), 2, "\"3\" is not a whole number from 0 to 2"},
+      {Request("[Window]\nedit_data_emissao=31/02/2024\n[Request]\nRomaneio=970\nPedidos=9701\n", "sem5.ini"), 2,
+       "is not a date"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.message);
+    int status = -1;
+    const std::string out = Gelvado(r.request, "--printer formularios", &status);
+    EXPECT_EQ(status, r.status) << out;
+    EXPECT_NE(out.find(r.message), std::string::npos) << out;
+    EXPECT_EQ(Jobs(), 0u);
+    EXPECT_EQ(Carimbos(), "");
+    EXPECT_EQ(Chave0(), "");
   }
 }
 
