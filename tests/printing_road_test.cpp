@@ -470,4 +470,41 @@ TEST_F(CertificadoRoad, BadInputRollsBackAndPrintsNothing) {
   }
 }
 
+// The medium Kestrova-norte certificate on the same load list: one page a
+// invoice, the composition's split rows, key 0 rewritten from the chosen orders.
+TEST_F(CertificadoRoad, KestrovaNortePrintsEachInvoiceOnAPageToARawQueue) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               "--print ex_impressao_certificado_sanitario_kestrovanorte --request " +
+                                   Pedido("9701,9702") + " --text " + dir_ + "/k.txt --printer formularios",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(Slurp(dir_ + "/k.txt"));
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_GE(pages[0].size(), 34u);
+  ASSERT_GE(pages[1].size(), 34u);
+  // Invoice 41001: the ribs in their two cuts, then the loin.
+  EXPECT_NE(pages[0][10].find("PICANHA BOVINA RESFRIADA"), std::string::npos) << pages[0][10];
+  EXPECT_NE(pages[0][11].find("COSTELA BOVINA CONGELADA - "), std::string::npos) << pages[0][11];
+  EXPECT_NE(pages[0][12].find("COSTELA BOVINA CONGELADA - "), std::string::npos) << pages[0][12];
+  EXPECT_NE(pages[0][23].find("41001"), std::string::npos) << pages[0][23];
+  EXPECT_NE(pages[0][23].find("1.340,650"), std::string::npos) << pages[0][23];
+  // Two customers in two towns: DIVERSOS in every frame; the second page its own rows.
+  EXPECT_NE(pages[0][26].find("DIVERSOS"), std::string::npos) << pages[0][26];
+  EXPECT_NE(pages[1][28].find("DIVERSOS"), std::string::npos) << pages[1][28];
+  EXPECT_NE(pages[0][28].find("PLACA: ABC1D23"), std::string::npos) << pages[0][28];
+  EXPECT_NE(pages[1][10].find("PICANHA BOVINA RESFRIADA"), std::string::npos) << pages[1][10];
+  EXPECT_NE(pages[1][11].find("*****"), std::string::npos) << pages[1][11];
+  EXPECT_NE(pages[1][23].find("41002"), std::string::npos) << pages[1][23];
+  EXPECT_NE(pages[1][23].find("640,800"), std::string::npos) << pages[1][23];
+  EXPECT_NE(pages[1][30].find("03"), std::string::npos) << pages[1][30];
+  // The year of the footer fits from column 126.
+  EXPECT_EQ(pages[1][33].size(), 127u) << pages[1][33];
+  EXPECT_EQ(Jobs(), 1u);
+  // The medium layouts stamp nothing; key 0 holds the chosen orders.
+  EXPECT_EQ(Carimbos(), "");
+  EXPECT_EQ(Chave0(), "9701,9702");
+}
+
 }  // namespace
