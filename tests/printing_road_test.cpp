@@ -519,4 +519,19 @@ TEST_F(CertificadoRoad, KestrovaNortePrintsEachInvoiceOnAPageToARawQueue) {
   EXPECT_EQ(Chave0(), "9701,9702");
 }
 
+TEST_F(CertificadoRoad, AKestrovaNorteDatabaseErrorRollsBackKey0AndPrintsNothing) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  Exec("DROP TABLE morvo_ven.composicao_certificado");
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               "--print ex_impressao_certificado_sanitario_kestrovanorte --request " +
+                                   Pedido("9701,9702") + " --text - --printer formularios",
+                               &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
+  EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
+  EXPECT_EQ(Jobs(), 0u);
+  EXPECT_EQ(Chave0(), "");
+}
+
 }  // namespace
