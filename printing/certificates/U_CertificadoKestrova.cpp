@@ -76,7 +76,8 @@ class PaginaMedia {
   }
 
   void PaginaCheia(bool segundo_embarcador = false) {
-    QuebraPagina(Rd(), [&] { Moldura(Col("NOTAS"), segundo_embarcador); }, Posicao{ultima_linha_, 124});
+    QuebraPagina(
+        Rd(), [&] { Moldura(Col("NOTAS"), segundo_embarcador); }, Posicao{ultima_linha_, 124});
     ZeraPagina();
   }
   void TestaPagina() {
@@ -89,7 +90,9 @@ class PaginaMedia {
 
   // Plumette's block: a star line, "Obs:" and the observation of the row the
   // query stands on.
-  void MontaBloco() { bloco_ = ReplicarTexto("*", kLinhaBloco) + "Obs:" + MontaObservacao(J(), VarianteObservacao::A2); }
+  void MontaBloco() {
+    bloco_ = ReplicarTexto("*", kLinhaBloco) + "Obs:" + MontaObservacao(J(), VarianteObservacao::A2);
+  }
 
   // The block in 126-character lines through RDprint1, then "X" lines to the
   // band's end. A block longer than the rows left goes on after a frame with
@@ -168,8 +171,7 @@ class PaginaMedia {
 
   // Plumette after the last row: one star line when nothing is left to say.
   void FimPlumette() {
-    if (MontaObservacao(J(), VarianteObservacao::A2).empty() && Usadas() < kLinhasProduto &&
-        linha_ != kPrimeiraLinha) {
+    if (MontaObservacao(J(), VarianteObservacao::A2).empty() && Usadas() < kLinhasProduto && linha_ != kPrimeiraLinha) {
       Imprime(Rd(), linha_, 9, ReplicarCaractere(U'*', kLinhaBloco));
       ++linha_;
     }

@@ -18,6 +18,7 @@
 
 namespace {
 
+using printing_testing::Confere;
 using printing_testing::JanelaMedia;
 
 using printing_testing::Repete;
@@ -64,7 +65,11 @@ TEST_F(Kestrova, PagesOfARunByRowsAndMemo) {
       {"254 characters", 1, Repete(254, 'a'), {"P*ooo" + Repete(8, '.')}, {0}},
       {"beyond 378 characters", 1, longo, {"P*ooo" + Repete(8, '.')}, {0}},
       {"a memo of blanks", 2, "   ", {"PP*" + Repete(10, '.')}, {0}},
-      {"11 rows, fill on 22, the memo on a new page", 11, longo, {Repete(11, 'P') + "*.", "ooo" + Repete(10, '.')}, {21, 0}},
+      {"11 rows, fill on 22, the memo on a new page",
+       11,
+       longo,
+       {Repete(11, 'P') + "*.", "ooo" + Repete(10, '.')},
+       {21, 0}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -112,39 +117,29 @@ TEST_F(Kestrova, FrameItems) {
   Inicial();
   Roda(ImprimeCertificadoKestrova);
   const rtl::DateTime hoje = rtl::Date();
-  struct Item {
-    int linha, coluna;
-    std::string texto;
-  } itens[] = {
-      {11, 9, "PRODUTO 1"},
-      {11, 76, FormataPeso(100.5, 15)},
-      {11, 97, FormataQuantidade(1, 10)},
-      {11, 110, "CAIXAS"},
-      {24, 22, "9001"},
-      {24, 52, "2"},
-      {24, 76, FormataPeso(201, 15)},
-      {24, 97, FormataQuantidade(2, 10)},
-      {24, 116, "0 GRAUS"},  // whatever edGrau1 holds
-      {26, 86, "Frigorífico Morvo Ltda"},
-      {27, 86, "Supermercados Boa Compra Ltda"},  // the first row's
-      {28, 86, "Morvo Embarques"},
-      {28, 30, "<none>"},
-      {29, 29, "TRUCK PLACA: ABC1D23"},
-      {29, 86, "Curitiba - PR"},
-      {30, 30, rtl::TimeToStr(rtl::DateTime{0})},  // also when zero
-      {30, 86, "L-77"},
-      {31, 61, "00"},
-      {34, 76, rtl::FormatDateTime("dd", hoje)},
-      {34, 86, NomeMes(static_cast<uint8_t>(DecodificarDataHora(hoje).Mes))},
-      {34, 126, rtl::FormatDateTime("yy", hoje)},
-  };
-  for (const Item& i : itens) {
-    SCOPED_TRACE(std::to_string(i.linha) + "," + std::to_string(i.coluna));
-    EXPECT_EQ(m.Texto(1, i.linha, i.coluna), i.texto);
-  }
-  EXPECT_EQ(m.l2.Em(1, 34, 76)[0].fonte, 16);
-  EXPECT_EQ(m.l2.Em(1, 34, 126)[0].fonte, 16);
-  EXPECT_EQ(m.l2.Em(1, 24, 22)[0].fonte, 64);
+  Confere(m, {
+                 {1, 11, 9, "PRODUTO 1"},
+                 {1, 11, 76, FormataPeso(100.5, 15)},
+                 {1, 11, 97, FormataQuantidade(1, 10)},
+                 {1, 11, 110, "CAIXAS"},
+                 {1, 24, 22, "9001"},
+                 {1, 24, 52, "2"},
+                 {1, 24, 76, FormataPeso(201, 15)},
+                 {1, 24, 97, FormataQuantidade(2, 10)},
+                 {1, 24, 116, "0 GRAUS"},  // whatever edGrau1 holds
+                 {1, 26, 86, "Frigorífico Morvo Ltda"},
+                 {1, 27, 86, "Supermercados Boa Compra Ltda"},  // the first row's
+                 {1, 28, 86, "Morvo Embarques"},
+                 {1, 28, 30, "<none>"},
+                 {1, 29, 29, "TRUCK PLACA: ABC1D23"},
+                 {1, 29, 86, "Curitiba - PR"},
+                 {1, 30, 30, rtl::TimeToStr(rtl::DateTime{0})},  // also when zero
+                 {1, 30, 86, "L-77"},
+                 {1, 31, 61, "00"},
+                 {1, 34, 76, rtl::FormatDateTime("dd", hoje), 16},
+                 {1, 34, 86, NomeMes(static_cast<uint8_t>(DecodificarDataHora(hoje).Mes)), 16},
+                 {1, 34, 126, rtl::FormatDateTime("yy", hoje), 16},
+             });
 }
 
 TEST_F(Kestrova, SenderAndShipperBySorbelimAndTheTransferSplit) {
@@ -231,13 +226,15 @@ class MedioServidor : public Kestrova {
   // a row of Q_Pedidos, selected when `escolhido`.
   void Pedido(int pedido, int cliente, int romaneio, int produtos, const std::string& obs, bool escolhido = true) {
     const std::string p = std::to_string(pedido);
-    Exec("INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "
-         "sequencial_romaneio, observacao_certificado) VALUES (" + p + ", '" + p + "', 1, " + std::to_string(cliente) +
-         ", " + std::to_string(romaneio) + ", '" + obs + "')");
-    Exec("INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, "
-         "sequencial_pedido, codigo_cliente, sequencial_romaneio, situacao, data_emissao) VALUES (" + p + ", 1, " +
-         std::to_string(9000 + pedido) + ", '1', " + p + ", " + std::to_string(cliente) + ", " +
-         std::to_string(romaneio) + ", 'G', DATE '2024-02-20')");
+    Exec(
+        "INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "
+        "sequencial_romaneio, observacao_certificado) VALUES (" +
+        p + ", '" + p + "', 1, " + std::to_string(cliente) + ", " + std::to_string(romaneio) + ", '" + obs + "')");
+    Exec(
+        "INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, "
+        "sequencial_pedido, codigo_cliente, sequencial_romaneio, situacao, data_emissao) VALUES (" +
+        p + ", 1, " + std::to_string(9000 + pedido) + ", '1', " + p + ", " + std::to_string(cliente) + ", " +
+        std::to_string(romaneio) + ", 'G', DATE '2024-02-20')");
     Exec("INSERT INTO morvo_ven.item_saida_produto SELECT " + p + " * 1000 + g, " + p + ", g, 1, 100.5 " +
          "FROM generate_series(101, " + std::to_string(100 + produtos) + ") g");
     if (escolhido) m.grade.marcas.push_back(static_cast<int64_t>(m.pedidos.linhas.size()));
@@ -289,32 +286,25 @@ TEST_F(MedioServidor, KestrovaNorteStartsEachInvoiceOnAPageOfItsOwn) {
   EXPECT_EQ(Bandas(), (std::vector<std::string>{"PP" + Repete(11, '.'), "PPP*" + Repete(9, '.')}));
   // The first frame: its own invoice, the next invoice's transport,
   // destination and seal; its own page's totals at column 96.
-  struct Item {
-    int pagina, linha, coluna;
-    std::string texto;
-  } itens[] = {
-      {1, 24, 22, "9001"},
-      {1, 29, 29, "CARRETA - DEF4G56 PLACA: DEF4G56"},
-      {1, 29, 86, "Londrina - PR"},
-      {1, 30, 86, "L-88"},
-      {1, 24, 76, FormataPeso(201, 15)},
-      {1, 24, 96, FormataQuantidade(2, 10)},
-      {1, 24, 97, "<none>"},
-      {1, 26, 86, "Frigorífico Morvo Ltda"},
-      {1, 27, 86, "Supermercados Boa Compra Ltda"},
-      {1, 28, 86, "EMPRESA DA JANELA"},
-      {1, 28, 30, "<none>"},
-      {2, 11, 9, "PRODUTO 101"},
-      {2, 11, 97, FormataQuantidade(1, 10)},
-      {2, 24, 22, "9002"},
-      {2, 24, 76, FormataPeso(301.5, 15)},
-      {2, 24, 96, FormataQuantidade(3, 10)},
-      {2, 29, 86, "Londrina - PR"},
-  };
-  for (const Item& i : itens) {
-    SCOPED_TRACE(std::to_string(i.pagina) + ":" + std::to_string(i.linha) + "," + std::to_string(i.coluna));
-    EXPECT_EQ(m.Texto(i.pagina, i.linha, i.coluna), i.texto);
-  }
+  Confere(m, {
+                 {1, 24, 22, "9001"},
+                 {1, 29, 29, "CARRETA - DEF4G56 PLACA: DEF4G56"},
+                 {1, 29, 86, "Londrina - PR"},
+                 {1, 30, 86, "L-88"},
+                 {1, 24, 76, FormataPeso(201, 15)},
+                 {1, 24, 96, FormataQuantidade(2, 10)},
+                 {1, 24, 97, "<none>"},
+                 {1, 26, 86, "Frigorífico Morvo Ltda"},
+                 {1, 27, 86, "Supermercados Boa Compra Ltda"},
+                 {1, 28, 86, "EMPRESA DA JANELA"},
+                 {1, 28, 30, "<none>"},
+                 {2, 11, 9, "PRODUTO 101"},
+                 {2, 11, 97, FormataQuantidade(1, 10)},
+                 {2, 24, 22, "9002"},
+                 {2, 24, 76, FormataPeso(301.5, 15)},
+                 {2, 24, 96, FormataQuantidade(3, 10)},
+                 {2, 29, 86, "Londrina - PR"},
+             });
 }
 
 TEST_F(MedioServidor, KestrovaNorteFullLastPageWithAMemoPrintsTheShipperTwice) {
@@ -373,7 +363,8 @@ TEST_F(MedioServidor, PlumetteBlockOnEveryPageOfALongInvoice) {
   ChaveDoHost();
   Roda(ImprimeCertificadoPlumette);
   ASSERT_EQ(m.paginas, 2);
-  EXPECT_EQ(Bandas(), (std::vector<std::string>{Repete(10, 'P') + "*o.", Repete(5, 'P') + "*o" + Repete(5, 'X') + "."}));
+  EXPECT_EQ(Bandas(),
+            (std::vector<std::string>{Repete(10, 'P') + "*o.", Repete(5, 'P') + "*o" + Repete(5, 'X') + "."}));
   EXPECT_EQ(m.Texto(1, 23, 124), "CONTINUA...");
   EXPECT_EQ(m.Texto(1, 24, 22), "9001");
   EXPECT_EQ(m.Texto(1, 24, 76), FormataPeso(1005, 15));
@@ -416,7 +407,8 @@ TEST_F(MedioServidor, PlumetteEditsAndTheSorbelimRule) {
     std::string razao, remetente, embarcador, consignatario;
     std::string sender, shipper, consignee;
   } casos[] = {
-      {"the edits", "Frigorífico Morvo Ltda", "EDIT REM", "EDIT EMB", " EDIT CONS", "EDIT REM", "EDIT EMB", " EDIT CONS"},
+      {"the edits", "Frigorífico Morvo Ltda", "EDIT REM", "EDIT EMB", " EDIT CONS", "EDIT REM", "EDIT EMB",
+       " EDIT CONS"},
       {"blank edits", "Frigorífico Morvo Ltda", "  ", "", " ", "Frigorífico Morvo Ltda", "Frigorífico Morvo Ltda",
        "Supermercados Boa Compra Ltda"},
       {"SORBELIM ignores the edits", "SORBELIM", "EDIT REM", "EDIT EMB", "", "Terceira Empresa Ltda",

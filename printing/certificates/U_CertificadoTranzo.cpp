@@ -89,8 +89,7 @@ class PaginaTranzo {
     Imprime(rd, 28, 90, Diversos(consignatario_));
     Imprime(rd, 28, 28,
             DadosDesdobramento(j, ItemDesdobramento::Marca, Col("NOME_FANTASIA") + " - S.I.F.: " + Col("SIF_EMPRESA")));
-    Imprime(rd, 29, 35,
-            DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem, Col("ESTABELECIMENTO_ORIGEM")));
+    Imprime(rd, 29, 35, DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem, Col("ESTABELECIMENTO_ORIGEM")));
     if (Desdobramento(j)) {
       Imprime(j.RDprint2(), 29, 90, j.edtEmbarcador().Text());
     } else {
@@ -101,8 +100,8 @@ class PaginaTranzo {
     ImprimeHoraLacre(j, rd, {31, 35}, true);
     Imprime(rd, 31, 90, Col("NUMERO_LACRE"));
     if (const auto vias = TextoVias(j, true)) Escreve(rd, 33, 71, *vias, kPadrao);
-    Imprime(rd, 35, 54, rtl::Copy(DadosDesdobramento(j, ItemDesdobramento::PontoEmbarque, Col("PONTO_EMBARQUE")), 1, 21),
-            16);
+    Imprime(rd, 35, 54,
+            rtl::Copy(DadosDesdobramento(j, ItemDesdobramento::PontoEmbarque, Col("PONTO_EMBARQUE")), 1, 21), 16);
     ImprimeLocalData(j, rd, OrigemLocal::Nenhum, {std::nullopt, {35, 92}, {35, 102}, {35, 132}}, data_, 16, false);
   }
 
@@ -115,8 +114,7 @@ class PaginaTranzo {
     Imprime(rd, 30, 85, FormataQuantidade(quantidade_, 10));
     Imprime(j.RDprint1(), 32, 88, DadosDesdobramento(j, ItemDesdobramento::Remetente, remetente_));
     Imprime(rd, 33, 88, Diversos(consignatario_));
-    Imprime(rd, 34, 36,
-            DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem, Col("ESTABELECIMENTO_ORIGEM")));
+    Imprime(rd, 34, 36, DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem, Col("ESTABELECIMENTO_ORIGEM")));
     // The frame closing a page right before the third observation line names
     // the plant itself as the shipper.
     const std::string embarcador =
@@ -155,22 +153,30 @@ class PaginaTranzo {
 
   void Moldura() {
     switch (m_) {
-      case Membro::Tranzo: MolduraTranzo(); break;
-      case Membro::TranzoPara: MolduraPara(); break;
-      case Membro::Ferlinx: MolduraFerlinx(); break;
+      case Membro::Tranzo:
+        MolduraTranzo();
+        break;
+      case Membro::TranzoPara:
+        MolduraPara();
+        break;
+      case Membro::Ferlinx:
+        MolduraFerlinx();
+        break;
     }
   }
 
   void PaginaCheia() {
     if (m_ == Membro::Ferlinx) {
       QuebraPagina(
-          Rd(), [&] {
+          Rd(),
+          [&] {
             Moldura();
             Escreve(Rd(), ultima_linha_ + 1, 4, "CONTINUA...", kPadrao);
           },
           std::nullopt);
     } else {
-      QuebraPagina(Rd(), [&] { Moldura(); }, Posicao{ultima_linha_, m_ == Membro::Tranzo ? 124 : 122});
+      QuebraPagina(
+          Rd(), [&] { Moldura(); }, Posicao{ultima_linha_, m_ == Membro::Tranzo ? 124 : 122});
     }
     peso_ = quantidade_ = 0;
     linha_ = g_.primeira_linha;
@@ -212,8 +218,8 @@ class PaginaTranzo {
   void ObservacaoTranzo() {
     TF_CertificadoInspecao& j = J();
     std::string texto = MontaObservacao(j, VarianteObservacao::C);
-    long n = static_cast<long>(rtl::Length(
-        rtl::Trim(j.Memo1().Text()) + rtl::Trim(j.Q_Pedidos().FieldByName("OBSERVACAO_CERTIFICADO").AsString())));
+    long n = static_cast<long>(rtl::Length(rtl::Trim(j.Memo1().Text()) +
+                                           rtl::Trim(j.Q_Pedidos().FieldByName("OBSERVACAO_CERTIFICADO").AsString())));
     while (n > 0) {
       TestaPagina();
       Imprime(Rd(), linha_, 6, PecaConsecutiva(texto, 126));

@@ -17,6 +17,7 @@
 
 namespace {
 
+using printing_testing::Confere;
 using printing_testing::JanelaMedia;
 using printing_testing::Repete;
 
@@ -66,7 +67,8 @@ class Tranzo : public printing_testing::CertificadoServidorTest {
     std::vector<std::string> paginas;
     std::vector<int> continua;  // line of "CONTINUA..." on each page, 0 none
   };
-  void Corre(Rotina rotina, const std::vector<Caso>& casos, int de, int ate, int coluna, int outra, int coluna_continua) {
+  void Corre(Rotina rotina, const std::vector<Caso>& casos, int de, int ate, int coluna, int outra,
+             int coluna_continua) {
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.nome);
       Limpa();
@@ -97,8 +99,12 @@ TEST_F(Tranzo, TranzoPagesByRowsAndObservation) {
       // One character left gets a line of its own.
       {"127 characters", 1, "", Repete(127, 'a'), {"P*ooT" + Repete(6, '.')}, {0}},
       {"1 character", 1, "", "a", {"P*oT" + Repete(7, '.')}, {0}},
-      {"1,300 characters over two pages", 1, "MEMO", Repete(1295, 'a'),
-       {"P*" + Repete(8, 'o') + ".", "oooT" + Repete(7, '.')}, {15, 0}},
+      {"1,300 characters over two pages",
+       1,
+       "MEMO",
+       Repete(1295, 'a'),
+       {"P*" + Repete(8, 'o') + ".", "oooT" + Repete(7, '.')},
+       {15, 0}},
       {"no rows", 0, "ABC", "", {"oT" + Repete(9, '.')}, {0}},
   };
   Corre(ImprimeCertificadoTranzo, casos, 15, 25, 6, 6, 124);
@@ -128,8 +134,12 @@ TEST_F(Tranzo, TranzoParaPagesByRowsAndObservation) {
       {"253 characters", 1, "", Repete(253, 'a'), {"P*ooogT" + Repete(9, '.')}, {0}},
       {"254 characters", 1, "", Repete(254, 'a'), {"P*ooogT" + Repete(9, '.')}, {0}},
       {"beyond 378 characters", 1, "", Repete(500, 'a'), {"P*ooogT" + Repete(9, '.')}, {0}},
-      {"a full page before the third line", 11, "", Repete(300, 'a'),
-       {Repete(11, 'P') + "*oo..", "ogT" + Repete(13, '.')}, {25, 0}},
+      {"a full page before the third line",
+       11,
+       "",
+       Repete(300, 'a'),
+       {Repete(11, 'P') + "*oo..", "ogT" + Repete(13, '.')},
+       {25, 0}},
   };
   Corre(ImprimeCertificadoTranzoPara, casos, 15, 30, 4, 4, 122);
   EXPECT_EQ(m.Texto(2, 15, 4), Repete(48, 'a'));
@@ -168,22 +178,6 @@ TEST_F(Tranzo, FerlinxPagesByRowsAndObservation) {
   Roda(ImprimeCertificadoFerlinx);
   EXPECT_EQ(m.Texto(1, 16, 4), Repete(86, 'a'));
   EXPECT_EQ(m.l1.Em(1, 13, 3)[0].texto, Repete(90, '*'));
-}
-
-struct Item {
-  int pagina, linha, coluna;
-  std::string texto;
-  int fonte = 64;
-};
-
-void Confere(JanelaMedia& m, const std::vector<Item>& itens) {
-  for (const Item& i : itens) {
-    SCOPED_TRACE(std::to_string(i.pagina) + ":" + std::to_string(i.linha) + "," + std::to_string(i.coluna));
-    EXPECT_EQ(m.Texto(i.pagina, i.linha, i.coluna), i.texto);
-    auto a = m.l1.Em(i.pagina, i.linha, i.coluna), b = m.l2.Em(i.pagina, i.linha, i.coluna);
-    if (!a.empty()) EXPECT_EQ(a[0].fonte, i.fonte);
-    if (!b.empty()) EXPECT_EQ(b[0].fonte, i.fonte);
-  }
 }
 
 TEST_F(Tranzo, TranzoFrameItemsAndComponents) {
@@ -333,15 +327,17 @@ TEST_F(Tranzo, FerlinxFrameItemsInTheDefaultFont) {
 }
 
 TEST_F(Tranzo, FerlinxDateFromTheInvoicingFunctionElseToday) {
-  Exec("INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, data_emissao) "
-       "VALUES (1, 1, 1, DATE '2023-11-05')");
+  Exec(
+      "INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, data_emissao) "
+      "VALUES (1, 1, 1, DATE '2023-11-05')");
   m.Linhas(1);
   Roda(ImprimeCertificadoFerlinx);
   EXPECT_EQ(m.Texto(1, 34, 66), "05");
   EXPECT_EQ(m.Texto(1, 34, 71), "Novembro");
   // A function that raises: today's date, and the certificate goes on.
-  Exec("CREATE OR REPLACE FUNCTION morvo_ven.pkg_nota_saida__data_faturamento(p_codigo_empresa numeric) "
-       "RETURNS oracle.date LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'sem faturamento'; END $$");
+  Exec(
+      "CREATE OR REPLACE FUNCTION morvo_ven.pkg_nota_saida__data_faturamento(p_codigo_empresa numeric) "
+      "RETURNS oracle.date LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'sem faturamento'; END $$");
   Limpa();
   m.Linhas(1);
   Roda(ImprimeCertificadoFerlinx);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/library.h"
 #include "host/print_certificate_window.h"
@@ -114,5 +115,22 @@ class JanelaMedia : public JanelaCertificadoFake {
     for (int i = 1; i <= n; ++i) Linha("PRODUTO " + std::to_string(i));
   }
 };
+
+// A print expected at a place of a page; font -1 takes any.
+struct ItemImpresso {
+  int pagina, linha, coluna;
+  std::string texto;
+  int fonte = 64;
+};
+
+inline void Confere(const JanelaMedia& m, const std::vector<ItemImpresso>& itens) {
+  for (const ItemImpresso& i : itens) {
+    SCOPED_TRACE(std::to_string(i.pagina) + ":" + std::to_string(i.linha) + "," + std::to_string(i.coluna));
+    EXPECT_EQ(m.Texto(i.pagina, i.linha, i.coluna), i.texto);
+    for (const auto* rd : {&m.l1, &m.l2})
+      for (const auto& impresso : rd->Em(i.pagina, i.linha, i.coluna))
+        if (i.fonte >= 0) EXPECT_EQ(impresso.fonte, i.fonte);
+  }
+}
 
 }  // namespace printing_testing
