@@ -388,6 +388,20 @@ TEST_F(MedioServidor, PlumetteBlockLongerThanTheRowsLeftGoesOnOnANewPage) {
   EXPECT_EQ(m.Texto(3, 24, 76), FormataPeso(0, 15));
 }
 
+TEST_F(MedioServidor, PlumetteLastSingleCharacterOfABlockGoesOnANewPage) {
+  // The second block is 126 * 2 + 1 characters where two lines are kept.
+  Pedido(1, 1001, 500, 3, "OBS P1");
+  Pedido(2, 1002, 500, 10, Repete(123, 'y'));
+  ChaveDoHost();
+  Roda(ImprimeCertificadoPlumette);
+  ASSERT_EQ(m.paginas, 3);
+  EXPECT_EQ(Bandas()[1], Repete(10, 'P') + "*o.");
+  EXPECT_EQ(m.Texto(2, 23, 124), "CONTINUA...");
+  EXPECT_EQ(m.Texto(3, 11, 9), "y" + Repete(125, 'X'));
+  EXPECT_EQ(Bandas()[2], "o" + Repete(11, 'X') + ".");
+  EXPECT_EQ(Letras(2, 'y') + Letras(3, 'y'), 123);
+}
+
 TEST_F(MedioServidor, PlumetteWithoutAnyObservationPrintsOneStarLine) {
   Pedido(1, 1001, 500, 2, "");
   ChaveDoHost();
