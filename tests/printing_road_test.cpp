@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -532,6 +533,45 @@ TEST_F(CertificadoRoad, AKestrovaNorteDatabaseErrorRollsBackKey0AndPrintsNothing
   EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
   EXPECT_EQ(Jobs(), 0u);
   EXPECT_EQ(Chave0(), "");
+}
+
+// Each medium certificate through the host: its footer's year stands at its
+// place, past the window's own columns and lines of the component.
+TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  const std::time_t agora = std::time(nullptr);
+  const int ano = std::localtime(&agora)->tm_year + 1900;
+  const std::string yy = std::to_string(ano % 100 + 100).substr(1), yyyy = std::to_string(ano);
+  struct Row {
+    const char* entry;
+    size_t linha, coluna;
+    std::string ano;
+  } rows[] = {
+      {"ex_impressao_certificado_sanitario_kestrova", 34, 126, yy},
+      {"ex_impressao_certificado_sanitario_kestrovanorte", 34, 126, yy},
+      {"ex_impressao_certificado_sanitario_plumette", 34, 126, yy},
+      {"ex_impressao_certificado_sanitario_tranzo", 35, 132, yy},
+      {"ex_impressao_certificado_sanitario_tranzo_para", 40, 125, yyyy},
+      {"ex_impressao_certificado_sanitario_ferlinx", 34, 89, yy},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entry);
+    int status = -1;
+    const std::string out =
+        Host(BREVANDEL_SO, std::string("--print ") + r.entry + " --request " + Pedido("9701,9702") + " --text -", &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto pages = SplitPages(out);
+    ASSERT_FALSE(pages.empty());
+    const auto& ultima = pages.back();
+    ASSERT_GE(ultima.size(), r.linha) << out;
+    // The text from that column on, counting characters, not bytes.
+    const std::string& linha = ultima[r.linha - 1];
+    size_t byte = 0;
+    for (size_t caracteres = 1; byte < linha.size() && caracteres < r.coluna; ++byte)
+      if ((static_cast<unsigned char>(linha[byte + 1]) & 0xC0) != 0x80) ++caracteres;
+    EXPECT_EQ(linha.substr(byte), r.ano) << linha;
+    EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
