@@ -11,6 +11,14 @@ constexpr PrintEntry kEntries[] = {
     // The full-page certificates write down to line 50 and up to column 153.
     {"ex_impressao_certificado_sanitario_gelvado", PrintWindowKind::Certificado, "RDprint1", 50, 153},
     {"ex_ImpressaoCertificadoSanitarioGelvadoPellor", PrintWindowKind::Certificado, "RDprint1", 50, 153},
+    // The medium certificates write down to line 40 and from column 126 of
+    // RDprint2, past the window's 92 columns.
+    {"ex_impressao_certificado_sanitario_kestrova", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    {"ex_impressao_certificado_sanitario_kestrovanorte", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    {"ex_impressao_certificado_sanitario_plumette", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    {"ex_impressao_certificado_sanitario_tranzo", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    {"ex_impressao_certificado_sanitario_tranzo_para", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    {"ex_impressao_certificado_sanitario_ferlinx", PrintWindowKind::Certificado, "RDprint2", 40, 126},
 };
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
       {BREVANDEL_SO,
        {"DBSync", "LibExit", "Ex_F_Recepcao_Produto", "ex_impressao_certificado_sanitario_avulso_plumette",
         "ex_impressao_guia_transito_avulso_plumette", "ex_impressao_certificado_sanitario_gelvado",
-        "ex_ImpressaoCertificadoSanitarioGelvadoPellor"}},
+        "ex_ImpressaoCertificadoSanitarioGelvadoPellor", "ex_impressao_certificado_sanitario_kestrova",
+        "ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_certificado_sanitario_plumette",
+        "ex_impressao_certificado_sanitario_tranzo", "ex_impressao_certificado_sanitario_tranzo_para",
+        "ex_impressao_certificado_sanitario_ferlinx"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

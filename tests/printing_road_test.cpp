@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -479,6 +480,97 @@ TEST_F(CertificadoRoad, BadInputRollsBackAndPrintsNothing) {
     EXPECT_EQ(Jobs(), 0u);
     EXPECT_EQ(Carimbos(), "");
     EXPECT_EQ(Chave0(), "");
+  }
+}
+
+// The medium Kestrova-norte certificate on the same load list: one page a
+// invoice, the composition's split rows, key 0 rewritten from the chosen orders.
+TEST_F(CertificadoRoad, KestrovaNortePrintsEachInvoiceOnAPageToARawQueue) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               "--print ex_impressao_certificado_sanitario_kestrovanorte --request " +
+                                   Pedido("9701,9702") + " --text " + dir_ + "/k.txt --printer formularios",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(Slurp(dir_ + "/k.txt"));
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_GE(pages[0].size(), 34u);
+  ASSERT_GE(pages[1].size(), 34u);
+  // Invoice 41001: the ribs in their two cuts, then the loin.
+  EXPECT_NE(pages[0][10].find("PICANHA BOVINA RESFRIADA"), std::string::npos) << pages[0][10];
+  EXPECT_NE(pages[0][11].find("COSTELA BOVINA CONGELADA - "), std::string::npos) << pages[0][11];
+  EXPECT_NE(pages[0][12].find("COSTELA BOVINA CONGELADA - "), std::string::npos) << pages[0][12];
+  EXPECT_NE(pages[0][23].find("41001"), std::string::npos) << pages[0][23];
+  EXPECT_NE(pages[0][23].find("1.340,650"), std::string::npos) << pages[0][23];
+  // Two customers in two towns: DIVERSOS in every frame; the second page its own rows.
+  EXPECT_NE(pages[0][26].find("DIVERSOS"), std::string::npos) << pages[0][26];
+  EXPECT_NE(pages[1][28].find("DIVERSOS"), std::string::npos) << pages[1][28];
+  EXPECT_NE(pages[0][28].find("PLACA: ABC1D23"), std::string::npos) << pages[0][28];
+  EXPECT_NE(pages[1][10].find("PICANHA BOVINA RESFRIADA"), std::string::npos) << pages[1][10];
+  EXPECT_NE(pages[1][11].find("*****"), std::string::npos) << pages[1][11];
+  EXPECT_NE(pages[1][23].find("41002"), std::string::npos) << pages[1][23];
+  EXPECT_NE(pages[1][23].find("640,800"), std::string::npos) << pages[1][23];
+  EXPECT_NE(pages[1][30].find("03"), std::string::npos) << pages[1][30];
+  // The year of the footer fits from column 126.
+  EXPECT_EQ(pages[1][33].size(), 127u) << pages[1][33];
+  EXPECT_EQ(Jobs(), 1u);
+  // The medium layouts stamp nothing; key 0 holds the chosen orders.
+  EXPECT_EQ(Carimbos(), "");
+  EXPECT_EQ(Chave0(), "9701,9702");
+}
+
+TEST_F(CertificadoRoad, AKestrovaNorteDatabaseErrorRollsBackKey0AndPrintsNothing) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  Exec("DROP TABLE morvo_ven.composicao_certificado");
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               "--print ex_impressao_certificado_sanitario_kestrovanorte --request " +
+                                   Pedido("9701,9702") + " --text - --printer formularios",
+                               &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
+  EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
+  EXPECT_EQ(Jobs(), 0u);
+  EXPECT_EQ(Chave0(), "");
+}
+
+// Each medium certificate through the host: its footer's year stands at its
+// place, past the window's own columns and lines of the component.
+TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  const std::time_t agora = std::time(nullptr);
+  const int ano = std::localtime(&agora)->tm_year + 1900;
+  const std::string yy = std::to_string(ano % 100 + 100).substr(1), yyyy = std::to_string(ano);
+  struct Row {
+    const char* entry;
+    size_t linha, coluna;
+    std::string ano;
+  } rows[] = {
+      {"ex_impressao_certificado_sanitario_kestrova", 34, 126, yy},
+      {"ex_impressao_certificado_sanitario_kestrovanorte", 34, 126, yy},
+      {"ex_impressao_certificado_sanitario_plumette", 34, 126, yy},
+      {"ex_impressao_certificado_sanitario_tranzo", 35, 132, yy},
+      {"ex_impressao_certificado_sanitario_tranzo_para", 40, 125, yyyy},
+      {"ex_impressao_certificado_sanitario_ferlinx", 34, 89, yy},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entry);
+    int status = -1;
+    const std::string out =
+        Host(BREVANDEL_SO, std::string("--print ") + r.entry + " --request " + Pedido("9701,9702") + " --text -", &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto pages = SplitPages(out);
+    ASSERT_FALSE(pages.empty());
+    const auto& ultima = pages.back();
+    ASSERT_GE(ultima.size(), r.linha) << out;
+    // The text from that column on, counting characters, not bytes.
+    const std::string& linha = ultima[r.linha - 1];
+    size_t byte = 0;
+    for (size_t caracteres = 1; byte < linha.size() && caracteres < r.coluna; ++byte)
+      if ((static_cast<unsigned char>(linha[byte + 1]) & 0xC0) != 0x80) ++caracteres;
+    EXPECT_EQ(linha.substr(byte), r.ano) << linha;
+    EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
   }
 }
 

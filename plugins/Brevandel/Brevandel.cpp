@@ -5,6 +5,8 @@
 #include "plugins/plugin_protocol.h"
 #include "printing/certificates/U_CertificadoAvulso.h"
 #include "printing/certificates/U_CertificadoGelvado.h"
+#include "printing/certificates/U_CertificadoKestrova.h"
+#include "printing/certificates/U_CertificadoTranzo.h"
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
 #include "reception/U_Recepcao_Produto.h"
 
@@ -24,6 +26,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
   MORVO_EXPORT void EXPORT(WINDOW** janela) { plugin::Run(#EXPORT, [&] { ROUTINE(*janela); }); }
 #include "plugins/Brevandel/printing_avulso.inc"
 #include "plugins/Brevandel/printing_pagina_inteira.inc"
+#include "plugins/Brevandel/printing_medio.inc"
 #undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

@@ -92,6 +92,11 @@ class ConsultaFake : public host::Query {
   bool Eof() const override { return fim || linhas.empty(); }
   int32_t RecordCount() const override { return static_cast<int32_t>(linhas.size()); }
   host::Field& FieldByName(const char* nome) override {
+    // A query without rows reads every field as null, as the host's does.
+    if (linhas.empty()) {
+      campo.valor.clear();
+      return campo;
+    }
     if (atual >= linhas.size()) throw std::runtime_error("no current row");
     auto it = linhas[atual].find(rtl::UpperCase(nome));
     if (it == linhas[atual].end()) throw std::runtime_error(std::string("no field ") + nome);
