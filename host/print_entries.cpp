@@ -11,6 +11,11 @@ constexpr PrintEntry kEntries[] = {
     // The full-page certificates write down to line 50 and up to column 153.
     {"ex_impressao_certificado_sanitario_gelvado", PrintWindowKind::Certificado, "RDprint1", 50, 153},
     {"ex_ImpressaoCertificadoSanitarioGelvadoPellor", PrintWindowKind::Certificado, "RDprint1", 50, 153},
+    {"ex_impressao_certificado_sanitario_gelvado_rasquel", PrintWindowKind::Certificado, "RDprint1", 47, 153},
+    {"ex_impressao_certificado_sanitario_gelvado_oxvale", PrintWindowKind::Certificado, "RDprint1", 53, 151},
+    {"ex_impressao_certificado_sanitario_velindra", PrintWindowKind::Certificado, "RDprint1", 49, 157},
+    // Sets up its own page: the window's is enough to open on.
+    {"ex_impressao_certificado_sanitario_ombrela", PrintWindowKind::Certificado, "RDprint1", 44, 136},
 };
 
 }  // namespace
