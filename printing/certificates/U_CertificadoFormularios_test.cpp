@@ -19,7 +19,6 @@
 
 namespace {
 
-using printing_testing::RelatorioGravado;
 using Rotina = void (*)(TF_CertificadoInspecao*&);
 
 std::string Repete(int n, char c) { return std::string(static_cast<size_t>(n), c); }
@@ -32,39 +31,6 @@ class Formularios : public printing_testing::CertificadoServidorTest {
     CertificadoServidorTest::SetUp();
     Pedido(501, 1001, {kComestivel});
     Pedido(502, 1002, {kNaoComestivel});
-  }
-
-  // `n` rows of order `pedido` (501 edible, 502 inedible); the first row's
-  // observation `primeira`, the last's `ultima`.
-  void Linhas(int n, const std::string& primeira, const std::string& ultima, int pedido) {
-    for (int i = 1; i <= n; ++i) {
-      const std::string obs = i == 1 ? primeira : (i == n ? ultima : "");
-      Linha(pedido, pedido == 501 ? kComestivel : kNaoComestivel, "PRODUTO " + std::to_string(i), obs,
-            "NF" + std::to_string(i));
-      j.relatorio.linhas.back()["PLACA_VEICULO"] = "ABC1D23";
-    }
-    j.relatorio.First();
-  }
-
-  // Each body line of a page at `coluna`: P product, x fill, o observation,
-  // e an empty observation line, . nothing.
-  static std::string Corpo(const RelatorioGravado& r, int pagina, int primeira, int linhas, int coluna) {
-    std::string out;
-    for (int l = primeira; l < primeira + linhas; ++l) {
-      const auto em = r.Em(pagina, l, coluna);
-      if (em.empty()) {
-        out += '.';
-      } else if (em.size() > 1) {
-        out += '!';
-      } else if (em[0].texto.rfind("PRODUTO", 0) == 0) {
-        out += 'P';
-      } else if (em[0].texto == std::string(120, 'x')) {
-        out += 'x';
-      } else {
-        out += em[0].texto.empty() ? 'e' : 'o';
-      }
-    }
-    return out;
   }
 };
 
@@ -102,6 +68,19 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
   const std::string cidade = std::string(18, ' ') + "CHAPECÓ - SC";
   const std::string longo(50, 'C');
   auto nada = [] {};
+  // The clock on the 7th, an emission date of the 5th typed.
+  auto dia7 = [this] {
+    clock.SetNow(rtl::DateTime{k7Mar2024});
+    j.data_emissao.data = k5Mar2024;
+  };
+  auto dia7_dados = [&] {
+    dia7();
+    j.imprime_dados.linhas[0]["IMPRIME_DADOS_CERTIFICADO"] = "1";
+  };
+  // A memo ending in two blanks, short (its blanks show) and long (they
+  // make a second line).
+  auto memo_curto = [this] { j.memo.Define("MEMO  "); };
+  auto memo_longo = [this] { j.memo.Define(Repete(118, 'm') + "  "); };
   const Caso casos[] = {
       // The reference: the Gelvado layout, the emission date of the row.
       {"Gelvado",
@@ -121,7 +100,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        3,
        "z",
        "z",
-       [this] { j.memo.Define(Repete(118, 'm') + "  "); },
+       memo_longo,
        {Repete(3, 'P') + Repete(14, 'x') + "o"},
        {}},
 
@@ -291,10 +270,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        1,
        "",
        "",
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
-       },
+       dia7,
        {"P" + Repete(15, 'x')},
        {{1, 49, 57, cidade}, {1, 49, 96, "07"}, {1, 49, 112, "Março"}, {1, 49, 146, "2024"}}},
       {"Velindra, edible, data switch 1: the emission date, the 5th",
@@ -304,11 +280,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        1,
        "",
        "",
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
-         j.imprime_dados.linhas[0]["IMPRIME_DADOS_CERTIFICADO"] = "1";
-       },
+       dia7_dados,
        {"P" + Repete(15, 'x')},
        {{1, 49, 96, "05"}}},
       {"Velindra, inedible, data switch 0 and 1",
@@ -318,10 +290,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        1,
        "",
        "",
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
-       },
+       dia7,
        {"P" + Repete(13, 'x')},
        {{1, 49, 105, "07"}, {1, 49, 119, "Março"}}},
       {"Velindra, edible, 16 rows",
@@ -348,7 +317,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        3,
        "OBS",
        "OBS",
-       [this] { j.memo.Define("MEMO  "); },
+       memo_curto,
        {Repete(3, 'P') + Repete(12, 'x') + "o"},
        {{1, 33, 12, "MEMO   OBS"}}},
       {"Velindra, the memo's blanks count in b",
@@ -358,7 +327,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        3,
        "z",
        "z",
-       [this] { j.memo.Define(Repete(118, 'm') + "  "); },
+       memo_longo,
        {Repete(3, 'P') + Repete(11, 'x') + "oo"},
        {{1, 32, 12, Repete(118, 'm')}, {1, 33, 12, "z"}}},
 
@@ -419,9 +388,8 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        20,
        "",
        "",
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
+       [&] {
+         dia7();
          j.grau1.texto = "-18";
        },
        {Repete(16, 'P'), Repete(4, 'P') + Repete(12, 'x')},
@@ -435,10 +403,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        30,
        Repete(121, 'a'),
        Repete(121, 'a'),
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
-       },
+       dia7,
        {Repete(14, 'P') + "oo", Repete(16, 'P'), Repete(14, 'x') + "oo"},
        {{1, 53, 101, "07"}, {2, 53, 101, "07"}, {3, 53, 101, "05"}}},
       {"Ombrela, edible, data switch 1",
@@ -448,11 +413,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        20,
        "",
        "",
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
-         j.imprime_dados.linhas[0]["IMPRIME_DADOS_CERTIFICADO"] = "1";
-       },
+       dia7_dados,
        {Repete(16, 'P'), Repete(4, 'P') + Repete(12, 'x')},
        {{1, 53, 101, "05"}, {2, 53, 101, "05"}}},
       {"Ombrela, inedible: every frame the emission date",
@@ -462,10 +423,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        12,
        "",
        "",
-       [this] {
-         clock.SetNow(rtl::DateTime{k7Mar2024});
-         j.data_emissao.data = k5Mar2024;
-       },
+       dia7,
        {Repete(11, 'P'), "P" + Repete(10, 'x')},
        {{1, 53, 86, "05"}, {2, 53, 86, "05"}}},
       {"Ombrela, memo ending in two blanks: three blanks",
@@ -475,7 +433,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        3,
        "OBS",
        "OBS",
-       [this] { j.memo.Define("MEMO  "); },
+       memo_curto,
        {Repete(3, 'P') + Repete(7, 'x') + "o"},
        {{1, 34, 8, "MEMO   OBS"}}},
       {"Ombrela, the memo's blanks count in b",
@@ -485,7 +443,7 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        3,
        "z",
        "z",
-       [this] { j.memo.Define(Repete(118, 'm') + "  "); },
+       memo_longo,
        {Repete(3, 'P') + Repete(6, 'x') + "oo"},
        {}},
   };

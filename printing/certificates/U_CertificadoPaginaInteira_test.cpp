@@ -26,10 +26,6 @@ class MotorPaginaInteira : public printing_testing::CertificadoServidorTest {
     CertificadoServidorTest::SetUp();
     Pedido(501, 1001, {kComestivel});
   }
-  void Linhas(int n, const std::string& obs) {
-    for (int i = 1; i <= n; ++i) Linha(501, kComestivel, "PRODUTO " + std::to_string(i), i == 1 || i == n ? obs : "");
-    j.relatorio.First();
-  }
   void Executa(const MembroPaginaInteira& m) {
     TF_CertificadoInspecao* variavel = &j;
     RunPaginaInteira(variavel, m);
@@ -50,7 +46,7 @@ TEST_F(MotorPaginaInteira, EachFrameKnowsItsKindAndAnItemMayTakeItsOwnColumn) {
   };
   // Two lines of observation, b = 2: row 1 and the observation, then three
   // rows, then a page for the last row's observation.
-  Linhas(4, std::string(30, 'a'));
+  Linhas(4, std::string(30, 'a'), std::string(30, 'a'));
   Executa(m);
   EXPECT_EQ(tipos, (std::vector<TipoMoldura>{TipoMoldura::PaginaCheia, TipoMoldura::QuebraFinal, TipoMoldura::Final}));
   EXPECT_EQ(j.rd1.Texto(1, 22, 30), "L-77");
@@ -66,7 +62,7 @@ TEST_F(MotorPaginaInteira, HeaderValuesOfTheFirstRowMayBeChangedOnce) {
     descricoes.push_back(x.Janela().Q_Relatorio().FieldByName("DESCRICAO").AsString());
     x.embarcador += " (1)";
   };
-  Linhas(4, "");
+  Linhas(4, "", "");
   Executa(m);
   EXPECT_EQ(descricoes, std::vector<std::string>{"PRODUTO 1"});
   EXPECT_EQ(j.rd1.Texto(1, 21, 30), "Frigorífico Morvo Ltda (1)");
@@ -79,7 +75,7 @@ TEST_F(MotorPaginaInteira, TheObservationsFormAndAMemberWithoutASender) {
   m.le_remetente = false;
   j.memo.Define("MEMO  ");
   j.remetente.texto = "REM";
-  Linhas(1, "OBS");
+  Linhas(1, "OBS", "OBS");
   j.relatorio.linhas[0].erase("REMETENTE");
   Executa(m);
   EXPECT_EQ(j.rd1.Texto(1, 12, 8), "MEMO   OBS");
