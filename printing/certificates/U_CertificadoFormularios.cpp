@@ -87,6 +87,8 @@ const LayoutPaginaInteira& VelindraNaoComestivel() {
   return l;
 }
 
+// The vehicle and the sealing time share a line, the time at column 49:
+// a plate of more than 8 characters runs into it, as on the plant's form.
 const LayoutPaginaInteira kOmbrelaComestivel{
     {20, 16, 120},
     {8, 80, 103, 122, 8, 8},

@@ -364,6 +364,21 @@ TEST_F(Formularios, PagesAndFrameItemsOfEachLayout) {
        {"P" + Repete(10, 'x')},
        {{1, 36, 120, "-18 GRAUS"}, {1, 39, 106, "FRIGORIFICO OMBRELA LTDA"}, {1, 43, 49, "SIF - 1234"},
         {1, 45, 36, "ROD: ABC1D23"}, {1, 45, 49, "12:00:00"}, {1, 50, 88, "03"}}},
+      // Kept as the form has it: plate and sealing time share a line, so a
+      // long plate runs into the time; both are printed.
+      {"Ombrela, a long plate and the sealing time",
+       ImprimeCertificadoOmbrela,
+       kOmbrelaC,
+       501,
+       1,
+       "",
+       "",
+       [this] {
+         j.relatorio.linhas[0]["PLACA_VEICULO"] = "ABCD1234567";
+         j.hora_lacre.hora = 0.5;
+       },
+       {"P" + Repete(15, 'x')},
+       {{1, 44, 36, "ROD: ABCD1234567"}, {1, 44, 49, "12:00:00"}}},
       {"Ombrela, edible, the transfer split's sender and origin",
        ImprimeCertificadoOmbrela,
        kOmbrelaC,
