@@ -93,6 +93,9 @@ struct MembroPaginaInteira {
   uint16_t fonte = 64;
   OrigemLocal local = OrigemLocal::EmpresaAlinhada30;
   bool ano_quatro_digitos = true;
+  // "CONTINUA..." at a page break, where the member prints it (a column of
+  // the tables: the column base is added); none for the Gelvado forms.
+  std::optional<Posicao> continua;
   VarianteObservacao observacao = VarianteObservacao::A;
   bool le_remetente = true;  // the sender of the first row, else none
 
@@ -139,7 +142,7 @@ class ExecucaoPaginaInteira {
   void LinhaProduto();
   void LinhaObservacao();
   void Moldura(TipoMoldura tipo);
-  void NovaPagina();
+  void QuebraPagina(TipoMoldura tipo);
   std::optional<std::string> TextoItem(ItemMoldura item);
   int LinhasObservacao(size_t tamanho) const;
 
