@@ -539,16 +539,43 @@ TEST_F(Formularios, AnOrderWithoutInvoicedProductsPrintsNothingAndSetsNothing) {
   }
 }
 
-TEST_F(Formularios, EachRowStampsItsBatches) {
-  for (Rotina r : {ImprimeCertificadoGelvadoRasquel, ImprimeCertificadoGelvadoOxvale, ImprimeCertificadoVelindra,
-                   ImprimeCertificadoOmbrela}) {
+// Each row stamps its batches; the statements that read and write the
+// batches (kept by a row policy of the batches) carry the layout's tag on
+// the loop's SELECT only.
+TEST_F(Formularios, EachRowStampsItsBatchesWithTheLayoutsTag) {
+  Exec(R"(
+    CREATE TABLE morvo_pcp.bloco_visto (texto text);
+    CREATE FUNCTION morvo_pcp.guarda_bloco() RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+      BEGIN INSERT INTO morvo_pcp.bloco_visto VALUES (current_query()); RETURN true; END $$;
+    ALTER TABLE morvo_pcp.lote_entrada ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE morvo_pcp.lote_entrada FORCE ROW LEVEL SECURITY;
+    CREATE POLICY guarda ON morvo_pcp.lote_entrada USING (morvo_pcp.guarda_bloco());)");
+  struct Caso {
+    Rotina rotina;
+    const char* tag;
+  };
+  const Caso casos[] = {{ImprimeCertificadoGelvadoRasquel, "6111"},
+                        {ImprimeCertificadoGelvadoOxvale, "6111"},
+                        {ImprimeCertificadoVelindra, "8159"},
+                        {ImprimeCertificadoOmbrela, "8165"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tag);
     Exec("UPDATE morvo_pcp.lote_entrada SET tipo_documento = NULL, numero_documento = NULL");
+    Exec("DELETE FROM morvo_pcp.bloco_visto");
     j = printing_testing::JanelaCertificadoFake();
     j.NumeroDocumento = 4711;
     j.documento.indice = 0;
     Linhas(1, "", "", 501);
     Linhas(1, "", "", 502);
-    Imprime(r);
+    Imprime(c.rotina);
+    const std::string tag = std::string("/*PRG# ") + c.tag + "*/";
+    // The loop's statement with the tag, and no statement with a tag after
+    // its UPDATE word.
+    EXPECT_EQ(Scalar("SELECT count(DISTINCT texto) FILTER (WHERE texto LIKE '%SELECT " + tag +
+                     " LE.ID_LOTE_ENTRADA%') || ':' || count(*) FILTER (WHERE texto LIKE '%UPDATE /*%') "
+                     "FROM morvo_pcp.bloco_visto"),
+              "1:0");
+    Exec("DELETE FROM morvo_pcp.bloco_visto");
     EXPECT_EQ(Carimbos(), (std::vector<std::string>{"501111:G:4711", "502121:G:4711"}));
   }
 }
