@@ -19,6 +19,11 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_certificado_sanitario_tranzo", PrintWindowKind::Certificado, "RDprint2", 40, 126},
     {"ex_impressao_certificado_sanitario_tranzo_para", PrintWindowKind::Certificado, "RDprint2", 40, 126},
     {"ex_impressao_certificado_sanitario_ferlinx", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    {"ex_impressao_certificado_sanitario_gelvado_rasquel", PrintWindowKind::Certificado, "RDprint1", 47, 153},
+    {"ex_impressao_certificado_sanitario_gelvado_oxvale", PrintWindowKind::Certificado, "RDprint1", 53, 151},
+    {"ex_impressao_certificado_sanitario_velindra", PrintWindowKind::Certificado, "RDprint1", 49, 157},
+    // Sets up its own page: the window's is enough to open on.
+    {"ex_impressao_certificado_sanitario_ombrela", PrintWindowKind::Certificado, "RDprint1", 44, 136},
 };
 
 }  // namespace

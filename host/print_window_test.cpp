@@ -173,6 +173,30 @@ TEST(PrintEntries, TheFullPageRowsOpenOnAPageThatHoldsLine50AndColumn153) {
   }
 }
 
+// The plants' own forms: each row's page holds the lowest line and the
+// rightmost column its layout prints at (Ombrela sets up its own page).
+TEST(PrintEntries, ThePlantFormRowsOpenOnAPageThatHoldsTheirPositions) {
+  struct Row {
+    const char* name;
+    int line, column;
+  };
+  const Row rows[] = {
+      {"ex_impressao_certificado_sanitario_gelvado_rasquel", 47, 153},
+      {"ex_impressao_certificado_sanitario_gelvado_oxvale", 53, 151},
+      {"ex_impressao_certificado_sanitario_velindra", 49, 157},
+      {"ex_impressao_certificado_sanitario_ombrela", 1, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const host::PrintEntry* e = host::FindPrintEntry(r.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window, host::PrintWindowKind::Certificado);
+    EXPECT_STREQ(e->component, "RDprint1");
+    EXPECT_GE(e->lines_per_page, r.line);
+    EXPECT_GE(e->columns_per_line, r.column);
+  }
+}
+
 TEST(StandAloneWindow, DefaultsOfTheWindow) {
   host::StandAloneWindow w([](const std::string&) {});
   EXPECT_STREQ(w.Edit3().Text(), "PLACA: ");

@@ -119,7 +119,10 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_ImpressaoCertificadoSanitarioGelvadoPellor", "ex_impressao_certificado_sanitario_kestrova",
         "ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_certificado_sanitario_plumette",
         "ex_impressao_certificado_sanitario_tranzo", "ex_impressao_certificado_sanitario_tranzo_para",
-        "ex_impressao_certificado_sanitario_ferlinx"}},
+        "ex_impressao_certificado_sanitario_ferlinx",
+        "ex_impressao_certificado_sanitario_gelvado_rasquel",
+        "ex_impressao_certificado_sanitario_gelvado_oxvale", "ex_impressao_certificado_sanitario_velindra",
+        "ex_impressao_certificado_sanitario_ombrela"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

@@ -571,6 +571,48 @@ TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
       if ((static_cast<unsigned char>(linha[byte + 1]) & 0xC0) != 0x80) ++caracteres;
     EXPECT_EQ(linha.substr(byte), r.ano) << linha;
     EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+
+// Ombrela sets up its own page: the raw job carries its 57 lines.
+TEST_F(CertificadoRoad, OmbrelaPrintsOnItsOwnPageAndCommitsTheStamps) {
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               "--print ex_impressao_certificado_sanitario_ombrela --request " + Pedido("9701,9702") +
+                                   " --text " + dir_ + "/o.txt --printer formularios",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(Jobs(), 1u);
+  const report::testing::EscPDocument printed =
+      report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+  EXPECT_EQ(printed.format.lines_per_page, 57);
+  ASSERT_EQ(printed.pages.size(), 1u);
+  const auto pages = SplitPages(Slurp(dir_ + "/o.txt"));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GE(pages[0].size(), 53u);
+  // The edible layout: rows from line 20, the fixed sender, the truck's plate.
+  EXPECT_EQ(pages[0][19].substr(7, 17), "Costela congelada");
+  EXPECT_EQ(pages[0][22].substr(7, 3), "xxx");
+  EXPECT_NE(pages[0][39].find("FRIGORIFICO OMBRELA LTDA"), std::string::npos) << pages[0][39];
+  EXPECT_NE(pages[0][43].find("ROD: ABC1D23"), std::string::npos) << pages[0][43];
+  EXPECT_EQ(pages[0][43].find("XYZ9876"), std::string::npos) << pages[0][43];
+  EXPECT_EQ(Carimbos(), "970001:C:555 970003:C:555 970004:C:555");
+}
+
+TEST_F(CertificadoRoad, AStampingErrorOfTheOwnFormsRollsBackAndPrintsNothing) {
+  Exec("CREATE FUNCTION morvo_pcp.falha_lote_teste() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+       "IF NEW.id_lote_entrada = 970004 THEN RAISE EXCEPTION 'lote 970004 bloqueado'; END IF; RETURN NEW; END $$");
+  Exec("CREATE TRIGGER bloqueia BEFORE UPDATE ON morvo_pcp.lote_entrada FOR EACH ROW EXECUTE FUNCTION morvo_pcp.falha_lote_teste()");
+  for (const char* entry : {"ex_impressao_certificado_sanitario_gelvado_rasquel",
+                            "ex_impressao_certificado_sanitario_gelvado_oxvale",
+                            "ex_impressao_certificado_sanitario_velindra", "ex_impressao_certificado_sanitario_ombrela"}) {
+    SCOPED_TRACE(entry);
+    int status = -1;
+    const std::string out = Host(BREVANDEL_SO, std::string("--print ") + entry + " --request " + Pedido("9701,9702") +
+                                                   " --printer formularios",
+                                 &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("lote 970004 bloqueado"), std::string::npos) << out;
+    EXPECT_EQ(Jobs(), 0u);
+    EXPECT_EQ(Carimbos(), "");
   }
 }
 

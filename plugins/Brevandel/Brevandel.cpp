@@ -4,6 +4,7 @@
 #include "host/print_request.h"
 #include "plugins/plugin_protocol.h"
 #include "printing/certificates/U_CertificadoAvulso.h"
+#include "printing/certificates/U_CertificadoFormularios.h"
 #include "printing/certificates/U_CertificadoGelvado.h"
 #include "printing/certificates/U_CertificadoKestrova.h"
 #include "printing/certificates/U_CertificadoTranzo.h"

@@ -27,36 +27,9 @@ class Gelvado : public printing_testing::CertificadoServidorTest {
     Pedido(503, 1002, {13});
   }
 
-  // `n` rows of order `pedido`; the first row's observation `primeira`, the
-  // last's `ultima` (one row: `primeira`).
-  void Linhas(int n, const std::string& primeira, const std::string& ultima, int pedido = 501) {
-    for (int i = 1; i <= n; ++i) {
-      const std::string obs = i == 1 ? primeira : (i == n ? ultima : "");
-      Linha(pedido, pedido == 501 ? kComestivel : kNaoComestivel, "PRODUTO " + std::to_string(i), obs,
-            "NF" + std::to_string(i));
-    }
-    j.relatorio.First();
-  }
-
-  // Each body line of a page: P product, x fill, o observation, e an empty
-  // observation line, . nothing.
+  // The body lines of a page, at the product column 8.
   static std::string Corpo(const RelatorioGravado& r, int pagina, int primeira, int linhas) {
-    std::string out;
-    for (int l = primeira; l < primeira + linhas; ++l) {
-      const auto em = r.Em(pagina, l, 8);
-      if (em.empty()) {
-        out += '.';
-      } else if (em.size() > 1) {
-        out += '!';
-      } else if (em[0].texto.rfind("PRODUTO", 0) == 0) {
-        out += 'P';
-      } else if (em[0].texto == std::string(120, 'x')) {
-        out += 'x';
-      } else {
-        out += em[0].texto.empty() ? 'e' : 'o';
-      }
-    }
-    return out;
+    return CertificadoServidorTest::Corpo(r, pagina, primeira, linhas, 8);
   }
 };
 

@@ -43,10 +43,10 @@ void ExecucaoPaginaInteira::LinhaObservacao() {
 
 // The page's frame, the member's continuation text, the new page; the body
 // starts again and the page totals clear.
-void ExecucaoPaginaInteira::QuebraPagina() {
+void ExecucaoPaginaInteira::QuebraPagina(TipoMoldura tipo) {
   std::optional<Posicao> continua;
   if (membro_.continua) continua = Posicao{membro_.continua->linha, Col(membro_.continua->coluna)};
-  ::QuebraPagina(Relatorio(), [this] { Moldura(); }, continua, membro_.fonte);
+  ::QuebraPagina(Relatorio(), [this, tipo] { Moldura(tipo); }, continua, membro_.fonte);
   d_ = F();
   peso_pagina = 0;
   quantidade_pagina = 0;
@@ -88,12 +88,14 @@ std::optional<std::string> ExecucaoPaginaInteira::TextoItem(ItemMoldura item) {
   return LocalData(j, OrigemLocal::Nenhum, data_emissao, membro_.ano_quatro_digitos).ano;
 }
 
-void ExecucaoPaginaInteira::Moldura() {
+void ExecucaoPaginaInteira::Moldura(TipoMoldura tipo) {
+  moldura = tipo;
   if (membro_.antes_moldura) membro_.antes_moldura(*this);
   // Read at every frame, as the form's data switch; it changes nothing here.
   Janela().Q_Verifica_Imprime_Dados().FieldByName("IMPRIME_DADOS_CERTIFICADO").AsInteger();
   for (const PosicaoMoldura& p : layout_->moldura)
-    if (const std::optional<std::string> texto = TextoItem(p.item)) Imp(p.linha, p.coluna, *texto);
+    if (const std::optional<std::string> texto = TextoItem(p.item))
+      Imp(p.linha, membro_.coluna_moldura ? membro_.coluna_moldura(*this, p) : p.coluna, *texto);
 }
 
 void ExecucaoPaginaInteira::Executa() {
@@ -112,10 +114,12 @@ void ExecucaoPaginaInteira::Executa() {
   q.First();
   consignatario = ValorEditOuColuna(j, j.edit_consignatario(), "CONSIGNATARIO", TesteEdit::NaoEmBranco);
   embarcador = ValorEditOuColuna(j, j.edit_embarcador(), "EMBARCADOR", TesteEdit::NaoEmBranco);
-  remetente = ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco);
+  if (membro_.le_remetente)
+    remetente = ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco);
   data_emissao = DataEmissao(j, membro_.data);
+  if (membro_.valores_iniciais) membro_.valores_iniciais(*this);
 
-  observacao_ = MontaObservacao(j, VarianteObservacao::A);
+  observacao_ = MontaObservacao(j, membro_.observacao);
   b_ = LinhasObservacao(rtl::Length(observacao_));
   e_ = F() + N() - 1 - b_;
 
@@ -123,7 +127,7 @@ void ExecucaoPaginaInteira::Executa() {
   while (!q.Eof()) {
     ++c_;
     if (membro_.carimbo == CarimboPaginaInteira::PorLinha) Carimba();
-    if (c_ + b_ > N() && d_ - F() == N()) QuebraPagina();
+    if (c_ + b_ > N() && d_ - F() == N()) QuebraPagina(TipoMoldura::PaginaCheia);
     LinhaProduto();
     q.Next();
     ++d_;
@@ -135,7 +139,7 @@ void ExecucaoPaginaInteira::Executa() {
   if (c_ != N() - b_) {
     // Kept as the plant prints it: the last page's observation comes from
     // the last row, in the lines the first row's text reserved.
-    observacao_ = MontaObservacao(j, VarianteObservacao::A);
+    observacao_ = MontaObservacao(j, membro_.observacao);
     if (b_ == 0 && !observacao_.empty()) {
       b_ = LinhasObservacao(rtl::Length(observacao_));
       e_ = F() + N() - 1 - b_;
@@ -144,7 +148,7 @@ void ExecucaoPaginaInteira::Executa() {
 
   while (!observacao_.empty() || d_ - F() < N()) {
     if (d_ - F() == N() && !observacao_.empty()) {
-      QuebraPagina();
+      QuebraPagina(TipoMoldura::QuebraFinal);
       if (b_ > 0) e_ = F() + N() - 1 - b_;
     }
     if (d_ - F() < N() && d_ <= e_) {
@@ -155,7 +159,7 @@ void ExecucaoPaginaInteira::Executa() {
     }
     if (d_ > e_ && d_ - F() < N()) LinhaObservacao();
   }
-  Moldura();
+  Moldura(TipoMoldura::Final);
 }
 
 void RunPaginaInteira(TF_CertificadoInspecao*& janela, const MembroPaginaInteira& membro) {

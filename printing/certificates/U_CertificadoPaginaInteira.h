@@ -76,6 +76,10 @@ struct LayoutPaginaInteira {
 // first row for that row's order and product.
 enum class CarimboPaginaInteira { PorLinha, PrimeiraLinha };
 
+// The frame being printed: at a break inside the row loop, at a break of the
+// last page's lines, or the last one.
+enum class TipoMoldura { PaginaCheia, QuebraFinal, Final };
+
 class ExecucaoPaginaInteira;
 
 // A member of the family. Its hooks may be empty: the engine's rule holds.
@@ -92,12 +96,18 @@ struct MembroPaginaInteira {
   // "CONTINUA..." at a page break, where the member prints it (a column of
   // the tables: the column base is added); none for the Gelvado forms.
   std::optional<Posicao> continua;
+  VarianteObservacao observacao = VarianteObservacao::A;
+  bool le_remetente = true;  // the sender of the first row, else none
 
   // Page set-up on the component, before the first print.
   std::function<void(host::ReportComponent&)> prepara_pagina;
   // The text of a frame item in place of the engine's (the vehicle item,
   // the shipper, a column of its own); nullopt keeps the engine's.
   std::function<std::optional<std::optional<std::string>>(ExecucaoPaginaInteira&, ItemMoldura)> item_moldura;
+  // The column of a frame item in place of its table's.
+  std::function<int(ExecucaoPaginaInteira&, const PosicaoMoldura&)> coluna_moldura;
+  // After the header values of the first row (Q_Relatorio on it).
+  std::function<void(ExecucaoPaginaInteira&)> valores_iniciais;
   // Before each frame (a member that reopens Q_SIF, say).
   std::function<void(ExecucaoPaginaInteira&)> antes_moldura;
   // The next observation line cut from the text (the engine: the first W
@@ -120,6 +130,7 @@ class ExecucaoPaginaInteira {
   rtl::DateTime data_emissao{};
   // Page totals of the page being written.
   double peso_pagina = 0, quantidade_pagina = 0;
+  TipoMoldura moldura = TipoMoldura::PaginaCheia;
 
  private:
   int F() const { return layout_->geometria.primeira_linha; }
@@ -130,8 +141,8 @@ class ExecucaoPaginaInteira {
   void Carimba();
   void LinhaProduto();
   void LinhaObservacao();
-  void Moldura();
-  void QuebraPagina();
+  void Moldura(TipoMoldura tipo);
+  void QuebraPagina(TipoMoldura tipo);
   std::optional<std::string> TextoItem(ItemMoldura item);
   int LinhasObservacao(size_t tamanho) const;
 

@@ -81,9 +81,22 @@ class CertificadoServidorTest : public core::testing::HostSessionTest {
                                   {"MARCA", "MORVO"},
                                   {"ESTABELECIMENTO_ORIGEM", ""},
                                   {"SIF", "1234"},
+                                  {"PLACA_VEICULO", "ABC1D23"},
                                   {"PLACAS", "ABC1D23/XYZ9876"},
                                   {"NUMERO_LACRE", "L-77"},
                                   {"CODIGO_EMPRESA", "1"}});
+  }
+
+  // `n` rows "PRODUTO i" of order `pedido` (501 edible, else inedible), the
+  // invoices "NFi"; the first row's observation `primeira`, the last's
+  // `ultima` (one row: `primeira`).
+  void Linhas(int n, const std::string& primeira, const std::string& ultima, int pedido = 501) {
+    for (int i = 1; i <= n; ++i) {
+      const std::string obs = i == 1 ? primeira : (i == n ? ultima : "");
+      Linha(pedido, pedido == 501 ? kComestivel : kNaoComestivel, "PRODUTO " + std::to_string(i), obs,
+            "NF" + std::to_string(i));
+    }
+    j.relatorio.First();
   }
 
   // The stamped batches, "id:type:number", by id.
@@ -98,6 +111,27 @@ class CertificadoServidorTest : public core::testing::HostSessionTest {
       if (end == std::string::npos) end = all.size();
       out.push_back(all.substr(start, end - start));
       start = end + 1;
+    }
+    return out;
+  }
+
+  // Each body line of a page at `coluna`: P product, x fill, o observation,
+  // e an empty observation line, . nothing, ! more than one print.
+  static std::string Corpo(const RelatorioGravado& r, int pagina, int primeira, int linhas, int coluna) {
+    std::string out;
+    for (int l = primeira; l < primeira + linhas; ++l) {
+      const auto em = r.Em(pagina, l, coluna);
+      if (em.empty()) {
+        out += '.';
+      } else if (em.size() > 1) {
+        out += '!';
+      } else if (em[0].texto.rfind("PRODUTO", 0) == 0) {
+        out += 'P';
+      } else if (em[0].texto == std::string(120, 'x')) {
+        out += 'x';
+      } else {
+        out += em[0].texto.empty() ? 'e' : 'o';
+      }
     }
     return out;
   }
