@@ -115,7 +115,9 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
       {BREVANDEL_SO,
        {"DBSync", "LibExit", "Ex_F_Recepcao_Produto", "ex_impressao_certificado_sanitario_avulso_plumette",
         "ex_impressao_guia_transito_avulso_plumette", "ex_impressao_certificado_sanitario_gelvado",
-        "ex_ImpressaoCertificadoSanitarioGelvadoPellor"}},
+        "ex_ImpressaoCertificadoSanitarioGelvadoPellor", "ex_impressao_certificado_sanitario_daplio",
+        "ex_impressao_certificado_sanitario_brascio", "ex_impressao_certificado_sanitario_yarrick",
+        "ex_impressao_certificado_sanitario_zentrobeef", "ex_impressao_certificado_sanitario_quassel_alimentos"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

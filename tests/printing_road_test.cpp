@@ -291,7 +291,7 @@ TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
     int status;
     std::string message;
   } rows[] = {
-      {SONDA_SO, "--print ex_impressao_certificado_sanitario_daplio --request " + bom, 2,
+      {SONDA_SO, "--print ex_impressao_certificado_sanitario_nenhum --request " + bom, 2,
        "morvo-host: --print takes a printing entry point the host knows"},
       {SONDA_SO, std::string("--print ") + kCertificado + " --request " + bom + " --printer formularios", 1,
        std::string("has no printing entry point ") + kCertificado},

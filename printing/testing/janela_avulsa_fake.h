@@ -91,7 +91,10 @@ class ConsultaFake : public host::Query {
   }
   bool Eof() const override { return fim || linhas.empty(); }
   int32_t RecordCount() const override { return static_cast<int32_t>(linhas.size()); }
+  // On an empty query a field reads as null, as the host's queries read it.
   host::Field& FieldByName(const char* nome) override {
+    campo.valor.clear();
+    if (linhas.empty()) return campo;
     if (atual >= linhas.size()) throw std::runtime_error("no current row");
     auto it = linhas[atual].find(rtl::UpperCase(nome));
     if (it == linhas[atual].end()) throw std::runtime_error(std::string("no field ") + nome);
