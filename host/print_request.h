@@ -71,7 +71,8 @@ class Query {
   virtual bool Active() const = 0;
   virtual void First() = 0;
   virtual void Next() = 0;
-  // Past the last row (also when empty).
+  // Past the last row (also when empty); Next on the last row keeps it as
+  // the current row.
   virtual bool Eof() const = 0;
   virtual int32_t RecordCount() const = 0;
   virtual Field& FieldByName(const char* nome) = 0;

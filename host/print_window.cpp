@@ -15,24 +15,32 @@ RowsQuery::RowsQuery(std::vector<std::string> columns, std::vector<std::vector<r
 void RowsQuery::SetRows(std::vector<std::string> columns, std::vector<std::vector<rtl::Variant>> rows) {
   columns_ = std::move(columns);
   rows_ = std::move(rows);
-  row_ = 0;
   active_ = true;
+  First();
 }
 
 void RowsQuery::Open() {
   active_ = true;
-  row_ = 0;
+  First();
 }
 
 void RowsQuery::Close() { active_ = false; }
 
-void RowsQuery::First() { row_ = 0; }
-
-void RowsQuery::Next() {
-  if (row_ < rows_.size()) ++row_;
+void RowsQuery::First() {
+  row_ = 0;
+  eof_ = rows_.empty();
 }
 
-bool RowsQuery::Eof() const { return !active_ || row_ >= rows_.size(); }
+// Past the end the last row stays current, as a dataset keeps it.
+void RowsQuery::Next() {
+  if (row_ + 1 < rows_.size()) {
+    ++row_;
+  } else {
+    eof_ = true;
+  }
+}
+
+bool RowsQuery::Eof() const { return !active_ || eof_ || rows_.empty(); }
 
 int32_t RowsQuery::RecordCount() const { return active_ ? static_cast<int32_t>(rows_.size()) : 0; }
 
@@ -56,6 +64,7 @@ void RowsQuery::GotoBookmark(int64_t mark) {
   if (!active_ || mark < 0 || static_cast<size_t>(mark) >= rows_.size())
     throw std::runtime_error("Record not found");
   row_ = static_cast<size_t>(mark);
+  eof_ = false;
 }
 
 const rtl::Variant& RowsQuery::Current() const { return rows_[row_][static_cast<size_t>(column_)]; }

@@ -41,7 +41,7 @@ class RowsQuery : public Query, private Field {
   bool Eof() const override;
   int32_t RecordCount() const override;
   // Throws std::runtime_error naming the field when the row lacks it, or
-  // when the query is closed or past its end.
+  // when the query is closed or empty; past the end the last row is read.
   Field& FieldByName(const char* name) override;
   const char* SQLText() const override { return sql_.c_str(); }
   void SetSQLText(const char* sql) override;
@@ -61,6 +61,7 @@ class RowsQuery : public Query, private Field {
   std::string sql_;
   bool active_ = true;
   size_t row_ = 0;
+  bool eof_ = true;
   int column_ = -1;
   mutable std::string text_;
 };

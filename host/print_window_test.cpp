@@ -60,8 +60,10 @@ TEST(RowsQuery, FieldsInAnyCaseEofAndBookmarks) {
   EXPECT_DOUBLE_EQ(q.FieldByName("PESO").AsFloat(), 0);
   q.Next();
   EXPECT_TRUE(q.Eof());
-  EXPECT_THROW(q.FieldByName("PESO"), std::runtime_error);
+  // Past the end the last row stays current.
+  EXPECT_STREQ(q.FieldByName("DESCRICAO").AsString(), "B");
   q.GotoBookmark(marca);
+  EXPECT_FALSE(q.Eof());
   EXPECT_STREQ(q.FieldByName("DESCRICAO").AsString(), "A");
   EXPECT_THROW(q.FieldByName("NADA"), std::runtime_error);
   EXPECT_THROW(q.SetSQLText("SELECT 1 FROM DUAL"), std::runtime_error);  // open
@@ -72,6 +74,7 @@ TEST(RowsQuery, FieldsInAnyCaseEofAndBookmarks) {
   EXPECT_STREQ(q.SQLText(), "SELECT 1 FROM DUAL");
   host::RowsQuery vazia({"A"}, {});
   EXPECT_TRUE(vazia.Eof());
+  EXPECT_THROW(vazia.FieldByName("A"), std::runtime_error);
 }
 
 class RequestFileTest : public ::testing::Test {
@@ -154,8 +157,20 @@ TEST(PrintEntries, TheStandAloneRowsOpenThroughRDprint1) {
     EXPECT_EQ(e->window, host::PrintWindowKind::CertificadoAvulsa);
     EXPECT_STREQ(e->component, "RDprint1");
   }
-  EXPECT_EQ(host::FindPrintEntry("ex_impressao_certificado_sanitario_gelvado"), nullptr);
+  EXPECT_EQ(host::FindPrintEntry("ex_impressao_certificado_sanitario_daplio"), nullptr);
   EXPECT_EQ(host::FindPrintEntry("EX_IMPRESSAO_GUIA_TRANSITO_AVULSO_PLUMETTE"), nullptr);
+}
+
+TEST(PrintEntries, TheFullPageRowsOpenOnAPageThatHoldsLine50AndColumn153) {
+  for (const char* name : {"ex_impressao_certificado_sanitario_gelvado", "ex_ImpressaoCertificadoSanitarioGelvadoPellor"}) {
+    SCOPED_TRACE(name);
+    const host::PrintEntry* e = host::FindPrintEntry(name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window, host::PrintWindowKind::Certificado);
+    EXPECT_STREQ(e->component, "RDprint1");
+    EXPECT_GE(e->lines_per_page, 50);
+    EXPECT_GE(e->columns_per_line, 153);
+  }
 }
 
 TEST(StandAloneWindow, DefaultsOfTheWindow) {

@@ -414,6 +414,18 @@ TEST_F(CertificadoRoad, OneChosenOrderGivesItsRowsAndItsCustomer) {
   EXPECT_EQ(Chave0(), "9702");
 }
 
+TEST_F(CertificadoRoad, TheDemoRequestPrints) {
+  int status = -1;
+  const std::string out = Gelvado(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/scripts/demo-printing/gelvado.ini",
+                                  "--text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_EQ(pages.size(), 1u);
+  // Three rows: the observation is rebuilt from the last row, whose order has none.
+  EXPECT_EQ(pages[0][32], "       CARGA LACRADA NA ORIGEM.");
+  EXPECT_NE(pages[0][34].find("-18 GRAUS"), std::string::npos) << pages[0][34];
+}
+
 TEST_F(CertificadoRoad, APreviewOnlyLeavesNothing) {
   int status = -1;
   const std::string out = Gelvado(Pedido("9701,9702"), "--text -", &status);

@@ -26,8 +26,9 @@ INSERT INTO morvo_ven.item_saida_produto (sequencial_item_saida_produto, sequenc
   (970111, 97011, 101, 40, 1030.25), (970112, 97011, 102, 12, 310.4), (970211, 97021, 101, 25, 640.8);
 INSERT INTO morvo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto) VALUES
   (970111, 9701, 101), (970112, 9701, 102), (970211, 9702, 101);
-INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) VALUES
-  (970001, 970111), (970002, 970111), (970003, 970112), (970004, 970211), (970005, 970211);
+INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa) VALUES
+  (970001, 970111, 970001), (970002, 970111, 970002), (970003, 970112, 970003), (970004, 970211, 970004),
+  (970005, 970211, 970005);
 INSERT INTO morvo_pcp.lote_entrada (id_lote_entrada, codigo_empresa, numero_caixa, codigo_sif,
                                     id_item_pedido_lote) VALUES
   (970001, 1, '970001', '1234', 970001), (970002, 1, '970002', '5678', 970002),

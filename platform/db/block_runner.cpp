@@ -49,7 +49,8 @@ class Runner {
     try {
       for (const BlockLocal& l : block_.locals) locals_["@" + l.name] = Scalar(l.default_value);
       try {
-        RunList(block_.body);
+        // Without a handler the body's last statement may carry the release.
+        RunList(block_.body, !block_.has_handler);
       } catch (const ConnectionError&) {
         throw;
       } catch (const rtl::EAbort&) {
@@ -74,7 +75,8 @@ class Runner {
 
   void Open() {
     if (host_.ServerInTransaction()) {
-      host_.Control(kOpenSavepoint);
+      // Sent with the block's first statement: one round trip less.
+      pending_ = kOpenSavepoint;
       bracket_ = Bracket::Savepoint;
     } else {
       host_.Control("BEGIN");
@@ -85,6 +87,9 @@ class Runner {
   void Close() {
     Bracket b = bracket_;
     bracket_ = Bracket::None;
+    // A block that sent nothing opened no savepoint.
+    if (pending_) b = Bracket::None;
+    pending_ = nullptr;
     if (b == Bracket::Own) host_.Control("COMMIT");
     else if (b == Bracket::Savepoint) host_.Control(kCloseSavepoint);
   }
@@ -92,6 +97,8 @@ class Runner {
   void Abort() {
     Bracket b = bracket_;
     bracket_ = Bracket::None;
+    if (pending_) b = Bracket::None;
+    pending_ = nullptr;
     if (b == Bracket::None || !host_.Connected()) return;
     try {
       host_.Control(b == Bracket::Own ? "ROLLBACK" : kUndoSavepoint);
@@ -106,6 +113,7 @@ class Runner {
   void EndTransaction(bool commit) {
     const bool client = host_.ClientTransaction();
     bracket_ = Bracket::None;
+    pending_ = nullptr;  // the transaction ends: a savepoint not sent is moot
     try {
       if (client) {
         host_.Control(commit ? "COMMIT; BEGIN; SAVEPOINT morvo_block" : "ROLLBACK; BEGIN; SAVEPOINT morvo_block");
@@ -123,17 +131,30 @@ class Runner {
     }
   }
 
-  void RunList(const std::vector<BlockStatement>& list) {
-    for (const BlockStatement& s : list) RunOne(s);
+  // A statement of the block, with the block's savepoint when it is still
+  // to go, and its release when this is the block's last statement (`last`).
+  Result Send(const TranslatedSql& sql, const std::vector<rtl::Variant>& values, bool last = false) {
+    const char* before = pending_;
+    const char* after = last && bracket_ == Bracket::Savepoint ? kCloseSavepoint : nullptr;
+    if (!before && !after) return host_.Run(sql, values);
+    pending_ = nullptr;  // from here on Abort undoes to it
+    Result r = host_.RunWith(before, sql, values, after);
+    if (after) bracket_ = Bracket::None;  // released with it
+    return r;
   }
 
-  void RunOne(const BlockStatement& s) {
+  // `last`: the list ends the block, so its last statement ends it too.
+  void RunList(const std::vector<BlockStatement>& list, bool last = false) {
+    for (size_t i = 0; i < list.size(); ++i) RunOne(list[i], last && i + 1 == list.size());
+  }
+
+  void RunOne(const BlockStatement& s, bool last = false) {
     using K = BlockStatement::Kind;
     switch (s.kind) {
       case K::Null:
         return;
       case K::Sql:
-        RunSql(s);
+        RunSql(s, last);
         return;
       case K::Assign:
         AssignTarget(s.target, Scalar(s.value));
@@ -141,7 +162,7 @@ class Runner {
       case K::If:
         for (size_t i = 0; i < s.conditions.size() && i < s.branches.size(); ++i) {
           if (s.conditions[i].text.empty() || Truthy(Scalar(s.conditions[i]))) {
-            RunList(s.branches[i]);
+            RunList(s.branches[i], last);
             return;
           }
         }
@@ -159,13 +180,15 @@ class Runner {
         RaiseApplicationError(s);
         return;
       case K::ForLoop:
-        RunLoop(s);
+        RunLoop(s, last);
         return;
     }
   }
 
-  void RunSql(const BlockStatement& s) {
-    Result r = host_.Run(s.sql, Values(s.sql));
+  void RunSql(const BlockStatement& s, bool last) {
+    // Targets may be package variables, set by statements of their own.
+    const bool sets = !s.into.empty() || !s.sql.returning_into.empty();
+    Result r = Send(s.sql, Values(s.sql), last && !sets);
     const bool select_into = s.sql.kind == StatementKind::Select && !s.into.empty();
     if (IsDml(s.sql.kind)) rowcount_ = r.rows_affected;
     const std::vector<std::string>& targets = !s.into.empty() ? s.into : s.sql.returning_into;
@@ -182,17 +205,18 @@ class Runner {
       AssignTarget(targets[i], r.rows.empty() ? rtl::Variant::Null() : r.rows[0][i]);
   }
 
-  void RunLoop(const BlockStatement& s) {
-    Result r = host_.Run(s.sql, Values(s.sql));
+  void RunLoop(const BlockStatement& s, bool last) {
+    Result r = Send(s.sql, Values(s.sql));
     const std::string prefix = "@" + rtl::UpperCase(s.target) + ".";
-    for (const auto& row : r.rows) {
+    for (size_t k = 0; k < r.rows.size(); ++k) {
+      const auto& row = r.rows[k];
       for (size_t c = 0; c < r.columns.size(); ++c) locals_[prefix + rtl::UpperCase(r.columns[c].name)] = row[c];
-      if (!s.branches.empty()) RunList(s.branches[0]);
+      if (!s.branches.empty()) RunList(s.branches[0], last && k + 1 == r.rows.size());
     }
   }
 
   void RaiseApplicationError(const BlockStatement& s) {
-    Result r = host_.Run(s.sql, Values(s.sql));
+    Result r = Send(s.sql, Values(s.sql));
     if (r.rows.empty() || r.rows[0].size() < 2)
       throw ServerError("ORA-21000: error number argument to raise_application_error is out of range", "P0001");
     const rtl::Variant& code = r.rows[0][0];
@@ -205,7 +229,7 @@ class Runner {
   // First column of the first row; null when there is none.
   rtl::Variant Scalar(const TranslatedSql& t) {
     if (t.text.empty()) return rtl::Variant::Null();
-    Result r = host_.Run(t, Values(t));
+    Result r = Send(t, Values(t));
     if (r.rows.empty() || r.rows[0].empty()) return rtl::Variant::Null();
     return r.rows[0][0];
   }
@@ -233,7 +257,7 @@ class Runner {
 
   void AssignTarget(const std::string& target, rtl::Variant v) {
     if (target.rfind("pkg:", 0) == 0) {
-      host_.Run(SetConfigSql(), {rtl::Variant(target.substr(4)), rtl::Variant(CanonicalText(v))});
+      Send(SetConfigSql(), {rtl::Variant(target.substr(4)), rtl::Variant(CanonicalText(v))});
     } else if (!target.empty() && target[0] == '@') {
       locals_[target] = std::move(v);
     } else {
@@ -250,6 +274,7 @@ class Runner {
   std::map<std::string, rtl::Variant> written_;  // binds the block assigned
   int64_t rowcount_ = 0;
   Bracket bracket_ = Bracket::None;
+  const char* pending_ = nullptr;  // the savepoint, until the first statement takes it
   std::exception_ptr error_;  // the error the handler is handling
 };
 

@@ -27,6 +27,17 @@ class BlockHost {
   virtual ~BlockHost() = default;
   // One statement with statement-level atomicity; values[i] binds $(i+1).
   virtual Result Run(const TranslatedSql& sql, const std::vector<rtl::Variant>& values) = 0;
+  // The same between the transaction-control texts `before` and `after`
+  // (one command each, either null), in one exchange where the host can;
+  // either failing fails the call, and `after` runs only when the statement
+  // did.
+  virtual Result RunWith(const char* before, const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
+                         const char* after) {
+    if (before) Control(before);
+    Result r = Run(sql, values);
+    if (after) Control(after);
+    return r;
+  }
   // Transaction-control text (BEGIN, SAVEPOINT ..., COMMIT) in one round trip.
   virtual void Control(const char* sql) = 0;
   virtual bool ServerInTransaction() = 0;  // a transaction block is open

@@ -101,6 +101,10 @@ class Session::BlockHostImpl : public BlockHost {
   Result Run(const TranslatedSql& sql, const std::vector<rtl::Variant>& values) override {
     return s_.RunStatement(sql, values);
   }
+  Result RunWith(const char* before, const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
+                 const char* after) override {
+    return s_.RunStatement(sql, values, nullptr, before, after);
+  }
   void Control(const char* sql) override { s_.Control(sql); }
   bool ServerInTransaction() override {
     PGTransactionStatusType st = PQtransactionStatus(s_.conn_);
@@ -405,18 +409,20 @@ Result Session::ExecuteLocked(std::string_view oracle_sql, Params& params, CellT
   return r;
 }
 
-Result Session::RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values, CellTypes cells) {
+Result Session::RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values, CellTypes cells,
+                             const char* before, const char* after) {
   bool retry = false;
-  Result r = RunStatementOnce(sql, values, cells, retry);
+  Result r = RunStatementOnce(sql, values, cells, retry, before, after);
   if (retry) {
     retry = false;
-    r = RunStatementOnce(sql, values, cells, retry);
+    // `before` ran in the first exchange.
+    r = RunStatementOnce(sql, values, cells, retry, nullptr, after);
   }
   return r;
 }
 
 Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
-                                 CellTypes cells, bool& retry) {
+                                 CellTypes cells, bool& retry, const char* before, const char* after) {
   if (values.size() != sql.params.size())
     throw rtl::EDatabaseError("Internal error: parameter count does not match the statement");
   const bool savepoint = ServerInTransaction();
@@ -435,16 +441,20 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
   }
 
   Pipeline pipe(conn_);
-  int open = -1, main = -1;
-  bool sent = !savepoint || (SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_) &&
-                             (open = pipe.Exec(savepoint_name_)) >= 0);
+  int first = -1, open = -1, main = -1;
+  bool sent = !before || (first = pipe.Query(before)) >= 0;
+  sent = sent && (!savepoint || (SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_) &&
+                                 (open = pipe.Exec(savepoint_name_)) >= 0));
   sent = sent && (main = prep ? pipe.Exec(prep->name, pvalues, lengths, formats) : pipe.Query(sql.text.c_str())) >= 0;
   sent = sent && (!savepoint || pipe.Exec(release_name_) >= 0);
+  int last = -1;
+  sent = sent && (!after || (last = pipe.Query(after)) >= 0);
   std::vector<ResultPtr> results;
   if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
   if (const int err = FirstError(results); err >= 0) {
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
     const PGresult* e = results[static_cast<size_t>(err)].get();
+    if (err == first || err == last) ThrowFrom(e);  // nothing after `before` ran; `after` is the caller's
     // Our savepoint statements are gone (DEALLOCATE ALL behind our back):
     // prepared again next time.
     if (savepoint && (err < open || (err == open && Field(e, PG_DIAG_SQLSTATE) == "26000")))

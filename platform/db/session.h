@@ -188,10 +188,12 @@ class Session {
   Result ExecuteLocked(std::string_view oracle_sql, Params& params, CellTypes cells);
   void SetRoleLocked(std::string_view oracle_sql, const TranslatedSql& set);
   void EndTransactionLocked(bool commit, bool restart);
+  // `before`, `after`: transaction-control texts sent first and last in the
+  // same exchange.
   Result RunStatement(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
-                      CellTypes cells = nullptr);
+                      CellTypes cells = nullptr, const char* before = nullptr, const char* after = nullptr);
   Result RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl::Variant>& values,
-                          CellTypes cells, bool& retry);
+                          CellTypes cells, bool& retry, const char* before, const char* after);
   Prepared& PrepareLocked(const std::string& key, const std::string& text,
                           const std::vector<BindValue>& binds, bool savepoint);
   // The prepared statement for `sql` with these binds' types (its key in

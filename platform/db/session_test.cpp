@@ -293,6 +293,62 @@ TEST_F(SessionTest, BlockThatFailsHalfwayLeavesNothingBehind) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.outro"), "0");
 }
 
+// Inside a client transaction the block's savepoint goes out with its first
+// statement and its release with its last one: whichever statement fails,
+// nothing of the block stays, and a block that ends well leaves no savepoint.
+TEST_F(SessionTest, BlockSavepointTravelsWithTheFirstAndLastStatements) {
+  struct Row {
+    const char* name;
+    const char* block;
+    bool fails;
+    const char* items;  // after the block, in the client's transaction
+  } rows[] = {
+      {"a loop whose last row fails", R"(
+        BEGIN
+          FOR R IN (SELECT ID FROM MORVO.ITEM WHERE ID IN (1, 2) ORDER BY ID) LOOP
+            INSERT INTO MORVO.ITEM (ID, NOME) VALUES (R.ID * 10, 'copia');
+            INSERT INTO MORVO.ITEM (ID) VALUES (20 - R.ID * 0);
+          END LOOP;
+        END;)", true, "1,2"},
+      {"a loop that ends the block", R"(
+        BEGIN
+          FOR R IN (SELECT ID FROM MORVO.ITEM WHERE ID IN (1, 2) ORDER BY ID) LOOP
+            UPDATE MORVO.ITEM SET NOME = 'visto' WHERE ID = R.ID;
+          END LOOP;
+        END;)", false, "1,2"},
+      {"a loop without rows", R"(
+        BEGIN
+          FOR R IN (SELECT ID FROM MORVO.ITEM WHERE ID = 99) LOOP
+            UPDATE MORVO.ITEM SET NOME = 'nunca' WHERE ID = R.ID;
+          END LOOP;
+        END;)", false, "1,2"},
+      {"nothing for the server", "BEGIN NULL; END;", false, "1,2"},
+      {"the first statement fails", "BEGIN INSERT INTO MORVO.ITEM (ID) VALUES (1); END;", true, "1,2"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Exec("DELETE FROM morvo.item");
+    Host().StartTransaction();
+    Insert(Host(), 1);
+    Insert(Host(), 2);
+    if (r.fails) {
+      EXPECT_THROW(Host().Execute(r.block), ServerError);
+    } else {
+      Host().Execute(r.block);
+    }
+    EXPECT_TRUE(Host().InTransaction());
+    const Result ids = Host().Execute("SELECT ID FROM MORVO.ITEM ORDER BY ID");
+    std::string items;
+    for (const auto& row : ids.rows) items += (items.empty() ? "" : ",") + row[0].AsString();
+    EXPECT_EQ(items, r.items);
+    // No savepoint of the block is left open.
+    PGresult* res = PQexec(Host().Handle(), "RELEASE SAVEPOINT morvo_block");
+    EXPECT_EQ(PQresultStatus(res), PGRES_FATAL_ERROR);
+    PQclear(res);
+    Host().Rollback();
+  }
+}
+
 TEST_F(SessionTest, BlockWithCommitCommitsTheOpenTransaction) {
   auto other = Connect(kUser2);
   Host().StartTransaction();
