@@ -141,7 +141,7 @@ PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
   report::TextReport& report = w_->Report();
 
   session.Begin();
-  bool printed = false;
+  bool printed = false, aborted = false;
   try {
     if (w_->certificado) {
       // The steps before the call, in the road's transaction.
@@ -153,10 +153,7 @@ PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
       try {
         reinterpret_cast<CertificadoEntryFn>(fn)(&variable);
       } catch (const SilentAbort&) {
-        report.Close();
-        window.Attach(nullptr);
-        session.Rollback();
-        return End::Aborted;
+        aborted = true;
       }
     } else {
       StandAloneWindow& window = *w_->avulsa;
@@ -177,10 +174,14 @@ PrintJob::End PrintJob::Run(HostSession& session, const PluginLibrary& plugin) {
       try {
         reinterpret_cast<CertificadoAvulsoEntryFn>(fn)(&variable);
       } catch (const SilentAbort&) {
-        report.Close();
-        session.Rollback();
-        return End::Aborted;
+        aborted = true;
       }
+    }
+    if (aborted) {
+      report.Close();
+      if (w_->certificado) w_->certificado->Attach(nullptr);
+      session.Rollback();
+      return End::Aborted;
     }
 
     // Preview, then print: a preview that cannot be written prints nothing.
