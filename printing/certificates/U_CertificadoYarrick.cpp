@@ -50,7 +50,7 @@ void ListaSIF(TF_CertificadoInspecao& j, bool m) {
   sif.Open();
   if (m) Imp(j, 27, 52, "S.I.F.");
   const int salvo = j.DeslocamentoColuna;
-  for (sif.First(); !sif.Eof(); sif.Next()) {
+  for (; !sif.Eof(); sif.Next()) {
     Imp(j, m ? 27 : 28, m ? 58 : 52, std::string(" ") + sif.FieldByName("SIF").AsString());
     j.DeslocamentoColuna += 5;
   }

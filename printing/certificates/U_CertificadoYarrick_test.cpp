@@ -38,25 +38,27 @@ TEST_F(CertificadoYarrick, PagesByRowsAndMemo) {
   struct Caso {
     const char* nome;
     int linhas;
-    int memo;  // characters
+    std::string memo;
     std::vector<std::string> paginas;
     bool finalizado;
   };
   const Caso casos[] = {
-      {"ten rows", 10, 0, {Rep(10, 'P')}, true},
+      {"ten rows", 10, "", {Rep(10, 'P')}, true},
       // Kept as the plant prints it: "CONTINUA..." where "FINALIZADO   " stands.
-      {"ten rows and a memo", 10, 5, {Rep(10, 'P'), "o" + Rep(9, '.')}, true},
-      {"nine rows", 9, 0, {Rep(9, 'P') + "*"}, false},
-      {"nine rows and three pieces", 9, 253, {Rep(9, 'P') + "*", "ooo" + Rep(7, '.')}, false},
-      {"one row and a memo", 1, 5, {"P*o" + Rep(7, '.')}, false},
-      {"no rows", 0, 0, {Rep(10, '.')}, false},
-      {"no rows and a memo", 0, 5, {"o" + Rep(9, '.')}, false},
+      {"ten rows and a memo", 10, "mmmmm", {Rep(10, 'P'), "o" + Rep(9, '.')}, true},
+      // A memo of blanks still breaks the full page: the new page holds the block only.
+      {"ten rows and a blank memo", 10, "   ", {Rep(10, 'P'), Rep(10, '.')}, true},
+      {"nine rows", 9, "", {Rep(9, 'P') + "*"}, false},
+      {"nine rows and three pieces", 9, Rep(253, 'm'), {Rep(9, 'P') + "*", "ooo" + Rep(7, '.')}, false},
+      {"one row and a memo", 1, "mmmmm", {"P*o" + Rep(7, '.')}, false},
+      {"no rows", 0, "", {Rep(10, '.')}, false},
+      {"no rows and a memo", 0, "mmmmm", {"o" + Rep(9, '.')}, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Reinicia();
     Linhas(c.linhas);
-    j.memo.Define(Rep(c.memo, 'm'));
+    j.memo.Define(c.memo);
     Imprime(ImprimeCertificadoYarrick);
     ASSERT_EQ(j.rd1.pagina, static_cast<int>(c.paginas.size()));
     for (size_t p = 0; p < c.paginas.size(); ++p) {
