@@ -157,7 +157,7 @@ TEST(PrintEntries, TheStandAloneRowsOpenThroughRDprint1) {
     EXPECT_EQ(e->window, host::PrintWindowKind::CertificadoAvulsa);
     EXPECT_STREQ(e->component, "RDprint1");
   }
-  EXPECT_EQ(host::FindPrintEntry("ex_impressao_certificado_sanitario_daplio"), nullptr);
+  EXPECT_EQ(host::FindPrintEntry("ex_impressao_certificado_sanitario_nenhum"), nullptr);
   EXPECT_EQ(host::FindPrintEntry("EX_IMPRESSAO_GUIA_TRANSITO_AVULSO_PLUMETTE"), nullptr);
 }
 
@@ -170,6 +170,31 @@ TEST(PrintEntries, TheFullPageRowsOpenOnAPageThatHoldsLine50AndColumn153) {
     EXPECT_STREQ(e->component, "RDprint1");
     EXPECT_GE(e->lines_per_page, 50);
     EXPECT_GE(e->columns_per_line, 153);
+  }
+}
+
+// Each compact row's page holds its lowest line and the first column of its
+// widest item: Brascio's year at 152, Yarrick's "FINALIZADO   " at K + 140
+// and its block's year at D + 150 (K and D 0).
+TEST(PrintEntries, TheCompactRowsOpenOnPagesThatHoldTheirItems) {
+  struct Row {
+    const char* name;
+    int lines, columns;
+  } rows[] = {
+      {"ex_impressao_certificado_sanitario_daplio", 35, 136},
+      {"ex_impressao_certificado_sanitario_brascio", 51, 152},
+      {"ex_impressao_certificado_sanitario_yarrick", 34, 150},
+      {"ex_impressao_certificado_sanitario_zentrobeef", 33, 136},
+      {"ex_impressao_certificado_sanitario_quassel_alimentos", 34, 136},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const host::PrintEntry* e = host::FindPrintEntry(r.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window, host::PrintWindowKind::Certificado);
+    EXPECT_STREQ(e->component, "RDprint1");
+    EXPECT_GE(e->lines_per_page, r.lines);
+    EXPECT_GE(e->columns_per_line, r.columns);
   }
 }
 
