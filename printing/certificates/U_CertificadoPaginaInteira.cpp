@@ -41,9 +41,13 @@ void ExecucaoPaginaInteira::LinhaObservacao() {
   ++d_;
 }
 
-void ExecucaoPaginaInteira::NovaPagina() {
+// The page's frame, the member's continuation text, the new page; the body
+// starts again and the page totals clear.
+void ExecucaoPaginaInteira::QuebraPagina() {
+  std::optional<Posicao> continua;
+  if (membro_.continua) continua = Posicao{membro_.continua->linha, Col(membro_.continua->coluna)};
+  ::QuebraPagina(Relatorio(), [this] { Moldura(); }, continua, membro_.fonte);
   d_ = F();
-  Relatorio().Novapagina();
   peso_pagina = 0;
   quantidade_pagina = 0;
 }
@@ -119,10 +123,7 @@ void ExecucaoPaginaInteira::Executa() {
   while (!q.Eof()) {
     ++c_;
     if (membro_.carimbo == CarimboPaginaInteira::PorLinha) Carimba();
-    if (c_ + b_ > N() && d_ - F() == N()) {
-      Moldura();
-      NovaPagina();
-    }
+    if (c_ + b_ > N() && d_ - F() == N()) QuebraPagina();
     LinhaProduto();
     q.Next();
     ++d_;
@@ -143,8 +144,7 @@ void ExecucaoPaginaInteira::Executa() {
 
   while (!observacao_.empty() || d_ - F() < N()) {
     if (d_ - F() == N() && !observacao_.empty()) {
-      Moldura();
-      NovaPagina();
+      QuebraPagina();
       if (b_ > 0) e_ = F() + N() - 1 - b_;
     }
     if (d_ - F() < N() && d_ <= e_) {

@@ -89,6 +89,9 @@ struct MembroPaginaInteira {
   uint16_t fonte = 64;
   OrigemLocal local = OrigemLocal::EmpresaAlinhada30;
   bool ano_quatro_digitos = true;
+  // "CONTINUA..." at a page break, where the member prints it (a column of
+  // the tables: the column base is added); none for the Gelvado forms.
+  std::optional<Posicao> continua;
 
   // Page set-up on the component, before the first print.
   std::function<void(host::ReportComponent&)> prepara_pagina;
@@ -128,7 +131,7 @@ class ExecucaoPaginaInteira {
   void LinhaProduto();
   void LinhaObservacao();
   void Moldura();
-  void NovaPagina();
+  void QuebraPagina();
   std::optional<std::string> TextoItem(ItemMoldura item);
   int LinhasObservacao(size_t tamanho) const;
 
