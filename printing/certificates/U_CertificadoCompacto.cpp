@@ -51,6 +51,11 @@ void ExecucaoCompacta::QuebraPagina(bool na_observacao) {
   linha = F();
   quantidade_pagina = 0;
   peso_pagina = 0;
+  // The window follows: a page of observation lines only has no row to
+  // write it, and its block (Yarrick's reads the window) and the run's end
+  // must see that page's totals, not the last page's with rows.
+  Janela().TotalQuantidade = quantidade_pagina;
+  Janela().TotalPeso = peso_pagina;
 }
 
 void ExecucaoCompacta::Bloco() {

@@ -139,11 +139,9 @@ TEST_F(CertificadoCompacto, DaplioPagesByRowsAndObservation) {
       if (c.linhas > 0)
         EXPECT_EQ(j.rd1.Texto(pagina, 25, 22), "NF" + std::to_string(ultima ? c.linhas : std::min(10 * pagina + 1, c.linhas)));
     }
-    // The window holds the totals of the last row's page, written after
-    // every row: the last page's, unless that holds only observation lines.
-    int ultimas = 0;
-    for (const std::string& p : c.paginas)
-      if (const int n = static_cast<int>(std::count(p.begin(), p.end(), 'P'))) ultimas = n;
+    // The window holds the last page's totals, also when that page holds
+    // observation lines only.
+    const int ultimas = static_cast<int>(std::count(c.paginas.back().begin(), c.paginas.back().end(), 'P'));
     EXPECT_DOUBLE_EQ(j.TotalPeso, 100.5 * ultimas);
     EXPECT_DOUBLE_EQ(j.TotalQuantidade, ultimas);
   }

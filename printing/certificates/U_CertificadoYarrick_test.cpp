@@ -131,6 +131,17 @@ TEST_F(CertificadoYarrick, UnderMetodoCTheColumnBaseIsMinusTen) {
   EXPECT_EQ(j.rd1.Texto(1, 22, 88), FormataPeso(1005, 15));
   EXPECT_DOUBLE_EQ(j.TotalPesoGuia, 1005);
   EXPECT_DOUBLE_EQ(j.TotalQuantidadeGuia, 10);
+
+  // A page of memo lines only: its block shows that page's totals.
+  Reinicia();
+  Linhas(10);
+  j.memo.Define("MEMO");
+  Imprime(ImprimeCertificadoYarrick);
+  ASSERT_EQ(j.rd1.pagina, 2);
+  EXPECT_EQ(j.rd1.Texto(1, 22, 88), FormataPeso(1005, 15));
+  EXPECT_EQ(j.rd1.Texto(2, 22, 88), FormataPeso(0, 15));
+  EXPECT_EQ(j.rd1.Texto(2, 22, 107), FormataQuantidade(0, 12));
+  EXPECT_DOUBLE_EQ(j.TotalPeso, 0);
 }
 
 TEST_F(CertificadoYarrick, TheBlockOverMetodoCImprimeDadosAndTheOffset) {
