@@ -5,11 +5,7 @@
 #include "platform/rtl/text.h"
 #include "printing/certificates/U_PassosImpressao.h"
 
-namespace {
-
-bool MetodoC() { return LeConfiguracao("calculo_faturamento").AsString() == "METODO_C"; }
-
-}  // namespace
+bool CalculoMetodoC() { return LeConfiguracao("calculo_faturamento").AsString() == "METODO_C"; }
 
 ExecucaoCompacta::ExecucaoCompacta(TF_CertificadoInspecao*& janela, const MembroCompacto& membro)
     : janela_(janela), membro_(membro) {}
@@ -82,7 +78,7 @@ std::optional<std::string> ExecucaoCompacta::TextoItem(ItemBlocoCompacto item) {
     case I::Marca: return DadosDesdobramento(j, ItemDesdobramento::Marca);
     case I::EstabelecimentoOrigem: {
       if (Desdobramento(j)) return DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem);
-      if (membro_.origem_fora_metodo_c && MetodoC()) return std::nullopt;
+      if (membro_.origem_fora_metodo_c && CalculoMetodoC()) return std::nullopt;
       const std::string origem = coluna("ESTABELECIMENTO_ORIGEM");
       if (!origem.empty()) return origem;
       return coluna("MARCA") + " - S.I.F " + coluna("SIF");

@@ -173,5 +173,9 @@ class ExecucaoCompacta {
   int k_ = 0;
 };
 
+// Whether the configuration column calculo_faturamento is "METODO_C", read
+// at each call.
+bool CalculoMetodoC();
+
 // Runs the engine for a member on the window the host lent.
 void RunCompacto(TF_CertificadoInspecao*& janela, const MembroCompacto& membro);

@@ -1,13 +1,10 @@
 #include "printing/certificates/U_CertificadoYarrick.h"
 
-#include "core/U_Morvo.h"
 #include "devices/Rotinas.h"
 #include "platform/rtl/text.h"
 #include "printing/certificates/U_PassosImpressao.h"
 
 namespace {
-
-bool MetodoC() { return LeConfiguracao("calculo_faturamento").AsString() == "METODO_C"; }
 
 // The block's print: the column is D plus the constant, D read at the print.
 void Imp(TF_CertificadoInspecao& j, int linha, int coluna, std::string_view texto, uint16_t fonte = 64) {
@@ -20,7 +17,7 @@ void ImpSeHouver(TF_CertificadoInspecao& j, int linha, int coluna, const std::op
 std::string Coluna(TF_CertificadoInspecao& j, const char* nome) { return j.Q_Relatorio().FieldByName(nome).AsString(); }
 
 void Totais(TF_CertificadoInspecao& j) {
-  if (MetodoC()) {
+  if (CalculoMetodoC()) {
     j.TotalQuantidadeGuia = j.TotalQuantidade;
     j.TotalPesoGuia = j.TotalPeso;
     Imp(j, 22, 80, "Totais");
@@ -92,7 +89,7 @@ MembroCompacto Yarrick() {
   // Kept as the plant prints it: every break's "CONTINUA..." stands on the
   // last item line, where "FINALIZADO   " also goes.
   m.continua_no_item_entre_linhas = m.continua_no_item_na_observacao = true;
-  m.coluna_base = [] { return MetodoC() ? -10 : 0; };
+  m.coluna_base = [] { return CalculoMetodoC() ? -10 : 0; };
   m.bloco = [](ExecucaoCompacta& e) { ImprimeCabecalhoCertificadoYarrick(e.Janela()); };
   m.apos_linhas = [](ExecucaoCompacta& e) {
     if (e.linhas >= 10) e.Imp(e.ultimo_item, 140, "FINALIZADO   ");
@@ -122,12 +119,12 @@ void ImprimeCabecalhoCertificadoYarrick(TF_CertificadoInspecao& j) {
   const bool i = j.Q_Verifica_Imprime_Dados().FieldByName("IMPRIME_DADOS_CERTIFICADO").AsInteger() == 1;
   Totais(j);
 
-  const bool m_empresa = MetodoC();
+  const bool m_empresa = CalculoMetodoC();
   if (i) Imp(j, 26, 37, j.Q_Empresa().FieldByName("CIDADE").AsString());
   if (i && !m_empresa) Imp(j, 26, 103, j.Q_Empresa().FieldByName("NOME_EMPRESA").AsString());
 
   const std::string consignatario = ValorDiversos(j, j.edit_consignatario(), j.ConsignatarioInicial());
-  if (MetodoC()) {
+  if (CalculoMetodoC()) {
     Imp(j, 26, 27, DadosDesdobramento(j, ItemDesdobramento::Marca, "YARRICK"));
     Imp(j, 26, 96, consignatario);
     Imp(j, 27, 36, DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem));
@@ -137,13 +134,13 @@ void ImprimeCabecalhoCertificadoYarrick(TF_CertificadoInspecao& j) {
     Imp(j, 27, 103, consignatario);
   }
 
-  const bool m_inspecao = MetodoC();
+  const bool m_inspecao = CalculoMetodoC();
   if (i) Imp(j, 28, 47, "S.I.F. " + Coluna(j, "SIF"));
   if (i && !m_inspecao) Imp(j, 28, 103, j.Q_Empresa().FieldByName("NOME_EMPRESA").AsString());
 
-  ListaSIF(j, MetodoC());
+  ListaSIF(j, CalculoMetodoC());
 
-  if (MetodoC()) {
+  if (CalculoMetodoC()) {
     Imp(j, 28, 27, Coluna(j, "MEIO_TRANSPORTE"));
   } else if (i) {
     Imp(j, 29, 39, "Rodoviário - " + Coluna(j, "MEIO_TRANSPORTE"));
@@ -152,15 +149,15 @@ void ImprimeCabecalhoCertificadoYarrick(TF_CertificadoInspecao& j) {
   }
 
   const std::string destino = ValorDiversos(j, j.edit_destino(), Coluna(j, "DESTINO"));
-  if (MetodoC()) {
+  if (CalculoMetodoC()) {
     Imp(j, 28, 88, destino);
   } else {
     Imp(j, 29, 96, destino);
   }
 
-  if (MetodoC()) ObservacaoPedido(j);
+  if (CalculoMetodoC()) ObservacaoPedido(j);
 
-  if (MetodoC()) {
+  if (CalculoMetodoC()) {
     ImpSeHouver(j, 29, 39, TextoHoraLacre(j, true));
     Imp(j, 30, 20, Coluna(j, "NUMERO_LACRE"));
     ImpSeHouver(j, 31, 93, TextoVias(j, true));
@@ -170,5 +167,5 @@ void ImprimeCabecalhoCertificadoYarrick(TF_CertificadoInspecao& j) {
     ImpSeHouver(j, 31, 87, TextoVias(j, true));
   }
 
-  Data(j, i, MetodoC());
+  Data(j, i, CalculoMetodoC());
 }
