@@ -284,6 +284,23 @@ TEST_F(CertificadoCompacto, EveryMemberPrintsDiversosWritesTheWindowAndStampsThe
   }
 }
 
+// Under METODO_C the DIVERSOS decision compares with the first-row values
+// the run has just written, not with those the host left.
+TEST_F(CertificadoCompacto, UnderMetodoCDiversosComparesWithTheRunsFirstRow) {
+  Exec("UPDATE morvo.config_morvo SET calculo_faturamento = 'METODO_C'");
+  Chave0({501, 502});
+  Linhas(2);
+  j.relatorio.linhas[1]["CONSIGNATARIO"] = "Açougue São Jorge Ltda";
+  j.relatorio.linhas[1]["DESTINO"] = "Joinville - SC";
+  j.QuantidadePedidos = 2;
+  j.cons_primeira = "Açougue São Jorge Ltda";
+  j.dest_primeira = "Joinville - SC";
+  Imprime(ImprimeCertificadoDaplio);
+  EXPECT_TRUE(j.ImprimeDiversos);
+  EXPECT_EQ(j.cons_inicial, "Supermercados Boa Compra Ltda");
+  EXPECT_EQ(j.rd1.Texto(1, 28, 89), "DIVERSOS");
+}
+
 TEST_F(CertificadoCompacto, StampsCarryTheDocumentKindAndNothingIsStampedWithoutRows) {
   for (const auto& [indice, tipo] : {std::pair{0, "G"}, std::pair{2, "C"}}) {
     SCOPED_TRACE(indice);
