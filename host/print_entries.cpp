@@ -24,6 +24,15 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_certificado_sanitario_velindra", PrintWindowKind::Certificado, "RDprint1", 49, 157},
     // Sets up its own page: the window's is enough to open on.
     {"ex_impressao_certificado_sanitario_ombrela", PrintWindowKind::Certificado, "RDprint1", 44, 136},
+    // The compact certificates: Daplio, Zentro and Quassel fit the window's
+    // page; Brascio writes down to line 51, its year at column 152 and its
+    // lines of 150 characters from column 7; Yarrick's "FINALIZADO   " at
+    // K + 140 and its block's year at D + 150.
+    {"ex_impressao_certificado_sanitario_daplio", PrintWindowKind::Certificado, "RDprint1", 44, 136},
+    {"ex_impressao_certificado_sanitario_brascio", PrintWindowKind::Certificado, "RDprint1", 51, 156},
+    {"ex_impressao_certificado_sanitario_yarrick", PrintWindowKind::Certificado, "RDprint1", 44, 153},
+    {"ex_impressao_certificado_sanitario_zentrobeef", PrintWindowKind::Certificado, "RDprint1", 44, 136},
+    {"ex_impressao_certificado_sanitario_quassel_alimentos", PrintWindowKind::Certificado, "RDprint1", 44, 136},
 };
 
 }  // namespace

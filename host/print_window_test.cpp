@@ -157,7 +157,7 @@ TEST(PrintEntries, TheStandAloneRowsOpenThroughRDprint1) {
     EXPECT_EQ(e->window, host::PrintWindowKind::CertificadoAvulsa);
     EXPECT_STREQ(e->component, "RDprint1");
   }
-  EXPECT_EQ(host::FindPrintEntry("ex_impressao_certificado_sanitario_daplio"), nullptr);
+  EXPECT_EQ(host::FindPrintEntry("ex_impressao_certificado_sanitario_nenhum"), nullptr);
   EXPECT_EQ(host::FindPrintEntry("EX_IMPRESSAO_GUIA_TRANSITO_AVULSO_PLUMETTE"), nullptr);
 }
 
@@ -173,9 +173,11 @@ TEST(PrintEntries, TheFullPageRowsOpenOnAPageThatHoldsLine50AndColumn153) {
   }
 }
 
-// The plants' own forms: each row's page holds the lowest line and the
-// rightmost column its layout prints at (Ombrela sets up its own page).
-TEST(PrintEntries, ThePlantFormRowsOpenOnAPageThatHoldsTheirPositions) {
+// Each full-page and compact row's page holds the lowest line and the first
+// column of the widest item its layout prints (Ombrela sets up its own page):
+// Brascio's year at 152, Yarrick's "FINALIZADO   " at K + 140 and its
+// block's year at D + 150 (K and D 0).
+TEST(PrintEntries, TheFormRowsOpenOnAPageThatHoldsTheirPositions) {
   struct Row {
     const char* name;
     int line, column;
@@ -185,6 +187,11 @@ TEST(PrintEntries, ThePlantFormRowsOpenOnAPageThatHoldsTheirPositions) {
       {"ex_impressao_certificado_sanitario_gelvado_oxvale", 53, 151},
       {"ex_impressao_certificado_sanitario_velindra", 49, 157},
       {"ex_impressao_certificado_sanitario_ombrela", 1, 1},
+      {"ex_impressao_certificado_sanitario_daplio", 35, 136},
+      {"ex_impressao_certificado_sanitario_brascio", 51, 152},
+      {"ex_impressao_certificado_sanitario_yarrick", 34, 150},
+      {"ex_impressao_certificado_sanitario_zentrobeef", 33, 136},
+      {"ex_impressao_certificado_sanitario_quassel_alimentos", 34, 136},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

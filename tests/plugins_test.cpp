@@ -122,7 +122,10 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_impressao_certificado_sanitario_ferlinx",
         "ex_impressao_certificado_sanitario_gelvado_rasquel",
         "ex_impressao_certificado_sanitario_gelvado_oxvale", "ex_impressao_certificado_sanitario_velindra",
-        "ex_impressao_certificado_sanitario_ombrela"}},
+        "ex_impressao_certificado_sanitario_ombrela",
+        "ex_impressao_certificado_sanitario_daplio",
+        "ex_impressao_certificado_sanitario_brascio", "ex_impressao_certificado_sanitario_yarrick",
+        "ex_impressao_certificado_sanitario_zentrobeef", "ex_impressao_certificado_sanitario_quassel_alimentos"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

@@ -292,7 +292,7 @@ TEST_F(PrintingRoad, BadInputPrintsAndCommitsNothing) {
     int status;
     std::string message;
   } rows[] = {
-      {SONDA_SO, "--print ex_impressao_certificado_sanitario_daplio --request " + bom, 2,
+      {SONDA_SO, "--print ex_impressao_certificado_sanitario_nenhum --request " + bom, 2,
        "morvo-host: --print takes a printing entry point the host knows"},
       {SONDA_SO, std::string("--print ") + kCertificado + " --request " + bom + " --printer formularios", 1,
        std::string("has no printing entry point ") + kCertificado},
@@ -571,6 +571,8 @@ TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
       if ((static_cast<unsigned char>(linha[byte + 1]) & 0xC0) != 0x80) ++caracteres;
     EXPECT_EQ(linha.substr(byte), r.ano) << linha;
     EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+  }
+}
 
 // Ombrela sets up its own page: the raw job carries its 57 lines.
 TEST_F(CertificadoRoad, OmbrelaPrintsOnItsOwnPageAndCommitsTheStamps) {
@@ -614,6 +616,67 @@ TEST_F(CertificadoRoad, AStampingErrorOfTheOwnFormsRollsBackAndPrintsNothing) {
     EXPECT_EQ(Jobs(), 0u);
     EXPECT_EQ(Carimbos(), "");
   }
+}
+
+// The compact Daplio certificate through the host on the same load list.
+class DaplioRoad : public CertificadoRoad {
+ protected:
+  std::string Daplio(const std::string& pedido, const std::string& outputs, int* status) {
+    return Host(BREVANDEL_SO,
+                std::string("--print ex_impressao_certificado_sanitario_daplio --request ") + pedido + " " + outputs,
+                status);
+  }
+};
+
+TEST_F(DaplioRoad, ARawQueueGetsTheCertificateAndTheStampsAreCommitted) {
+  int status = -1;
+  const std::string out = Daplio(Pedido("9701,9702"), "--text " + dir_ + "/d.txt --printer formularios", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(Slurp(dir_ + "/d.txt"));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GE(pages[0].size(), 35u);
+  // The edible form: items from line 15 at column 4, lines to 24.
+  EXPECT_EQ(pages[0][14].substr(3, 17), "Costela congelada");
+  EXPECT_EQ(pages[0][15].substr(3, 17), "Picanha resfriada");
+  EXPECT_EQ(pages[0][16].substr(3, 17), "Picanha resfriada");
+  // The observation: the current order's, from DBMemo1, padded with "*".
+  const std::string obs = "OBS: Produto mantido entre 0 e 4 graus.";
+  EXPECT_EQ(pages[0][17].substr(3), obs + std::string(132 - obs.size(), '*'));
+  EXPECT_EQ(pages[0][18].substr(3), std::string(132, '*'));
+  EXPECT_EQ(pages[0][23].substr(3), std::string(132, '*'));
+  // The page block: the last row's invoice, the page's totals, DIVERSOS, copies.
+  EXPECT_NE(pages[0][24].find("41002"), std::string::npos) << pages[0][24];
+  EXPECT_NE(pages[0][24].find("1.981,450"), std::string::npos) << pages[0][24];
+  EXPECT_NE(pages[0][24].find("77,000"), std::string::npos) << pages[0][24];
+  EXPECT_NE(pages[0][27].find("DIVERSOS"), std::string::npos) << pages[0][27];
+  EXPECT_NE(pages[0][29].find("RODOVIARIO - ABC1D23"), std::string::npos) << pages[0][29];
+  EXPECT_NE(pages[0][29].find("DIVERSOS"), std::string::npos) << pages[0][29];
+  EXPECT_NE(pages[0][32].find("03"), std::string::npos) << pages[0][32];
+  // The printer got the same page.
+  ASSERT_EQ(Jobs(), 1u);
+  const report::testing::EscPDocument printed =
+      report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+  std::vector<std::string> sem_marcas;
+  for (const std::string& l : pages[0]) sem_marcas.push_back(SemMarcas(l));
+  ASSERT_EQ(PrintedPages(printed).size(), 1u);
+  EXPECT_EQ(PrintedPages(printed)[0], sem_marcas);
+  // Every chosen order's batches under the company's S.I.F., committed.
+  EXPECT_EQ(Carimbos(), "970001:C:555 970003:C:555 970004:C:555");
+}
+
+TEST_F(DaplioRoad, ADatabaseErrorRollsBackAndPrintsNothing) {
+  Exec("CREATE FUNCTION morvo_pcp.falha_lote_teste() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+       "IF NEW.id_lote_entrada = 970004 THEN RAISE EXCEPTION 'lote 970004 bloqueado'; END IF; RETURN NEW; END $$");
+  Exec("CREATE TRIGGER bloqueia BEFORE UPDATE ON morvo_pcp.lote_entrada FOR EACH ROW EXECUTE FUNCTION "
+       "morvo_pcp.falha_lote_teste()");
+  int status = -1;
+  const std::string out = Daplio(Pedido("9701,9702"), "--text - --printer formularios", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("lote 970004 bloqueado"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Costela"), std::string::npos) << out;
+  EXPECT_EQ(Jobs(), 0u);
+  EXPECT_EQ(Carimbos(), "");
+  EXPECT_EQ(Chave0(), "");
 }
 
 }  // namespace

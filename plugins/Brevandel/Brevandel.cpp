@@ -4,10 +4,14 @@
 #include "host/print_request.h"
 #include "plugins/plugin_protocol.h"
 #include "printing/certificates/U_CertificadoAvulso.h"
+#include "printing/certificates/U_CertificadoBrascio.h"
+#include "printing/certificates/U_CertificadoDaplio.h"
 #include "printing/certificates/U_CertificadoFormularios.h"
 #include "printing/certificates/U_CertificadoGelvado.h"
 #include "printing/certificates/U_CertificadoKestrova.h"
 #include "printing/certificates/U_CertificadoTranzo.h"
+#include "printing/certificates/U_CertificadoYarrick.h"
+#include "printing/certificates/U_CertificadoZentro.h"
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
 #include "reception/U_Recepcao_Produto.h"
 
@@ -26,6 +30,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
 #define MORVO_PRINTING_EXPORT(WINDOW, EXPORT, ROUTINE) \
   MORVO_EXPORT void EXPORT(WINDOW** janela) { plugin::Run(#EXPORT, [&] { ROUTINE(*janela); }); }
 #include "plugins/Brevandel/printing_avulso.inc"
+#include "plugins/Brevandel/printing_compacto.inc"
 #include "plugins/Brevandel/printing_pagina_inteira.inc"
 #include "plugins/Brevandel/printing_medio.inc"
 #undef MORVO_PRINTING_EXPORT

@@ -17,11 +17,12 @@
 #include "printing/certificates/U_PassosImpressao.h"
 #include "printing/testing/certificado_servidor_test.h"
 
+using printing_testing::Repete;
+
 namespace {
 
 using Rotina = void (*)(TF_CertificadoInspecao*&);
 
-std::string Repete(int n, char c) { return std::string(static_cast<size_t>(n), c); }
 
 constexpr double k5Mar2024 = 45356, k7Mar2024 = 45358;
 

@@ -98,6 +98,7 @@ class ConsultaFake : public host::Query {
   }
   bool Eof() const override { return fim || linhas.empty(); }
   int32_t RecordCount() const override { return static_cast<int32_t>(linhas.size()); }
+  // On an empty query a field reads as null, as the host's queries read it.
   host::Field& FieldByName(const char* nome) override {
     // A query without rows reads every field as null, as the host's does.
     if (linhas.empty()) {

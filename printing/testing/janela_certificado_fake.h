@@ -13,6 +13,9 @@
 
 namespace printing_testing {
 
+// `n` times the character `c`.
+inline std::string Repete(int n, char c) { return std::string(static_cast<size_t>(n), c); }
+
 class NumEditFake : public host::NumEdit {
  public:
   double valor = 0;

@@ -14,7 +14,6 @@
 
 namespace printing_testing {
 
-inline std::string Repete(int n, char c) { return std::string(static_cast<size_t>(n), c); }
 
 class LadoGravado : public RelatorioGravado {
  public:
