@@ -49,6 +49,9 @@ shipping_posts=$(section shipping 'the webhook')
 grep -qF '"operacao":"insert","id_integracao":950' <<<"$shipping_posts" || fail "the shipping closing's document"
 grep -qF '"itens":[{"codigo_produto":301,"quantidade":3,"peso":61.4}]' <<<"$shipping_posts" ||
   fail "the shipping closing's items"
+# The first box's label read again: the operator saw why it was refused.
+grep -qF 'wait until lblMsg.Caption = "Atenção!\rEsta etiqueta ja foi recepcionada!"' <<<"$out" ||
+  fail "the transcript does not show the repeated label's message"
 # The script was played through: nothing left unused, no failure in the transcript.
 grep -qi 'unused' <<<"$out" && fail "the transcript lists unused script lines"
 
