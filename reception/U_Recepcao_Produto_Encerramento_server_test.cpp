@@ -450,9 +450,11 @@ TEST_F(EncerramentoTipos, TypePClosesWithoutHistoryAndClosesEveryOpenPalletOnYes
   Pallet(5, "I");
   Pallet(6, "I");
   Pallet(8, "I");  // of another reception
+  Pallet(9, "C");  // closed already: not asked about
   Caixa(71, 7, 1, "C1", 2, 10.5, "5");
   Caixa(72, 7, 2, "C2", 2, 10.5, "5");
   Caixa(73, 7, 1, "C3", 2, 10.5, "6");
+  Caixa(74, 7, 1, "C4", 2, 10.5, "9");
   Anunciada(81, 7, 1, "C9", 10.5);
   auto* lista = Abre();
   driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
@@ -470,7 +472,7 @@ TEST_F(EncerramentoTipos, TypePClosesWithoutHistoryAndClosesEveryOpenPalletOnYes
   Fecha(lista);
   EXPECT_NE(SituacaoNoBanco(7), "aberta");
   EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || situacao, ',' ORDER BY id_pallet) FROM morvo_pcp.pallet"),
-            "5C,6C,8I");
+            "5C,6C,8I,9C");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto"), "0");
 }
 
