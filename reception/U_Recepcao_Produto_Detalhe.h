@@ -171,6 +171,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   ui::DBGrid* GridMateriais;
   ui::GroupBox* GroupBoxPesagem;
   ui::Panel* pnlPesagemConfirmada;
+  ui::Label* lblPesagemRealizada;
+  ui::Label* lblRetirePeca;
 
   // Toolbar, besides the base's.
   ui::SpeedButton* b_Detalhe;

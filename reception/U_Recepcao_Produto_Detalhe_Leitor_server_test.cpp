@@ -508,6 +508,20 @@ TEST_F(TiposRecepcao, TheTypeDecidesWhetherAKnownBoxIsRecorded) {
   }
 }
 
+// A material reception's own label outside the plant's boxes: the total tare
+// is the material tare typed, less the company's trolley.
+TEST_F(TiposRecepcao, AMaterialReceptionTakesTheTypedMaterialTare) {
+  Exec("UPDATE morvo_pcp.parametros SET tara_carretilha = 0.5");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+    l.MainTable.FieldByName("Tipo Recepção").SetText("M");
+    d.edtTara->SetValue(9);  // the product's field: not a material's
+    d.edtTaraMaterial->SetValue(2.5);
+    EXPECT_TRUE(d.ProcessaCodigoBarras(Propria("00000402", "0789100000999") + "A"));
+  });
+  EXPECT_EQ(Scalar("SELECT tara_total FROM morvo_ven.item_recepcao_produto WHERE numero_caixa = '00000402'"),
+            "2.000");
+}
+
 // "Manual" takes product, weight and pieces from the box the document
 // announces; the pieces go into the recorded box.
 TEST_F(TiposRecepcao, ManualFillsTheWeighingFromTheDocumentsBox) {
