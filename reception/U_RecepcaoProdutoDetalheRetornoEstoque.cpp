@@ -97,7 +97,9 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   for (const char* porta : {"PRN", "TSPRN", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3"})
     cmbPortaImpressora->Items().Add(porta);
   pnlModeloBalanca = ui::New<ui::Panel>(this, "pnlModeloBalanca", pnlControles);
-  cmbBalanca = ui::New<ui::DBLookupComboBox>(this, "cmbBalanca", pnlModeloBalanca);
+  ui::Label* legenda = nullptr;
+  cmbBalanca =
+      Rotulado<ui::DBLookupComboBox>(this, "cmbBalanca", pnlModeloBalanca, legenda, "lblModeloBalanca", "Modelo Balança");
   dsBalanca.SetDataSet(&qryBalanca);
   cmbBalanca->SetListSource(&dsBalanca);
   cmbBalanca->KeyField = "ID_PARAMETRO_BALANCA_ITEM";
