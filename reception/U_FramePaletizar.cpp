@@ -335,6 +335,13 @@ void TF_FramePaletizar::btnEncerrarPalletClick(ui::Component*) {
 }
 
 void TF_FramePaletizar::btnEnderecarPalletClick(ui::Component*) {
+  if (LiberaLeitor) LiberaLeitor();
+  struct Retoma {
+    const std::function<void()>& retoma;
+    ~Retoma() {
+      if (retoma) retoma();
+    }
+  } retoma{RetomaLeitor};
   F_EnderecamentoPallet = ui::Create<TF_EnderecamentoPallet>(this);
   ui::Owned<TF_EnderecamentoPallet> janela(F_EnderecamentoPallet.get());
   janela->ShowModal();
