@@ -21,9 +21,10 @@ class DetalheRecepcao : public reception::testing::RecepcaoTest {
     lista = ui::Create<TF_Recepcao_Produto>(&core::App());
     F_Recepcao_Produto = lista;
   }
-  void TearDown() override {
-    driver->Finish();
-    lista->Free();
+  void TearDown() override { driver->Finish(); }
+  // Also after a test whose script failed (Finish throws).
+  ~DetalheRecepcao() override {
+    if (lista) lista->Free();
     F_Recepcao_Produto = nullptr;
     RecepcaoTest::TearDown();
   }
