@@ -56,6 +56,17 @@ INSERT INTO morvo_pcp.parametro_balanca (id_parametro_balanca, estacao, codigo_e
 INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, id_balanca,
                                               descricao_balanca, padrao, porta)
   VALUES (11, 3, 1, 'Balança da doca', 1, 'COM3');
+-- The station's scale is a generic one: STX, "E" when stable, seven digits of grams,
+-- ETX; a stable frame after an empty platform is a weighing.
+UPDATE morvo_pcp.parametro_balanca_item
+   SET id_balanca = 2, comunicacao = 'S', detectar_porta_serial = 0, inicio_string = 2, fim_string = 3,
+       caracter_estab = 'E', utiliza_estabilizacao_balanca = 1, posicoes_estab = 2, posicoes_peso = 3,
+       tamanho_string = 7, numero_decimais = 3, quantidade_verificacao_peso = 3, tamanho_buffer = 0
+ WHERE id_parametro_balanca_item = 11;
+-- The day's hanging-line lot the scale weighs into: without one the scale mode refuses
+-- to start.
+INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, operacao)
+  VALUES (951, 95, 'Tendal do dia', 1, 'T', 'PR');
 DO $$
 BEGIN
   PERFORM setval('morvo_pcp.sq_parametro_balanca', 3);
