@@ -72,6 +72,11 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component* owner)
   NovaColuna(this, grbPalletDBTableView1, "ENDERECO", "Endereço", 120);
 
   Panel1 = ui::New<ui::Panel>(this, "Panel1", GroupBox1);
+  // The pallets' grid fills the frame above its three buttons.
+  GroupBox1->Align = ui::Align::Client;
+  Panel1->Align = ui::Align::Bottom;
+  Panel1->Height = 36;
+  grbPallet->Align = ui::Align::Client;
   btnEncerrarPallet = ui::New<ui::Button>(this, "btnEncerrarPallet", Panel1);
   btnEncerrarPallet->Caption = "F3 - Encerrar";
   btnEncerrarPallet->OnClick = [this](ui::Component* s) { btnEncerrarPalletClick(s); };

@@ -176,6 +176,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   LigaPesagem();
   LigaConfirmaPesagem();
   LigaBalanca();
+  DispoeJanela();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.
