@@ -4,13 +4,8 @@
 // test's build files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "reception/U_EnderecamentoPallet.h"
 #include "reception/U_FramePaletizar.h"
@@ -21,30 +16,10 @@
 
 namespace {
 
-using qt_windows_testing::QtWindowsTest;
-
-class PlantaNaTela : public QtWindowsTest {
+class PlantaNaTela : public qt_windows_testing::PlantaDemoTest {
  protected:
   void SetUp() override {
-    QtWindowsTest::SetUp();
-    const char* fonte = std::getenv("MORVO_SOURCE_DIR");
-    ASSERT_NE(fonte, nullptr);
-    std::vector<std::filesystem::path> arquivos;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(fonte) / "database" / "demo"))
-      if (e.path().extension() == ".sql") arquivos.push_back(e.path());
-    std::sort(arquivos.begin(), arquivos.end());
-    for (const auto& a : arquivos) {
-      std::ifstream in(a);
-      std::stringstream s;
-      s << in.rdbuf();
-      Exec(s.str());
-    }
-    // The demo user's rows serve the test's user.
-    Exec(R"(
-      UPDATE morvo_rh.funcionario SET username = 'MORVO_TESTE' WHERE username = 'MORVO_DEMO';
-      UPDATE morvo.direito_usuario SET usuario = 'MORVO_TESTE' WHERE usuario = 'MORVO_DEMO';
-      INSERT INTO morvo.usuario_empresa (usuario, codigo_empresa) VALUES ('MORVO_TESTE', 1)
-        ON CONFLICT DO NOTHING;)");
+    PlantaDemoTest::SetUp();
     lista = ui::Create<TF_Recepcao_Produto>(&library->App());
     F_Recepcao_Produto = lista;
   }
@@ -52,7 +27,7 @@ class PlantaNaTela : public QtWindowsTest {
     unsetenv("ClientName");
     if (lista) lista->Free();
     F_Recepcao_Produto = nullptr;
-    QtWindowsTest::TearDown();
+    PlantaDemoTest::TearDown();
   }
 
   TF_Recepcao_Produto* lista = nullptr;
