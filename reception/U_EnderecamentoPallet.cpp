@@ -240,12 +240,7 @@ TF_EnderecamentoPallet::~TF_EnderecamentoPallet() {
 // The operation at the left; cold room, address and destination on their
 // rows, each caption at its left; the reading field; the pallets below.
 void TF_EnderecamentoPallet::DispoeJanela() {
-  auto caixa = [](ui::Control* c, int left, int top, int width = 0, int height = 0) {
-    c->Left = left;
-    c->Top = top;
-    if (width) c->Width = width;
-    if (height) c->Height = height;
-  };
+  using reception::auxiliar::Caixa;
   Width = 1000;
   Height = 600;
   pnlLeft->Align = ui::Align::Left;
@@ -262,20 +257,20 @@ void TF_EnderecamentoPallet::DispoeJanela() {
     p->Width = 336;
     p->Alignment = ui::Alignment::Left;
   }
-  caixa(pnlDestino, 0, 0, 336, 78);
-  caixa(pnlCamara, 0, 80, 336, 70);
-  caixa(pnlEndereco, 0, 80, 336, 141);
-  caixa(nEdtCamara, 80, 24, 60);
-  caixa(b_Camara, 142, 24, 23, 22);
-  caixa(lblCamara, 170, 28, 160, 17);
-  caixa(nEdtEndereco, 80, 24, 60);
-  caixa(b_endereco, 142, 24, 23, 22);
-  caixa(lblEndereco, 170, 28, 160, 17);
-  caixa(cxB_Confirma, 80, 52, 90, 28);
+  Caixa(pnlDestino, 0, 0, 336, 78);
+  Caixa(pnlCamara, 0, 80, 336, 70);
+  Caixa(pnlEndereco, 0, 80, 336, 141);
+  Caixa(nEdtCamara, 80, 24, 60);
+  Caixa(b_Camara, 142, 24, 23, 22);
+  Caixa(lblCamara, 170, 28, 160, 17);
+  Caixa(nEdtEndereco, 80, 24, 60);
+  Caixa(b_endereco, 142, 24, 23, 22);
+  Caixa(lblEndereco, 170, 28, 160, 17);
+  Caixa(cxB_Confirma, 80, 52, 90, 28);
   pnlCodBar->Align = ui::Align::Top;
   pnlCodBar->Height = 34;
-  caixa(lblCodBar, 8, 9);
-  caixa(EdtCodBar, 120, 5, 300);
+  Caixa(lblCodBar, 8, 9);
+  Caixa(EdtCodBar, 120, 5, 300);
   grdEndPallet->Align = ui::Align::Client;
 }
 

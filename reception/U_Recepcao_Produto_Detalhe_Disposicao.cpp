@@ -4,6 +4,7 @@
 // weighing, the grids and the palletizing frame in the rest.
 #include <initializer_list>
 
+#include "reception/Auxiliares.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
@@ -14,12 +15,7 @@ constexpr int kCampo = 93;    // its fields
 constexpr int kRotulo2 = 296;  // the right-hand column's captions
 constexpr int kCampo2 = 359;   // and fields
 
-void Caixa(ui::Control* c, int left, int top, int width = 0, int height = 0) {
-  c->Left = left;
-  c->Top = top;
-  if (width) c->Width = width;
-  if (height) c->Height = height;
-}
+using reception::auxiliar::Caixa;
 
 // A caption of its own for a header field that has none.
 ui::Label* Legenda(ui::Component* dono, ui::WinControl* pai, std::string_view nome, std::string_view texto, int left,

@@ -40,6 +40,19 @@ std::string Propria(const std::string &caixa, const std::string &ean, const std:
   return caixa + "002" + ean + gramas + "3" + "241219" + "01" + "A";
 }
 
+// The header of the transfer the scripts receive: the branch's invoice 2207,
+// series 1, labels printed in language 1.
+const std::string kCabecalho = R"(form F_Recepcao_Produto_Detalhe
+  type DBEdit1 1002
+  select rgTipoDocumento 1
+  type DBEdit3 2207
+  type DBEdit4 1
+  type dbAlmoxarifado 1
+  type dbDestino 3
+  check cbImprimeEtq
+  type edtIdioma 1
+)";
+
 // A generic scale frame: STX, "E" when stable, 7 digits of grams, ETX, as
 // the script writes it.
 std::string Quadro(const std::string &gramas, const char *estavel = "E") {
@@ -103,16 +116,7 @@ form F_Recepcao_Produto_Justificar
   type Memo1 Caixas pesadas na doca
   click SpeedButton2
 end
-form F_Recepcao_Produto_Detalhe
-  type DBEdit1 1002
-  select rgTipoDocumento 1
-  type DBEdit3 2207
-  type DBEdit4 1
-  type dbAlmoxarifado 1
-  type dbDestino 3
-  check cbImprimeEtq
-  type edtIdioma 1
-  check cbPaletizar
+)" + kCabecalho + R"(  check cbPaletizar
   device leitor ")" + c1 + R"(\r\n"
   device leitor ")" + c2.substr(0, 20) +
                              R"("
@@ -223,16 +227,7 @@ TEST_F(RecepcaoPeloHost, AScriptStepFailingInTheLabelJobsWindowFailsTheHost) {
   click B_Novo
   click B_Sair
 end
-form F_Recepcao_Produto_Detalhe
-  type DBEdit1 1002
-  select rgTipoDocumento 1
-  type DBEdit3 2207
-  type DBEdit4 1
-  type dbAlmoxarifado 1
-  type dbDestino 3
-  check cbImprimeEtq
-  type edtIdioma 1
-  device leitor ")" + c1 + R"(\r\n"
+)" + kCabecalho + R"(  device leitor ")" + c1 + R"(\r\n"
   click B_Sair
 end
 form F_MensagemPadrao
