@@ -91,7 +91,7 @@ void TF_Recepcao_Produto_Detalhe::DispoeJanela() {
   Caixa(dbPedLocal, 0, 0, 90);
   Caixa(btnPedLocal, 92, 0, 23, 22);
   y = 162;
-  Caixa(rgFormaEntrada, kRotulo, y, 600, 38);
+  Caixa(rgFormaEntrada, kRotulo, y, 600, 36);
   rgFormaEntrada->Columns = 5;
   y = 205;
   Legenda(this, p, "lblAlmoxarifado", "Almoxarifado", kRotulo, y);
@@ -124,10 +124,14 @@ void TF_Recepcao_Produto_Detalhe::DispoeJanela() {
   for (ui::Control* c : std::initializer_list<ui::Control*>{pnlTopoProdutos, pnlTopoCodBar, GroupBoxPesagem})
     c->Align = ui::Align::Top;
   // The weighing: the category on top, the large weight at the right, the
-  // box and product, then tare, weight, pieces, dates and lot, then group,
-  // family and the confirmation.
+  // box, the product and the confirmation, then tare, weight, pieces, dates
+  // and lot, then group and family.
   GroupBoxPesagem->Width = 800;
+  // The category's row as high as its field: the group's own heading takes
+  // the rest of the height the entry forms give it.
   pnlCategoriaRecepcao->Align = ui::Align::Top;
+  pnlCategoriaRecepcao->Height = 30;
+  GroupBoxPesagem->Height = pnlCategoriaRecepcao->Height() + 110;
   lblPeso->Align = ui::Align::Right;
   lblPeso->AutoSize = false;
   lblPeso->Width = 220;
@@ -136,35 +140,35 @@ void TF_Recepcao_Produto_Detalhe::DispoeJanela() {
   lblPeso->Font.Style = ui::FontStyle::Bold;
   pnlProduto->Align = ui::Align::Client;
   pnlMaterial->Align = ui::Align::Client;
-  Caixa(DBEditCategoria, 8, 8, 80);
-  Caixa(SpeedButton4, 90, 8, 23, 22);
+  Caixa(DBEditCategoria, 8, 4, 80);
+  Caixa(SpeedButton4, 90, 4, 23, 22);
   Caixa(lblNumeroCaixa, 8, 0);
-  Caixa(edtNumeroCaixa, 8, 14, 92);
-  Caixa(btnNumeroCaixa, 102, 14, 23, 22);
+  Caixa(edtNumeroCaixa, 8, 13, 92);
+  Caixa(btnNumeroCaixa, 102, 13, 23, 22);
   Caixa(lblProduto, 130, 0);
-  Caixa(edProduto, 130, 14, 78);
-  Caixa(B_Produto, 210, 14, 23, 22);
-  Caixa(L_Produto, 234, 18, 300, 17);
-  Caixa(lblTara, 8, 38);
-  Caixa(edtTara, 8, 52, 80);
+  Caixa(edProduto, 130, 13, 78);
+  Caixa(B_Produto, 210, 13, 23, 22);
+  Caixa(L_Produto, 234, 17, 180, 17);
+  Caixa(lblTara, 8, 36);
+  Caixa(edtTara, 8, 49, 80);
   auto* peso = ui::New<ui::Label>(this, "lblCampoPeso", pnlProduto);
   peso->Caption = "Peso <F6>";
-  Caixa(peso, 100, 38);
-  Caixa(edPeso, 100, 52, 90);
-  Caixa(lblPecas, 200, 38);
-  Caixa(edPecas, 200, 52, 60);
-  Caixa(lblDataAbate, 270, 38);
-  Caixa(cxDataAbate, 270, 52, 110);
-  Caixa(lblDataValidade, 390, 38);
-  Caixa(cxDataValidade, 390, 52, 110);
-  Caixa(lblNumeroLote, 510, 38);
-  Caixa(EdtNumeroLote, 510, 52, 120);
-  Caixa(Label25, 8, 80);
-  Caixa(lblDescricaoGrupo, 50, 80, 190, 17);
-  Caixa(Label26, 250, 80);
-  Caixa(lblDescricaoFamilia, 300, 80, 190, 17);
-  Caixa(LedProduto, 500, 78, 18, 18);
-  Caixa(B_Pesagem, 522, 76, 130, 24);
+  Caixa(peso, 100, 36);
+  Caixa(edPeso, 100, 49, 90);
+  Caixa(lblPecas, 200, 36);
+  Caixa(edPecas, 200, 49, 60);
+  Caixa(lblDataAbate, 270, 36);
+  Caixa(cxDataAbate, 270, 49, 110);
+  Caixa(lblDataValidade, 390, 36);
+  Caixa(cxDataValidade, 390, 49, 110);
+  Caixa(lblNumeroLote, 510, 36);
+  Caixa(EdtNumeroLote, 510, 49, 120);
+  Caixa(Label25, 8, 74);
+  Caixa(lblDescricaoGrupo, 50, 74, 190, 17);
+  Caixa(Label26, 250, 74);
+  Caixa(lblDescricaoFamilia, 300, 74, 190, 17);
+  Caixa(LedProduto, 420, 17, 16, 16);
+  Caixa(B_Pesagem, 440, 12, 128, 24);
   GridProdutos->Align = ui::Align::Client;
   GridMateriais->Align = ui::Align::Client;
   // The read labels' counter under the products.
