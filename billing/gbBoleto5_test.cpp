@@ -1,5 +1,7 @@
 #include "billing/gbBoleto5.h"
 
+#include "billing/gbBoleto021.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +11,7 @@
 
 #include "billing/gbTituloBoleto_test_support.h"
 #include "platform/report/render.h"
+#include "platform/report/report_test_util.h"
 #include "platform/report/testing/lsan_suppressions.h"
 
 namespace {
@@ -55,6 +58,8 @@ TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
                                     {'h', 108, 0, 716},
                                     {'h', 132, 0, 716},
                                     {'h', 156, 512, 717},
+                                    {'h', 180, 512, 717},
+                                    {'h', 204, 512, 717},
                                     {'h', 228, 512, 717},
                                     {'h', 252, 0, 716},
                                     {'h', 309, 0, 716},
@@ -70,7 +75,7 @@ TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
     SCOPED_TRACE(std::string(1, r.tipo) + std::to_string(r.em));
     EXPECT_TRUE(Tem(regras, r));
   }
-  EXPECT_EQ(regras.size(), 20u);  // the 18 above and h 180, h 204
+  EXPECT_EQ(regras.size(), 20u);
   struct Caixa {
     const char* nome;
     int left, top, width, height;
@@ -88,6 +93,7 @@ TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
            {"txtDataDocumento3", 8, 96, 117, 15, 8.25, false, Align::Center},
            {"txtValorDocumento3", 510, 119, 179, 16, 9, true, Align::Right},
            {"txtValorCobrado3", 510, 240, 179, 15, 8.25, false, Align::Right},
+           {"txtSacadoNome3", 32, 256, 475, 15, 8.25, false, Align::Left},
            {"txtSacadoCPFCGC3", 528, 264, 181, 25, 8.25, false, Align::Left},
            {"txtSacadoAvalistaNome3", 70, 298, 306, 11, 6, true, Align::Left},
            {"lblVencimento3", 516, 37, 190, 13, 6, false, Align::Left},
@@ -113,6 +119,26 @@ TEST_F(BoletoTest, TheCompensationFormsRulesAndBoxesStandWhereTheFormHasThem) {
   EXPECT_EQ(Px(barras.width), 415);
   EXPECT_EQ(Px(barras.height), 49);
   EXPECT_EQ(barras.fit, report::PictureFit::Stretch);
+}
+
+// Bank 021's key lies below the instructions of each form band, each in its own.
+TEST_F(BoletoTest, Bank021sKeyStandsBelowTheInstructionsOfEachFormBand) {
+  TBoleto021 b;
+  const report::Band* bandas[3] = {b.QRSubDetail1, b.QRFichaRegistro, b.bandDetalhe};
+  const int tops[3] = {240, 236, 239};
+  for (int i = 0; i < 3; ++i) {
+    const std::string nome = "txtChaveASBACE" + std::to_string(i + 1);
+    SCOPED_TRACE(nome);
+    auto& l = b.Rotulo(nome);
+    EXPECT_EQ(b.BandaDe(nome), bandas[i]);
+    EXPECT_EQ(Px(l.left), 5);
+    EXPECT_EQ(Px(l.top), tops[i]);
+    EXPECT_EQ(Px(l.width), 504);
+    EXPECT_EQ(Px(l.height), 12);
+    EXPECT_DOUBLE_EQ(l.font.size, 6);
+    EXPECT_TRUE(l.font.bold);
+    EXPECT_EQ(l.alignment, report::Align::Left);
+  }
 }
 
 TEST_F(BoletoTest, TheOtherBandsKeepEachBoxWithinFivePixelsOfTheCompensationForm) {
@@ -176,6 +202,25 @@ TEST_F(BoletoTest, EachLayoutsPageIsWrittenForAPersonToLookAt) {
     auto b = TesteDeBoleto::Preenchido(t);
     const report::Document doc = b->QuickRep.Prepare();
     ASSERT_EQ(doc.pages.size(), 1u);
+    const report::Page& pagina = doc.pages[0];
+    std::string textos;
+    for (const std::string& s : report::testing::PageTexts(pagina)) textos += "[" + s + "]";
+    SCOPED_TRACE(std::string(codigo) + ": " + textos);
+    // What the payer and the cashier read: the parties, the date due and the
+    // amount on each of the three parts, and the bar code drawn.
+    for (const char* texto : {"AÇOUGUE SÃO JOÃO", "03/06/2026", "1.234,56"})
+      EXPECT_GE(report::testing::CountText(doc, texto), 3) << texto;
+    int barras = 0;
+    for (const report::Item& item : pagina.items) {
+      if (auto* f = std::get_if<report::PictureItem>(&item); f && f->picture && f->box.width > 100) ++barras;
+      // Nothing written off the sheet.
+      if (auto* x = std::get_if<report::TextItem>(&item)) {
+        EXPECT_GE(x->box.left, 0) << x->text;
+        EXPECT_LE(x->box.Right(), pagina.width) << x->text;
+        EXPECT_LE(x->box.Bottom(), pagina.height) << x->text;
+      }
+    }
+    EXPECT_EQ(barras, 1);
     const char* destino = std::getenv("MORVO_BOLETO_PNG");
     const std::string arquivo = destino ? std::string(destino) + "/boleto" + codigo + ".png" : pasta.File("b.png");
     report::WritePagePng(doc, 0, arquivo);

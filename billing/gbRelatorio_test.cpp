@@ -120,6 +120,20 @@ TEST_F(Relatorio, TheBranchesOfATitleBlock) {
          t.ValorMoraJuros = v(100);
        },
        {"Despesa cobrança : 2,50", "Valor mora/juros : 1,00", "Valor do crédito : 98,50"}},
+      // Every term of the credit, each with a value of its own.
+      {"the credit less rebate, discount and other expenses, plus other credits",
+       [](TgbTitulo& t, rtl::DateTime d, auto v) {
+         t.DataCredito = d;
+         t.ValorDocumento = v(10000);
+         t.ValorDespesaCobranca = v(250);
+         t.ValorAbatimento = v(300);
+         t.ValorDesconto = v(100);
+         t.ValorMoraJuros = v(100);
+         t.ValorOutrosCreditos = v(50);
+         t.ValorOutrasDespesas = v(25);
+       },
+       {"Despesa cobrança : 2,50", "Valor abatimento : 3,00", "Valor desconto   : 1,00", "Valor mora/juros : 1,00",
+        "Outros acréscimos: 0,50", "Valor do crédito : 94,75"}},
       {"rebate, other credits, IOF, protest and write-off",
        [](TgbTitulo& t, rtl::DateTime d, auto v) {
          t.DataAbatimento = d;

@@ -302,7 +302,9 @@ TEST_F(Preenchimento, CaixaBanestesAndTheUnregisteredSlipDifferWhereTheirLayouts
       EXPECT_EQ(Texto(*b, s), "Local de Pagamento");
     EXPECT_EQ(Texto(*b, "txtLinhaDigitavel4"), Texto(*b, "txtLinhaDigitavel3"));
     EXPECT_FALSE(b->Existe("txtCIP3"));
-    EXPECT_EQ(Memo(*b, "QRMemo1").substr(Memo(*b, "QRMemo1").rfind('\n') + 1),
+    EXPECT_EQ(Memo(*b, "QRMemo1"),
+              "SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)\n"
+              "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492\n"
               "Ouvidoria: 0800 725 7474    www.caixa.gov.br");
   }
   {

@@ -243,16 +243,23 @@ class Impressao : public Saidas {
   io::testing::CupsScheduler cups;
 };
 
+// The queue's one job printed to its end: the slip of `t` in PDF.
+void EsperaBoletoImpresso(io::testing::CupsScheduler& cups, const std::string& fila, TgbTitulo& t,
+                          const std::string& pdf) {
+  const std::string impresso = cups.Printed(fila);
+  const auto trabalhos = cups.Jobs(fila);
+  ASSERT_EQ(trabalhos.size(), 1u);
+  EXPECT_EQ(trabalhos[0].state, 9);
+  EXPECT_EQ(impresso.substr(0, 5), "%PDF-");
+  std::ofstream(pdf, std::ios::binary) << impresso;
+  EXPECT_NE(RunTool("pdftotext '" + pdf + "' -").find(t.CodigoBarra()->LinhaDigitavel()), std::string::npos);
+}
+
 TEST_F(Impressao, ImprimirSendsOneJobToTheLayoutsPrinter) {
   TgbTitulo t;
   PreencheTitulo(t, "237");
   t.Imprimir();
-  const std::string impresso = cups.Printed("Laser");
-  ASSERT_EQ(cups.Jobs("Laser").size(), 1u);
-  EXPECT_EQ(impresso.substr(0, 5), "%PDF-");
-  const std::string pdf = pasta.File("impresso.pdf");
-  std::ofstream(pdf, std::ios::binary) << impresso;
-  EXPECT_NE(RunTool("pdftotext '" + pdf + "' -").find(t.CodigoBarra()->LinhaDigitavel()), std::string::npos);
+  EsperaBoletoImpresso(cups, "Laser", t, pasta.File("impresso.pdf"));
   EXPECT_TRUE(cups.Jobs("Fila_pdf_1").empty());
 }
 
@@ -265,25 +272,26 @@ TEST_F(Impressao, GerarPdfPrintsOnTheFirstPdfQueueUnlessTheCallerKeepsThePrinter
     SCOPED_TRACE(c.origem);
     TgbTitulo t;
     PreencheTitulo(t, "237");
-    const size_t antes = cups.Jobs(c.fila).size();
     data::StringList lista;
     t.GerarPDF("I", c.origem, lista);
-    cups.Printed(c.fila);
-    EXPECT_EQ(cups.Jobs(c.fila).size(), antes + 1);
+    EsperaBoletoImpresso(cups, c.fila, t, pasta.File(std::string("gerado_") + c.origem + ".pdf"));
   }
   EXPECT_TRUE(cups.Jobs("Outra_PDF").empty());
 }
 
 TEST_F(Impressao, WithoutAPdfQueueThePrinterStays) {
+  // The scheduler's spool where its filters may read it: not in the test's
+  // private temporary folder.
+  unsetenv("TMPDIR");
   io::testing::CupsScheduler outro;
+  setenv("TMPDIR", temporaria.c_str(), 1);
   outro.AddQueue("Laser2", true);
   EscreveConfiguracao("[printing]\nSERVER=" + outro.Server() + "\n");
   TgbTitulo t;
   PreencheTitulo(t, "237");
   data::StringList lista;
   t.GerarPDF("I", "B", lista);
-  outro.Printed("Laser2");
-  EXPECT_EQ(outro.Jobs("Laser2").size(), 1u);
+  EsperaBoletoImpresso(outro, "Laser2", t, pasta.File("laser2.pdf"));
 }
 
 TEST_F(Impressao, WithTheSchedulerStoppedImprimirReportsIt) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "core/U_DataModule_Library.h"
 #include "core/U_Erro.h"
@@ -28,6 +29,11 @@ Library*& CurrentSlot() {
 std::vector<std::function<void()>>& ExitSteps() {
   static std::vector<std::function<void()>> steps;
   return steps;
+}
+
+std::string& UnloadFailure() {
+  static std::string failure;
+  return failure;
 }
 
 template <class T>
@@ -103,6 +109,7 @@ Library::~Library() {
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
+  UnloadFailure() = TakeScriptFailure();
   if (auto* script = dynamic_cast<ui::ScriptFileDriver*>(driver_.get()); script && !transcript_.empty()) {
     try {
       script->SaveTranscript(transcript_, parts_.name);
@@ -121,6 +128,15 @@ Library::~Library() {
     } catch (...) {
     }
   }
+}
+
+std::string Library::TakeUnloadFailure() { return std::exchange(UnloadFailure(), std::string()); }
+
+std::string Library::TakeScriptFailure() {
+  const auto* script = dynamic_cast<const ui::ScriptedDriver*>(driver_.get());
+  if (!script || !script->Failed() || failure_taken_) return {};
+  failure_taken_ = true;
+  return script->FailureReport();
 }
 
 void Library::FreeSharedWindows() {

@@ -91,6 +91,13 @@ class Library {
   const std::string& Name() const { return parts_.name; }
   ui::Application& App() { return *app_; }
   data::DatabaseRegistry& Databases() { return databases_; }
+  // The window script's first failure, on whatever thread the step ran
+  // (a worker's Synchronize call included), given once; "" while none failed,
+  // once it was given, or when no script plays.
+  std::string TakeScriptFailure();
+  // The script's failure the last unload saw (a job's window shown while the
+  // exit steps waited for it), taken once; "" when none.
+  static std::string TakeUnloadFailure();
 
  private:
   void FreeSharedWindows();
@@ -101,6 +108,7 @@ class Library {
   std::unique_ptr<ui::Application> app_;
   std::unique_ptr<ui::Driver> driver_;
   std::string transcript_;  // where the script's transcript goes; "" for nowhere
+  bool failure_taken_ = false;
 };
 
 // The current library's application object and database registry; throw

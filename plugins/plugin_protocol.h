@@ -119,13 +119,16 @@ void Run(const char* entry, F&& work) {
   if (!s.library) throw std::runtime_error(std::string(LibraryName()) + " could not load: " + s.load_error);
   try {
     work();
+    // A script step that failed on a worker's call was swallowed there.
+    if (const std::string falha = s.library->TakeScriptFailure(); !falha.empty()) throw std::runtime_error(falha);
   } catch (const rtl::EAbort&) {
     throw host::SilentAbort();
   } catch (const std::exception&) {
     throw;
   } catch (const ui::DriverFailure& e) {
     // The window script does not fit (or nothing can show the window): the
-    // host reads it as any other error.
+    // host reads it as any other error, once.
+    if (s.library) s.library->TakeScriptFailure();
     throw std::runtime_error(e.what());
   } catch (...) {
     throw std::runtime_error(std::string(LibraryName()) + ": " + entry + " failed with an unknown exception");
@@ -148,6 +151,8 @@ inline void Exit() {
   s.loaded = false;
   delete library;
   RunUnloadSteps();
+  // A window a job opened while the library waited for it failed the script.
+  if (const std::string falha = core::Library::TakeUnloadFailure(); !falha.empty()) throw std::runtime_error(falha);
 }
 
 }  // namespace plugin

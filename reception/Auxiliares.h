@@ -24,6 +24,15 @@ inline constexpr const char* kArquivoPortaImpressora = ".\\PORTIMPRESSORA.INI";
 inline constexpr const char* kNenhum = "< Nenhum >";
 inline constexpr const char* kSemPermissao = "Usuário sem permissão para esta Operação! ";
 
+// Puts a control of a window built in code at its place; a width or height
+// of 0 keeps the control's own.
+inline void Caixa(ui::Control* c, int left, int top, int width = 0, int height = 0) {
+  c->Left = left;
+  c->Top = top;
+  if (width) c->Width = width;
+  if (height) c->Height = height;
+}
+
 // The character of a settings code; none for 0.
 inline std::string Caractere(int codigo) {
   return codigo == 0 ? std::string() : std::string(1, static_cast<char>(codigo));

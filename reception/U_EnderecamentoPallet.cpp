@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/U_Morvo.h"
 #include "core/library.h"
@@ -190,6 +191,8 @@ TF_EnderecamentoPallet::TF_EnderecamentoPallet(ui::Component* owner)
   grdEndPallet->AddColumn("SITUACAO_DESCRICAO", "Situação", 80);
   grdEndPallet->AddColumn("ORIGEM", "Origem", 80);
 
+  DispoeJanela();
+
   ComPort3 = ui::New<ui::SerialPort>(this, "ComPort3");
   ComDataPacketLeitor = ui::New<ui::DataPacket>(this, "ComDataPacketLeitor");
   ComDataPacketLeitor->SetComPort(ComPort3);
@@ -233,6 +236,43 @@ TF_EnderecamentoPallet::~TF_EnderecamentoPallet() {
 }
 
 // ---- Creation, showing and closing ----
+
+// The operation at the left; cold room, address and destination on their
+// rows, each caption at its left; the reading field; the pallets below.
+void TF_EnderecamentoPallet::DispoeJanela() {
+  using reception::auxiliar::Caixa;
+  Width = 1000;
+  Height = 600;
+  pnlLeft->Align = ui::Align::Left;
+  pnlLeft->Width = 200;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{pnlOperacao, rgOperacao, b_confirma}) c->Align = ui::Align::Top;
+  pnlOperacao->Height = 30;
+  rgOperacao->Height = 64;
+  b_confirma->Height = 30;
+  // Destination, cold room and address one above the other, as high as the
+  // show makes them; each caption at the left of its fields.
+  pnlConfirmacao->Align = ui::Align::Left;
+  pnlConfirmacao->Width = 340;
+  for (ui::Panel* p : {pnlDestino, pnlCamara, pnlEndereco}) {
+    p->Width = 336;
+    p->Alignment = ui::Alignment::Left;
+  }
+  Caixa(pnlDestino, 0, 0, 336, 78);
+  Caixa(pnlCamara, 0, 80, 336, 70);
+  Caixa(pnlEndereco, 0, 80, 336, 141);
+  Caixa(nEdtCamara, 80, 24, 60);
+  Caixa(b_Camara, 142, 24, 23, 22);
+  Caixa(lblCamara, 170, 28, 160, 17);
+  Caixa(nEdtEndereco, 80, 24, 60);
+  Caixa(b_endereco, 142, 24, 23, 22);
+  Caixa(lblEndereco, 170, 28, 160, 17);
+  Caixa(cxB_Confirma, 80, 52, 90, 28);
+  pnlCodBar->Align = ui::Align::Top;
+  pnlCodBar->Height = 34;
+  Caixa(lblCodBar, 8, 9);
+  Caixa(EdtCodBar, 120, 5, 300);
+  grdEndPallet->Align = ui::Align::Client;
+}
 
 void TF_EnderecamentoPallet::FormCreate(ui::Component* sender) {
   TF_Single_Form5::FormCreate(sender);

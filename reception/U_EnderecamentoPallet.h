@@ -34,6 +34,8 @@ class TF_EnderecamentoPallet : public TF_Single_Form5 {
   ~TF_EnderecamentoPallet() override;
   std::string_view ClassName() const override { return "TF_EnderecamentoPallet"; }
 
+  // Where the controls stand (built in code).
+  void DispoeJanela();
   // Toolbar, besides the base's B_Sair.
   ui::SpeedButton* b_consulta;
   ui::SpeedButton* SpeedButton3;

@@ -20,6 +20,9 @@
 #include "reception/Consulta.h"
 #include "reception/U_ConsultaPallet.h"
 #include "reception/U_EnderecamentoPallet.h"
+#include "reception/U_FramePaletizar.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/reception_test_support.h"
 
 namespace {
@@ -558,6 +561,33 @@ TEST_F(Enderecamento, TheSerialReaderAllocatesEachPacketAtItsStopString) {
   janela->Close();
   EXPECT_FALSE(janela->ComPort3->Connected());
   EXPECT_TRUE(std::filesystem::exists(PastaTemporaria() + "PORT.INI"));
+}
+
+// F7 in the reception detail at a station with a serial reader: the detail
+// window gives the port up while the addressing window reads pallet labels
+// on it, and reads the port again afterwards.
+TEST_F(Enderecamento, F7FromTheReceptionDetailReadsThePalletsOnTheDetailsSerialReader) {
+  io::testing::PtyPair pty;
+  pty.MapAs("COM4");
+  Estacao("S", "");
+  Recepcao(50, "E", "L", "aberta");
+  io::EventLoop& loop = library->App().Loop();
+  NoDetalhe(0, false, [&](ui::Operator& op, TF_Recepcao_Produto&, TF_Recepcao_Produto_Detalhe& d) {
+    ASSERT_TRUE(d.ComPortLeitor->Connected());
+    d.pnlPaletizar->Visible = true;
+    d.F_FramePaletizar1->btnEnderecarPallet->Enabled = true;
+    driver->OnForm("F_EnderecamentoPallet", [&](ui::Operator& e) {
+      auto& w = static_cast<TF_EnderecamentoPallet&>(e.Window());
+      EXPECT_FALSE(d.ComPortLeitor->Connected());
+      ASSERT_TRUE(w.ComPort3->Connected()) << (banners.empty() ? "" : banners[0]);
+      pty.Trickle(loop, "E103\r\nP1\r\n", 4);
+      EXPECT_EQ(Onde(1), "103/1");
+      e.CloseWindow();
+    });
+    op.Press(ui::VK_F7);
+    EXPECT_TRUE(d.ComPortLeitor->Connected());
+  });
+  EXPECT_TRUE(banners.empty()) << banners[0];
 }
 
 TEST_F(Enderecamento, AnErrorOfAReadConfirmationIsShownWithItsCancellation) {

@@ -72,6 +72,11 @@ TF_FramePaletizar::TF_FramePaletizar(ui::Component* owner)
   NovaColuna(this, grbPalletDBTableView1, "ENDERECO", "Endereço", 120);
 
   Panel1 = ui::New<ui::Panel>(this, "Panel1", GroupBox1);
+  // The pallets' grid fills the frame above its three buttons.
+  GroupBox1->Align = ui::Align::Client;
+  Panel1->Align = ui::Align::Bottom;
+  Panel1->Height = 36;
+  grbPallet->Align = ui::Align::Client;
   btnEncerrarPallet = ui::New<ui::Button>(this, "btnEncerrarPallet", Panel1);
   btnEncerrarPallet->Caption = "F3 - Encerrar";
   btnEncerrarPallet->OnClick = [this](ui::Component* s) { btnEncerrarPalletClick(s); };
@@ -335,6 +340,13 @@ void TF_FramePaletizar::btnEncerrarPalletClick(ui::Component*) {
 }
 
 void TF_FramePaletizar::btnEnderecarPalletClick(ui::Component*) {
+  if (LiberaLeitor) LiberaLeitor();
+  struct Retoma {
+    const std::function<void()>& retoma;
+    ~Retoma() {
+      if (retoma) retoma();
+    }
+  } retoma{RetomaLeitor};
   F_EnderecamentoPallet = ui::Create<TF_EnderecamentoPallet>(this);
   ui::Owned<TF_EnderecamentoPallet> janela(F_EnderecamentoPallet.get());
   janela->ShowModal();

@@ -11,6 +11,7 @@
 // are not caught here. User-interface thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,11 @@ class TF_FramePaletizar : public ui::Frame {
   void GeraSQLFormatado();
   // True when the port could be opened for reading (and was closed again).
   bool TestaPortaImpressao(std::string_view porta);
+
+  // Set by the window that holds the frame: it gives its serial reader up
+  // while the addressing window reads pallet labels on the same port, and
+  // takes it back afterwards (a port is opened by one owner at a time).
+  std::function<void()> LiberaLeitor, RetomaLeitor;
 
   // Button and list handlers.
   void btnEncerrarPalletClick(ui::Component* sender);

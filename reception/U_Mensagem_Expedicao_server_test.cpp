@@ -26,9 +26,11 @@ class MensagemGrande : public reception::testing::RecepcaoTest {
         (1, 1, 'EAN13', 1, 13), (2, 1, 'NUMERO_DECIMAIS', 14, 1), (3, 1, 'PESO_LIQUIDO', 15, 6),
         (4, 1, 'DATA_PRODUCAO', 21, 6),
         (5, 2, 'EAN13', 1, 13), (6, 2, 'PESO_LIQUIDO', 14, 5);
-      INSERT INTO morvo_ven.produto VALUES (3, 3030, 'Acém'), (4, 4040, 'Cupim'), (5, 5050, 'Fraldinha');
+      INSERT INTO morvo_ven.produto VALUES (3, 3030, 'Acém'), (4, 4040, 'Cupim'), (5, 5050, 'Fraldinha'),
+        (6, 6060, 'Maminha'), (7, 7070, 'Picanha');
       INSERT INTO morvo_ven.produto_ean VALUES
-        (3, '1789100000123'), (4, '7891000001239'), (5, '7891%00000123');)");
+        (3, '1789100000123'), (4, '7891000001239'), (5, '7891%00000123'),
+        (7, '23456789012349'), (6, '12345678901234');)");
   }
 
   std::vector<std::string> Paineis(const std::string& etiqueta, int tecla_antes = 0) {
@@ -71,6 +73,14 @@ TEST_F(MensagemGrande, PanelsDescribeTheStoredLabel) {
        "240315"
        "XXXX",
        {" Código : 7891000001239", " Produto : 4040", " Peso : 12,345", " Data : 15/03/2024"}},
+      // One EAN begins with the code, another ends with it: the one that ends wins.
+      {"an EAN ending with the code and one beginning with it",
+       "2345678901234"
+       "3"
+       "012345"
+       "240315"
+       "XXXX",
+       {" Código : 2345678901234", " Produto : 6060", " Peso : 12,345", " Data : 15/03/2024"}},
       {"no decimals column: two implied",
        "1789100000123"
        "12345"

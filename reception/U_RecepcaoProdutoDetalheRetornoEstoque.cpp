@@ -53,24 +53,37 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
 
   pnlDadosRecepcao = ui::New<ui::Panel>(this, "pnlDadosRecepcao", this);
   ui::Panel* p = pnlDadosRecepcao;
+  // Each header field on its row after its caption (the renderer's flow).
+  auto legenda = [this, p](std::string_view nome, std::string_view texto) {
+    auto* l = ui::New<ui::Label>(this, nome, p);
+    l->Caption = std::string(texto);
+  };
+  legenda("lblCodigo", "Código");
   txtCodigo = CampoDeDados<ui::DBText>(this, "txtCodigo", p, h, "ID_RECEPCAO_PRODUTO");
   txtTipoRecepcao = CampoDeDados<ui::DBText>(this, "txtTipoRecepcao", p, h, "Descrição Tipo Recepção");
+  legenda("lblDataRecepcao", "Data Recepção");
   edtDataRecepcao = CampoDeDados<ui::DBDateEdit>(this, "edtDataRecepcao", p, h, "Data Recepção");
+  legenda("lblEntidade", "Entidade");
   edtEntidade = CampoDeDados<ui::DBEdit>(this, "edtEntidade", p, h, "Código Entidade");
   btnEntidade = ui::New<ui::SpeedButton>(this, "btnEntidade", p);
   txtEntidade = CampoDeDados<ui::DBText>(this, "txtEntidade", p, h, "Nome Entidade");
+  legenda("lblDocumento", "Documento");
   edtNumeroDocumento = CampoDeDados<ui::DBEdit>(this, "edtNumeroDocumento", p, h, "NOTA_SAIDA");
   btnNumeroDocumento = ui::New<ui::SpeedButton>(this, "btnNumeroDocumento", p);
   lblSerie = ui::New<ui::Label>(this, "lblSerie", p);
   rgFormaEntrada = CampoDeDados<ui::DBRadioGroup>(this, "rgFormaEntrada", p, h, "Forma Entrada");
   for (const char* t : {"Leitor", "Balança"}) rgFormaEntrada->Items().Add(t);
   for (const char* v : {"L", "B"}) rgFormaEntrada->Values().Add(v);
+  rgFormaEntrada->Columns = 2;
+  legenda("lblAlmoxarifado", "Almoxarifado");
   edtAlmoxarifado = CampoDeDados<ui::DBEdit>(this, "edtAlmoxarifado", p, h, "Código Almoxarifado");
   btnAlmoxarifado = ui::New<ui::SpeedButton>(this, "btnAlmoxarifado", p);
   txtAlmoxarifado = CampoDeDados<ui::DBText>(this, "txtAlmoxarifado", p, h, "Descrição Almoxarifado");
+  legenda("lblDestino", "Destino");
   edtDestino = CampoDeDados<ui::DBEdit>(this, "edtDestino", p, h, "CODIGO_DESTINO");
   btnDestino = ui::New<ui::SpeedButton>(this, "btnDestino", p);
   txtDestino = CampoDeDados<ui::DBText>(this, "txtDestino", p, h, "DESCRICAO_DESTINO_RECEPCAO");
+  legenda("lblObservacao", "Observação");
   memObservacao = CampoDeDados<ui::DBMemo>(this, "memObservacao", p, h, "OBSERVACAO");
 
   pnlControles = ui::New<ui::Panel>(this, "pnlControles", this);
@@ -86,18 +99,21 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   ckbImprimeEtiqueta->Caption = "Imprimir Etiqueta";
   cbPaletizar = ui::New<ui::CheckBox>(this, "cbPaletizar", pnlControles);
   cbPaletizar->Caption = "Paletizar";
-  edtSif = ui::New<ui::NumEdit>(this, "edtSif", pnlControles);
+  ui::Label* legenda_controle = nullptr;
+  edtSif = Rotulado<ui::NumEdit>(this, "edtSif", pnlControles, legenda_controle, "lblSif", "S.I.F");
   edtSif->Decimals = 0;
   pnlImpressora = ui::New<ui::Panel>(this, "pnlImpressora", pnlControles);
-  edtIdioma = ui::New<ui::Edit>(this, "edtIdioma", pnlImpressora);
+  edtIdioma = Rotulado<ui::Edit>(this, "edtIdioma", pnlImpressora, legenda_controle, "lblIdioma", "Idioma");
   btnIdioma = ui::New<ui::SpeedButton>(this, "btnIdioma", pnlImpressora);
   txtIdioma = ui::New<ui::Label>(this, "txtIdioma", pnlImpressora);
   txtIdioma->Caption = "< Nenhum >";
-  cmbPortaImpressora = ui::New<ui::ComboBox>(this, "cmbPortaImpressora", pnlImpressora);
+  cmbPortaImpressora = Rotulado<ui::ComboBox>(this, "cmbPortaImpressora", pnlImpressora, legenda_controle,
+                                              "lblPortaImpressora", "Porta Impressora");
   for (const char* porta : {"PRN", "TSPRN", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3"})
     cmbPortaImpressora->Items().Add(porta);
   pnlModeloBalanca = ui::New<ui::Panel>(this, "pnlModeloBalanca", pnlControles);
-  cmbBalanca = ui::New<ui::DBLookupComboBox>(this, "cmbBalanca", pnlModeloBalanca);
+  cmbBalanca = Rotulado<ui::DBLookupComboBox>(this, "cmbBalanca", pnlModeloBalanca, legenda_controle, "lblModeloBalanca",
+                                              "Modelo Balança");
   dsBalanca.SetDataSet(&qryBalanca);
   cmbBalanca->SetListSource(&dsBalanca);
   cmbBalanca->KeyField = "ID_PARAMETRO_BALANCA_ITEM";
@@ -161,6 +177,51 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   pnlPaletizar->Visible = false;
   F_FramePaletizar1 = ui::New<TF_FramePaletizar>(this, "F_FramePaletizar1", pnlPaletizar);
   F_FramePaletizar1->Align = ui::Align::Client;
+  // The header on top, the controls at the left, the palletizing frame at
+  // the right, the weighing and the reader's field over the products.
+  Width = 1024;
+  Height = 760;
+  pnlDadosRecepcao->Align = ui::Align::Top;
+  pnlDadosRecepcao->Height = 250;
+  pnlControles->Align = ui::Align::Left;
+  pnlControles->Width = 220;
+  pnlPaletizar->Align = ui::Align::Right;
+  pnlPaletizar->Width = 380;
+  gbPesagem->Align = ui::Align::Top;
+  gbPesagem->Height = 190;
+  pnlTopoCodBar->Align = ui::Align::Top;
+  pnlTopoCodBar->Height = 30;
+  gbProdutos->Align = ui::Align::Client;
+  grdProdutos->Align = ui::Align::Client;
+  for (ui::Label* t : {txtTotalPeso, txtTotalPecas, txtTotalCaixas}) t->Align = ui::Align::Bottom;
+  // The header's rows: caption, field, its lookup and the name it finds.
+  using reception::auxiliar::Caixa;
+  auto legenda_de = [this](const char* nome) { return static_cast<ui::Control*>(FindComponent(nome)); };
+  Caixa(legenda_de("lblCodigo"), 8, 10);
+  Caixa(txtCodigo, 100, 10, 60, 17);
+  Caixa(txtTipoRecepcao, 170, 10, 260, 17);
+  Caixa(legenda_de("lblDataRecepcao"), 440, 10);
+  Caixa(edtDataRecepcao, 540, 6, 110);
+  Caixa(legenda_de("lblEntidade"), 8, 34);
+  Caixa(edtEntidade, 100, 30, 70);
+  Caixa(btnEntidade, 172, 30, 23, 22);
+  Caixa(txtEntidade, 200, 34, 450, 17);
+  Caixa(legenda_de("lblDocumento"), 8, 58);
+  Caixa(edtNumeroDocumento, 100, 54, 90);
+  Caixa(btnNumeroDocumento, 192, 54, 23, 22);
+  Caixa(lblSerie, 222, 58, 120, 17);
+  Caixa(rgFormaEntrada, 8, 80, 260, 40);
+  Caixa(legenda_de("lblAlmoxarifado"), 8, 130);
+  Caixa(edtAlmoxarifado, 100, 126, 60);
+  Caixa(btnAlmoxarifado, 162, 126, 23, 22);
+  Caixa(txtAlmoxarifado, 190, 130, 400, 17);
+  Caixa(legenda_de("lblDestino"), 8, 154);
+  Caixa(edtDestino, 100, 150, 60);
+  Caixa(btnDestino, 162, 150, 23, 22);
+  Caixa(txtDestino, 190, 154, 400, 17);
+  Caixa(legenda_de("lblObservacao"), 8, 180);
+  Caixa(memObservacao, 100, 176, 600, 40);
+  pnlDadosRecepcao->Height = 224;
 
   b_Detalhe = CriaBotao(this, "b_Detalhe", ToolBar1, "&Detalhes", "");
   btnEstornar = CriaBotao(this, "btnEstornar", ToolBar1, "&Estornar", "");

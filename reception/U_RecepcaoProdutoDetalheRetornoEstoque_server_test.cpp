@@ -293,8 +293,13 @@ TEST_F(RetornoEstoque, TareBHidesTheTareFieldAndALanguageThatIsNoNumberReachesTh
     EXPECT_FALSE(r.edtTara->Visible());
     EXPECT_TRUE(r.gbPesagem->Visible());
     EXPECT_FALSE(r.pnlTopoCodBar->Visible());
-    // One scale item or none: the model combo stays disabled.
+    // One scale item or none: the model combo stays disabled. Its caption
+    // stands beside it.
     EXPECT_FALSE(r.cmbBalanca->Enabled());
+    auto* legenda = dynamic_cast<ui::Label*>(r.FindComponent("lblModeloBalanca"));
+    ASSERT_NE(legenda, nullptr);
+    EXPECT_EQ(legenda->Caption(), "Modelo Balança");
+    EXPECT_EQ(legenda->Parent(), r.cmbBalanca->Parent());
     r.edtIdioma->Text = "abc";
     EXPECT_THROW(r.edtIdiomaExit(r.edtIdioma), rtl::EConvertError);
     r.edtIdioma->Text = "";

@@ -173,6 +173,8 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void DesfazEncerramento(double id, const std::string& id_texto);
   // Applies and commits the header's cached change; on failure discards it.
   void AplicaCabecalho(bool mostra_erro);
+  // Gives the current row's refused change back (the caption follows).
+  void DesfazNoCache();
   void MantemLinhaAtual();
   // The report in a preview window owned by the list, released afterwards.
   void Visualiza(report::Report& relatorio);

@@ -134,6 +134,30 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   GridMateriais->AddColumn("PESO", "Peso", 80);
   GroupBoxPesagem = ui::New<ui::GroupBox>(this, "GroupBoxPesagem", pnlClient);
   pnlPesagemConfirmada = ui::New<ui::Panel>(this, "pnlPesagemConfirmada", pnlClient);
+  // The green notice the operator reads from the scale.
+  pnlPesagemConfirmada->Width = 380;
+  pnlPesagemConfirmada->Height = 90;
+  pnlPesagemConfirmada->Color = ui::colors::Green;
+  pnlPesagemConfirmada->Visible = false;
+  lblPesagemRealizada = ui::New<ui::Label>(this, "lblPesagemRealizada", pnlPesagemConfirmada);
+  lblRetirePeca = ui::New<ui::Label>(this, "lblRetirePeca", pnlPesagemConfirmada);
+  for (ui::Label* l : {lblPesagemRealizada, lblRetirePeca}) {
+    l->AutoSize = false;
+    l->Alignment = ui::Alignment::Center;
+    l->Transparent = true;
+    l->Font.Color = ui::colors::White;
+    l->Font.Style = ui::FontStyle::Bold;
+    l->Left = 4;
+    l->Width = 372;
+  }
+  lblPesagemRealizada->Caption = "Pesagem Realizada!";
+  lblPesagemRealizada->Font.Size = 20;
+  lblPesagemRealizada->Top = 8;
+  lblPesagemRealizada->Height = 36;
+  lblRetirePeca->Caption = "Retire a peça da Balança";
+  lblRetirePeca->Font.Size = 14;
+  lblRetirePeca->Top = 50;
+  lblRetirePeca->Height = 28;
 
   b_Detalhe = CriaBotao(this, "b_Detalhe", ToolBar1, "&Detalhes", "");
   btnEstornar = CriaBotao(this, "btnEstornar", ToolBar1, "&Estornar", "");
@@ -152,6 +176,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(ui::Component* owner, T
   LigaPesagem();
   LigaConfirmaPesagem();
   LigaBalanca();
+  DispoeJanela();
 
   // The user's row; the name is compared whole, so a "_" in it matches
   // nobody else's rights.

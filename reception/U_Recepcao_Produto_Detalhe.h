@@ -171,6 +171,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   ui::DBGrid* GridMateriais;
   ui::GroupBox* GroupBoxPesagem;
   ui::Panel* pnlPesagemConfirmada;
+  ui::Label* lblPesagemRealizada;
+  ui::Label* lblRetirePeca;
 
   // Toolbar, besides the base's.
   ui::SpeedButton* b_Detalhe;
@@ -681,6 +683,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   data::Query& Consulta(data::Query& q, std::string_view sql);
   // Each concern makes its own components, called by the constructor.
   void CriaDispositivos();
+  // The controls' places (U_Recepcao_Produto_Detalhe_Disposicao.cpp).
+  void DispoeJanela();
   void CriaPainelPesagem();
   void CriaDocumentos();
   void CriaPaletizar();

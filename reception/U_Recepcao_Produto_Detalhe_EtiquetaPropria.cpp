@@ -469,6 +469,9 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaEtiquetaPropria() {
   if (!tara("TARA_CAIXA", p_tara_caixa, "Tara Caixa", taraCaixa)) return false;
   long double taraPadrao = p_tara_total_und;
   if (tipo != "M" && edtTara->Value() != 0) taraPadrao = edtTara->Value() / etiquetas;
+  // A material reception's tare is the material's, less the trolley and the hook.
+  if (tipo == "M" && edtTaraMaterial->Value() != 0)
+    taraPadrao = (edtTaraMaterial->Value() - p_pesoCarretilha - p_pesoGancheira) / etiquetas;
   if (!tara("TARA_TOTAL", taraPadrao, "Tara Total", taraTotal)) return false;
   if (encontrada) v_id_linha_producao = numero("ID_LINHA_PRODUCAO");
 

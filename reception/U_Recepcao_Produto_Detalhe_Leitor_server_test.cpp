@@ -409,17 +409,24 @@ class TiposRecepcao : public GravacaoLeitura {
         quantidade, expedido, cancelado) VALUES
         (201, 1, '10000301', 2, 13, 1, 1, 0), (202, 1, '10000302', 2, 14, 1, 1, 0),
         (203, 1, '10000303', 1, 15, 1, 0, 0), (204, 1, '10000304', 1, 16, 1, 0, 0),
-        (205, 1, '10000305', 2, 17, 1, 1, 0);
+        (205, 1, '10000305', 2, 17, 1, 1, 0), (206, 1, '10000306', 1, 18, 1, 0, 0);
       INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES
         (1, 1, 1, 'F'), (2, 2, 1, 'A');
       INSERT INTO morvo_ven.item_pedido VALUES (1, 1), (2, 2);
       INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
-        numero_caixa) VALUES (1, 1, 201, '10000301'), (2, 2, 202, '10000302'), (3, 1, 205, '10000305');
+        numero_caixa) VALUES (1, 1, 201, '10000301'), (2, 2, 202, '10000302'), (3, 1, 205, '10000305'),
+        (4, 1, 206, '10000306');
       INSERT INTO morvo_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto,
-        sequencial_produto, numero_caixa, peso) VALUES (901, 4, 1, '10000303', 15), (902, 6, 1, '10000304', 16);
+        sequencial_produto, numero_caixa, peso) VALUES (901, 4, 1, '10000303', 15), (902, 6, 1, '10000304', 16),
+        (903, 6, 1, '10000306', 18);
+      -- Both box rows of 10000306 (the plant's and the one its return made) went out on an order.
+      INSERT INTO morvo_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada,
+        numero_caixa) SELECT 5, 1, id_lote_entrada, numero_caixa FROM morvo_pcp.lote_entrada
+        WHERE numero_caixa = '10000306' AND id_lote_entrada <> 206;
       INSERT INTO morvo_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_nota_saida,
         sequencial_produto, numero_caixa, peso, quantidade) VALUES (90, 1505, 1, '00000404', 12.345, 3);)");
-    for (const char* caixa : {"10000301", "10000302", "10000303", "10000304", "10000305", "00000401", "00000402"})
+    for (const char* caixa : {"10000301", "10000302", "10000303", "10000304", "10000305", "10000306", "00000401",
+                             "00000402"})
       Anunciada(caixa);
   }
   static std::string Rotulo(const std::string& caixa) { return Propria(caixa, "7891000001234") + "A"; }
@@ -451,6 +458,9 @@ TEST_F(TiposRecepcao, TheTypeDecidesWhetherAKnownBoxIsRecorded) {
       {"return read, not invoiced", "D", true, 0, nullptr, Rotulo("10000302"), "10000302",
        "Esta caixa não foi faturada para poder recepcioná-la como devolução! @18", ""},
       {"return of a returned box", "D", true, 0, nullptr, Rotulo("10000304"), "10000304",
+       "Este produto já foi devolvido! @28", ""},
+      // Shipped once (through its order) and returned once already.
+      {"return of a box returned as often as shipped", "D", true, 0, nullptr, Rotulo("10000306"), "10000306",
        "Este produto já foi devolvido! @28", ""},
       {"standard weight without pieces", "C", false, 3, [](Detalhe& d) { d.edPecas->SetValue(0); },
        Rotulo("00000401"), "00000401", "O valor informado no campo Peças deve ser maior que zero! @26", ""},
@@ -496,6 +506,20 @@ TEST_F(TiposRecepcao, TheTypeDecidesWhetherAKnownBoxIsRecorded) {
       EXPECT_EQ(Scalar(cabecalho), antes);
     }
   }
+}
+
+// A material reception's own label outside the plant's boxes: the total tare
+// is the material tare typed, less the company's trolley.
+TEST_F(TiposRecepcao, AMaterialReceptionTakesTheTypedMaterialTare) {
+  Exec("UPDATE morvo_pcp.parametros SET tara_carretilha = 0.5");
+  NoDetalhe(3, false, [&](Operator&, TF_Recepcao_Produto& l, Detalhe& d) {
+    l.MainTable.FieldByName("Tipo Recepção").SetText("M");
+    d.edtTara->SetValue(9);  // the product's field: not a material's
+    d.edtTaraMaterial->SetValue(2.5);
+    EXPECT_TRUE(d.ProcessaCodigoBarras(Propria("00000402", "0789100000999") + "A"));
+  });
+  EXPECT_EQ(Scalar("SELECT tara_total FROM morvo_ven.item_recepcao_produto WHERE numero_caixa = '00000402'"),
+            "2.000");
 }
 
 // "Manual" takes product, weight and pieces from the box the document

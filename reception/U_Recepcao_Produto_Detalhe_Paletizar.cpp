@@ -1,4 +1,6 @@
 // The palletizing frame's place in the detail window and its hotkeys.
+#include <memory>
+
 #include "platform/ui/keys.h"
 #include "reception/U_FramePaletizar.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -20,6 +22,16 @@ void TF_Recepcao_Produto_Detalhe::CriaPaletizar() {
   pnlPaletizar->Visible = false;
   F_FramePaletizar1 = ui::New<TF_FramePaletizar>(this, "F_FramePaletizar1", pnlPaletizar);
   F_FramePaletizar1->Align = ui::Align::Client;
+  // The addressing window reads the same serial port as this window's reader.
+  auto retomar = std::make_shared<bool>(false);
+  F_FramePaletizar1->LiberaLeitor = [this, retomar] {
+    *retomar = ComPortLeitor->Connected();
+    if (*retomar) ComPortLeitor->Close();
+  };
+  F_FramePaletizar1->RetomaLeitor = [this, retomar] {
+    if (*retomar) RetomaLeitor();
+    *retomar = false;
+  };
   OnKeyDown = [this](ui::Component* s, uint16_t& key, ui::ShiftState shift) { FormKeyDown(s, key, shift); };
 }
 

@@ -248,8 +248,15 @@ TEST_F(Pesagem, TornFramesWithNoiseBetweenGiveTheWeightAndTheConfirmationRecords
     Envia(Quadro("0012400", 'I'));
     EXPECT_FALSE(d.B_Pesagem->Enabled());
     Envia(Quadro("0012345"));
+    EXPECT_FALSE(d.pnlPesagemConfirmada->Visible());
     op.Click("B_Pesagem");
     EXPECT_DOUBLE_EQ(d.edPeso->Value(), 0);
+    // The notice the operator reads from the scale, in green.
+    EXPECT_TRUE(d.pnlPesagemConfirmada->Visible());
+    EXPECT_EQ(d.pnlPesagemConfirmada->Color(), ui::colors::Green);
+    EXPECT_EQ(d.lblPesagemRealizada->Caption(), "Pesagem Realizada!");
+    EXPECT_EQ(d.lblRetirePeca->Caption(), "Retire a peça da Balança");
+    EXPECT_TRUE(d.lblRetirePeca->Visible());
   });
   EXPECT_EQ(Itens(), "1010 12.345 00001234");
 }

@@ -62,7 +62,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(ui::Component* sender) {
   vQuantidadePecaGancheira = 1;
   vUtilizaGancheira = terminal_utiliza_rfid = produto_utiliza_rfid = false;
   contador_caixas = 0;
-  pnlContador->Caption = "000000";
+  txtContador->Caption = "000000";
   pnlPortaImpressora->Visible = cbImprimeEtq->Checked();
   pnlLayoutIndustrializado->Visible = cbImprimeEtq->Checked();
 

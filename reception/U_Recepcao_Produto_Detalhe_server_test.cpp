@@ -21,9 +21,10 @@ class DetalheRecepcao : public reception::testing::RecepcaoTest {
     lista = ui::Create<TF_Recepcao_Produto>(&core::App());
     F_Recepcao_Produto = lista;
   }
-  void TearDown() override {
-    driver->Finish();
-    lista->Free();
+  void TearDown() override { driver->Finish(); }
+  // Also after a test whose script failed (Finish throws).
+  ~DetalheRecepcao() override {
+    if (lista) lista->Free();
     F_Recepcao_Produto = nullptr;
     RecepcaoTest::TearDown();
   }
@@ -51,7 +52,9 @@ TEST_F(DetalheRecepcao, TheShowReadsTheUsersRowTheParametersTheItemsAndTheSif) {
     EXPECT_EQ(d.Q_Funcionario.FieldByName("PESO_MANUAL").AsInteger(), 0);
     EXPECT_EQ(d.vObrigatorioOC, 1);
     EXPECT_DOUBLE_EQ(d.Q_Parametros.FieldByName("TARA_GANCHEIRA").AsFloat(), 2.5);
-    EXPECT_EQ(d.pnlContador->Caption(), "000000");
+    // The counter's label reads zero; the panel itself shows no text.
+    EXPECT_EQ(d.txtContador->Caption(), "000000");
+    EXPECT_EQ(d.pnlContador->Caption(), "");
     EXPECT_EQ(d.edtSif->Text(), "1234");
     // Entry form "B" on an open reception: the invoice can be typed.
     EXPECT_TRUE(d.pnlNota->Enabled());

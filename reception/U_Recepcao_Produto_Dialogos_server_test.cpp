@@ -33,9 +33,11 @@ class DialogosDetalhe : public reception::testing::RecepcaoTest {
     lista->MainTable.ParamByName("CHAVE").SetValue(0);
     lista->MainTable.ParamByName("TIPO_RECEPCAO").SetValue("E");
   }
-  void TearDown() override {
-    driver->Finish();
-    lista->Free();
+  void TearDown() override { driver->Finish(); }
+  // Also after a test whose script failed (Finish throws): the next test
+  // gets its own library and database.
+  ~DialogosDetalhe() override {
+    if (lista) lista->Free();
     F_Recepcao_Produto = nullptr;
     RecepcaoTest::TearDown();
   }

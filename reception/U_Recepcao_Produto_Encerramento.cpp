@@ -2,7 +2,7 @@
 // inconsistencies, the incomplete labels, the outside integration, the
 // header's change in the list's cache, the webhook document and only then
 // the apply, so that a document the service refused never leaves a closed
-// row in the database.
+// (or reopened) row in the database, now or at the list's next save.
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +173,7 @@ void TF_Recepcao_Produto::Encerra(double id, const std::string& id_texto) {
   try {
     EnviaWebhookRecepcao(id_texto, "I");
   } catch (const std::exception& e) {
+    DesfazNoCache();
     ui::MessageDlg(e.what(), ui::MsgDlgType::Error, ui::mbOK);
     return;
   }
@@ -215,6 +216,7 @@ void TF_Recepcao_Produto::DesfazEncerramento(double id, const std::string& id_te
   try {
     EnviaWebhookRecepcao(id_texto, "D");
   } catch (const std::exception& e) {
+    DesfazNoCache();
     ui::MessageDlg(e.what(), ui::MsgDlgType::Error, ui::mbOK);
     return;
   }
@@ -240,6 +242,13 @@ void TF_Recepcao_Produto::AplicaCabecalho(bool mostra_erro) {
     if (mostra_erro) ui::MessageDlg(e.what(), ui::MsgDlgType::Error, ui::mbOK);
     throw;
   }
+  MainTableAfterScroll(MainTable);
+}
+
+// A change the service refused is given back in the cache: left logged, the
+// next save of any row of the list would write it without its document.
+void TF_Recepcao_Produto::DesfazNoCache() {
+  MainTable.RevertRecord();
   MainTableAfterScroll(MainTable);
 }
 

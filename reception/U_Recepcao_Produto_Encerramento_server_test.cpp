@@ -119,7 +119,9 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
     const char* nome;
     std::function<void()> prepara;  // after the reception exists
     std::function<void()> espera;   // queues what the operator sees
-    const char* cache;              // the list's "Data Encerramento": "aberta" or "encerrada"
+    // The list's "Data Encerramento": "aberta" or "encerrada"; a change the
+    // service refused is given back.
+    const char* cache;
     const char* historico;          // rows of the history afterwards
     const char* pallet;             // situation of pallet 5 afterwards
   };
@@ -211,7 +213,7 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
          driver->ExpectMessage(MsgDlgType::Error, falha_webhook + "Produto 1010 sem cadastro");
        },
-       "encerrada", "0", "I"},
+       "aberta", "0", "I"},
       {"webhook answer cut off",
        [&] {
          LigaWebhook();
@@ -226,7 +228,7 @@ TEST_F(Encerramento, EveryFailureOfTheCloseEndsWithItsMessageAndLeavesWhatTheTab
          driver->ExpectMessage(MsgDlgType::Error,
                                falha_webhook + "HTTP request failed: transfer closed with 18 bytes remaining to read");
        },
-       "encerrada", "0", "I"},
+       "aberta", "0", "I"},
       {"connection lost during the apply",
        [&] {
          // The session dies inside the header's UPDATE, after the document went out.
@@ -333,7 +335,7 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
          driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma desfazer encerramento ?", ui::mrYes);
          driver->ExpectMessage(MsgDlgType::Error, "Erro ao comunicar com o WebHooks \rJá faturada");
        },
-       "aberta"},
+       "encerrada"},
       {"connection lost during the apply",
        [&] {
          Exec(
@@ -363,6 +365,58 @@ TEST_F(EncerramentoTipos, EveryFailureOfTheReopeningLeavesTheClosedRow) {
     EXPECT_EQ(Scalar("SELECT to_char(data_encerramento, 'YYYY') IS NOT NULL AND impresso = 1 "
                      "FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 7"),
               "t");
+  }
+}
+
+// A close or reopening the service refused is given back in the list's cache:
+// saving another reception of the list afterwards writes only that one, and
+// the refused row keeps what the database holds, with one request sent.
+TEST_F(EncerramentoTipos, ARefusedChangeIsNotWrittenByTheNextSaveOfTheList) {
+  struct Caso {
+    const char* nome;
+    const char* situacao;  // of reception 900 before
+    const char* legenda;
+    const char* pergunta;
+  };
+  const std::vector<Caso> casos = {
+      {"close", "aberta", "En&cerrar", "Confirma encerramento ?"},
+      {"reopening", "encerrada", "Desfaz En&cerrar", "Confirma desfazer encerramento ?"},
+  };
+  LigaWebhook();
+  servidor.SetHandler(
+      [](const ServerRequest&) { return JsonReply(200, R"({"status":"Erro","message":"recusado"})"); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const size_t pedidos = servidor.Requests().size();
+    Exec("DELETE FROM morvo_mat.integracao_log; DELETE FROM morvo_ven.item_recepcao_produto;"
+         "DELETE FROM morvo_ven.recepcao_produto");
+    Recepcao(900, "E", "L", c.situacao, ", tipo_documento = 'P', data_recepcao = current_date + 1");
+    Caixa(9001, 900, 1, "C1", 2, 10.5);
+    Recepcao(901, "E", "L", "aberta", ", tipo_documento = 'P'");
+    const std::string antes = SituacaoNoBanco(900);
+    auto* lista = Abre();
+    driver->ExpectMessage(MsgDlgType::Confirmation, c.pergunta, ui::mrYes);
+    driver->ExpectMessage(MsgDlgType::Error, "Erro ao comunicar com o WebHooks \rrecusado");
+    driver->OnForm("F_Recepcao_Produto", [&](Operator& op) {
+      op.Check("cbEncerrados", true);
+      ASSERT_TRUE(lista->MainTable.Locate("ID_RECEPCAO_PRODUTO", 900));
+      op.Click("B_Encerra");
+      EXPECT_EQ(lista->MainTable.FieldByName("Data Encerramento").IsNull(), std::string(c.situacao) == "aberta");
+      EXPECT_EQ(lista->B_Encerra->Caption(), c.legenda);
+      ASSERT_TRUE(lista->MainTable.Locate("ID_RECEPCAO_PRODUTO", 901));
+      op.Click("B_Altera");
+      op.Click("B_Sair");
+    });
+    driver->OnForm("F_Recepcao_Produto_Detalhe", [&](Operator& op) {
+      op.Type("DBEdit10", "ABC1D23");
+      op.Click("B_Grava");
+    });
+    lista->ShowModal();
+    driver->Finish();
+    Fecha(lista);
+    EXPECT_EQ(Scalar("SELECT placa_veiculo FROM morvo_ven.recepcao_produto WHERE id_recepcao_produto = 901"), "ABC1D23");
+    EXPECT_EQ(SituacaoNoBanco(900), antes);
+    EXPECT_EQ(servidor.Requests().size(), pedidos + 1);
   }
 }
 
@@ -396,9 +450,11 @@ TEST_F(EncerramentoTipos, TypePClosesWithoutHistoryAndClosesEveryOpenPalletOnYes
   Pallet(5, "I");
   Pallet(6, "I");
   Pallet(8, "I");  // of another reception
+  Pallet(9, "C");  // closed already: not asked about
   Caixa(71, 7, 1, "C1", 2, 10.5, "5");
   Caixa(72, 7, 2, "C2", 2, 10.5, "5");
   Caixa(73, 7, 1, "C3", 2, 10.5, "6");
+  Caixa(74, 7, 1, "C4", 2, 10.5, "9");
   Anunciada(81, 7, 1, "C9", 10.5);
   auto* lista = Abre();
   driver->ExpectMessage(MsgDlgType::Confirmation, "Confirma encerramento ?", ui::mrYes);
@@ -416,7 +472,7 @@ TEST_F(EncerramentoTipos, TypePClosesWithoutHistoryAndClosesEveryOpenPalletOnYes
   Fecha(lista);
   EXPECT_NE(SituacaoNoBanco(7), "aberta");
   EXPECT_EQ(Scalar("SELECT string_agg(id_pallet || situacao, ',' ORDER BY id_pallet) FROM morvo_pcp.pallet"),
-            "5C,6C,8I");
+            "5C,6C,8I,9C");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_ven.historico_recepcao_produto"), "0");
 }
 

@@ -76,19 +76,22 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(ui::Component* owner,
 
   gbDetalhes = ui::New<ui::GroupBox>(this, "gbDetalhes", this);
   gbDetalhes->Caption = "Detalhes";
-  auto texto = [this](ui::DBText*& t, std::string_view nome, std::string_view campo) {
-    t = ui::New<ui::DBText>(this, nome, gbDetalhes);
+  auto texto = [this](ui::Label*& l, ui::DBText*& t, std::string_view nome, std::string_view legenda,
+                      std::string_view campo) {
+    l = ui::New<ui::Label>(this, "lbl" + std::string(nome), gbDetalhes);
+    l->Caption = std::string(legenda);
+    t = ui::New<ui::DBText>(this, "txt" + std::string(nome), gbDetalhes);
     t->SetDataSource(&DS_Detalhes);
     t->SetDataField(std::string(campo));
   };
-  texto(txtDescricao, "txtDescricao", "DESCRICAO");
-  texto(txtNumeroLote, "txtNumeroLote", "NUMERO_LOTE");
-  texto(txtDataProducao, "txtDataProducao", "DATA_PRODUCAO");
-  texto(txtQuantidade, "txtQuantidade", "QUANTIDADE");
-  texto(txtNumeroCaixa, "txtNumeroCaixa", "NUMERO_CAIXA");
-  texto(txtPesoBruto, "txtPesoBruto", "PESO_BRUTO");
-  texto(txtTara, "txtTara", "TARA_TOTAL");
-  texto(txtPesoLiquido, "txtPesoLiquido", "PESO_LIQUIDO");
+  texto(lblDescricao, txtDescricao, "Descricao", "Produto", "DESCRICAO");
+  texto(lblNumeroLote, txtNumeroLote, "NumeroLote", "Lote", "NUMERO_LOTE");
+  texto(lblDataProducao, txtDataProducao, "DataProducao", "Data de Produção", "DATA_PRODUCAO");
+  texto(lblQuantidade, txtQuantidade, "Quantidade", "Quantidade", "QUANTIDADE");
+  texto(lblNumeroCaixa, txtNumeroCaixa, "NumeroCaixa", "Número de Série", "NUMERO_CAIXA");
+  texto(lblPesoBruto, txtPesoBruto, "PesoBruto", "Peso Bruto", "PESO_BRUTO");
+  texto(lblTara, txtTara, "Tara", "Tara", "TARA_TOTAL");
+  texto(lblPesoLiquido, txtPesoLiquido, "PesoLiquido", "Peso Líquido", "PESO_LIQUIDO");
 
   PlayerOK = ui::New<ui::MediaPlayer>(this, "PlayerOK");
   PlayerOK->FileName = "C:\\Work\\Ok.wav";

@@ -60,13 +60,22 @@ class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
   ui::Label* lblRecepcao;
   ui::DBText* txtRecepcao;
   ui::GroupBox* gbDetalhes;
+  // Each detail value beside its caption.
+  ui::Label* lblDescricao;
   ui::DBText* txtDescricao;
+  ui::Label* lblNumeroLote;
   ui::DBText* txtNumeroLote;
+  ui::Label* lblDataProducao;
   ui::DBText* txtDataProducao;
+  ui::Label* lblQuantidade;
   ui::DBText* txtQuantidade;
+  ui::Label* lblNumeroCaixa;
   ui::DBText* txtNumeroCaixa;
+  ui::Label* lblPesoBruto;
   ui::DBText* txtPesoBruto;
+  ui::Label* lblTara;
   ui::DBText* txtTara;
+  ui::Label* lblPesoLiquido;
   ui::DBText* txtPesoLiquido;
   ui::MediaPlayer* PlayerOK;
   ui::SerialPort* ComPortLeitor;

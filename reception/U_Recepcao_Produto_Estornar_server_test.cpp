@@ -457,6 +457,16 @@ TEST_F(EstornoSerial, ALabelFromTheSerialReaderIsReversedWithF5) {
       EXPECT_EQ(e.edtNumeroCaixa->Text(), "00000301");
       EXPECT_EQ(e.txtDescricao->Caption(), "1010 - Costela");
       EXPECT_EQ(e.txtPesoBruto->Caption(), "11,000");
+      // Each detail value with its caption.
+      const std::vector<std::pair<ui::Label*, const char*>> legendas = {
+          {e.lblDescricao, "Produto"},       {e.lblNumeroLote, "Lote"},      {e.lblDataProducao, "Data de Produção"},
+          {e.lblQuantidade, "Quantidade"},   {e.lblNumeroCaixa, "Número de Série"}, {e.lblPesoBruto, "Peso Bruto"},
+          {e.lblTara, "Tara"},               {e.lblPesoLiquido, "Peso Líquido"}};
+      for (const auto& [rotulo, legenda] : legendas) {
+        SCOPED_TRACE(legenda);
+        EXPECT_EQ(rotulo->Caption(), legenda);
+        EXPECT_EQ(rotulo->Parent(), e.gbDetalhes);
+      }
       EXPECT_FALSE(e.ComPortLeitor->DiscardNull());
       r.Press(ui::VK_F5);
       EXPECT_FALSE(e.btnOk->Enabled());

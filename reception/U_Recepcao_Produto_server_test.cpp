@@ -115,8 +115,11 @@ TEST_F(ListaRecepcao, CompaniesFiltersAndPeriod) {
     op.Type("cxDateEdit2", Scalar("SELECT to_char(current_date, 'DD/MM/YYYY')"));
     op.Click("B_Localiza");
     EXPECT_EQ(ids(), "3,");
+    // Unticking clears both dates too: ticking again starts from empty editors.
     op.Check("cbPeriodo", false);
     EXPECT_FALSE(lista->cxDateEdit2->Enabled());
+    EXPECT_TRUE(lista->cxDateEdit1->Value().IsNull());
+    EXPECT_TRUE(lista->cxDateEdit2->Value().IsNull());
     op.Click("B_Localiza");
     EXPECT_EQ(ids(), "3,1,");
     op.Click("B_Sair");

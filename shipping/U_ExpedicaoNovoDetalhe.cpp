@@ -192,7 +192,7 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   Label16 = RotuloDaEstacao(this, "Label16", Panel2, "Tara", 120, 4);
   NumEdit2 = Em<ui::NumEdit>(this, "NumEdit2", Panel2, 120, 20, 70, 21);
   lblFatorPesagem = RotuloDaEstacao(this, "lblFatorPesagem", Panel2, "Fator Tara", 196, 4);
-  lblFatorX = RotuloDaEstacao(this, "lblFatorX", Panel2, "x", 188, 24);
+  lblFatorX = RotuloDaEstacao(this, "lblFatorX", Panel2, "x", 191, 24);
   nedtFatorPesagem = Em<ui::NumEdit>(this, "nedtFatorPesagem", Panel2, 196, 20, 50, 21);
   nedtFatorPesagem->Decimals = 0;
   nedtFatorPesagem->SetValue(1);
@@ -206,8 +206,8 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   Label17 = RotuloDaEstacao(this, "Label17", Panel2, "Peças", 8, 88);
   NumEdit4 = Em<ui::NumEdit>(this, "NumEdit4", Panel2, 8, 104, 50, 21);
   NumEdit4->Decimals = 0;
-  Label15 = RotuloDaEstacao(this, "Label15", Panel2, "Produção", 64, 88);
-  AdrockDateTimeEdit1 = Em<ui::DateEdit>(this, "AdrockDateTimeEdit1", Panel2, 64, 104, 90, 21);
+  Label15 = RotuloDaEstacao(this, "Label15", Panel2, "Produção", 80, 88);
+  AdrockDateTimeEdit1 = Em<ui::DateEdit>(this, "AdrockDateTimeEdit1", Panel2, 80, 104, 90, 21);
   AdrockDateTimeEdit1->Enabled = false;
   Label19 = RotuloDaEstacao(this, "Label19", Panel2, "Peso Bruto", 420, 4);
   Label20 = RotuloDaEstacao(this, "Label20", Panel2, "Tara", 520, 4);
@@ -228,8 +228,9 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   Image1->Visible = false;
   Image2 = Em<ui::Image>(this, "Image2", Panel2, 0, 0, 16, 16);
   Image2->Visible = false;
-  lblF2 = RotuloDaEstacao(this, "lblF2", Panel2, "<F2>", 160, 108);
-  lblF8 = RotuloDaEstacao(this, "lblF8", Panel2, "<F8>", 60, 88);
+  lblF2 = RotuloDaEstacao(this, "lblF2", Panel2, "<F2>", 176, 108);
+  // F8 takes the pieces: its key beside their caption.
+  lblF8 = RotuloDaEstacao(this, "lblF8", Panel2, "<F8>", 44, 88);
   lblF9 = RotuloDaEstacao(this, "lblF9", Panel2, "<F9>", 60, 46);
 
   // Embark modes.
@@ -347,6 +348,14 @@ TF_ExpedicaoNovoDetalhe::TF_ExpedicaoNovoDetalhe(ui::Component* owner) : TF_Sing
   LigaEtiquetaCliente();
   LigaConfirma();
   LigaCarcaca();
+
+  // The places above are the window's own, under its tool bar: the controls
+  // that stand on their own move down by the bar's height (else the reading
+  // area lies over the load-list heading), and the window grows as much.
+  const int barra = Panel_ToolBar->Height();
+  for (ui::Control* c : Children())
+    if (c->Align() == ui::Align::None) c->Top = c->Top() + barra;
+  Height = Height() + barra;
 }
 
 TF_ExpedicaoNovoDetalhe::~TF_ExpedicaoNovoDetalhe() {

@@ -40,15 +40,22 @@ section() { sed -n "/^== $1: $2/,/^== /p" <<<"$out"; }
 [[ $(section reception 'the webhook' | grep -c '^POST /webhooks/') -eq 1 ]] || fail "not one POST to the webhook service"
 grep -qF '"itens":[{"codigo_produto":"1010","quantidade":3,"peso":36.225},{"codigo_produto":"1020","quantidade":4,"peso":27.15}]' \
   <<<"$out" || fail "the document's items"
-# The shipping road: three boxes booked by the reader, both items closed by the supervisor,
-# the closing posted once with both orders and the box weights, the load list sealed.
-has_line "bookings: 3 boxes, 61.400 kg"
+# The shipping road: three boxes booked by the reader and one weighed on the scale (30 kg
+# net of the trolley, its label printed), both items closed by the supervisor, the closing
+# posted once with both orders and the box weights, the load list sealed.
+has_line "bookings: 4 boxes, 91.400 kg"
+has_line "== shipping: labels printed (1, in $MORVO_VAR_DIR/demo/shipping/etiquetas.zpl) =="
 has_line "load list 950: closed, seal L-950"
 shipping_posts=$(section shipping 'the webhook')
 [[ $(grep -c '^POST /webhooks/' <<<"$shipping_posts") -eq 1 ]] || fail "not one POST of the shipping closing"
 grep -qF '"operacao":"insert","id_integracao":950' <<<"$shipping_posts" || fail "the shipping closing's document"
 grep -qF '"itens":[{"codigo_produto":301,"quantidade":3,"peso":61.4}]' <<<"$shipping_posts" ||
   fail "the shipping closing's items"
+grep -qF '"numero_pedido":9502,"cnpj":"22333444000155","itens":[{"codigo_produto":302,"quantidade":1,"peso":30}]' \
+  <<<"$shipping_posts" || fail "the weighed box in the shipping closing"
+# The first box's label read again: the operator saw why it was refused.
+grep -qF 'wait until lblMsg.Caption = "Atenção!\rEsta etiqueta ja foi recepcionada!"' <<<"$out" ||
+  fail "the transcript does not show the repeated label's message"
 # The stand-alone certificate: two pages (the thirteenth product continues), as text, PDF
 # and the port's ESC/P bytes.
 grep -qE '^== printing: the stand-alone certificate \(2 pages; text, PDF and the port.s [0-9]+ bytes in ' <<<"$out" ||

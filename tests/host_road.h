@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "host/plugin_library.h"
 #include "host/session_handover.h"
@@ -19,6 +23,19 @@
 #include "platform/io/testing/device_peers.h"
 
 namespace road {
+
+// Runs a shell command; its output and error output, and its exit status
+// (-1 when it did not exit) in `status`.
+inline std::string Shell(const std::string &cmd, int *status = nullptr) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE *)> p(popen((cmd + " 2>&1").c_str(), "r"), pclose);
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
+  int rc = pclose(p.release());
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
 
 inline std::string LeArquivo(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

@@ -33,6 +33,7 @@
 #include "platform/io/testing/device_peers.h"
 #include "platform/net/testing/https_server.h"
 #include "platform/rtl/clock.h"
+#include "tests/host_road.h"
 
 // This build's plug-ins and host program (tests/CMakeLists.txt).
 extern const char* const BREVANDEL_SO;
@@ -42,16 +43,7 @@ extern const char* const MORVO_HOST;
 
 namespace {
 
-std::string Shell(const std::string& cmd, int* status = nullptr) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((cmd + " 2>&1").c_str(), "r"), pclose);
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
-  int rc = pclose(p.release());
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using road::Shell;
 
 std::string ReadFile(const std::string& path) {
   std::stringstream s;

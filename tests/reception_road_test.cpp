@@ -3,6 +3,7 @@
 // pseudo-terminals, labels through a private CUPS scheduler and the closing
 // document to a webhook service on loopback HTTPS.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 // Build paths (generated per program).
 extern const char* const BREVANDEL_SO;
 extern const char* const RECEPTION_ROAD_SQL;
+extern const char* const MORVO_HOST;
 
 namespace {
 
@@ -37,6 +39,19 @@ using road::LeArquivo;
 std::string Propria(const std::string &caixa, const std::string &ean, const std::string &gramas) {
   return caixa + "002" + ean + gramas + "3" + "241219" + "01" + "A";
 }
+
+// The header of the transfer the scripts receive: the branch's invoice 2207,
+// series 1, labels printed in language 1.
+const std::string kCabecalho = R"(form F_Recepcao_Produto_Detalhe
+  type DBEdit1 1002
+  select rgTipoDocumento 1
+  type DBEdit3 2207
+  type DBEdit4 1
+  type dbAlmoxarifado 1
+  type dbDestino 3
+  check cbImprimeEtq
+  type edtIdioma 1
+)";
 
 // A generic scale frame: STX, "E" when stable, 7 digits of grams, ETX, as
 // the script writes it.
@@ -101,16 +116,7 @@ form F_Recepcao_Produto_Justificar
   type Memo1 Caixas pesadas na doca
   click SpeedButton2
 end
-form F_Recepcao_Produto_Detalhe
-  type DBEdit1 1002
-  select rgTipoDocumento 1
-  type DBEdit3 2207
-  type DBEdit4 1
-  type dbAlmoxarifado 1
-  type dbDestino 3
-  check cbImprimeEtq
-  type edtIdioma 1
-  check cbPaletizar
+)" + kCabecalho + R"(  check cbPaletizar
   device leitor ")" + c1 + R"(\r\n"
   device leitor ")" + c2.substr(0, 20) +
                              R"("
@@ -140,6 +146,7 @@ form F_Recepcao_Produto_Detalhe
   click B_Sair
 end
 form F_MensagemPadrao
+  wait-until lblMsg Caption "Atenção!\rEsta etiqueta ja foi recepcionada!" 1000
   click btnOk
 end
 )";
@@ -209,6 +216,45 @@ end
       doc["dados"]["itens"].dump(),
       R"([{"codigo_produto":"1010","quantidade":3,"peso":36.225},{"codigo_produto":"1020","quantidade":4,"peso":27.15}])");
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo_mat.integracao_log"), "1");
+}
+
+// The host program at the station: a script step that fails inside the
+// message window the label job opens (on its thread, through the user
+// interface's queue) ends the run with its text and a failing status.
+TEST_F(RecepcaoPeloHost, AScriptStepFailingInTheLabelJobsWindowFailsTheHost) {
+  const std::string c1 = Propria("00000301", "7891000001234", "0012345");
+  const std::string script = R"(form F_Recepcao_Produto
+  click B_Novo
+  click B_Sair
+end
+)" + kCabecalho + R"(  device leitor ")" + c1 + R"(\r\n"
+  click B_Sair
+end
+form F_MensagemPadrao
+  wait-until lblMsg Caption "Outra mensagem" 200
+  click btnOk
+end
+)";
+  // The box's label job cannot print: it tells the operator from its thread.
+  cups.RejectJobs("etiquetas");
+  std::ofstream(dir_ + "/run.ui") << script;
+  setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+  // The device ends the script writes to go to the host's process.
+  for (int fd : {leitor.MasterFd(), balanca.MasterFd()}) fcntl(fd, F_SETFD, 0);
+  setenv("MORVO_HOST_PASSWORD", Password(kUser).c_str(), 1);
+  int status = -1;
+  const std::string out = road::Shell(std::string(MORVO_HOST) + " --plugin " + BREVANDEL_SO + " --service " +
+                                          ServerName() + " --user " + kUser + " </dev/null",
+                                      &status);
+  unsetenv("MORVO_HOST_PASSWORD");
+  EXPECT_EQ(status, 1) << out;
+  // Whether the job's window opens while the detail window is still open or
+  // while the library waits for its jobs at the exit.
+  EXPECT_NE(out.find("waited 200 ms for lblMsg.Caption = \"Outra mensagem\"; it reads \"Problemas ao abrir "
+                     "conexão com a porta TSPRN da impressora !\"\ntranscript so far:"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("done"), std::string::npos) << out;
 }
 
 // The invoice's four announced boxes already recorded, the reception closed

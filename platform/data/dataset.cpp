@@ -1068,4 +1068,28 @@ void DataSet::CancelUpdates() {
   Notify(DataEvent::DataSetChange);
 }
 
+void DataSet::RevertRecord() {
+  CheckActive();
+  Cancel();
+  if (rows_.empty()) return;
+  Record* r = rows_[cur_].get();
+  if (!r->logged) return;
+  Unlog(r);
+  if (r->status == UpdateStatus::Inserted) {
+    rows_.erase(rows_.begin() + cur_);
+    ClampCurrent();
+    if (rows_.empty()) bof_ = eof_ = true;
+  } else {
+    if (r->original) {
+      r->buf.values = std::move(*r->original);
+      r->buf.cells = nullptr;
+      r->buf.calc.clear();
+    }
+    r->original.reset();
+    r->status = UpdateStatus::Unmodified;
+  }
+  Resync();
+  Notify(DataEvent::DataSetChange);
+}
+
 }  // namespace data

@@ -22,7 +22,8 @@
 // caller runs; it
 // keeps the log, so after a failure (which raises) the caller can roll back
 // and the rows and log are as before. CommitUpdates then forgets the log;
-// CancelUpdates puts every row back as it was read.
+// CancelUpdates puts every row back as it was read, RevertRecord the current
+// one only.
 //
 // One thread: the dataset, its fields and its data sources are used from one
 // thread at a time.
@@ -155,6 +156,9 @@ class DataSet {
   void ApplyUpdates();
   void CommitUpdates();
   void CancelUpdates();
+  // Gives the current row back as it was read and forgets its logged change
+  // (an inserted row goes); the other rows' changes stay logged.
+  void RevertRecord();
 
   // Recalculates calculated fields whenever a data field changes while editing.
   bool AutoCalcFields = true;

@@ -573,6 +573,21 @@ TEST_F(Cached, CancelUpdatesPutsEveryRowBackWhereItWas) {
   EXPECT_EQ(ds.FieldByName("NOME").AsString(), "bruno");
 }
 
+// A refused change given back: only that row reverts, the others' changes
+// are still sent by the next apply.
+TEST_F(Cached, RevertRecordGivesBackOnlyTheCurrentRow) {
+  Change();
+  ds.Locate("ID", 2);
+  ds.RevertRecord();
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "bruno");
+  EXPECT_EQ(ds.RecordUpdateStatus(), UpdateStatus::Unmodified);
+  ds.Locate("ID", 4);
+  ds.RevertRecord();
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"2", "3"}));
+  ds.ApplyUpdates();
+  EXPECT_EQ(sent, (std::vector<std::string>{"delete 1->Ana"}));
+}
+
 TEST_F(Cached, AFailedApplyRaisesAndKeepsTheLogAndTheRows) {
   Change();
   fail_on = "delete 1->Ana";

@@ -643,11 +643,13 @@ void ComboBox::KeyPress(char32_t& key) {
     }
     return;
   }
-  // Free text: typing goes at the end of what is there.
-  std::u32string c = ToChars(Text());
+  // Free text: typing goes at the end of what is there, or replaces it all
+  // when it is selected.
+  const bool replace = std::exchange(all_selected_, false);
+  std::u32string c = replace ? std::u32string() : ToChars(Text());
   if (key == 8) {
-    if (c.empty() || !CanEdit()) return;
-    c.pop_back();
+    if ((c.empty() && !replace) || !CanEdit()) return;
+    if (!c.empty()) c.pop_back();
   } else if (key >= 32 && key != 127) {
     if (!CanEdit()) return;
     c.push_back(key);

@@ -301,6 +301,9 @@ class ComboBox : public WinControl {
 
   // A person opens the list and picks item `index`.
   bool UserSelect(int index);
+  // Selects the whole free text: the next character typed (or a backspace)
+  // replaces it, as in an edit.
+  void SelectAll() { all_selected_ = true; }
 
   bool WantsKey(uint16_t key, ShiftState shift) const override;
   void KeyDown(uint16_t& key, ShiftState shift) override;
@@ -317,6 +320,7 @@ class ComboBox : public WinControl {
  private:
   void PickByUser(int index);
 
+  bool all_selected_ = false;
   StringList items_;
   bool syncing_ = false;
 };

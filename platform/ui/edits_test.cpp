@@ -458,5 +458,20 @@ TEST_F(EditsTest, ComboBoxFreeTextFindsTheMatchingItem) {
   EXPECT_EQ(c->ItemIndex, -1);
 }
 
+// The script's `type` into a free-text combo replaces its text, as on an edit.
+TEST_F(EditsTest, TypingIntoAComboReplacesItsText) {
+  auto* c = Add<ComboBox>("cbPortaImpressora");
+  for (const char* p : {"LPT1", "GENERIC"}) c->Items().Add(p);
+  c->Text = "LPT1";
+  other->SetFocus();
+  Operator op = driver.Operate(*form);
+  op.Type("cbPortaImpressora", "GENERIC");
+  EXPECT_EQ(c->Text(), "GENERIC");
+  EXPECT_EQ(c->ItemIndex, 1);
+  // Typing on appends again.
+  form->UserText("X");
+  EXPECT_EQ(c->Text(), "GENERICX");
+}
+
 }  // namespace
 }  // namespace ui

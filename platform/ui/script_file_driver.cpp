@@ -389,6 +389,9 @@ void ScriptFileDriver::Play(Operator& op, Block& block) {
     ~Pop() { running.pop_back(); }
   } pop{running_};
   for (const Command& c : block.commands) {
+    // A step that failed elsewhere (a window a worker thread opened) ends
+    // this block too, instead of playing on past it.
+    if (Failed()) throw DriverFailure(FailureReport());
     const std::string& v = c.verb;
     const auto& a = c.args;
     auto n = [&](size_t i) { return static_cast<int>(rtl::StrToInt(a[i])); };

@@ -138,6 +138,7 @@ void Operator::Type(std::string_view name, std::string_view text) {
     driver_->Fail(std::string(name) + " did not take the focus; it stayed on " + (at ? at->Name() : "the window"));
   }
   if (auto* e = dynamic_cast<CustomEdit*>(target.get())) e->SelectAll();
+  if (auto* c = dynamic_cast<ComboBox*>(target.get())) c->SelectAll();
   Window().UserText(text);
 }
 

@@ -123,6 +123,11 @@ class ScriptedDriver : public Driver {
   const std::vector<std::string>& Lines() const { return lines_; }
   std::string Transcript() const;
   void Finish();
+  // Whether a step failed, and the report of the first failure. A failure
+  // inside a window a worker thread opened through Synchronize reaches that
+  // thread, which may swallow it; the run's owner asks here.
+  bool Failed() const { return failed_; }
+  const std::string& FailureReport() const { return failure_; }
 
   void RunModal(Form& form) override;
   void FormShown(Form& form) override;

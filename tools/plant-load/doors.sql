@@ -37,42 +37,9 @@ INSERT INTO morvo_pcp.parametro_balanca_item (id_parametro_balanca_item, id_para
     FROM morvo_pcp.parametro_balanca_item, generate_series(1, :doors) d
    WHERE id_parametro_balanca_item = 11;
 
--- Scale mode at the doors: the day's hanging-line lot, production movements, the
--- station's own barcode (box 8, factory, product, net grams, decimals, production date,
--- "00") and the box label's export layout of product 302's material.
-INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, operacao)
-  VALUES (801, 55, 'Tendal', 1, 'T', 'PR');
-UPDATE morvo_pcp.parametros SET producao = 1, estorno_entrada = 2, layout_quarteio = 80;
--- A weighed box is then named by its number (the company's code and eight digits).
-INSERT INTO morvo_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao)
-  VALUES (210, 33, 'Etiqueta da estação'), (211, 11, 'Número da caixa pesada');
-INSERT INTO morvo_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
-                                                    coluna_relacionada, posicao, qtd_digitos) VALUES
-  (2101, 210, 'NUMERO_CAIXA', 1, 8), (2102, 210, 'CODIGO_FABRICA', 9, 3), (2103, 210, 'CODIGO_PRODUTO', 12, 6),
-  (2104, 210, 'PESO_LIQUIDO', 18, 7), (2105, 210, 'NUMERO_DECIMAIS', 25, 1), (2106, 210, 'DATA_PRODUCAO', 26, 6),
-  (2111, 211, 'NUMERO_CAIXA', 1, 11);
-INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo, id_idioma) VALUES (80, 'Caixa', 1, 1);
-INSERT INTO morvo_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES
-  (801, 80, 1), (802, 80, 2), (803, 80, 3);
-INSERT INTO morvo_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
-                                        conteudo)
-  VALUES (8011, 801, 1, 'F', NULL, 3, '^XA'), (8021, 802, 1, 'V', NULL, 40, 'CODIGO_BARRA'),
-         (8031, 803, 1, 'F', NULL, 3, '^XZ');
--- The hanging line's store address (the demo's line names address 1), in the shipping store.
-INSERT INTO morvo_mat.endereco_almoxarifado (id_endereco_almoxarifado, busca, descricao, codigo_almoxarifado)
-  VALUES (1, 'E1', 'Doca', 10);
-INSERT INTO morvo_mat.material (codigo_material, descricao, nome, codigo_almoxarifado, id_layout_exp)
-  VALUES (702, 'Quarto traseiro', 'Quarto traseiro', 10, 80);
-INSERT INTO morvo_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (10, 702);
--- Scale mode looks up the product the list's first order shows before the operator types
--- the weighed one: the boxed product's line is a hanging line's too (as in the road
--- test's plant), so that look-up asks nothing.
-UPDATE morvo_ven.linha_produto SET origem = 'T' WHERE id_linha_produto = 1;
--- The side may hang (the read-label switch starts unticked) and hangs on a trolley (its
--- tare, the plant's 1.2 kg).
-UPDATE morvo_ven.produto SET codigo_material = 702, codigo_barra = '000302', peso_bruto = 25, permite_tendal = 1,
-                             tipo_classificacao = 'CCO'
- WHERE sequencial_produto = 302;
+-- Scale mode's rows (the day's hanging-line lot, production movements, the station's
+-- barcode, the box label's layout, the hanging line's address, product 302 on its
+-- material) are the demo plant's own (database/demo/060_demo_expedicao_estrada.sql).
 
 -- The load lists of each door (of each pair's odd door when shared).
 CREATE TEMP TABLE carga AS
