@@ -1,10 +1,9 @@
 // A box label read by the serial reader on a pseudo-terminal, from the
 // line's last byte to its booked row, against its floor in the same run: the
 // statements that read sent (captured from the session's protocol trace of
-// a second read of the same shape), each prepared beforehand and then sent
-// alone on the same connection with libpq after the booking they made was
-// taken away again. Prints the 95th
-// percentile of each and their ratio. Not a test: run it by hand in a build
+// a second read of the same shape) sent again as the one floor sends them
+// (bench_support/rastro.h) after the booking they made was taken away again.
+// Prints the 95th percentile of each and their ratio (target: at most 1.5). Not a test: run it by hand in a build
 // without sanitizers, with the private server up (scripts/db-server start;
 // the template loaded).
 #include <benchmark/benchmark.h>
@@ -94,23 +93,31 @@ void BM_LeituraSerial(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> leituras, piso;
-  int enviados = 0, recusados = 0;
+  bench::Piso p;
   s.Le(s.NovaCaixa());
   PQuntrace(conn);
-  for (auto _ : state) {
-    // A read traced: its statements.
-    const std::string tracada = s.NovaCaixa();
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Le(tracada); });
-    s.Desfaz(tracada);
-    piso.push_back(EnviaPreparados(conn, envios, recusados));
+  // A read traced: its statements; the floor must send them.
+  const auto tracada = [&] {
+    const std::string caixa = s.NovaCaixa();
+    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Le(caixa); });
+    s.Desfaz(caixa);
+    return std::pair{caixa, envios};
+  };
+  {
+    const auto [caixa, envios] = tracada();
+    p.Confere(s.rastro, conn, envios);
     PQclear(PQexec(conn, "ROLLBACK"));
-    enviados += static_cast<int>(envios.size());
-    s.Desfaz(tracada);
+    s.Desfaz(caixa);
+  }
+  for (auto _ : state) {
+    const auto [caixa, envios] = tracada();
+    piso.push_back(p.Envia(conn, envios));
+    PQclear(PQexec(conn, "ROLLBACK"));
+    s.Desfaz(caixa);
     // The same read timed, without the trace.
     leituras.push_back(s.Le(s.NovaCaixa()));
   }
-  const double p_leitura = bench::P95(leituras), p_piso = bench::P95(piso);
-  bench::RazaoDoPiso(state, "statements_per_read", enviados, piso.size(), recusados, "p95_read_us", p_leitura, p_piso);
+  p.Razao(state, "p95_read_us", bench::P95(leituras), bench::P95(piso));
 }
 BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
