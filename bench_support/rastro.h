@@ -225,7 +225,13 @@ class Piso {
   void Prepara(PGconn* conn, const std::vector<Envio>& envios) {
     for (const Envio& e : envios) {
       if (!Preparada(e) || nomes_.count(Chave(e))) continue;
-      const std::string nome = "bench_piso_" + std::to_string(nomes_.size());
+      if (e.sql.empty()) {
+        // Prepared by the session while the trace was off: its text is unknown.
+        std::fprintf(stderr, "floor: a statement prepared outside the trace\n");
+        PisoErrado() = true;
+      }
+      static int preparadas = 0;  // names are the connection's, for every floor of the run
+      const std::string nome = "bench_piso_" + std::to_string(++preparadas);
       PGresult* r = PQprepare(conn, nome.c_str(), e.sql.c_str(), static_cast<int>(e.tipos.size()), e.tipos.data());
       if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "floor: %s%s\n", PQresultErrorMessage(r), e.sql.c_str());
       PQclear(r);
