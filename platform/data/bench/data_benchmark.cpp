@@ -4,11 +4,14 @@
 //     same SELECT through PQexecParams with every value parsed ("x_raw");
 //   - applying 1,000 cached inserts through an update object in one
 //     transaction, against the same inserts sent by raw libpq in one pipeline
-//     ("x_pipeline"), in one pipeline each in a savepoint of its own
-//     ("x_savepoint_pipeline") and one round trip each ("x_round_trips");
+//     ("x_pipeline", target: at most 2), in one pipeline each in a statement
+//     savepoint of its own as the session keeps them ("x_savepoint_pipeline",
+//     target: at most 1.3) and one round trip each ("x_round_trips");
 //   - translating a 20-line screen query with the cache bypassed, against the
-//     round trip of its translation ("x_round_trip"), and a statement with 80
-//     NVLs (its time in microseconds, "us").
+//     round trip of its translation prepared once ("x_round_trip", target: at
+//     most 0.05; a statement planned each time would make the floor move with
+//     the table's statistics), and a statement with 80 NVLs (its time in
+//     microseconds, "us").
 // Each iteration times the floor and the layer one after the other, so a
 // busy machine slows both alike. Not a test: run it by hand on a Release
 // build, with the private server up (scripts/db-server start; the template
@@ -286,6 +289,7 @@ void BM_Apply1000CachedInserts(benchmark::State& state) {
   RawExec(raw, "DEALLOCATE bench_insert; DEALLOCATE bench_savepoint; DEALLOCATE bench_release");
   const double n = static_cast<double>(state.iterations());
   state.counters["pipeline_ms"] = pipelined * 1000 / n;
+  state.counters["savepoint_pipeline_ms"] = with_savepoints * 1000 / n;
   state.counters["round_trips_ms"] = round_trips * 1000 / n;
   state.counters["x_pipeline"] = ours / pipelined;
   state.counters["x_savepoint_pipeline"] = ours / with_savepoints;
@@ -323,10 +327,15 @@ void BM_TranslateScreenQueryUncached(benchmark::State& state) {
   PGconn* raw = g_db->Raw();
   const db::TranslatedSql& t = db::TranslateOracle(kScreenQuery);
   const char* values[] = {"1", "20", "Produto", "01/01/2024"};
+  RawResult prep(PQprepare(raw, "bench_screen", t.text.c_str(), 0, nullptr));
+  if (!RawOk(prep.get())) {
+    state.SkipWithError(PQerrorMessage(raw));
+    return;
+  }
   double ours = 0, trip = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    RawResult r(PQexecParams(raw, t.text.c_str(), 4, nullptr, values, nullptr, nullptr, 0));
+    RawResult r(PQexecPrepared(raw, "bench_screen", 4, values, nullptr, nullptr, 0));
     trip += Seconds(t0);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 20) {
       state.SkipWithError(PQerrorMessage(raw));
@@ -339,6 +348,7 @@ void BM_TranslateScreenQueryUncached(benchmark::State& state) {
     ours += took;
     state.SetIterationTime(took);
   }
+  RawExec(raw, "DEALLOCATE bench_screen");
   state.counters["round_trip_us"] = trip * 1e6 / static_cast<double>(state.iterations());
   state.counters["x_round_trip"] = ours / trip;
 }
