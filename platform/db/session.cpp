@@ -25,8 +25,10 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 constexpr size_t kMaxPrepared = 256;
 // Statements of a batch that go out in one pipeline: each nests in the
-// savepoint of the one before, and the server pays for the depth.
-constexpr size_t kBatchPart = 256;
+// savepoint of the one before, and the server pays for the depth (past some
+// tens of levels more than a round trip saves: 1,000 inserts are fastest in
+// parts of about 64).
+constexpr size_t kBatchPart = 64;
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
