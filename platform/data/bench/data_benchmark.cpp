@@ -1,7 +1,8 @@
 // Timings of the database and dataset layers on the real server, each
 // against a floor measured in the same run on the same connection:
 //   - opening a query and reading 10,000 rows through its fields, against the
-//     same SELECT through PQexecParams with every value parsed ("x_raw");
+//     same SELECT prepared once and run through PQexecPrepared, with every
+//     value parsed ("x_raw", target: at most 1.2);
 //   - applying 1,000 cached inserts through an update object in one
 //     transaction, against the same inserts sent by raw libpq in one pipeline
 //     ("x_pipeline", target: at most 2), in one pipeline each in a statement
@@ -112,11 +113,11 @@ double ParseDays(const char* s) {
   return days;
 }
 
-// The floor of the fetch: the same rows, every value parsed into a native
-// type (the strings copied out of the result).
+// The floor of the fetch: the same rows of the statement prepared once as
+// "bench_fetch", every value parsed into a native type (the strings copied
+// out of the result).
 double RawFetch(PGconn* c, size_t& rows) {
-  RawResult r(PQexecParams(c, "SELECT id, nome, peso, data, obs FROM morvo.bench_item ORDER BY id", 0, nullptr,
-                           nullptr, nullptr, nullptr, 0));
+  RawResult r(PQexecPrepared(c, "bench_fetch", 0, nullptr, nullptr, nullptr, 0));
   if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(c));
   double total = 0;
   size_t chars = 0;
@@ -142,6 +143,13 @@ double RawFetch(PGconn* c, size_t& rows) {
 }
 
 void BM_OpenAndFetch10000Rows(benchmark::State& state) {
+  RawResult prep(
+      PQprepare(g_db->Raw(), "bench_fetch", "SELECT id, nome, peso, data, obs FROM morvo.bench_item ORDER BY id", 0,
+                nullptr));
+  if (!RawOk(prep.get())) {
+    state.SkipWithError(PQerrorMessage(g_db->Raw()));
+    return;
+  }
   data::Query q(g_db->registry_);
   q.SetDatabaseName("Data_Base");
   q.SQL().Add("SELECT ID, NOME, PESO, DATA, OBS FROM MORVO.BENCH_ITEM ORDER BY ID");
@@ -174,6 +182,7 @@ void BM_OpenAndFetch10000Rows(benchmark::State& state) {
     state.SetIterationTime(took);
     if (count != 10000 || raw_rows != 10000) state.SkipWithError("wrong row count");
   }
+  RawExec(g_db->Raw(), "DEALLOCATE bench_fetch");
   state.counters["raw_ms"] = raw * 1000 / static_cast<double>(state.iterations());
   state.counters["x_raw"] = ours / raw;
   state.SetItemsProcessed(state.iterations() * 10000);
