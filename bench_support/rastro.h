@@ -41,7 +41,9 @@ class Rastro {
         continue;
       }
       const size_t tab = texto.find('\t', i + 2);
-      const size_t fim_tipo = texto.find('\t', tab + 1);
+      // The type ends at a tab, or at the line's end for a message without
+      // fields (Sync).
+      const size_t fim_tipo = tab == std::string::npos ? tab : texto.find_first_of("\t\n", tab + 1);
       if (tab == std::string::npos || fim_tipo == std::string::npos) break;
       const std::string tipo = texto.substr(tab + 1, fim_tipo - tab - 1);
       size_t c = fim_tipo + 1;
