@@ -25,6 +25,7 @@ struct Envio {
   std::vector<bool> nulos;
   std::vector<int> formatos;  // of the values: none (all text), one for all, or one each
   bool preparada = false;     // a bind (else a simple query)
+  std::string nome;           // a bind's statement
   int viagem = 0;
 };
 
@@ -62,6 +63,7 @@ class Rastro {
         const std::string nome = Cadeia(texto, c);
         const int formatos = Inteiro(texto, c);
         Envio e = preparadas_[nome];
+        e.nome = nome;
         for (int k = 0; k < formatos; ++k) e.formatos.push_back(Inteiro(texto, c));
         const int n = Inteiro(texto, c);
         for (int k = 0; k < n; ++k) {
@@ -188,10 +190,35 @@ class RastroSessao {
     std::vector<Envio> envios = leitor_.Le(texto.substr(static_cast<size_t>(de)));
     if (getenv("MORVO_BENCH_TRACE")) std::fputs(texto.substr(static_cast<size_t>(de)).c_str(), stderr);
     lido_ = texto.size();
+    for (Envio& e : envios)
+      if (e.preparada && e.sql.empty()) DoServidor(conn, e);
     return envios;
   }
 
  private:
+  // A statement the session prepared while the trace was off (on a path the
+  // traced runs had not taken yet, or again after its cache let it go): its
+  // text and types as the server keeps them.
+  static void DoServidor(PGconn* conn, Envio& e) {
+    const char* nome[] = {e.nome.c_str()};
+    PGresult* r = PQexecParams(conn,
+                               "SELECT statement, array_to_string(parameter_types::oid[], ',') "
+                               "FROM pg_catalog.pg_prepared_statements WHERE name = $1",
+                               1, nullptr, nome, nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+      e.sql = PQgetvalue(r, 0, 0);
+      e.tipos.clear();
+      const std::string tipos = PQgetvalue(r, 0, 1);
+      for (size_t i = 0; i < tipos.size();) {
+        size_t fim = tipos.find(',', i);
+        if (fim == std::string::npos) fim = tipos.size();
+        e.tipos.push_back(static_cast<Oid>(std::stoul(tipos.substr(i, fim - i))));
+        i = fim + 1;
+      }
+    }
+    PQclear(r);
+  }
+
   FILE* arquivo_ = nullptr;
   char* buffer_ = nullptr;
   size_t tamanho_ = 0;
@@ -228,8 +255,8 @@ class Piso {
     for (const Envio& e : envios) {
       if (!Preparada(e) || nomes_.count(Chave(e))) continue;
       if (e.sql.empty()) {
-        // Prepared by the session while the trace was off: its text is unknown.
-        std::fprintf(stderr, "floor: a statement prepared outside the trace\n");
+        // Neither in the trace nor on the server: its text is unknown.
+        std::fprintf(stderr, "floor: a statement whose text is unknown\n");
         PisoErrado() = true;
       }
       static int preparadas = 0;  // names are the connection's, for every floor of the run
