@@ -142,6 +142,35 @@ class Rastro {
   int viagem_ = 0;
 };
 
+// A statement the session prepared while the trace was off (on a path the
+// traced runs had not taken yet, or again after its cache let it go): its
+// text and types as the server keeps them.
+inline void DoServidor(PGconn* conn, Envio& e) {
+  const char* nome[] = {e.nome.c_str()};
+  PGresult* r = PQexecParams(conn,
+                             "SELECT statement, array_to_string(parameter_types::oid[], ',') "
+                             "FROM pg_catalog.pg_prepared_statements WHERE name = $1",
+                             1, nullptr, nome, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+    e.sql = PQgetvalue(r, 0, 0);
+    e.tipos.clear();
+    const std::string tipos = PQgetvalue(r, 0, 1);
+    for (size_t i = 0; i < tipos.size();) {
+      size_t fim = tipos.find(',', i);
+      if (fim == std::string::npos) fim = tipos.size();
+      e.tipos.push_back(static_cast<Oid>(std::stoul(tipos.substr(i, fim - i))));
+      i = fim + 1;
+    }
+  }
+  PQclear(r);
+}
+
+// The statements of `envios` whose text the trace did not hold, from the server.
+inline void CompletaDoServidor(PGconn* conn, std::vector<Envio>& envios) {
+  for (Envio& e : envios)
+    if (e.preparada && e.sql.empty()) DoServidor(conn, e);
+}
+
 // A session's protocol trace kept in memory for the whole run (opened before
 // the session prepares anything, so that every statement's prepared text is
 // in it), and the statements of one operation read back from it.
@@ -190,35 +219,11 @@ class RastroSessao {
     std::vector<Envio> envios = leitor_.Le(texto.substr(static_cast<size_t>(de)));
     if (getenv("MORVO_BENCH_TRACE")) std::fputs(texto.substr(static_cast<size_t>(de)).c_str(), stderr);
     lido_ = texto.size();
-    for (Envio& e : envios)
-      if (e.preparada && e.sql.empty()) DoServidor(conn, e);
+    CompletaDoServidor(conn, envios);
     return envios;
   }
 
  private:
-  // A statement the session prepared while the trace was off (on a path the
-  // traced runs had not taken yet, or again after its cache let it go): its
-  // text and types as the server keeps them.
-  static void DoServidor(PGconn* conn, Envio& e) {
-    const char* nome[] = {e.nome.c_str()};
-    PGresult* r = PQexecParams(conn,
-                               "SELECT statement, array_to_string(parameter_types::oid[], ',') "
-                               "FROM pg_catalog.pg_prepared_statements WHERE name = $1",
-                               1, nullptr, nome, nullptr, nullptr, 0);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-      e.sql = PQgetvalue(r, 0, 0);
-      e.tipos.clear();
-      const std::string tipos = PQgetvalue(r, 0, 1);
-      for (size_t i = 0; i < tipos.size();) {
-        size_t fim = tipos.find(',', i);
-        if (fim == std::string::npos) fim = tipos.size();
-        e.tipos.push_back(static_cast<Oid>(std::stoul(tipos.substr(i, fim - i))));
-        i = fim + 1;
-      }
-    }
-    PQclear(r);
-  }
-
   FILE* arquivo_ = nullptr;
   char* buffer_ = nullptr;
   size_t tamanho_ = 0;

@@ -131,6 +131,7 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
       for (const auto& tr : linha) {
         leitor.Le(texto.substr(lido, tr.pos_de - lido));
         por_linha.back().push_back(leitor.Le(texto.substr(tr.pos_de, tr.pos_ate - tr.pos_de)));
+        CompletaDoServidor(conn, por_linha.back().back());
         lido = tr.pos_ate;
       }
     }
