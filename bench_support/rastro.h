@@ -405,4 +405,36 @@ class Piso {
   std::map<std::string, std::string> nomes_;
 };
 
+// The timings of an operation that writes, on fresh subjects, against the
+// floor of its statements: `novo` makes a subject (a box), `opera` runs the
+// operation on it and returns its time, `desfaz` takes what it wrote away
+// (after the traced run and after the floor). Each iteration traces the
+// operation on one subject, replays its statements as the floor once that is
+// taken away, and times the operation untraced on another; the first traced
+// run is the floor's check. Prints the counters of Piso::Razao under `nome`.
+template <class Novo, class Opera, class Desfaz>
+void ContraPiso(benchmark::State& state, RastroSessao& rastro, PGconn* conn, const char* nome, Novo&& novo,
+                Opera&& opera, Desfaz&& desfaz) {
+  std::vector<double> operacao, piso;
+  Piso p;
+  const auto tracada = [&] {
+    const auto sujeito = novo();
+    std::vector<Envio> envios = rastro.Captura(conn, [&] { opera(sujeito); });
+    desfaz(sujeito);
+    return std::pair{sujeito, std::move(envios)};
+  };
+  {
+    const auto [sujeito, envios] = tracada();
+    p.Confere(rastro, conn, envios);
+    desfaz(sujeito);
+  }
+  for (auto _ : state) {
+    const auto [sujeito, envios] = tracada();
+    piso.push_back(p.Envia(conn, envios));
+    desfaz(sujeito);
+    operacao.push_back(opera(novo()));
+  }
+  p.Razao(state, nome, P95(operacao), P95(piso));
+}
+
 }  // namespace bench

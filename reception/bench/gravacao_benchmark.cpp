@@ -101,33 +101,13 @@ template <class Opera>
 void ContraPiso(benchmark::State& state, const char* nome, long base, Opera&& opera) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Conexao();
-  std::vector<double> operacao, piso;
-  bench::Piso p;
   long caixa = 1;
   const auto nova = [&] { return std::to_string(base + caixa++); };
-  // A box recorded traced: its statements; the box taken away again.
-  const auto tracada = [&] {
-    const std::string numero = nova();
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { opera(numero); });
-    s.Desfaz(numero);
-    return std::pair{numero, envios};
-  };
   // Every statement prepared once with the trace on, so that its text is known.
   s.rastro.Liga(conn);
   opera(nova());
   PQuntrace(conn);
-  {
-    const auto [numero, envios] = tracada();
-    p.Confere(s.rastro, conn, envios);
-    s.Desfaz(numero);
-  }
-  for (auto _ : state) {
-    const auto [numero, envios] = tracada();
-    piso.push_back(p.Envia(conn, envios));
-    s.Desfaz(numero);
-    operacao.push_back(opera(nova()));
-  }
-  p.Razao(state, nome, bench::P95(operacao), bench::P95(piso));
+  bench::ContraPiso(state, s.rastro, conn, nome, nova, opera, [&](const std::string& numero) { s.Desfaz(numero); });
 }
 
 void BM_GravaItemRecepcaoPaletizado(benchmark::State& state) {

@@ -92,32 +92,15 @@ BenchSession* g_sessao = nullptr;
 void BM_LeituraSerial(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
-  std::vector<double> leituras, piso;
-  bench::Piso p;
   s.Le(s.NovaCaixa());
   PQuntrace(conn);
-  // A read traced: its statements; the floor must send them.
-  const auto tracada = [&] {
-    const std::string caixa = s.NovaCaixa();
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Le(caixa); });
-    s.Desfaz(caixa);
-    return std::pair{caixa, envios};
-  };
-  {
-    const auto [caixa, envios] = tracada();
-    p.Confere(s.rastro, conn, envios);
-    PQclear(PQexec(conn, "ROLLBACK"));
-    s.Desfaz(caixa);
-  }
-  for (auto _ : state) {
-    const auto [caixa, envios] = tracada();
-    piso.push_back(p.Envia(conn, envios));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    s.Desfaz(caixa);
-    // The same read timed, without the trace.
-    leituras.push_back(s.Le(s.NovaCaixa()));
-  }
-  p.Razao(state, "p95_read_us", bench::P95(leituras), bench::P95(piso));
+  bench::ContraPiso(
+      state, s.rastro, conn, "p95_read_us", [&] { return s.NovaCaixa(); },
+      [&](const std::string& caixa) { return s.Le(caixa); },
+      [&](const std::string& caixa) {
+        PQclear(PQexec(conn, "ROLLBACK"));
+        s.Desfaz(caixa);
+      });
 }
 BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 

@@ -82,27 +82,13 @@ BenchSession* g_sessao = nullptr;
 void BM_GravaRastreabilidade(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
-  std::vector<double> gravacoes, piso;
-  bench::Piso p;
   s.Grava();
   s.Desfaz();
   PQuntrace(conn);
-  // A recording traced: its statements; the floor must send them.
-  const auto tracada = [&] {
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Grava(); });
-    s.Desfaz();
-    return envios;
-  };
-  p.Confere(s.rastro, conn, tracada());
-  s.Desfaz();
-  for (auto _ : state) {
-    piso.push_back(p.Envia(conn, tracada()));
-    s.Desfaz();
-    // The same recording timed, without the trace.
-    gravacoes.push_back(s.Grava());
-    s.Desfaz();
-  }
-  p.Razao(state, "p95_box_us", bench::P95(gravacoes), bench::P95(piso));
+  // Each recording makes its own box; what they made is taken away whole.
+  bench::ContraPiso(
+      state, s.rastro, conn, "p95_box_us", [] { return 0; }, [&](int) { return s.Grava(); },
+      [&](int) { s.Desfaz(); });
 }
 BENCHMARK(BM_GravaRastreabilidade)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

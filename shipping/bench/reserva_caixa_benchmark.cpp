@@ -62,28 +62,9 @@ BenchSession* g_sessao = nullptr;
 
 void BM_ReservaCaixa(benchmark::State& state) {
   BenchSession& s = *g_sessao;
-  PGconn* conn = s.handle.get();
-  std::vector<double> reserva, piso;
-  bench::Piso p;
-  // A booking traced: its statements; the booking taken away again.
-  const auto tracada = [&] {
-    const std::string caixa = s.NovaCaixa();
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Reserva(caixa); });
-    s.Desfaz(caixa);
-    return std::pair{caixa, envios};
-  };
-  {
-    const auto [caixa, envios] = tracada();
-    p.Confere(s.rastro, conn, envios);
-    s.Desfaz(caixa);
-  }
-  for (auto _ : state) {
-    const auto [caixa, envios] = tracada();
-    piso.push_back(p.Envia(conn, envios));
-    s.Desfaz(caixa);
-    reserva.push_back(s.Reserva(s.NovaCaixa()));
-  }
-  p.Razao(state, "p95_booking_us", bench::P95(reserva), bench::P95(piso));
+  bench::ContraPiso(
+      state, s.rastro, s.handle.get(), "p95_booking_us", [&] { return s.NovaCaixa(); },
+      [&](const std::string& caixa) { return s.Reserva(caixa); }, [&](const std::string& caixa) { s.Desfaz(caixa); });
 }
 BENCHMARK(BM_ReservaCaixa)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

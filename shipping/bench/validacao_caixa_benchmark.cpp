@@ -68,28 +68,9 @@ BenchSession* g_sessao = nullptr;
 
 void BM_ValidaCaixa(benchmark::State& state) {
   BenchSession& s = *g_sessao;
-  PGconn* conn = s.handle.get();
-  std::vector<double> leitura, piso;
-  bench::Piso p;
-  // A read traced: its statements; its booking taken away again.
-  const auto tracada = [&] {
-    const std::string caixa = s.NovaCaixa();
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Le(caixa); });
-    s.Desfaz(caixa);
-    return std::pair{caixa, envios};
-  };
-  {
-    const auto [caixa, envios] = tracada();
-    p.Confere(s.rastro, conn, envios);
-    s.Desfaz(caixa);
-  }
-  for (auto _ : state) {
-    const auto [caixa, envios] = tracada();
-    piso.push_back(p.Envia(conn, envios));
-    s.Desfaz(caixa);
-    leitura.push_back(s.Le(s.NovaCaixa()));
-  }
-  p.Razao(state, "p95_read_us", bench::P95(leitura), bench::P95(piso));
+  bench::ContraPiso(
+      state, s.rastro, s.handle.get(), "p95_read_us", [&] { return s.NovaCaixa(); },
+      [&](const std::string& caixa) { return s.Le(caixa); }, [&](const std::string& caixa) { s.Desfaz(caixa); });
 }
 BENCHMARK(BM_ValidaCaixa)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
