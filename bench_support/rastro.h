@@ -217,7 +217,6 @@ class RastroSessao {
     const std::string texto = Texto();
     leitor_.Le(texto.substr(lido_, static_cast<size_t>(de) - lido_));
     std::vector<Envio> envios = leitor_.Le(texto.substr(static_cast<size_t>(de)));
-    if (getenv("MORVO_BENCH_TRACE")) std::fputs(texto.substr(static_cast<size_t>(de)).c_str(), stderr);
     lido_ = texto.size();
     CompletaDoServidor(conn, envios);
     return envios;

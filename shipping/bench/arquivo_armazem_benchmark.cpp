@@ -2,8 +2,9 @@
 // against its floor in the same run: the statements that line issued (the
 // storage check, the label validation and the order block), captured from
 // the session's protocol trace of a second import of the same shape, then
-// sent alone on the same connection with libpq after the bookings they made
-// were taken away again. Prints the 95th percentile of each and their ratio.
+// sent again as the one floor sends them (bench_support/rastro.h) after the
+// bookings they made were taken away again. Prints the 95th percentile of
+// each and their ratio (target: at most 1.5).
 // Not a test: run it by hand in a build without sanitizers, with the
 // private server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
