@@ -43,6 +43,13 @@ inline void RazaoDoPiso(benchmark::State &state, const char *por, int enviados, 
   Razao(state, nome, p_operacao, p_piso);
 }
 
+// A run whose floor did not send its operation's statements, or had them
+// refused, ends non-zero.
+inline bool& PisoErrado() {
+  static bool errado = false;
+  return errado;
+}
+
 }  // namespace bench
 
 // The source tree of a benchmark that names it through morvo_build_paths
@@ -72,7 +79,8 @@ int Roda(int argc, char **argv, Sessao *&global, Corpo corpo, bool exige_banco =
   global = nullptr;
   sessao.Stop();
   benchmark::Shutdown();
-  return 0;
+  if (PisoErrado()) std::fprintf(stderr, "a floor did not hold its operation's statements\n");
+  return PisoErrado() ? 1 : 0;
 }
 
 template <class Sessao>

@@ -1,5 +1,7 @@
 #include "billing/gbRotinas.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -110,27 +112,54 @@ std::string DigitoModulo10Pesos(std::string_view numero) {
   return std::to_string(soma % 10);
 }
 
+// Byte by byte: every character of the allowed set is ASCII and every other
+// one becomes one ASCII character, so the cleaned text has a byte for each
+// character and is upper case already.
 std::string NormalizarTexto(std::string_view texto, int tamanho, bool alinhar_esquerda, char32_t preenchimento) {
+  static const auto permitidos = [] {
+    std::array<bool, 128> p{};
+    for (char32_t c = 0; c < 128; ++c) p[c] = Permitido(c);
+    return p;
+  }();
   if (!DigitoOuLetraSemAcento(preenchimento)) preenchimento = ' ';
-  const std::string limpo = rtl::Trim(rtl::AnsiUpperCase(texto));
-  std::u32string chars;
-  for (size_t i = 0; i < limpo.size();) {
-    size_t len;
-    const char32_t c = rtl::DecodeChar(limpo, i, len);
+  // Upper-casing neither makes nor takes a blank or a control character, so
+  // the text is trimmed before it.
+  size_t de = 0, ate = texto.size();
+  while (de < ate && static_cast<unsigned char>(texto[de]) <= ' ') ++de;
+  while (ate > de && static_cast<unsigned char>(texto[ate - 1]) <= ' ') --ate;
+  // The cleaned text: on the stack for a field's usual length.
+  char curto[128];
+  std::string longo;
+  char* limpo = curto;
+  if (ate - de > sizeof curto) {
+    longo.resize(ate - de);
+    limpo = longo.data();
+  }
+  size_t n = 0;
+  for (size_t i = de; i < ate;) {
+    const auto b = static_cast<unsigned char>(texto[i]);
+    if (b < 0x80) {
+      const char c = static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+      limpo[n++] = permitidos[static_cast<unsigned char>(c)] ? c : ' ';
+      ++i;
+      continue;
+    }
+    size_t len, um;
+    rtl::DecodeChar(texto, i, len);
+    const std::string maiusculo = rtl::AnsiUpperCase(texto.substr(i, len));
+    limpo[n++] = static_cast<char>(Dobrado(rtl::DecodeChar(maiusculo, 0, um)));
     i += len;
-    chars += Permitido(c) ? c : Dobrado(c);
   }
   const size_t largura = tamanho > 0 ? static_cast<size_t>(tamanho) : 0;
-  const std::u32string enchimento(largura > chars.size() ? largura - chars.size() : 0, preenchimento);
-  std::u32string resultado;
-  if (alinhar_esquerda) {
-    resultado = chars.substr(0, largura) + enchimento;
-  } else {
-    resultado = enchimento + chars.substr(chars.size() > largura ? chars.size() - largura : 0);
-  }
-  std::string out;
-  for (char32_t c : resultado) rtl::AppendChar(c, out);
-  return rtl::AnsiUpperCase(out);
+  const char enchimento =
+      static_cast<char>(preenchimento >= 'a' && preenchimento <= 'z' ? preenchimento - 32 : preenchimento);
+  std::string out(largura, enchimento);
+  const size_t copia = std::min(largura, n);
+  if (alinhar_esquerda)
+    out.replace(0, copia, limpo, copia);
+  else
+    out.replace(largura - copia, copia, limpo + n - copia, copia);
+  return out;
 }
 
 std::string AplicarMascara(std::string_view mascara, std::string_view valor) {

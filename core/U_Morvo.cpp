@@ -208,11 +208,14 @@ int EntidadeAtiva(double id_entidade) {
   return q.FieldByName("ATIVA").AsInteger();
 }
 
+// The block's one call as one statement: a block costs a round trip of its
+// own for its savepoint (or transaction) on each side of the call, and a
+// label marks its layout used for every label it prints.
 void SetaDataUtilizacaoLayout(std::string_view database_name, double id_layout_exp) {
   Consulta q(database_name);
-  q.SQL().Add("BEGIN MORVO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(:ID_LAYOUT_EXP); END;");
+  q.SQL().Add("SELECT MORVO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(:ID_LAYOUT_EXP) FROM DUAL");
   q.ParamByName("ID_LAYOUT_EXP").SetAsFloat(id_layout_exp);
-  q.ExecSQL();
+  q.Open();
 }
 
 bool IntegracaoProtheusAtiva() {

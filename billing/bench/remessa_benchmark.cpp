@@ -1,8 +1,10 @@
 // Bank 341's remittance and return files against their floors, measured in
-// the same run: GerarRemessa of 100,000 titles to a file against writing
-// 100,002 prepared 400-character lines with CRLF (flushed to disk, as the
-// atomic save does), and LerRetorno of a 100,002-line return made here
-// against loading and splitting that file. Run by hand on an optimised build:
+// the same run: GerarRemessa of 100,000 titles to a file against formatting
+// the same fields of the same titles into 100,002 400-character lines in
+// memory with plain copies (target: at most 10, on a disk and on an
+// in-memory file system: TMPDIR=/dev/shm), and LerRetorno of a 100,002-line
+// return made here against loading and splitting that file; and what one
+// call of NormalizarTexto costs. Run by hand on an optimised build:
 //   build-rel/bin/billing_remessa_benchmark
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 
 #include "billing/gbCobranca.h"
 #include "billing/gbRegistroBancos.h"
+#include "billing/gbRotinas.h"
 #include "billing/gbTitulo.h"
 #include "platform/data/string_list.h"
 #include "platform/rtl/currency.h"
@@ -80,37 +83,99 @@ TgbCobranca& CobrancaDe(int n) {
   return *c;
 }
 
-// 100,002 prepared lines: the remittance of the 100,000 titles.
-const std::vector<std::string>& LinhasProntas() {
-  static const std::vector<std::string> linhas = [] {
-    data::StringList remessa;
-    GerarRemessaDe("341", CobrancaDe(kMuitos), remessa);
-    return remessa.Lines();
-  }();
-  return linhas;
+// One call of the normaliser on the fields a detail line of bank 341 gives
+// it, in the same mix (names and addresses with accents, numbers, codes):
+// the time per call.
+void BM_NormalizarTexto(benchmark::State& state) {
+  struct Chamada {
+    std::string texto;
+    int tamanho;
+    bool esquerda;
+    char preenchimento;
+  };
+  const std::vector<Chamada> chamadas = {
+      {"12345678000195", 14, false, '0'}, {"0057", 4, false, '0'},        {"12345", 5, false, '0'},
+      {"7", 1, true, ' '},                {"PED-4711", 25, true, ' '},    {"10004711", 8, false, '0'},
+      {"109", 3, false, '0'},             {"NF4711", 10, true, ' '},      {"341", 3, false, '0'},
+      {"10000000004711", 14, false, '0'}, {"Açougue Nº 4711", 30, true, ' '},
+      {"Rua Dr. Antônio Brandão, 711", 40, true, ' '},                    {"Centro", 12, true, ' '},
+      {"01234567", 8, true, '0'},         {"São Paulo", 15, true, ' '},   {"SP", 2, false, ' '},
+      {"4713", 6, false, '0'}};
+  size_t tamanho = 0;
+  for (auto _ : state)
+    for (const Chamada& c : chamadas) tamanho += NormalizarTexto(c.texto, c.tamanho, c.esquerda, c.preenchimento).size();
+  benchmark::DoNotOptimize(tamanho);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(chamadas.size()));
+  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations() * chamadas.size()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NormalizarTexto);
+
+// `texto` into `linha` at the 1-based position, cut to `largura`.
+void Copia(std::string& linha, int inicio, int largura, std::string_view texto) {
+  linha.replace(static_cast<size_t>(inicio - 1), std::min<size_t>(texto.size(), static_cast<size_t>(largura)), texto,
+                0, static_cast<size_t>(largura));
+}
+// `n` zero-padded into `linha` at the 1-based position.
+void Numero(std::string& linha, int inicio, int largura, int64_t n) {
+  char* p = linha.data() + inicio - 1;
+  for (int k = largura - 1; k >= 0; --k, n /= 10) p[k] = static_cast<char>('0' + n % 10);
+}
+void Data(std::string& linha, int inicio, rtl::DateTime data) {
+  int a = 0, m = 0, d = 0;
+  if (data.value != 0) rtl::DecodeDate(data, a, m, d);
+  Numero(linha, inicio, 6, d * 10000 + m * 100 + a % 100);
 }
 
-void BM_PisoEscrita(benchmark::State& state) {
-  const std::vector<std::string>& linhas = LinhasProntas();
-  const std::string caminho = Pasta() + "/piso.txt";
+// The floor of the write: the detail lines' fields of the same titles, each
+// copied into its place as it stands (no normalising, no checks), in memory.
+void BM_PisoFormatacao(benchmark::State& state) {
+  TgbCobranca& cobranca = CobrancaDe(kMuitos);
+  const int n = cobranca.Titulos.Count();
+  std::vector<std::string> linhas(static_cast<size_t>(n) + 2);
   for (auto _ : state) {
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string bloco;
-    bloco.reserve(1 << 20);
-    for (const std::string& l : linhas) {
-      bloco += l;
-      bloco += "\r\n";
-      if (bloco.size() >= (1 << 20)) {
-        if (::write(fd, bloco.data(), bloco.size()) < 0) std::abort();
-        bloco.clear();
-      }
+    linhas[0].assign(400, ' ');
+    for (int i = 0; i < n; ++i) {
+      const TgbTitulo& t = *cobranca.Titulos[i];
+      const TgbContaBancaria& conta = t.Cedente.ContaBancaria;
+      std::string& l = linhas[static_cast<size_t>(i) + 1];
+      l.assign(400, ' ');
+      l[0] = '1';
+      Copia(l, 2, 2, "02");
+      Copia(l, 4, 14, t.Cedente.NumeroCPFCGC);
+      Copia(l, 18, 4, conta.CodigoAgencia);
+      Copia(l, 24, 5, conta.NumeroConta);
+      Copia(l, 29, 1, conta.DigitoConta);
+      Copia(l, 38, 25, t.SeuNumero);
+      Copia(l, 63, 8, t.NossoNumero);
+      Copia(l, 84, 3, t.Carteira);
+      Copia(l, 109, 2, "01");
+      Copia(l, 111, 10, t.NumeroDocumento);
+      Data(l, 121, t.DataVencimento);
+      Numero(l, 127, 13, t.ValorDocumento.Scaled() / 100);
+      Copia(l, 140, 3, "341");
+      Copia(l, 148, 2, "01");
+      Data(l, 151, t.DataDocumento);
+      Numero(l, 161, 13, t.ValorMoraJuros.Scaled() / 100);
+      Data(l, 174, t.DataDesconto);
+      Numero(l, 180, 13, t.ValorDesconto.Scaled() / 100);
+      Numero(l, 193, 13, t.ValorIOF.Scaled() / 100);
+      Numero(l, 206, 13, t.ValorAbatimento.Scaled() / 100);
+      Copia(l, 219, 2, "02");
+      Copia(l, 221, 14, t.Sacado.NumeroCPFCGC);
+      Copia(l, 235, 30, t.Sacado.Nome);
+      Copia(l, 275, 40, t.Sacado.Endereco.Rua);
+      Copia(l, 315, 12, t.Sacado.Endereco.Bairro);
+      Copia(l, 327, 8, t.Sacado.Endereco.CEP.Texto());
+      Copia(l, 335, 15, t.Sacado.Endereco.Cidade);
+      Copia(l, 350, 2, t.Sacado.Endereco.Estado.Texto());
+      Numero(l, 395, 6, i + 2);
     }
-    if (::write(fd, bloco.data(), bloco.size()) < 0) std::abort();
-    ::fdatasync(fd);
-    ::close(fd);
+    linhas.back().assign(400, ' ');
+    benchmark::DoNotOptimize(linhas.data());
   }
 }
-BENCHMARK(BM_PisoEscrita)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoFormatacao)->Unit(benchmark::kMillisecond);
 
 void BM_GerarRemessa(benchmark::State& state) {
   TgbCobranca& cobranca = CobrancaDe(static_cast<int>(state.range(0)));
@@ -211,11 +276,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&relator);
   benchmark::Shutdown();
   auto& ns = relator.ns;
-  const double escrita = ns["BM_GerarRemessa/100000"], piso_escrita = ns["BM_PisoEscrita"];
+  const double escrita = ns["BM_GerarRemessa/100000"], piso_escrita = ns["BM_PisoFormatacao"];
   const double poucos = ns["BM_GerarRemessa/1000"] / 1000, muitos = escrita / kMuitos;
   const double leitura = ns["BM_LerRetorno"], piso_leitura = ns["BM_PisoLeitura"];
   if (escrita > 0 && piso_escrita > 0)
-    std::printf("write: GerarRemessa of 100,000 titles / its floor = %.1f (target <= 20)\n", escrita / piso_escrita);
+    std::printf("write: GerarRemessa of 100,000 titles / its floor = %.1f (target <= 10)\n", escrita / piso_escrita);
   if (poucos > 0 && muitos > 0)
     std::printf("scale: %.0f ns a title at 100,000 / %.0f at 1,000 = %.2f (target <= 2)\n", muitos, poucos,
                 muitos / poucos);

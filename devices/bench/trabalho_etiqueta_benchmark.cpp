@@ -1,8 +1,9 @@
 // A one-label print-only job as the reception reprint builds it, to a file
 // port, from CriarEtq until the job is gone, on the ZPL path and on the
-// label-file path; against its floor in the same run: the job's SQL round
-// trips made as plain queries on the same session plus its output written
-// to the same port. Prints the 95th percentile of each and their ratio. Not
+// label-file path; against its floor in the same run: the statements the
+// job sent (from the session's protocol trace) sent again as the one floor
+// sends them (bench_support/rastro.h), plus its output written to a file.
+// Prints the 95th percentile of each and their ratio. Not
 // a test: run it by hand in a build without sanitizers, with the private
 // server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench_support/medida.h"
+#include "bench_support/rastro.h"
 #include "core/core_test_support.h"
 #include "devices/U_GeraEtiquetaProducao.h"
 #include "platform/data/query.h"
@@ -28,6 +30,7 @@ class BenchSession : public core::testing::HostSessionTest {
  public:
   void Start() {
     SetUp();
+    rastro.Abre(handle.get());
     WriteRows(ConnectionRows("1"));
     Sync();
     HostExec("COMMIT");
@@ -43,42 +46,31 @@ class BenchSession : public core::testing::HostSessionTest {
     std::filesystem::create_directories(pasta);
     setenv("TMPDIR", pasta.c_str(), 1);
     porta = (pasta / "LPT1").string();
-    // The port is a device mapped to the file, which is there: a port is never made.
+    // The ports are devices mapped to files that are there: a port is never made.
     std::ofstream(porta) << "";
+    std::ofstream(pasta / "piso") << "";
     io::PathMap map = io::CurrentPathMap();
     map.SetDevice("LPT7", porta);
+    map.SetDevice("LPT8", (pasta / "piso").string());
     io::SetPathMap(std::move(map));
   }
   void Stop() {
+    rastro.Fecha();
     std::filesystem::remove_all(pasta);
     TearDown();
   }
   void TestBody() override {}
 
+  PGconn* Conexao() { return handle.get(); }
+
   std::filesystem::path pasta;
   std::string porta;
+  RastroSessao rastro;
 };
 
 BenchSession* g_sessao = nullptr;
 
-std::string Consulta(const std::string& sql, bool abre = true) {
-  data::Query q(core::Databases());
-  q.SetDatabaseName(core::kDataBase);
-  q.SQL().SetText(sql);
-  if (q.Params().FindParam("NUMERO_CAIXA")) q.ParamByName("NUMERO_CAIXA").SetAsString("000123");
-  if (q.Params().FindParam("PESO")) q.ParamByName("PESO").SetAsFloat(12.5);
-  if (!abre) {
-    q.ExecSQL();
-    return "";
-  }
-  q.Open();
-  std::string texto;
-  for (; !q.Eof(); q.Next())
-    for (int c = 0; c < q.FieldCount(); ++c) texto += q.Fields(c).AsString();
-  return texto;
-}
-
-void Trabalho(benchmark::State& state, double layout, bool arquivo) {
+void Trabalho(benchmark::State& state, double layout) {
   TEtiqueta e;
   e.imprimeTesteira = true;
   e.qtdEtiquetas = 1;
@@ -86,38 +78,33 @@ void Trabalho(benchmark::State& state, double layout, bool arquivo) {
   e.portaImpressora = "LPT7";
   e.numeroCaixa = "000123";
   e.pesoLiquido = 12.5;
-  const std::string id = std::to_string(static_cast<int>(layout));
   std::vector<double> job, piso;
-  using Relogio = std::chrono::steady_clock;
-  for (auto _ : state) {
-    auto t0 = Relogio::now();
+  PGconn* conn = g_sessao->Conexao();
+  const auto trabalho = [&] {
     TGeraEtiquetaTesteira::CriarEtq(e, false);
     AguardarTrabalhosEtiqueta(0);
-    auto t1 = Relogio::now();
-    // The floor: the job's round trips as plain queries, and its output.
-    const std::string layout_sql = "SELECT * FROM MORVO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = " + id;
-    Consulta(layout_sql);
-    Consulta(layout_sql);
-    std::string texto = Consulta(arquivo ? "SELECT :NUMERO_CAIXA NUMERO_CAIXA, 'Caixa' NOME FROM DUAL"
-                                         : "SELECT :NUMERO_CAIXA NUMERO_CAIXA, :PESO PESO FROM DUAL");
-    if (arquivo) {
-      Consulta("SELECT * FROM MORVO_VEN.LAYOUT_EXP_CAMPO WHERE ID_LAYOUT_EXP_REGISTRO = 1 ORDER BY ORDEM");
-      texto =
-          Consulta("SELECT NOME || NUMERO_CAIXA FROM (SELECT :NUMERO_CAIXA NUMERO_CAIXA, 'Caixa' NOME FROM DUAL) D");
-      std::ofstream(g_sessao->pasta / "piso") << texto << "\r\n";
-    }
-    Consulta("UPDATE MORVO_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE WHERE ID_LAYOUT_EXP = " + id, false);
-    io::WriteToPort("LPT7", texto + "\r\n");
-    auto t2 = Relogio::now();
-    job.push_back(bench::Us(t1 - t0));
-    piso.push_back(bench::Us(t2 - t1));
+  };
+  // Every statement prepared once with the trace on, so that its text is known.
+  g_sessao->rastro.Liga(conn);
+  trabalho();
+  PQuntrace(conn);
+  const std::vector<Envio> envios = g_sessao->rastro.Captura(conn, trabalho);
+  std::ifstream in(g_sessao->porta, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto escreve = [&] { io::WriteToPort("LPT8", bytes); };
+  bench::Piso p;
+  p.Confere(g_sessao->rastro, conn, envios, escreve);
+  for (auto _ : state) {
+    auto t0 = bench::Relogio::now();
+    trabalho();
+    job.push_back(bench::Us(bench::Relogio::now() - t0));
+    piso.push_back(p.Envia(conn, envios, escreve));
   }
-  const double p_job = bench::P95(job), p_piso = bench::P95(piso);
-  bench::Razao(state, "p95_job_us", p_job, p_piso);
+  p.Razao(state, "p95_job_us", bench::P95(job), bench::P95(piso));
 }
 
-void BM_TrabalhoZPL(benchmark::State& state) { Trabalho(state, 901, false); }
-void BM_TrabalhoArquivo(benchmark::State& state) { Trabalho(state, 902, true); }
+void BM_TrabalhoZPL(benchmark::State& state) { Trabalho(state, 901); }
+void BM_TrabalhoArquivo(benchmark::State& state) { Trabalho(state, 902); }
 BENCHMARK(BM_TrabalhoZPL)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrabalhoArquivo)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

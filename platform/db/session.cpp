@@ -25,8 +25,10 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 constexpr size_t kMaxPrepared = 256;
 // Statements of a batch that go out in one pipeline: each nests in the
-// savepoint of the one before, and the server pays for the depth.
-constexpr size_t kBatchPart = 256;
+// savepoint of the one before, and the server pays for the depth (past some
+// tens of levels more than a round trip saves: 1,000 inserts are fastest in
+// parts of about 64).
+constexpr size_t kBatchPart = 64;
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -428,30 +430,54 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
   const bool savepoint = ServerInTransaction();
   Prepared* prep = nullptr;
   std::string key;
+  // A statement met for the first time whose binds all carry their types
+  // needs nothing of the server's answer to its prepare: it is prepared and
+  // run in one round trip.
+  std::string fresh;
+  std::vector<Oid> fresh_types;
   std::vector<BindValue> binds;
   std::vector<const char*> pvalues;
   std::vector<int> lengths, formats;
   if (UsesPreparedStatement(sql)) {
     binds.reserve(values.size());
     for (const rtl::Variant& v : values) binds.push_back(ToBind(v));
-    prep = &PreparedFor(sql, binds, savepoint, key);
-    for (size_t i = 0; i < binds.size() && i < prep->param_classes.size(); ++i)
-      binds[i] = AdaptTextBind(std::move(binds[i]), prep->param_classes[i]);
+    const bool typed = std::none_of(binds.begin(), binds.end(), [](const BindValue& b) { return b.type == 0; });
+    if (typed && !prepared_.count(PreparedKey(sql, binds))) {
+      key = PreparedKey(sql, binds);
+      fresh = NewPreparedName(savepoint);
+      for (const BindValue& b : binds) fresh_types.push_back(b.type);
+    } else {
+      prep = &PreparedFor(sql, binds, savepoint, key);
+      for (size_t i = 0; i < binds.size() && i < prep->param_classes.size(); ++i)
+        binds[i] = AdaptTextBind(std::move(binds[i]), prep->param_classes[i]);
+    }
     PassValues(binds, pvalues, lengths, formats);
   }
 
   Pipeline pipe(conn_);
-  int first = -1, open = -1, main = -1;
+  int first = -1, open = -1, main = -1, parse = -1, describe = -1;
   bool sent = !before || (first = pipe.Query(before)) >= 0;
   sent = sent && (!savepoint || (SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_) &&
                                  (open = pipe.Exec(savepoint_name_)) >= 0));
-  sent = sent && (main = prep ? pipe.Exec(prep->name, pvalues, lengths, formats) : pipe.Query(sql.text.c_str())) >= 0;
+  if (!fresh.empty())
+    sent = sent && (parse = pipe.Prepare(fresh, sql.text, fresh_types)) >= 0 &&
+           (describe = pipe.Describe(fresh)) >= 0 && (main = pipe.Exec(fresh, pvalues, lengths, formats)) >= 0;
+  else
+    sent = sent &&
+           (main = prep ? pipe.Exec(prep->name, pvalues, lengths, formats) : pipe.Query(sql.text.c_str())) >= 0;
   sent = sent && (!savepoint || pipe.Exec(release_name_) >= 0);
   int last = -1;
   sent = sent && (!after || (last = pipe.Query(after)) >= 0);
   std::vector<ResultPtr> results;
   if (!sent || !pipe.Finish(results)) ThrowConnectionLost();
-  if (const int err = FirstError(results); err >= 0) {
+  const int err = FirstError(results);
+  // The statement exists once its prepare went through: kept when it was
+  // described too, else given up (after the error's undo, as both may ask
+  // the server).
+  const bool keep = !fresh.empty() && (err < 0 || err > describe);
+  const bool give_up = !fresh.empty() && err > parse && err <= describe;
+  if (err < 0 && keep) KeepPrepared(key, fresh, results[static_cast<size_t>(describe)].get());
+  if (err >= 0) {
     if (PQstatus(conn_) != CONNECTION_OK) ThrowConnectionLost();
     const PGresult* e = results[static_cast<size_t>(err)].get();
     if (err == first || err == last) ThrowFrom(e);  // nothing after `before` ran; `after` is the caller's
@@ -460,6 +486,8 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
     if (savepoint && (err < open || (err == open && Field(e, PG_DIAG_SQLSTATE) == "26000")))
       savepoints_prepared_ = false;
     if (savepoint && err > open) Control(kStatementUndo);
+    if (keep) KeepPrepared(key, fresh, results[static_cast<size_t>(describe)].get());
+    if (give_up) PQclear(PQexec(conn_, ("DEALLOCATE " + fresh).c_str()));
     if (prep && err == main && IsStalePrepared(e)) {
       ForgetPrepared(key, Field(e, PG_DIAG_SQLSTATE) != "26000");
       retry = true;
@@ -470,14 +498,19 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
   return MakeResult(results[static_cast<size_t>(main)].get(), sql, cells);
 }
 
-Session::Prepared& Session::PreparedFor(const TranslatedSql& sql, std::vector<BindValue>& binds, bool savepoint,
-                                        std::string& key) {
-  key = sql.text;
+std::string Session::PreparedKey(const TranslatedSql& sql, const std::vector<BindValue>& binds) {
+  std::string key = sql.text;
   key += '\x1f';
   for (const BindValue& b : binds) {
     key += std::to_string(b.type);
     key += ',';
   }
+  return key;
+}
+
+Session::Prepared& Session::PreparedFor(const TranslatedSql& sql, std::vector<BindValue>& binds, bool savepoint,
+                                        std::string& key) {
+  key = PreparedKey(sql, binds);
   auto it = prepared_.find(key);
   if (it == prepared_.end()) return PrepareLocked(key, sql.text, binds, savepoint);
   lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -492,8 +525,7 @@ void Session::ForgetPrepared(const std::string& key, bool deallocate) {
   prepared_.erase(it);
 }
 
-Session::Prepared& Session::PrepareLocked(const std::string& key, const std::string& text,
-                                          const std::vector<BindValue>& binds, bool savepoint) {
+std::string Session::NewPreparedName(bool savepoint) {
   if (prepared_.size() >= kMaxPrepared) {
     const std::string old_key = lru_.back();
     auto old = prepared_.find(old_key);
@@ -507,8 +539,21 @@ Session::Prepared& Session::PrepareLocked(const std::string& key, const std::str
     lru_.pop_back();
     prepared_.erase(old);
   }
+  return name_prefix_ + std::to_string(++next_statement_);
+}
 
-  std::string name = name_prefix_ + std::to_string(++next_statement_);
+Session::Prepared& Session::KeepPrepared(const std::string& key, std::string name, const PGresult* desc) {
+  Prepared p;
+  p.name = std::move(name);
+  for (int i = 0; i < PQnparams(desc); ++i) p.param_classes.push_back(ClassOfParam(PQparamtype(desc, i)));
+  lru_.push_front(key);
+  p.lru = lru_.begin();
+  return prepared_.emplace(key, std::move(p)).first->second;
+}
+
+Session::Prepared& Session::PrepareLocked(const std::string& key, const std::string& text,
+                                          const std::vector<BindValue>& binds, bool savepoint) {
+  std::string name = NewPreparedName(savepoint);
   std::vector<Oid> types;
   types.reserve(binds.size());
   for (const BindValue& b : binds) types.push_back(b.type);
@@ -547,13 +592,7 @@ Session::Prepared& Session::PrepareLocked(const std::string& key, const std::str
     }
     ThrowFrom(e);
   }
-  const PGresult* desc = results[static_cast<size_t>(describe)].get();
-  Prepared p;
-  p.name = std::move(name);
-  for (int i = 0; i < PQnparams(desc); ++i) p.param_classes.push_back(ClassOfParam(PQparamtype(desc, i)));
-  lru_.push_front(key);
-  p.lru = lru_.begin();
-  return prepared_.emplace(key, std::move(p)).first->second;
+  return KeepPrepared(key, std::move(name), results[static_cast<size_t>(describe)].get());
 }
 
 TypeClass Session::ClassOfParam(Oid type) {

@@ -196,6 +196,12 @@ class Session {
                           CellTypes cells, bool& retry, const char* before, const char* after);
   Prepared& PrepareLocked(const std::string& key, const std::string& text,
                           const std::vector<BindValue>& binds, bool savepoint);
+  // Room for one more prepared statement (the least recently used one
+  // deallocated when the cache is full), and the new statement's name.
+  std::string NewPreparedName(bool savepoint);
+  // A statement prepared under `name`, its parameters as `desc` describes them.
+  Prepared& KeepPrepared(const std::string& key, std::string name, const PGresult* desc);
+  static std::string PreparedKey(const TranslatedSql& sql, const std::vector<BindValue>& binds);
   // The prepared statement for `sql` with these binds' types (its key in
   // `key`), made when missing.
   Prepared& PreparedFor(const TranslatedSql& sql, std::vector<BindValue>& binds, bool savepoint,

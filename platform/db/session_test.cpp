@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -645,6 +647,60 @@ TEST_F(SessionTest, PreparedStatementsSurviveWhatTheServerDoesToThem) {
   Host().StartTransaction();
   EXPECT_EQ(Host().Execute(sql, {{"ID", rtl::Variant(int32_t{1})}}).columns.size(), 5u);
   Host().Commit();
+}
+
+// The round trips of `f` on `s`: the syncs its protocol trace holds.
+template <class F>
+int RoundTrips(Session& s, F&& f) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* trace = open_memstream(&buffer, &size);
+  PQtrace(s.Handle(), trace);
+  PQsetTraceFlags(s.Handle(), PQTRACE_SUPPRESS_TIMESTAMPS);
+  f();
+  PQuntrace(s.Handle());
+  std::fclose(trace);
+  const std::string text(buffer, size);
+  std::free(buffer);
+  int syncs = 0;
+  for (size_t at = 0; (at = text.find("\tSync\n", at)) != std::string::npos; ++at) ++syncs;
+  return syncs;
+}
+
+TEST_F(SessionTest, AStatementMetForTheFirstTimeIsPreparedAndRunInOneRoundTrip) {
+  const auto kept = [&] {
+    return Host().Execute("SELECT COUNT(*) N FROM pg_prepared_statements").rows[0][0].AsInt64();
+  };
+  Host().Execute("SELECT 1 N FROM DUAL");
+  for (bool transaction : {false, true}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "alone");
+    if (transaction) Host().StartTransaction();
+    const std::string tag = transaction ? "T" : "A";
+    const int64_t before = kept();
+    // Typed binds: one round trip, the first time as after.
+    for (int run = 0; run < 2; ++run)
+      EXPECT_EQ(RoundTrips(Host(), [&] {
+                  EXPECT_EQ(Host()
+                                .Execute("SELECT :X + 1 N" + tag + " FROM DUAL", {{"X", rtl::Variant(int32_t{run})}})
+                                .rows[0][0]
+                                .AsInt64(),
+                            run + 1);
+                }),
+                1);
+    // One that fails as it runs stays prepared, and the next run works.
+    const std::string divide = "SELECT 1 / :X N" + tag + " FROM DUAL";
+    EXPECT_THROW(Host().Execute(divide, {{"X", rtl::Variant(int32_t{0})}}), ServerError);
+    EXPECT_EQ(Host().Execute(divide, {{"X", rtl::Variant(int32_t{1})}}).rows[0][0].AsInt64(), 1);
+    // One the server cannot prepare is not kept; none is left on the server twice.
+    EXPECT_THROW(Host().Execute("SELECT NAO_EXISTE" + tag + " FROM DUAL WHERE :X = 1", {{"X", rtl::Variant(int32_t{1})}}),
+                 ServerError);
+    EXPECT_EQ(kept(), before + 2);
+    if (transaction) {
+      Insert(Host(), 1);
+      Host().Commit();
+      EXPECT_EQ(Count(Host()), 1) << "the transaction stayed usable";
+    }
+  }
 }
 
 TEST_F(SessionTest, PreparedStatementsAreKeptWithinBounds) {

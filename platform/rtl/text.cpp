@@ -106,19 +106,37 @@ char32_t LowerOf(char32_t c) {
   return c;
 }
 
+// Written in place into a text of the original's length (a case pair has
+// the same UTF-8 length, and ASCII maps to ASCII), grown only when a mapped
+// character is longer than its original.
 template <class F>
 std::string MapChars(std::string_view s, F f) {
-  std::string out;
-  out.reserve(s.size());
+  std::string out(s.size(), '\0');
+  size_t o = 0;
   for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      const char32_t m = f(b);
+      if (m < 0x80) {
+        out[o++] = static_cast<char>(m);
+        ++i;
+        continue;
+      }
+    }
     size_t len;
-    char32_t cp = DecodeChar(s, i, len);
-    if (cp == kNotUtf8)
-      out += s[i];
-    else
-      AppendChar(f(cp), out);
+    const char32_t cp = DecodeChar(s, i, len);
+    if (cp == kNotUtf8) {
+      out[o++] = s[i];
+    } else {
+      std::string c;
+      AppendChar(f(cp), c);
+      if (o + c.size() > out.size()) out.resize(o + c.size() + (s.size() - i - len));
+      out.replace(o, c.size(), c);
+      o += c.size();
+    }
     i += len;
   }
+  out.resize(o);
   return out;
 }
 
@@ -185,8 +203,13 @@ std::string LowerCase(std::string_view s) {
   return out;
 }
 
-std::string AnsiUpperCase(std::string_view s) { return MapChars(s, UpperOf); }
-std::string AnsiLowerCase(std::string_view s) { return MapChars(s, LowerOf); }
+// Lambdas, so that the mapping is inlined in the loop.
+std::string AnsiUpperCase(std::string_view s) {
+  return MapChars(s, [](char32_t c) { return UpperOf(c); });
+}
+std::string AnsiLowerCase(std::string_view s) {
+  return MapChars(s, [](char32_t c) { return LowerOf(c); });
+}
 
 std::string StringReplace(std::string_view s, std::string_view old, std::string_view nw, int flags) {
   if (old.empty()) return std::string(s);

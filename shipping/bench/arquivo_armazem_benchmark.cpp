@@ -2,8 +2,9 @@
 // against its floor in the same run: the statements that line issued (the
 // storage check, the label validation and the order block), captured from
 // the session's protocol trace of a second import of the same shape, then
-// sent alone on the same connection with libpq after the bookings they made
-// were taken away again. Prints the 95th percentile of each and their ratio.
+// sent again as the one floor sends them (bench_support/rastro.h) after the
+// bookings they made were taken away again. Prints the 95th percentile of
+// each and their ratio (target: at most 1.5).
 // Not a test: run it by hand in a build without sanitizers, with the
 // private server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
@@ -108,7 +109,15 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
   std::vector<double> linhas, piso;
   Rastro leitor;
   long lido = 0;  // how much of the trace the reader has seen
-  int enviados = 0, recusados = 0;
+  bench::Piso p;
+  // What an import booked is taken away, so its statements find the rows as it did.
+  const auto desfaz = [&] {
+    s.Exec(
+        "DELETE FROM morvo_ven.item_pedido_lote WHERE numero_caixa > '00000020000' AND numero_caixa < '00000030000' "
+        "AND sequencial_item_pedido <> 70901;"
+        "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL WHERE id_lote_entrada > 20000");
+  };
+  bool conferido = false;
   for (auto _ : state) {
     // The statements of an import, from the trace (kept open since the
     // start, so every statement's text is in it).
@@ -117,26 +126,32 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
     PQuntrace(conn);
     const std::string texto = s.rastro.Texto();
     const auto trechos = s.Linhas();
-    // What it booked is taken away, so its statements find the rows as it did.
-    s.Exec(
-        "DELETE FROM morvo_ven.item_pedido_lote WHERE numero_caixa > '00000020000' AND numero_caixa < '00000030000' "
-        "AND sequencial_item_pedido <> 70901;"
-        "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL WHERE id_lote_entrada > 20000");
+    std::vector<std::vector<std::vector<Envio>>> por_linha;
     for (const auto& linha : trechos) {
-      double t = 0;
+      por_linha.emplace_back();
       for (const auto& tr : linha) {
         leitor.Le(texto.substr(lido, tr.pos_de - lido));
-        const std::vector<Envio> envios = leitor.Le(texto.substr(tr.pos_de, tr.pos_ate - tr.pos_de));
+        por_linha.back().push_back(leitor.Le(texto.substr(tr.pos_de, tr.pos_ate - tr.pos_de)));
+        CompletaDoServidor(conn, por_linha.back().back());
         lido = tr.pos_ate;
-        const auto t0 = Relogio::now();
-        for (const Envio& e : envios) recusados += Envia(conn, e) ? 0 : 1;
-        t += Us(Relogio::now() - t0);
-        enviados += static_cast<int>(envios.size());
       }
-      piso.push_back(t);
     }
     leitor.Le(texto.substr(lido));
     lido = static_cast<long>(texto.size());
+    desfaz();
+    // Once: the floor of every line sent with the trace on, against the lines' statements.
+    if (!conferido) {
+      for (const auto& linha : por_linha)
+        for (const auto& envios : linha) p.Confere(s.rastro, conn, envios);
+      lido = static_cast<long>(s.rastro.Texto().size());
+      desfaz();
+      conferido = true;
+    }
+    for (const auto& linha : por_linha) {
+      double t = 0;
+      for (const auto& envios : linha) t += p.Envia(conn, envios);
+      piso.push_back(t);
+    }
     // The import timed, line by line, without the trace.
     s.Importa(s.Arquivo(10000));
     for (const auto& trechos_a : s.Linhas()) {
@@ -149,8 +164,7 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
         "UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL;"
         "UPDATE morvo_ven.pedido SET expedido = 0; UPDATE morvo_ven.item_pedido SET expedido = 0");
   }
-  const double p_linha = bench::P95(linhas), p_piso = bench::P95(piso);
-  bench::RazaoDoPiso(state, "statements_per_line", enviados, piso.size(), recusados, "p95_line_us", p_linha, p_piso);
+  p.Razao(state, "p95_line_us", bench::P95(linhas), bench::P95(piso));
 }
 BENCHMARK(BM_ImportaArquivoArmazem)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
 // One traceability code through the carcass checks with every check passing,
 // against its floor in the same run: the statements the checks sent, captured
-// once from the session's protocol trace and then each sent alone on the same
-// connection with libpq. The checks write nothing, so every run sends the same
-// statements. Prints the 95th percentile of each and their ratio. Not a test:
+// once from the session's protocol trace and sent again as the one floor
+// sends them (bench_support/rastro.h). The checks write nothing, so every run
+// sends the same statements. Prints the 95th percentile of each and their
+// ratio (target: at most 1.5). Not a test:
 // run it by hand in a build without sanitizers, with the private server up
 // (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
@@ -60,20 +61,16 @@ void BM_ValidaEtiquetaCarcaca(benchmark::State& state) {
   PGconn* conn = s.handle.get();
   // The statements of one check, from the trace.
   const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Valida(); });
+  bench::Piso p;
+  p.Confere(s.rastro, conn, envios);
   std::vector<double> leitura, piso;
-  int recusados = 0;
   for (auto _ : state) {
     auto t0 = bench::Relogio::now();
     s.Valida();
-    auto t1 = bench::Relogio::now();
-    for (const Envio& e : envios) recusados += Envia(conn, e) ? 0 : 1;
-    auto t2 = bench::Relogio::now();
-    leitura.push_back(bench::Us(t1 - t0));
-    piso.push_back(bench::Us(t2 - t1));
+    leitura.push_back(bench::Us(bench::Relogio::now() - t0));
+    piso.push_back(p.Envia(conn, envios));
   }
-  state.counters["statements"] = static_cast<double>(envios.size());
-  state.counters["floor_refused"] = recusados;
-  bench::Razao(state, "p95_check_us", bench::P95(leitura), bench::P95(piso));
+  p.Razao(state, "p95_check_us", bench::P95(leitura), bench::P95(piso));
 }
 BENCHMARK(BM_ValidaEtiquetaCarcaca)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,10 @@
 // A plain-route weighing confirmed at the station, from the click to the
 // committed booking with its label written to a file port, against its floor
 // in the same run: the statements that confirmation sent (captured from the
-// session's protocol trace of a second confirmation of the same shape), each
-// prepared beforehand and sent alone on the same connection with libpq after
-// the rows it made were taken away again, plus writing the same label bytes
-// to a file. Prints the 95th percentile of each and their ratio (target: at
-// most 3). Not a test: run it by hand in a build without sanitizers, with the
+// session's protocol trace of a second confirmation of the same shape) sent
+// again as the one floor sends them (bench_support/rastro.h) after the rows
+// it made were taken away again, plus writing the same label bytes to a file.
+// Prints the 95th percentile of each and their ratio (target: at most 1.5). Not a test: run it by hand in a build without sanitizers, with the
 // private server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -26,6 +25,7 @@
 #include "shipping/bench/estacao_bench.h"
 #include "core/U_Morvo.h"
 #include "core/library.h"
+#include "platform/io/path_map.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/keys.h"
@@ -90,7 +90,12 @@ class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedi
     estacao->CalculaValorTara();
     estacao->AdrockDateTimeEdit1->SetDate(rtl::DateOf(DataHoraServidor()));
     estacao->cbImprimeEtqAut->Checked = true;
-    F_ExpedicaoNovo->porta_impressora = porta;
+    // The port is a device mapped to the file, which is there: a port is never made.
+    std::ofstream(porta) << "";
+    io::PathMap map = io::CurrentPathMap();
+    map.SetDevice("LPT7", porta);
+    io::SetPathMap(std::move(map));
+    F_ExpedicaoNovo->porta_impressora = "LPT7";
     bench::MensagensNoErro(*estacao);
   }
 
@@ -137,27 +142,34 @@ void BM_ConfirmaPesagem(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
   std::vector<double> pesagens, piso;
-  int enviados = 0, recusados = 0;
+  bench::Piso p;
   s.Confirma();
   s.Desfaz();
   PQuntrace(conn);
-  for (auto _ : state) {
-    // A confirmation traced: its statements and its label's bytes.
+  // A confirmation traced: its statements and its label's bytes.
+  std::string bytes;
+  const auto tracada = [&] {
     const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Confirma(); });
     std::ifstream in(s.porta, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     s.Desfaz();
-    piso.push_back(EnviaPreparados(conn, envios, recusados, [&] { s.Escreve(bytes); }));
+    return envios;
+  };
+  p.Confere(s.rastro, conn, tracada(), [&] { s.Escreve(bytes); });
+  PQclear(PQexec(conn, "ROLLBACK"));
+  s.Desfaz();
+  for (auto _ : state) {
+    const std::vector<Envio> envios = tracada();
+    piso.push_back(p.Envia(conn, envios, [&] { s.Escreve(bytes); }));
     PQclear(PQexec(conn, "ROLLBACK"));
-    enviados += static_cast<int>(envios.size());
     s.Desfaz();
     // The same confirmation timed, without the trace.
     pesagens.push_back(s.Confirma());
     s.Desfaz();
   }
   const double p_pesagem = bench::P95(pesagens), p_piso = bench::P95(piso);
-  bench::RazaoDoPiso(state, "statements_per_weighing", enviados, piso.size(), recusados, "p95_weighing_us", p_pesagem, p_piso);
-  std::printf("weighing p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_pesagem, p_piso,
+  p.Razao(state, "p95_weighing_us", p_pesagem, p_piso);
+  std::printf("weighing p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 1.5)\n", p_pesagem, p_piso,
               p_pesagem / p_piso);
 }
 BENCHMARK(BM_ConfirmaPesagem)->Iterations(100)->Unit(benchmark::kMicrosecond);

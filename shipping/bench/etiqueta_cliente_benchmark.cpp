@@ -1,9 +1,10 @@
 // An old-layout customer label (3 records, 8 fields) printed to a file port
 // by ImprimirEtiquetaCliente, against its floor in the same run: the
 // statements it sends (the layout's reads, the data query, its fields, the
-// formatting query, the layout marked used), each translated as the session
-// does and sent alone on the same connection with libpq, plus writing the
-// same bytes to a file. Prints the 95th percentile of each and their ratio.
+// formatting query, the layout marked used), from the session's protocol
+// trace of one label, sent again as the one floor sends them
+// (bench_support/rastro.h), plus writing the same bytes to a file. Prints the
+// 95th percentile of each and their ratio (target: at most 1.5).
 // Not a test: run it by hand in a build without sanitizers, with the private
 // server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
@@ -18,19 +19,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "bench_support/envio_traduzido.h"
 #include "bench_support/medida.h"
+#include "bench_support/rastro.h"
 #include "platform/io/path_map.h"
 #include "shipping/U_ExpedicaoNovo.h"
+#include "shipping/bench/estacao_bench.h"
 #include "shipping/testing/planta.h"
 
 namespace {
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
   using PlantaExpedicao::handle;
   void Start() {
@@ -49,6 +50,7 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
         (7, 413, 1, 'V', 12, 'CONSERVACAO'), (8, 413, 2, 'V', 10, 'SIF');
       UPDATE morvo_ven.layout_exp_campo SET formato = '99999999' WHERE id_layout_exp_campo = 6;
       UPDATE morvo_ven.parametros SET layout_etq_cliente_expedicao = 41;)");
+    rastro.Abre(handle.get());
     estacao = Estacao();
     estacao->AbreParametros();
     estacao->AbrePedidos();
@@ -62,20 +64,9 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     io::SetPathMap(std::move(map));
     F_ExpedicaoNovo->porta_impressora = "LPT7";
   }
-  void Stop() { TearDown(); }
-  void TestBody() override {}
   void Imprime() {
     estacao->ImprimirEtiquetaCliente("1001", "Boa Compra", "1", 7001, rtl::EncodeDate(2026, 3, 15), "101",
                                      "00000000001", 0, 1, 1);
-  }
-  // One statement, translated, sent alone with its values as text.
-  void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
-    // Typed as the session binds them: a date, numbers, else text.
-    bench::EnviaTraduzida(handle.get(), oracle, valores, [](const std::string& p) -> Oid {
-      return p == "DATA_PRODUCAO"
-                 ? 1114
-                 : (p == "SEQUENCIAL_PEDIDO" || p == "X" || p == "ID_LAYOUT_EXP" || p == "id_layout_exp" ? 1700 : 25);
-    });
   }
   // The same bytes written to a file, opened empty and closed.
   void Escreve(const std::string& bytes) {
@@ -85,7 +76,6 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     if (fd >= 0) close(fd);
   }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::string porta, piso;
 };
 
@@ -93,39 +83,24 @@ BenchSession* g_sessao = nullptr;
 
 void BM_EtiquetaClienteAntiga(benchmark::State& state) {
   BenchSession& s = *g_sessao;
-  TF_ExpedicaoNovoDetalhe* f = s.estacao;
+  PGconn* conn = s.handle.get();
   std::vector<double> etiqueta, piso;
-  using Relogio = std::chrono::steady_clock;
-  s.Imprime();  // the statements' texts, as the routine leaves them
-  const std::string formatacao = f->Q_SQL.SQL().Text();
-  const std::string dados = f->SQL_LayOut;
-  const std::string campos = f->Q_Campos.SQL().Text();
-  const std::string arquivos = f->Q_Arquivos.SQL().Text();
+  s.Imprime();  // every statement prepared, the layout's data query read
+  PQuntrace(conn);
+  const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Imprime(); });
   std::ifstream in(s.porta, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::map<std::string, std::string> v = {
-      {"CODIGO_CLIENTE", "1001"}, {"NOME_FANTASIA", "Boa Compra"}, {"NUMERO_CAIXA", "00000000001"},
-      {"CODIGO_PRODUTO", "101"},  {"DATA_PRODUCAO", "2026-03-15"}, {"SEQUENCIAL_PEDIDO", "7001"},
-      {"ID_LAYOUT_EXP", "41"},    {"id_layout_exp", "41"},         {"X", "41"}};
+  bench::Piso p;
+  p.Confere(s.rastro, conn, envios, [&] { s.Escreve(bytes); });
   for (auto _ : state) {
-    auto t0 = Relogio::now();
+    auto t0 = bench::Relogio::now();
     s.Imprime();
-    auto t1 = Relogio::now();
-    s.Envia("SELECT TIPO_CLASSIFICACAO FROM MORVO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", v);
-    s.Envia("SELECT ATIVO FROM MORVO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :X", v);
-    s.Envia(arquivos, v);
-    s.Envia(dados, v);
-    s.Envia(campos, v);
-    s.Envia(formatacao, v);
-    s.Envia("SELECT MORVO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(:X) FROM DUAL", v);
-    s.Escreve(bytes);
-    auto t2 = Relogio::now();
-    etiqueta.push_back(bench::Us(t1 - t0));
-    piso.push_back(bench::Us(t2 - t1));
+    etiqueta.push_back(bench::Us(bench::Relogio::now() - t0));
+    piso.push_back(p.Envia(conn, envios, [&] { s.Escreve(bytes); }));
   }
   const double p_etiqueta = bench::P95(etiqueta), p_piso = bench::P95(piso);
-  bench::Razao(state, "p95_label_us", p_etiqueta, p_piso);
-  std::printf("customer label p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 3)\n", p_etiqueta, p_piso,
+  p.Razao(state, "p95_label_us", p_etiqueta, p_piso);
+  std::printf("customer label p95 %.0f us, floor p95 %.0f us, ratio %.3f (target: at most 1.5)\n", p_etiqueta, p_piso,
               p_etiqueta / p_piso);
 }
 BENCHMARK(BM_EtiquetaClienteAntiga)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,9 @@
 // A box label read by the serial reader on a pseudo-terminal, from the
 // line's last byte to its booked row, against its floor in the same run: the
 // statements that read sent (captured from the session's protocol trace of
-// a second read of the same shape), each prepared beforehand and then sent
-// alone on the same connection with libpq after the booking they made was
-// taken away again. Prints the 95th
-// percentile of each and their ratio. Not a test: run it by hand in a build
+// a second read of the same shape) sent again as the one floor sends them
+// (bench_support/rastro.h) after the booking they made was taken away again.
+// Prints the 95th percentile of each and their ratio (target: at most 1.5). Not a test: run it by hand in a build
 // without sanitizers, with the private server up (scripts/db-server start;
 // the template loaded).
 #include <benchmark/benchmark.h>
@@ -93,24 +92,15 @@ BenchSession* g_sessao = nullptr;
 void BM_LeituraSerial(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
-  std::vector<double> leituras, piso;
-  int enviados = 0, recusados = 0;
   s.Le(s.NovaCaixa());
   PQuntrace(conn);
-  for (auto _ : state) {
-    // A read traced: its statements.
-    const std::string tracada = s.NovaCaixa();
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Le(tracada); });
-    s.Desfaz(tracada);
-    piso.push_back(EnviaPreparados(conn, envios, recusados));
-    PQclear(PQexec(conn, "ROLLBACK"));
-    enviados += static_cast<int>(envios.size());
-    s.Desfaz(tracada);
-    // The same read timed, without the trace.
-    leituras.push_back(s.Le(s.NovaCaixa()));
-  }
-  const double p_leitura = bench::P95(leituras), p_piso = bench::P95(piso);
-  bench::RazaoDoPiso(state, "statements_per_read", enviados, piso.size(), recusados, "p95_read_us", p_leitura, p_piso);
+  bench::ContraPiso(
+      state, s.rastro, conn, "p95_read_us", [&] { return s.NovaCaixa(); },
+      [&](const std::string& caixa) { return s.Le(caixa); },
+      [&](const std::string& caixa) {
+        PQclear(PQexec(conn, "ROLLBACK"));
+        s.Desfaz(caixa);
+      });
 }
 BENCHMARK(BM_LeituraSerial)->Iterations(100)->Unit(benchmark::kMicrosecond);
 

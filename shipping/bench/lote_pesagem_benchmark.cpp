@@ -2,9 +2,10 @@
 // its sequence values, its look-ups and Q_GravaRastreabilidade run statement
 // by statement on the client) against its floor in the same run: the
 // statements that recording sent (captured from the session's protocol trace
-// of a second recording of the same shape), each prepared beforehand and
-// then sent alone on the same connection with libpq after the rows they made
-// were taken away again. Prints the 95th percentile of each and their ratio.
+// of a second recording of the same shape) sent again as the one floor
+// sends them (bench_support/rastro.h) after the rows they made were taken
+// away again. Prints the 95th percentile of each and their ratio (target: at
+// most 1.5).
 // Not a test: run it by hand in a build without sanitizers, with the private
 // server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
@@ -81,24 +82,13 @@ BenchSession* g_sessao = nullptr;
 void BM_GravaRastreabilidade(benchmark::State& state) {
   BenchSession& s = *g_sessao;
   PGconn* conn = s.Database1().Handle();
-  std::vector<double> gravacoes, piso;
-  int enviados = 0, recusados = 0;
   s.Grava();
   s.Desfaz();
   PQuntrace(conn);
-  for (auto _ : state) {
-    // A recording traced: its statements.
-    const std::vector<Envio> envios = s.rastro.Captura(conn, [&] { s.Grava(); });
-    s.Desfaz();
-    piso.push_back(EnviaPreparados(conn, envios, recusados));
-    enviados += static_cast<int>(envios.size());
-    s.Desfaz();
-    // The same recording timed, without the trace.
-    gravacoes.push_back(s.Grava());
-    s.Desfaz();
-  }
-  const double p_gravacao = bench::P95(gravacoes), p_piso = bench::P95(piso);
-  bench::RazaoDoPiso(state, "statements_per_box", enviados, piso.size(), recusados, "p95_box_us", p_gravacao, p_piso);
+  // Each recording makes its own box; what they made is taken away whole.
+  bench::ContraPiso(
+      state, s.rastro, conn, "p95_box_us", [] { return 0; }, [&](int) { return s.Grava(); },
+      [&](int) { s.Desfaz(); });
 }
 BENCHMARK(BM_GravaRastreabilidade)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,8 @@
 // The station's weighing against its floors in the same run:
 //  - one label file written from its export layout (the data query, the
-//    layout's fields, the formatting query and the file), p95 against its
-//    two queries translated and sent bare on the same connection with libpq
-//    (target: at most 3);
+//    layout's fields, the formatting query and the file), p95 against the
+//    statements it sent (from the session's protocol trace) sent again as
+//    the one floor sends them (bench_support/rastro.h; target: at most 3);
 //  - one scale frame through the TOLEDO rule, display included, against one
 //    weight formatting plus one caption assignment (target: at most 5),
 //    with the session swapped for one that counts statements: it must see
@@ -21,20 +21,22 @@
 #include <string>
 #include <vector>
 
-#include "bench_support/envio_traduzido.h"
 #include "bench_support/medida.h"
+#include "bench_support/rastro.h"
 #include "core/library.h"
 #include "platform/data/scripted_connection.h"
 #include "platform/rtl/format.h"
+#include "shipping/bench/estacao_bench.h"
 #include "shipping/testing/planta.h"
 
 namespace {
 
-class BenchSession : public shipping::testing::PlantaExpedicao {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::PlantaExpedicao> {
  public:
   using PlantaExpedicao::handle;
   void Start() {
     SetUp();
+    rastro.Abre(handle.get());
     Exec(
         "INSERT INTO morvo_ven.layout_exp (id_layout_exp, descricao, ativo) "
         "VALUES (80, 'Caixa', 1)");
@@ -63,20 +65,8 @@ class BenchSession : public shipping::testing::PlantaExpedicao {
     std::filesystem::create_directories(pasta);
     std::filesystem::current_path(pasta);
   }
-  void Stop() { TearDown(); }
-  void TestBody() override {}
-  // One statement, translated, sent alone with its values typed as the
-  // session types them: text, a number, or a date and time.
-  void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
-    bench::EnviaTraduzida(handle.get(), oracle, valores, [](const std::string& p) -> Oid {
-      const bool texto = p == "NUMERO_CAIXA" || p == "CODIGO_FABRICA";
-      const bool data = p.rfind("DATA_", 0) == 0;
-      return texto ? 25 : data ? 1114 : 701;
-    });
-  }
   data::Database& Banco() { return Database1(); }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   std::filesystem::path pasta;
 };
 
@@ -106,40 +96,27 @@ void BM_ArquivoEtiqueta(benchmark::State& state) {
       {"CODIGO_FABRICA", rtl::Variant(std::string("1"))},
       {"PRODUTO_SIMILAR", rtl::Variant(0)},
       {"SEQUENCIAL_PRODUTO_SIMILAR", rtl::Variant(0)}};
-  const std::map<std::string, std::string> texto = {{"NUMERO_CAIXA", "00001234001"},
-                                                    {"CODIGO_EMPRESA", "1"},
-                                                    {"DATA_PRODUCAO", "2026-12-19"},
-                                                    {"DATA_VALIDADE", "2027-01-18"},
-                                                    {"PESO", "12.345"},
-                                                    {"NUMERO_LOTE", "55"},
-                                                    {"QUANTIDADE", "1"},
-                                                    {"TARA_EMBALAGEM", "0.4"},
-                                                    {"TARA_CAIXA", "0.6"},
-                                                    {"PESO_BRUTO", "13.345"},
-                                                    {"PESO_LIQUIDO", "12.345"},
-                                                    {"SEQUENCIAL_PRODUTO", "101"},
-                                                    {"CLIENTE", "1001"},
-                                                    {"CODIGO_FABRICA", "1"},
-                                                    {"PRODUTO_SIMILAR", "0"},
-                                                    {"SEQUENCIAL_PRODUTO_SIMILAR", "0"}};
   std::vector<double> arquivo, piso;
-  for (auto _ : state) {
-    auto t0 = Relogio::now();
+  const auto escreve = [&] {
     f->AbreDadosEtiqueta(valores);
     f->EscreveArquivoEtiqueta(80, "SELECT /*PRG #7843*/ ' ' LINHA", {{"TARA_EMBALAGEM", rtl::Variant(0.4)}}, false);
-    auto t1 = Relogio::now();
-    const std::string dados = f->Q_SQL.SQL().Text(), formatacao = f->Q_SQL2.SQL().Text();
-    auto t2 = Relogio::now();
-    s.Envia(dados, texto);
-    s.Envia(formatacao, texto);
-    auto t3 = Relogio::now();
-    arquivo.push_back(Us(t1 - t0));
-    piso.push_back(Us(t3 - t2));
+  };
+  PGconn* conn = s.handle.get();
+  escreve();
+  PQuntrace(conn);
+  const std::vector<Envio> envios = s.rastro.Captura(conn, escreve);
+  bench::Piso p;
+  p.Confere(s.rastro, conn, envios);
+  for (auto _ : state) {
+    auto t0 = Relogio::now();
+    escreve();
+    arquivo.push_back(Us(Relogio::now() - t0));
+    piso.push_back(p.Envia(conn, envios));
   }
   const double p_arquivo = bench::P95(arquivo), p_piso = bench::P95(piso);
-  bench::Razao(state, "p95_file_us", p_arquivo, p_piso);
+  p.Razao(state, "p95_file_us", p_arquivo, p_piso);
   std::printf(
-      "label file: p95 %.1f us, its two queries bare %.1f us, ratio "
+      "label file: p95 %.1f us, its statements %.1f us, ratio "
       "%.2f (target <= 3)\n",
       p_arquivo, p_piso, p_arquivo / p_piso);
 }

@@ -1,38 +1,35 @@
 // Booking one plain box at the station (validaPedidoCliente with aceita and
 // not encerra, and what follows the rows) against its floor in the same run:
-// the statements the booking sends, each translated as the session does and
-// sent alone on the same connection with libpq. Prints the 95th percentile
-// of each and their ratio. Not a test: run it by hand in a build without
-// sanitizers, with the private server up (scripts/db-server start; the
-// template loaded).
+// the statements a second booking of the same shape sent (from the session's
+// protocol trace), sent again as the one floor sends them
+// (bench_support/rastro.h) after that booking was taken away again. Prints
+// the 95th percentile of each and their ratio (target: at most 1.5). Not a
+// test: run it by hand in a build without sanitizers, with the private
+// server up (scripts/db-server start; the template loaded).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "bench_support/envio_traduzido.h"
 #include "bench_support/medida.h"
-#include "shipping/bench/reserva_piso.h"
+#include "bench_support/rastro.h"
+#include "shipping/bench/estacao_bench.h"
 #include "shipping/testing/leitura.h"
 
 namespace {
 
-class BenchSession : public shipping::testing::Reserva {
+class BenchSession : public bench::SessaoEstacao<shipping::testing::Reserva> {
  public:
   using Reserva::handle;
   void Start() {
     SetUp();
+    rastro.Abre(handle.get());
     estacao = Leitura();
     estacao->cbLeituraDePallets->Checked = true;
+    PQuntrace(handle.get());
   }
-  void Stop() { TearDown(); }
-  void TestBody() override {}
   // A new stock box for the next read (not timed).
   std::string NovaCaixa() {
     const std::string numero = std::to_string(500000 + ++caixas);
@@ -42,12 +39,22 @@ class BenchSession : public shipping::testing::Reserva {
         numero + ", 1, '" + numero + "', 101, 20, 1, 10, current_date - 1, 0, 0)");
     return numero;
   }
-  // One statement, translated, sent alone with its values as text.
-  void Envia(std::string_view oracle, const std::map<std::string, std::string>& valores) {
-    bench::EnviaTraduzida(handle.get(), oracle, valores);
+  // One box booked; the time it took.
+  double Reserva(const std::string& caixa) {
+    estacao->leitura.numero_caixa = caixa;
+    estacao->CodBarra = caixa;
+    estacao->peso = 20;
+    estacao->xquantidade = 1;
+    const auto t0 = bench::Relogio::now();
+    estacao->validaPedidoCliente(true, false);
+    return bench::Us(bench::Relogio::now() - t0);
+  }
+  void Desfaz(const std::string& caixa) {
+    Exec("DELETE FROM morvo_ven.item_pedido_lote WHERE numero_caixa = '" + caixa +
+         "'; UPDATE morvo_pcp.lote_entrada SET expedido = 0, id_item_pedido_lote = NULL WHERE numero_caixa = '" +
+         caixa + "'");
   }
 
-  TF_ExpedicaoNovoDetalhe* estacao = nullptr;
   int caixas = 0;
 };
 
@@ -55,43 +62,9 @@ BenchSession* g_sessao = nullptr;
 
 void BM_ReservaCaixa(benchmark::State& state) {
   BenchSession& s = *g_sessao;
-  TF_ExpedicaoNovoDetalhe* f = s.estacao;
-  std::vector<double> reserva, piso;
-  using Relogio = std::chrono::steady_clock;
-  for (auto _ : state) {
-    const std::string caixa = s.NovaCaixa();
-    f->leitura.numero_caixa = caixa;
-    f->CodBarra = caixa;
-    f->peso = 20;
-    f->xquantidade = 1;
-    auto t0 = Relogio::now();
-    f->validaPedidoCliente(true, false);
-    auto t1 = Relogio::now();
-    // The floor: the same statements, alone.
-    const std::string piso_caixa = s.NovaCaixa();
-    const std::map<std::string, std::string> v = {{"SEQUENCIAL_PEDIDO", "7001"},
-                                                  {"CODIGO_PRODUTO", "101"},
-                                                  {"SEQUENCIAL_ITEM_PEDIDO", "0"},
-                                                  {"NUMERO_CAIXA", piso_caixa},
-                                                  {"CODIGO_EMPRESA", "1"},
-                                                  {"SEQUENCIAL_ROMANEIO", "700"},
-                                                  {"ID", piso_caixa},
-                                                  {"ITEM", "70011"},
-                                                  {"PESO", "20"},
-                                                  {"ALMOX", "10"},
-                                                  {"TERMINAL", "ESTACAO-TESTE"}};
-    auto t2 = Relogio::now();
-    s.Envia(f->Q_Localiza.SQL().Text(), v);
-    s.Envia(f->Q_NumeroCaixa.SQL().Text(), v);
-    EnviaReservaCaixa(s.handle.get(), v);
-    s.Envia(f->Q_Pedidos.SQL().Text(), v);
-    s.Envia(f->Q_Itens.SQL().Text(), v);
-    auto t3 = Relogio::now();
-    reserva.push_back(bench::Us(t1 - t0));
-    piso.push_back(bench::Us(t3 - t2));
-  }
-  const double p_reserva = bench::P95(reserva), p_piso = bench::P95(piso);
-  bench::Razao(state, "p95_booking_us", p_reserva, p_piso);
+  bench::ContraPiso(
+      state, s.rastro, s.handle.get(), "p95_booking_us", [&] { return s.NovaCaixa(); },
+      [&](const std::string& caixa) { return s.Reserva(caixa); }, [&](const std::string& caixa) { s.Desfaz(caixa); });
 }
 BENCHMARK(BM_ReservaCaixa)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,10 @@
 # the host: scripts/demo-roads/reception.ui with the dock's own invoices and box labels.
 # Usage (sourced): reception_road DOCK RECEPTIONS > FILE
 
+# The operator's pace at a dock: the milliseconds before each label read and each
+# weighing (the driver's `wait`, on the host's own clock), from DOCK_PACE; 0 reads flat out.
+_dock_pace() { ((${DOCK_PACE:-0} > 0)) && echo "  wait $DOCK_PACE" || true; }
+
 # A box label as the reader sends it: box (8), factory (3), EAN, net weight (7, 3
 # decimals), the decimals digit, the date, "01" and the serial reader's closing "A".
 _plant_label() { printf '%s002%s%s324121901A' "$1" "$2" "$3"; }
@@ -35,20 +39,27 @@ form F_Recepcao_Produto_Detalhe
   check cbImprimeEtq
   type edtIdioma 1
   check cbPaletizar
+$(_dock_pace)
   device leitor "$l1\r\n"
+$(_dock_pace)
   device leitor "${l2:0:20}"
   device leitor "${l2:20}\r\n"
+$(_dock_pace)
   device leitor "$l3\r\n"
+$(_dock_pace)
   device leitor "$l4\r\n"
   note the first box's label read again
+$(_dock_pace)
   device leitor "$l1\r\n"
   select rgFormaEntrada 1
   check cbPesoAutomatico
   type edProduto 1020
   focus edPeso
   device balanca "\x02E0000000\x03"
+$(_dock_pace)
   device balanca "\x02E0009500\x03\x02E0009500\x03\x02E0009500\x03\x02E0009500\x03"
   device balanca "\x02E0000000\x03"
+$(_dock_pace)
   device balanca "\x02E0010200\x03\x02E0010200\x03\x02E0010200\x03\x02E0010200\x03"
   device balanca "\x02E0000000\x03"
   click B_Sair

@@ -1,14 +1,18 @@
 // Timings of the database and dataset layers on the real server, each
 // against a floor measured in the same run on the same connection:
 //   - opening a query and reading 10,000 rows through its fields, against the
-//     same SELECT through PQexecParams with every value parsed ("x_raw");
+//     same SELECT prepared once and run through PQexecPrepared, with every
+//     value parsed ("x_raw", target: at most 1.2);
 //   - applying 1,000 cached inserts through an update object in one
 //     transaction, against the same inserts sent by raw libpq in one pipeline
-//     ("x_pipeline"), in one pipeline each in a savepoint of its own
-//     ("x_savepoint_pipeline") and one round trip each ("x_round_trips");
+//     ("x_pipeline", target: at most 2), in one pipeline each in a statement
+//     savepoint of its own as the session keeps them ("x_savepoint_pipeline",
+//     target: at most 1.3) and one round trip each ("x_round_trips");
 //   - translating a 20-line screen query with the cache bypassed, against the
-//     round trip of its translation ("x_round_trip"), and a statement with 80
-//     NVLs (its time in microseconds, "us").
+//     round trip of its translation prepared once ("x_round_trip", target: at
+//     most 0.05; a statement planned each time would make the floor move with
+//     the table's statistics), and a statement with 80 NVLs (its time in
+//     microseconds, "us").
 // Each iteration times the floor and the layer one after the other, so a
 // busy machine slows both alike. Not a test: run it by hand on a Release
 // build, with the private server up (scripts/db-server start; the template
@@ -109,11 +113,11 @@ double ParseDays(const char* s) {
   return days;
 }
 
-// The floor of the fetch: the same rows, every value parsed into a native
-// type (the strings copied out of the result).
+// The floor of the fetch: the same rows of the statement prepared once as
+// "bench_fetch", every value parsed into a native type (the strings copied
+// out of the result).
 double RawFetch(PGconn* c, size_t& rows) {
-  RawResult r(PQexecParams(c, "SELECT id, nome, peso, data, obs FROM morvo.bench_item ORDER BY id", 0, nullptr,
-                           nullptr, nullptr, nullptr, 0));
+  RawResult r(PQexecPrepared(c, "bench_fetch", 0, nullptr, nullptr, nullptr, 0));
   if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(c));
   double total = 0;
   size_t chars = 0;
@@ -139,6 +143,13 @@ double RawFetch(PGconn* c, size_t& rows) {
 }
 
 void BM_OpenAndFetch10000Rows(benchmark::State& state) {
+  RawResult prep(
+      PQprepare(g_db->Raw(), "bench_fetch", "SELECT id, nome, peso, data, obs FROM morvo.bench_item ORDER BY id", 0,
+                nullptr));
+  if (!RawOk(prep.get())) {
+    state.SkipWithError(PQerrorMessage(g_db->Raw()));
+    return;
+  }
   data::Query q(g_db->registry_);
   q.SetDatabaseName("Data_Base");
   q.SQL().Add("SELECT ID, NOME, PESO, DATA, OBS FROM MORVO.BENCH_ITEM ORDER BY ID");
@@ -171,6 +182,7 @@ void BM_OpenAndFetch10000Rows(benchmark::State& state) {
     state.SetIterationTime(took);
     if (count != 10000 || raw_rows != 10000) state.SkipWithError("wrong row count");
   }
+  RawExec(g_db->Raw(), "DEALLOCATE bench_fetch");
   state.counters["raw_ms"] = raw * 1000 / static_cast<double>(state.iterations());
   state.counters["x_raw"] = ours / raw;
   state.SetItemsProcessed(state.iterations() * 10000);
@@ -286,6 +298,7 @@ void BM_Apply1000CachedInserts(benchmark::State& state) {
   RawExec(raw, "DEALLOCATE bench_insert; DEALLOCATE bench_savepoint; DEALLOCATE bench_release");
   const double n = static_cast<double>(state.iterations());
   state.counters["pipeline_ms"] = pipelined * 1000 / n;
+  state.counters["savepoint_pipeline_ms"] = with_savepoints * 1000 / n;
   state.counters["round_trips_ms"] = round_trips * 1000 / n;
   state.counters["x_pipeline"] = ours / pipelined;
   state.counters["x_savepoint_pipeline"] = ours / with_savepoints;
@@ -323,10 +336,15 @@ void BM_TranslateScreenQueryUncached(benchmark::State& state) {
   PGconn* raw = g_db->Raw();
   const db::TranslatedSql& t = db::TranslateOracle(kScreenQuery);
   const char* values[] = {"1", "20", "Produto", "01/01/2024"};
+  RawResult prep(PQprepare(raw, "bench_screen", t.text.c_str(), 0, nullptr));
+  if (!RawOk(prep.get())) {
+    state.SkipWithError(PQerrorMessage(raw));
+    return;
+  }
   double ours = 0, trip = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    RawResult r(PQexecParams(raw, t.text.c_str(), 4, nullptr, values, nullptr, nullptr, 0));
+    RawResult r(PQexecPrepared(raw, "bench_screen", 4, values, nullptr, nullptr, 0));
     trip += Seconds(t0);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 20) {
       state.SkipWithError(PQerrorMessage(raw));
@@ -339,6 +357,7 @@ void BM_TranslateScreenQueryUncached(benchmark::State& state) {
     ours += took;
     state.SetIterationTime(took);
   }
+  RawExec(raw, "DEALLOCATE bench_screen");
   state.counters["round_trip_us"] = trip * 1e6 / static_cast<double>(state.iterations());
   state.counters["x_round_trip"] = ours / trip;
 }
