@@ -254,6 +254,8 @@ class Reader {
       DefineEnum(a);
     } else if (d == "array") {
       DefineArray(a);
+    } else if (d == "bytes") {
+      DefineBytes(a);
     } else if (d == "record") {
       DefineRecord(a);
     } else if (d == "register-element") {
@@ -387,6 +389,18 @@ class Reader {
     t.line = line_;
     Define(std::move(t));
     block_ = Block::Enum;
+  }
+
+  void DefineBytes(const Args& a) {
+    if (!Words(a, 1, 1, "bytes <CppName> [xml=<XmlName>] [ns=<alias>]") || !OnlyMarks(a, {"xml", "ns"})) return;
+    if (!NewTypeName(a.words[0])) return;
+    Type t;
+    t.kind = TypeKind::Bytes;
+    t.name = a.words[0];
+    t.xml = a.Mark("xml").value_or(t.name);
+    t.ns = TypeNamespace(a);
+    t.line = line_;
+    Define(std::move(t));
   }
 
   void DefineArray(const Args& a) {
@@ -691,6 +705,7 @@ class Reader {
     }
     const Type* t = Named(u);
     if (!t) return "";
+    if (t->kind == TypeKind::Bytes) return "byte-array";
     return t->kind == TypeKind::Enum ? "enum" : t->kind == TypeKind::Array ? "array" : "record";
   }
 
@@ -734,7 +749,9 @@ class Reader {
     // Types first: members and arrays need their items' names and namespaces.
     for (size_t k = 0; k < types.size(); ++k) {
       Type& t = types[k];
-      if (t.kind == TypeKind::Enum) {
+      if (t.kind == TypeKind::Bytes) {
+        CheckNamespace(t.ns, t.line, t.name);
+      } else if (t.kind == TypeKind::Enum) {
         CheckNamespace(t.ns, t.line, t.name);
         if (t.values.empty()) Error(t.line, fmt::format("the enumeration {} has no values", t.name));
       } else if (t.kind == TypeKind::Record) {
@@ -838,7 +855,7 @@ class Reader {
       if (s.what == Seq::Define) {
         const Type& t = types[s.index];
         defined.insert(s.index);
-        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array) {
+        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array || t.kind == TypeKind::Bytes) {
           calls.push_back({Call::Kind::Info, unit_.get(), s.index});
         } else if (t.kind == TypeKind::Record) {
           calls.push_back({Call::Kind::Class, unit_.get(), s.index});
