@@ -52,6 +52,7 @@ TEST(ConfiguracaoFrete, EachValueMustKeepItsRule) {
   const char* kContratos = "[freight] DATA_CONTRACT_BASE must be an absolute URI without a final \"/\"";
   const char* kArranjos = "[freight] ARRAYS_BASE must be an absolute URI without a final \"/\"";
   const char* kCliente = "[freight] REST_CUSTOMER must be one segment of letters and digits";
+  const char* kMensagem = "[freight] MESSAGE_NAMESPACE must be an absolute URI";
   const Row rows[] = {
       {&ConfiguracaoFrete::service_namespace, "http://cargas.example/servico/", nullptr},
       {&ConfiguracaoFrete::service_namespace, "urn:cargas:servico/", nullptr},
@@ -72,6 +73,11 @@ TEST(ConfiguracaoFrete, EachValueMustKeepItsRule) {
       {&ConfiguracaoFrete::rest_customer, "Cliente/Dois", kCliente},
       {&ConfiguracaoFrete::rest_customer, "Cliênte", kCliente},
       {&ConfiguracaoFrete::rest_customer, "", kCliente},
+      {&ConfiguracaoFrete::message_namespace, "urn:mensagens", nullptr},
+      {&ConfiguracaoFrete::message_namespace, "http://mensagens.example/Message/", nullptr},
+      {&ConfiguracaoFrete::message_namespace, "/Message", kMensagem},
+      {&ConfiguracaoFrete::message_namespace, "http://mensagens example", kMensagem},
+      {&ConfiguracaoFrete::message_namespace, "", kMensagem},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.valor);
@@ -97,6 +103,7 @@ TEST(ConfiguracaoFrete, TheDefaultsAreTheContractsOwn) {
   EXPECT_EQ(c.data_contract_base, kDataContractBasePadrao);
   EXPECT_EQ(c.arrays_base, kArraysBasePadrao);
   EXPECT_EQ(c.rest_customer, kRestCustomerPadrao);
+  EXPECT_EQ(c.message_namespace, kMessageNamespacePadrao);
   // Registered with the defaults, the contract is registered as with no settings at all.
   net::SoapRegistries com, sem;
   RegistraWSCargas(com, c.Settings());
@@ -127,6 +134,7 @@ TEST_F(ComArquivo, AMissingOrEmptyKeyTakesItsDefault) {
   EXPECT_EQ(c.data_contract_base, kDataContractBasePadrao);
   EXPECT_EQ(c.arrays_base, kArraysBasePadrao);
   EXPECT_EQ(c.rest_customer, "Outro");
+  EXPECT_EQ(c.message_namespace, kMessageNamespacePadrao);
 }
 
 TEST_F(ComArquivo, ABadValueStopsTheStepBeforeAnyRegistration) {
