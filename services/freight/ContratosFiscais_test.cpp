@@ -1,0 +1,413 @@
+// The NF-e and MDF-e contracts as their units register them: each unit's
+// calls by kind once per load, what each parameter's registration says, the
+// load contract's and the shared fiscal types registered again in one
+// registry, and the wire form of the records of their own.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TiposFiscais.h"
+#include "WSCargas.h"
+#include "WSMDFe.h"
+#include "WSNFe.h"
+#include "platform/net/soap_message.h"
+#include "platform/net/soap_test_contract.h"
+#include "services/freight/ConfiguracaoFrete.h"
+#include "services/freight/testing/fiscal_testing.h"
+
+namespace services::freight {
+namespace {
+
+using namespace ensaio;
+using net::SoapValue;
+namespace contract = net::contract;
+
+const std::string kNFe = Ns("Dominio.ObjetosDeValor.Embarcador.NFe");
+const std::string kCarga = Ns("Dominio.ObjetosDeValor.WebService.Carga");
+const std::string kEmbarcadorCarga = Ns("Dominio.ObjetosDeValor.Embarcador.Carga");
+const std::string kValeMDFe = Ns("Dominio.ObjetosDeValor.MDFe");
+const std::string kWsMDFe = Ns("Dominio.ObjetosDeValor.WebService.MDFe");
+const std::string kEnumeradores = Ns("Dominio.Enumeradores");
+const std::string kEmbarcadorEnumeradores = Ns("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
+const std::string kZiz = Ns("ZIZ.WebService");
+
+using PorTipo = std::map<std::string, size_t>;
+
+// A unit's type by its C++ name.
+const net::SoapType& TypeNamed(const contract::Built& built, std::string_view name) {
+  for (size_t i = 0; i < built.Rows().types.size(); ++i)
+    if (built.Rows().types[i].name == name) return built.Type(i);
+  throw rtl::Exception("no type " + std::string(name));
+}
+
+// The journal's calls of `unit` by kind.
+PorTipo CallsOf(const net::SoapRegistries& r, const std::string& unit) {
+  PorTipo calls;
+  for (const net::SoapJournalRow& row : r.JournalRows())
+    if (row.unit == unit) ++calls[Call(row.call)];
+  return calls;
+}
+
+TEST(ContratosFiscais, EachUnitsCallsByKindOnceUntilTheRegistriesAreCleared) {
+  const PorTipo nfe{{"RegisterInterface", 1},   {"RegisterDefaultSOAPAction", 1}, {"RegisterInvokeOptions", 1},
+                    {"RegisterMethodInfo", 34}, {"RegisterParamInfo", 82},        {"RegisterXSClass", 174},
+                    {"RegisterXSInfo", 80},     {"RegisterExternalPropName", 32}};
+  const PorTipo mdfe{{"RegisterInterface", 1},   {"RegisterDefaultSOAPAction", 1}, {"RegisterInvokeOptions", 1},
+                     {"RegisterMethodInfo", 11}, {"RegisterParamInfo", 28},        {"RegisterXSClass", 94},
+                     {"RegisterXSInfo", 49},     {"RegisterExternalPropName", 21}};
+  EXPECT_EQ(nfe::kWSNFeCounts.calls, 405u);
+  EXPECT_EQ(mdfe::kWSMDFeCounts.calls, 206u);
+  net::SoapRegistries r;
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    RegistraWSNFe(r, kFiscalSettings);
+    RegistraWSMDFe(r, kFiscalSettings);
+    EXPECT_EQ(CallsOf(r, "WSNFe"), nfe);
+    EXPECT_EQ(CallsOf(r, "WSMDFe"), mdfe);
+    EXPECT_EQ(r.Journal().size(), 405u + 206u);
+    // A second run registers nothing.
+    RegistraWSNFe(r, kFiscalSettings);
+    RegistraWSMDFe(r, kFiscalSettings);
+    EXPECT_EQ(r.Journal().size(), 405u + 206u);
+    // After Clear (LibExit), the next run registers again.
+    r.Clear();
+    EXPECT_TRUE(r.Journal().empty());
+  }
+}
+
+// The MDF-e types: 26 arrays and enumerations first, then each record class
+// before its element class with its item names right after it.
+TEST(ContratosFiscais, TheMDFeTypesInTheirOrder) {
+  net::SoapRegistries r;
+  RegistraWSMDFe(r, kFiscalSettings);
+  const std::vector<std::string> journal = r.Journal();
+  ASSERT_EQ(journal.size(), 206u);
+  const size_t first = 3 + 11 + 28;
+  for (size_t i = first; i < first + 26; ++i) EXPECT_EQ(Call(journal[i]), "RegisterXSInfo") << journal[i];
+  EXPECT_EQ(Subject(journal[first]), "ArrayOfValePedagio");
+  EXPECT_EQ(Subject(journal[first + 25]), "ArrayOfstring");
+  EXPECT_NE(Call(journal[first + 26]), "RegisterXSInfo");
+  for (size_t i = first; i < journal.size(); ++i) {
+    const std::string& line = journal[i];
+    if (Call(line) == "RegisterExternalPropName") {
+      // Right after its record class, or after another item name of it.
+      size_t k = i - 1;
+      while (Call(journal[k]) == "RegisterExternalPropName") --k;
+      EXPECT_EQ(Subject(journal[k]), Subject(line)) << line;
+      EXPECT_EQ(Call(journal[k]), "RegisterXSClass") << line;
+    }
+  }
+  // The element classes follow their record classes.
+  const auto at = [&](const std::string& subject) {
+    for (size_t i = first; i < journal.size(); ++i)
+      if (Call(journal[i]) == "RegisterXSClass" && Subject(journal[i]) == subject) return static_cast<int>(i);
+    return -1;
+  };
+  const std::pair<const char*, const char*> pairs[] = {
+      {"MDFe2", "MDFe"}, {"MDFeAquaviario2", "MDFeAquaviario"}, {"ValePedagio2", "ValePedagio"},
+      {"Motorista6", "Motorista3"}, {"Veiculo4", "Veiculo2"}, {"Empresa4", "Empresa2"}, {"CIOT2", "CIOT"}};
+  for (const auto& [record, element] : pairs) {
+    SCOPED_TRACE(record);
+    ASSERT_GE(at(record), 0);
+    EXPECT_LT(at(record), at(element));
+  }
+}
+
+struct Param {
+  const char* rule;
+  const net::InterfaceEntry* entry;
+  const char* operation;
+  const char* param;
+  bool registered;
+  unsigned flags;
+  std::string ns;
+  const char* item;
+};
+
+class ContratosFiscaisRegistrados : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegistraWSNFe(registries, kFiscalSettings);
+    RegistraWSMDFe(registries, kFiscalSettings);
+    infe = registries.FindInterface(nfe::INFe::Info());
+    imdfe = registries.FindInterface(mdfe::IMDFe::Info());
+    ASSERT_NE(infe, nullptr);
+    ASSERT_NE(imdfe, nullptr);
+  }
+  net::SoapRegistries registries;
+  const net::InterfaceEntry* infe = nullptr;
+  const net::InterfaceEntry* imdfe = nullptr;
+};
+
+TEST_F(ContratosFiscaisRegistrados, EachParameterRowAsItsRuleSays) {
+  const Param rows[] = {
+      {"an upload body", infe, "EnviarStreamImagemCanhoto", "imagem", true, 0, kMensagem, ""},
+      {"an upload body", infe, "EnviarArquivoXMLNFe", "arquivo", true, 0, kMensagem, ""},
+      {"an upload body", infe, "EnviarStreamImagemOcorrencia", "imagem", true, 0, kMensagem, ""},
+      {"an upload body", infe, "EnviarXMLNotaFiscal", "arquivo", true, 0, kMensagem, ""},
+      {"an upload body", imdfe, "EnviarArquivoXMLMDFe", "arquivo", true, 0, kMensagem, ""},
+      {"a text", infe, "EnvioNFeColeta", "numeroOS", true, 4, "", ""},
+      {"a text", infe, "EnvioNFeColeta", "numeroContainer", true, 4, "", ""},
+      {"the decimal: nothing", infe, "EnvioNFeColeta", "taraContainer", false, 0, "", ""},
+      {"an array of strings", infe, "EnvioNFeColeta", "listaLacres", true, 4, kArrays, "string"},
+      {"an array of strings", infe, "EnvioNFeColeta", "listaChaves", true, 4, kArrays, "string"},
+      {"an array of strings", infe, "BuscarNotasPorNumeroCarga", "numerosCarga", true, 4, kArrays, "string"},
+      {"a date-time", infe, "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, 4, "", ""},
+      {"an integer: nothing", infe, "EnviarImagemCanhoto", "usuario", false, 0, "", ""},
+      {"Protocolos", infe, "ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo", true, 4, kCarga, ""},
+      {"Pedido", infe, "IntegrarNotaFiscalPorPedido", "Pedido", true, 4, kCarga, ""},
+      {"TokenNF", infe, "IntegrarNotaFiscalPorPedido", "TokenXMLNotaFiscal", true, 4, kNFe, ""},
+      {"the load contract's NotaFiscal", infe, "RemoverNotaFiscal", "notaFiscal", true, 4, kCarga, ""},
+      {"the tokens", infe, "IntegrarNotasFiscais", "TokensXMLNotasFiscais", true, 4, kNFe, "TokenNF"},
+      {"Averbacao", infe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "Averbacao", true, 4, kEmbarcadorCarga, ""},
+      {"the shared toll voucher", infe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, 4,
+       kValeMDFe, ""},
+      {"Canhoto", infe, "EnviarDigitalizacaoCanhoto", "canhotoIntegracao", true, 4, kNFe, ""},
+      {"the NF-e NotaFiscal array", infe, "InformarDadosContabeisNotaFiscal", "notasFiscais", true, 4, kNFe,
+       "NotaFiscal"},
+      {"the keys", infe, "VincularNotaFiscal", "listaNotasFiscaisChaves", true, 4, kNFe, "NotaFiscalChave"},
+      {"the return element", infe, "BuscarCanhoto", "BuscarCanhotoResult", true, 4, kZiz, ""},
+      {"the document choice", imdfe, "BuscarMDFes", "tipoDocumentoRetorno", true, 0, kEmbarcadorEnumeradores, ""},
+      {"the status", imdfe, "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, 0, kEnumeradores, ""},
+      {"the event's date: nothing", imdfe, "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, 0, "", ""},
+      {"a text", imdfe, "AtualizarSituacaoMDFeAquaviario", "motivo", true, 4, "", ""},
+      {"an integer: nothing", imdfe, "BuscarMDFes", "inicio", false, 0, "", ""},
+      {"the request", imdfe, "SolicitarEmissaoMDFe", "mdfeManual", true, 4, kWsMDFe, ""},
+      {"the return element", imdfe, "AtualizarSituacaoMDFeAquaviario", "AtualizarSituacaoMDFeAquaviarioResult", true,
+       4, kZiz, ""},
+  };
+  for (const Param& row : rows) {
+    SCOPED_TRACE(std::string(row.rule) + ": " + row.operation + "." + row.param);
+    const net::MethodEntry* m = row.entry->Method(row.operation);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flags, 5u);
+    EXPECT_EQ(m->return_name, std::string(row.operation) + "Result");
+    auto it = m->params.find(row.param);
+    ASSERT_EQ(it != m->params.end(), row.registered);
+    if (!row.registered) continue;
+    EXPECT_EQ(it->second.flags, row.flags);
+    EXPECT_EQ(it->second.namespace_uri, row.ns);
+    EXPECT_EQ(it->second.array_item_name, row.item);
+  }
+  // Operations whose parameters are all int32: the method and its return element alone.
+  for (const char* op : {"BuscarCanhoto", "InformarCancelamentoNotaFiscal", "SolicitarNotasFiscais",
+                         "BuscarCanhotosAvulsos", "ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais"}) {
+    SCOPED_TRACE(op);
+    const net::MethodEntry* m = infe->Method(op);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->params.size(), 1u);
+    EXPECT_EQ(m->params.count(std::string(op) + "Result"), 1u);
+  }
+  // EnvioNFeColeta's calls: its method, its four registered parameters in order, its result.
+  std::vector<std::string> coleta;
+  for (const std::string& line : registries.Journal())
+    if (line.find("(INFe, EnvioNFeColeta,") != std::string::npos) coleta.push_back(Argument(line, 2));
+  EXPECT_EQ(coleta, (std::vector<std::string>{"5", "numeroOS", "numeroContainer", "listaLacres", "listaChaves",
+                                              "EnvioNFeColetaResult"}));
+  EXPECT_EQ(infe->SoapAction("BuscarCanhoto"), kServico + "INFe/BuscarCanhoto");
+  EXPECT_EQ(imdfe->SoapAction("BuscarMDFes"), kServico + "IMDFe/BuscarMDFes");
+  EXPECT_EQ(infe->namespace_uri, kServico);
+  EXPECT_EQ(infe->encoding, "utf-8");
+  EXPECT_EQ(imdfe->options, net::InvokeOptions::Document);
+  EXPECT_EQ(nfe::INFe::Info().methods.size(), 34u);
+  EXPECT_EQ(mdfe::IMDFe::Info().methods.size(), 11u);
+}
+
+// The load, NF-e and MDF-e contracts in one registry: each type one entry,
+// shared identities found as the load contract's (or the shared fiscal) types.
+TEST(ContratosFiscais, OneRegistryHoldsTheThreeContractsOneEntryPerType) {
+  net::SoapRegistries r;
+  RegistraWSCargas(r, kFiscalSettings);
+  RegistraWSNFe(r, kFiscalSettings);
+  RegistraWSMDFe(r, kFiscalSettings);
+  size_t types = 0;
+  for (const contract::Built* built : {&WSCargasTypes(), &fiscal::TiposFiscaisTypes(), &nfe::WSNFeTypes(),
+                                       &mdfe::WSMDFeTypes()}) {
+    for (size_t i = 0; i < built->Rows().types.size(); ++i) {
+      ASSERT_NE(r.FindType(built->Type(i)), nullptr) << built->Rows().types[i].name;
+      ++types;
+    }
+  }
+  EXPECT_EQ(r.TypeCount(), types);
+  EXPECT_EQ(r.InterfaceCount(), 3u);
+
+  // The two toll vouchers: two types, apart by namespace.
+  const net::TypeEntry* vale = r.FindType(kValeMDFe, "ValePedagio");
+  const net::TypeEntry* vale_carga = r.FindType(kCarga, "ValePedagio");
+  ASSERT_NE(vale, nullptr);
+  ASSERT_NE(vale_carga, nullptr);
+  EXPECT_EQ(vale->type, &fiscal::ValePedagio2::Info());
+  EXPECT_EQ(vale_carga->type, &ValePedagio2::Info());
+  EXPECT_EQ(fiscal::ValePedagio2::Info().Members().size(), 7u);
+
+  // TransportadoraEmitente: two Empresa types.
+  const auto identity = [&](const net::SoapClass& cls) {
+    const net::SoapType& t = cls.Members()[cls.IndexOf("TransportadoraEmitente")].type();
+    const net::TypeEntry* e = r.FindType(t);
+    return e ? std::make_pair(e->namespace_uri, e->xml_name) : std::make_pair(std::string(), std::string());
+  };
+  EXPECT_EQ(identity(mdfe::MDFe2::Info()), std::make_pair(Ns("Dominio.ObjetosDeValor.Embarcador.Pessoas"), std::string("Empresa")));
+  EXPECT_EQ(identity(mdfe::MDFeAquaviario2::Info()), std::make_pair(Ns("Dominio.ObjetosDeValor"), std::string("Empresa")));
+
+  // The shared types are the load contract's own, numbered element classes included.
+  EXPECT_EQ(r.FindType(kCarga, "Protocolos")->type, &Protocolos4::Info());
+  EXPECT_EQ(r.FindType(kZiz, "RetornoOfboolean")->type, &RetornoOfboolean2::Info());
+  const net::SoapClass& pagina = nfe::PaginacaoOfNotaFiscal6G1AQy_Sx2::Info();
+  EXPECT_EQ(r.FindType(kNFe, "ArrayOfNotaFiscal")->type, &TypeNamed(WSCargasTypes(), "ArrayOfNotaFiscal2"));
+  EXPECT_EQ(&pagina.Members()[pagina.IndexOf("Itens")].type(), &TypeNamed(WSCargasTypes(), "ArrayOfNotaFiscal2"));
+  const std::vector<net::SoapJournalRow> rows = r.JournalRows();
+  const auto row_of = [&](const std::string& unit, const std::string& subject) {
+    for (const net::SoapJournalRow& row : rows)
+      if (row.unit == unit && Call(row.call) == "RegisterXSClass" && Subject(row.call) == subject) return row.call;
+    return std::string();
+  };
+  for (const char* element : {"Protocolos2", "Pedido3", "NotaFiscal2", "Motorista3", "Veiculo2", "Empresa2", "Filial2"}) {
+    SCOPED_TRACE(element);
+    const std::string line = row_of("WSNFe", element);
+    EXPECT_FALSE(line.empty());
+    EXPECT_EQ(line, row_of("WSCargas", element));
+  }
+  EXPECT_EQ(row_of("WSNFe", "Protocolos2"),
+            "RegisterXSClass(Protocolos2, \"" + kCarga + "\", \"Protocolos2\", \"Protocolos\")");
+  const net::TypeEntry* protocolos2 = r.FindType(Protocolos2::Info());
+  ASSERT_NE(protocolos2, nullptr);
+  EXPECT_EQ(protocolos2->xml_name, "Protocolos");
+  // ArrayOfCanhoto is the NF-e contract's own, over the load contract's Canhoto.
+  EXPECT_EQ(r.FindType(kNFe, "ArrayOfCanhoto")->type, &TypeNamed(nfe::WSNFeTypes(), "ArrayOfCanhoto"));
+  net::SoapRegistries carga;
+  RegistraWSCargas(carga, kFiscalSettings);
+  EXPECT_EQ(carga.FindType(kNFe, "ArrayOfCanhoto"), nullptr);
+  EXPECT_NE(carga.FindType(kNFe, "Canhoto"), nullptr);
+}
+
+// What the fiscal contracts restate of the load contract's types: the eight
+// wrappers' members and flags, and the values of every enumeration listed.
+TEST(ContratosFiscais, TheRestatedLoadContractTypesAreTheLoadContracts) {
+  net::SoapRegistries r;
+  RegistraWSCargas(r, kFiscalSettings);
+  struct Wrapper {
+    const char* xml;
+    std::vector<std::pair<std::string, unsigned>> members;
+  };
+  const std::vector<std::pair<std::string, unsigned>> retorno = {
+      {"CodigoMensagem", 1}, {"DataRetorno", 5}, {"Mensagem", 5}, {"Objeto", 1}, {"Status", 1}};
+  auto com = [&](unsigned objeto) {
+    auto m = retorno;
+    m[3].second = objeto;
+    return m;
+  };
+  const Wrapper wrappers[] = {
+      {"RetornoOfboolean", com(1)},
+      {"RetornoOfstring", com(5)},
+      {"RetornoOfint", com(1)},
+      {"RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX", com(1)},
+      {"RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU", com(5)},
+      {"PaginacaoOfProtocolosVQbIXuKl", {{"Itens", 5}, {"NumeroTotalDeRegistro", 1}}},
+      {"RetornoOfPaginacaoOfint51p1vPsU", com(5)},
+      {"PaginacaoOfint", {{"Itens", 5}, {"NumeroTotalDeRegistro", 1}}},
+  };
+  for (const Wrapper& w : wrappers) {
+    SCOPED_TRACE(w.xml);
+    const net::TypeEntry* e = r.FindType(kZiz, w.xml);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->type->kind, net::SoapKind::Record);
+    std::vector<std::pair<std::string, unsigned>> members;
+    for (const net::SoapMember& m : static_cast<const net::SoapClass*>(e->type)->Members())
+      members.emplace_back(m.name, m.flags);
+    EXPECT_EQ(members, w.members);
+  }
+  EXPECT_EQ(r.ArrayItemName(PaginacaoOfProtocolosVQbIXuKl2::Info(), "Itens"), "Protocolos");
+  EXPECT_EQ(r.ArrayItemName(PaginacaoOfint2::Info(), "Itens"), "int");
+
+  struct Enum {
+    const char* ns;
+    const char* xml;
+    const char* values;
+  };
+  const Enum enums[] = {
+      {"Dominio.Enumeradores", "TipoTomador", "NaoInformado Remetente Expedidor Recebedor Destinatario Intermediario Outros"},
+      {"Dominio.Enumeradores", "TipoPropostaFeeder", "Mercosul Alianca HSBR Outros"},
+      {"Dominio.Enumeradores", "UnidadeMedida", "M3 KG TON UN LT MMBTU M3_ST"},
+      {"Dominio.Enumeradores", "TipoPessoa", "Fisica Juridica"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoComponenteFrete", "TODOS ICMS PEDAGIO DESCARGA FRETE ADVALOREM ISS OUTROS ValorKM ValorKMExcedente CLIENTE PISCONFIS INCONSISTENTE"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "RetornoSolicitacaoCancelamento", "Cancelada EmCancelamento CancelamentoRejeitado AguardandoAprovacao"},
+      {"Dominio.Enumeradores", "TipoDocumentoAverbacao", "Conhecimento OrdemServico"},
+      {"Dominio.Enumeradores", "TipoPagamento", "Pago A_Pagar Outros"},
+      {"Dominio.Enumeradores", "FormaAverbacaoCTE", "Definitiva Provisoria"},
+      {"Dominio.Enumeradores", "TipoProprietarioVeiculo", "TACAgregado TACIndependente Outros"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "DirecaoViagemMultimodal", "Todos Norte Sul Leste Oeste"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoCobrancaMultimodal", "Nenhum BLLongoCurso NotaFiscalServico CTeRodoviario CTeMultimodal CTEAquaviario"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoPropostaMultimodal", "Nenhum CargaFechada CargaFracionada Feeder VAS TakePayFeeder TAkePayCabotagem NoShowCabotagem FaturamentoContabilidade"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ModalPropostaMultimodal", "Nenhum PortoPorta PortaPorto PortaPorta PortoPorto"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoContaBanco", "Nenhum Corrente Poupança Salario"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoModeloVeicularCarga", "SemModeloVeicular Todos Geral Reboque Tracao"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "RegimeTributario", "NaoInformado SimplesNacional LucroReal LucroPresumido"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoEmissaoCTeDocumentos", "NaoInformado EmitePorPedidoAgrupado EmitePorNotaFiscalAgrupada EmitePorNotaFiscalIndividual EmitePorPedidoIndividual EmitePorNotaFiscalAgrupadaEntrePedidos"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ParametroRateioFormula", "todos peso distancia porNotaFiscal ValorMercadoria porCTe porValorCTe MetroCubico porFracionadaTonelada porFracionadaMetroCubico PesoLiquido Volume"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoServicoMultimodal", "Nenhum Normal Subcontratacao RedespachoIntermediario VinculadoMultimodalTerceiro VinculadoMultimodalProprio Redespacho"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "IndicadorIE", "ContribuinteICMS ContribuinteIsento NaoContribuinte"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoPropriedadeContainer", "Nenhum Proprio Soc"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoCanhoto", "Todos NFe Avulso CTeSubcontratacao CTe"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ClassificacaoNFe", "Todos SemClassificacao Revenda NaoRevenda NFEletronicos GrandesVolumes MateriaPrima Retira VM"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "SituacaoDigitalizacaoCanhoto", "Todas PendenteDigitalizacao AgAprovocao Digitalizado DigitalizacaoRejeitada Cancelada"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "SituacaoCanhoto", "Todas Pendente Justificado RecebidoFisicamente Extraviado EntregueMotorista EnviadoCliente RecebidoCliente Cancelado"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoPropriedadeVeiculo", "Proprio Terceiros"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoRodado", "NaoAplicavel Truck Toco CavaloMecanico VAN Utilitario Outros"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoCarroceria", "NaoAplicavel Aberta FechadaBau Graneleira PortaContainer Utilitario Sider Todos"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoParentesco", "Nenhum Outro Pai Mae Filhos Irmao Avo Neto Tio Sobrinho Bisavo Bisneto Primo Trisavo Trineto TioAvo SobrinhoNeto Esposo"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoMotorista", "Todos Proprio Terceiro"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoServicoCarga", "Normal SubContratada NormalESubContratada Redespacho RedespachoIntermediario SVMProprio SVMTerceiro Feeder NaoInformado"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoEmbarcacao", "Nenhum Alvarenga Barcaca BarcacaPropulsada Cargueiro CatamaraMisto CatamaraPassageiros ChataCargueira ChataGraneleira ChataMista ChataTanque Empurrador Estimulacao FerryBoat Flotel Flutuante CabreaGuindaste LanchaMista LanchaPassageiros LanchaPratico ManuseioDeEspias Pesquisa Rebocador Suprimento Transbordador CargaPesada Frigorifico Glp Graneleiro MineroPetroleiro MultiProposito NavioCisterna Passageiros Petroleiro PortaConteiner TanqueQuimico RoRo Draga Outros Balsa Dsv Swath Rov Ahts Ut4000 Ut750 Rsv TanqueGlp PatrolVessel TanqueGnl LançamentoDeLinhas BarcoAMotor BalsaMotorizada Mpsv Pesqueiro Psv"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoInclusaoPedagioBaseCalculoICMS", "UsarPadrao SempreIncluir NuncaIncluir"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ModoCompraValePedagioTarget", "CartaoTarget PedagioTagViaFacil PedagioTagVeloe PedagioTagMoveMais"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "EstadoCivil", "Outros Solteiro Casado Divorciado Desquitado Viuvo"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoFilial", "Filial Matriz Agencia"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "SituacaoFilial", "SemSitaucao RecibidoDeMRDR RequisitoDeCompra PrecoPadraoEstimado ProntoTodosUsuarios IntencaoDescontinuar EmDescontinuacao Descontinuado DesativadoCriadoComErro"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ModalidadePagamentoFrete", "Pago A_Pagar Outros NaoDefinido"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoFavorecidoCIOT", "Transportador Motorista"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoPagamentoCIOT", "SemPgto Cartao Deposito Transferencia"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoVeiculo", "Tracao Reboque"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "Escolaridade", "SemInstrucaoFormal EnsinoFundamental EnsinoMedio EnsinoSuperior PosGraduacao Mestrado Doutorado"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoOperacaoNotaFiscal", "Entrada Saida"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "UsoMaterial", "Revenda ContinuacaoProcessamento Consumo Imobilizado"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "SituacaoNFeSefaz", "Autorizada Cancelada Denegada"},
+      {"Dominio.ObjetosDeValor.Enumerador", "OrgaoEmissorRG", "Nenhum SSP CNH MMA DIC POF IFP POM IPF SES MAE MEX SJS SJ SPTC SECC SEJUSP"},
+      {"Dominio.Enumeradores", "TipoImpressao", "Retrato Paisagem"},
+      {"Dominio.Enumeradores", "TipoAmbiente", "Nenhum Producao Homologacao"},
+      {"Dominio.Enumeradores", "TipoDocumentoCTe", "NFe NF Outros"},
+      {"Dominio.Enumeradores", "TipoSeguro", "Remetente Expedidor Recebedor Destinatario Emitente_CTE Tomador_Servico"},
+      {"Dominio.Enumeradores", "StatusAverbacaoCTe", "Pendente Sucesso Cancelado Enviado AgEmissao AgCancelamento Rejeicao Todos"},
+      {"Dominio.Enumeradores", "TipoAverbacaoCTe", "Autorizacao Cancelamento"},
+      {"Dominio.Enumeradores", "TipoDocumentoAnulacao", "NFe CTe CTouNF"},
+      {"Dominio.Enumeradores", "StatusMDFe", "Todos EmDigitacao Pendente Enviado Autorizado EmEncerramento Encerrado EmCancelamento Cancelado Rejeicao EmitidoContingencia AguardandoCompraValePedagio EventoInclusaoMotoristaEnviado"},
+      {"Dominio.Enumeradores", "OpcaoSimNao", "Nao Sim Todos"},
+      {"Dominio.Enumeradores", "TipoCTE", "Todos Normal Complemento Anulacao Substituto"},
+      {"Dominio.Enumeradores", "TipoServico", "Normal SubContratacao Redespacho RedIntermediario ServVinculadoMultimodal TransporteDePessoas TransporteDeValores ExcessoDeBagagem"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ModeloNotaFiscal", "NFModelo01Avulsa Produtor"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoOutroDocumento", "Declaracao Dutoviario Outros"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "UnidadeDeMedidaCTeAereo", "Quilograma QuilogramaBruto Litros TI Unidades"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoTrafego", "Proprio Mutuo Rodoferroviario Rodoviario"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "InformacaoManuseio", "Im01 Im02 Im03 Im04 Im05 Im06 Im07 Im08 Im09 Im10 Im11 Im12 Im13 Im14 Im15 Im99"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "FerroviaResponsavel", "FerroviaOrigem FerroviaDestino"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoModal", "Todos Rodoviario Aereo Aquaviario Ferroviario Dutoviario Multimodal"},
+      {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "SituacaoCTeSefaz", "Autorizada Cancelada Denegada Rejeitada Pendente Enviada Inutilizada EmDigitacao EmCancelamento EmInutilizacao Anulado AguardandoAssinatura AguardandoAssinaturaCancelamento AguardandoAssinaturaInutilizacao AguardandoEmissaoEmail AguardandoNFSe ContingenciaFSDA AnuladoGerencialmente"},
+  };
+  for (const Enum& e : enums) {
+    SCOPED_TRACE(e.xml);
+    const net::TypeEntry* entry = r.FindType(Ns(e.ns), e.xml);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->type->kind, net::SoapKind::Enum);
+    std::string values;
+    for (const std::string& v : static_cast<const net::SoapEnum*>(entry->type)->values)
+      values += (values.empty() ? "" : " ") + v;
+    EXPECT_EQ(values, e.values);
+  }
+}
+
+}  // namespace
+}  // namespace services::freight
