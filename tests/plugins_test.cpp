@@ -513,6 +513,7 @@ TEST_F(EndToEnd, ABadFreightSettingRefusesTheLoadAndTheDefaultsLoad) {
     std::ofstream(settings, std::ios::trunc) << text;
     chmod(settings.c_str(), 0600);
   };
+  write(base);
   setenv("MORVO_SETTINGS", settings.c_str(), 1);
   Script("form F_Recepcao_Produto\n  click B_Sair\nend\nform F_ExpedicaoNovo\n  close\nend\n");
   host::HostSession session(Options());

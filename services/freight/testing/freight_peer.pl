@@ -25,6 +25,9 @@ use warnings;
 use Encode ();
 use IO::Socket::INET;
 use SOAP::Lite;
+use FindBin;
+use lib "$FindBin::Bin/../../../platform/net/testing";
+use SoapPeerHttp qw(read_request);
 
 my ($service, $table, $log, $answers_dir) = @ARGV;
 die "usage: freight_peer.pl SERVICE_NS TABLE LOG [ANSWERS_DIR]\n" unless defined $log;
@@ -97,21 +100,7 @@ print $server->sockport, "\n";
 my $served = 0;
 while (1) {
   my $c = $server->accept or next;
-  my $data = '';
-  while (index($data, "\r\n\r\n") < 0) {
-    my $n = sysread($c, my $buf, 16384);
-    last unless $n;
-    $data .= $buf;
-  }
-  my ($head, $body) = split /\r\n\r\n/, $data, 2;
-  $body //= '';
-  my ($length) = $head =~ /^Content-Length:\s*(\d+)/mi;
-  $length //= 0;
-  while (length($body) < $length) {
-    my $n = sysread($c, my $buf, 16384);
-    last unless $n;
-    $body .= $buf;
-  }
+  my ($head, $body) = read_request($c);
   my ($action) = $head =~ /^SOAPAction:[ \t]*(.*?)\r?$/mi;
 
   my @lines = ('SOAPAction: ' . ($action // '(none)'));

@@ -15,6 +15,9 @@ use IO::Socket::SSL;
 use HTTP::Request;
 use SOAP::Lite;
 use SOAP::Transport::HTTP;
+use FindBin;
+use lib "$FindBin::Bin/../../../platform/net/testing";
+use SoapPeerHttp qw(read_request);
 
 my ($cert, $key, $table, $log) = @ARGV;
 die "usage: cep_peer.pl CERT KEY TABLE LOG\n" unless defined $log;
@@ -70,21 +73,7 @@ my $soap = SOAP::Transport::HTTP::Server->new->dispatch_with({'urn:U_Kelvor-IKel
 
 while (1) {
   my $c = $server->accept or next;  # a client that refused our certificate
-  my $data = '';
-  while (index($data, "\r\n\r\n") < 0) {
-    my $n = sysread($c, my $buf, 16384);
-    last unless $n;
-    $data .= $buf;
-  }
-  my ($head, $body) = split /\r\n\r\n/, $data, 2;
-  $body //= '';
-  my ($length) = $head =~ /^Content-Length:\s*(\d+)/mi;
-  $length //= 0;
-  while (length($body) < $length) {
-    my $n = sysread($c, my $buf, 16384);
-    last unless $n;
-    $body .= $buf;
-  }
+  my ($head, $body) = read_request($c);
   my ($request_line, @lines) = split /\r\n/, $head;
   my ($method, $path) = split / /, $request_line;
   my $request = HTTP::Request->new($method => $path);
