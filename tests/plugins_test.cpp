@@ -733,7 +733,7 @@ TEST_F(EndToEnd, ASecondUseSeesNoneOfTheFirstsState) {
 TEST_F(EndToEnd, TheContractsRegisterAtEveryLoadInTheirOrder) {
   const std::string line =
       "message information \"WSCargas 1056; WSNFe 405; WSMDFe 206\" [OK] -> OK\n";
-  Script("message ok\nmessage ok\nmessage ok\nmessage ok\n");
+  Script("message ok\nmessage ok\n");
   auto lib = std::make_unique<host::PluginLibrary>(SONDA_SO);
   lib->OpenWindow("Ex_Sonda_Contratos", true);
   lib->OpenWindow("Ex_Sonda_Contratos", true);
@@ -745,7 +745,8 @@ TEST_F(EndToEnd, TheContractsRegisterAtEveryLoadInTheirOrder) {
   lib = std::make_unique<host::PluginLibrary>(SONDA_SO);
   lib->OpenWindow("Ex_Sonda_Contratos", true);
   lib->LibExit();
-  EXPECT_EQ(ReadFile(Transcript()), "== Sonda ==\n" + line + line + "== Sonda ==\n" + line + "== Sonda ==\n" + line);
+  const std::string again = "== Sonda ==\n" + line + "unused: answer to a message (line 2) never used\n";
+  EXPECT_EQ(ReadFile(Transcript()), "== Sonda ==\n" + line + line + again + again);
 }
 
 // The load block makes the four lookup windows in their order, then the

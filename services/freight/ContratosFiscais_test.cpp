@@ -21,7 +21,7 @@
 #include "services/freight/testing/fiscal_testing.h"
 
 namespace services::freight {
-namespace {
+namespace fiscais {
 
 using namespace ensaio;
 using net::SoapValue;
@@ -222,6 +222,7 @@ TEST_F(ContratosFiscaisRegistrados, EachParameterRowAsItsRuleSays) {
 // shared identities found as the load contract's (or the shared fiscal) types.
 TEST(ContratosFiscais, OneRegistryHoldsTheThreeContractsOneEntryPerType) {
   net::SoapRegistries r;
+  ASSERT_TRUE(r.BeginUnit("WSCargas"));  // as the load step does
   RegistraWSCargas(r, kFiscalSettings);
   RegistraWSNFe(r, kFiscalSettings);
   RegistraWSMDFe(r, kFiscalSettings);
@@ -409,5 +410,71 @@ TEST(ContratosFiscais, TheRestatedLoadContractTypesAreTheLoadContracts) {
   }
 }
 
-}  // namespace
+TEST_F(ContratosFiscaisRegistrados, AKeyWritesWhatWasSetEvenTheFirstEnumerators) {
+  auto so_chave = std::make_unique<nfe::NotaFiscalChave2>();
+  so_chave->SetChaveNFe("3526");
+  auto completa = std::make_unique<nfe::NotaFiscalChave2>();
+  completa->SetChaveNFe("3527");
+  completa->SetStatus(nfe::StatusNfe::Autorizado);
+  completa->SetTipoNotaFiscalIntegrada(nfe::TipoNotaFiscalIntegrada::Faturamento);
+  const std::string text = net::WriteRequest(
+      registries, nfe::INFe::Info(), "VincularNotaFiscal",
+      net::SoapValues(SoapValue(), net::SoapValues(std::unique_ptr<net::Remotable>(std::move(so_chave)),
+                                                   std::unique_ptr<net::Remotable>(std::move(completa)))));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(text.c_str())) << text;
+  pugi::xml_node lista = Child(doc.document_element().first_child().first_child(), "listaNotasFiscaisChaves");
+  ASSERT_TRUE(lista);
+  EXPECT_EQ(Children(lista), (std::vector<std::string>{"NotaFiscalChave", "NotaFiscalChave"}));
+  pugi::xml_node primeira = lista.first_child(), segunda = primeira.next_sibling();
+  EXPECT_EQ(Children(primeira), (std::vector<std::string>{"ChaveNFe"}));
+  EXPECT_EQ(Children(segunda), (std::vector<std::string>{"ChaveNFe", "Status", "TipoNotaFiscalIntegrada"}));
+  EXPECT_STREQ(Child(segunda, "Status").child_value(), "Autorizado");
+  EXPECT_STREQ(Child(segunda, "TipoNotaFiscalIntegrada").child_value(), "Faturamento");
+}
+
+TEST_F(ContratosFiscaisRegistrados, TheTollVouchersPurchaseTypeAloneTravelsAsNil) {
+  Carrier portador(registries, fiscal::ValePedagio2::Info(), kValeMDFe);
+  auto vale = std::make_unique<fiscal::ValePedagio2>();
+  vale->SetQuantidadeEixos(3);
+  vale->Set("TipoCompra", SoapValue());
+  pugi::xml_node w = portador.Write(std::move(vale));
+  EXPECT_EQ(Children(w), (std::vector<std::string>{"QuantidadeEixos", "TipoCompra"}));
+  EXPECT_TRUE(IsNil(Child(w, "TipoCompra")));
+  SoapValue lido = portador.ReadBack();
+  auto* v = static_cast<fiscal::ValePedagio2*>(lido.Record());
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->TipoCompra_Specified());
+  EXPECT_TRUE(v->Get("TipoCompra").IsNull());
+  EXPECT_EQ(v->QuantidadeEixos(), 3);
+  EXPECT_FALSE(v->ValorValePedagio_Specified());
+
+  // Every other enumeration member of the fiscal records is never nil.
+  size_t enumeracoes = 0;
+  for (const contract::Built* built : {&fiscal::TiposFiscaisTypes(), &nfe::WSNFeTypes(), &mdfe::WSMDFeTypes()}) {
+    for (size_t i = 0; i < built->Rows().types.size(); ++i) {
+      if (built->Rows().types[i].kind != contract::TypeDefKind::Record) continue;
+      const net::SoapClass& cls = built->Class(i);
+      for (const net::SoapMember& m : cls.Members()) {
+        if (m.type().kind != net::SoapKind::Enum) continue;
+        ++enumeracoes;
+        SCOPED_TRACE(cls.name + "." + m.name);
+        EXPECT_EQ(m.flags, &cls == &fiscal::ValePedagio2::Info() ? 5u : 1u);
+      }
+    }
+  }
+  EXPECT_EQ(enumeracoes, 1u + 4u + 3u);
+}
+
+TEST_F(ContratosFiscaisRegistrados, TheManualProtocolIsSpelledAsGiven) {
+  Carrier portador(registries, mdfe::ProtocoloMDFeManual2::Info(), kWsMDFe);
+  auto p = std::make_unique<mdfe::ProtocoloMDFeManual2>();
+  p->SetprotocoloMDFeManual(77);
+  EXPECT_EQ(Children(portador.Write(std::move(p))), (std::vector<std::string>{"protocoloMDFeManual"}));
+  SoapValue lido = portador.ReadBack();
+  ASSERT_NE(lido.Record(), nullptr);
+  EXPECT_EQ(static_cast<mdfe::ProtocoloMDFeManual2*>(lido.Record())->protocoloMDFeManual(), 77);
+}
+
+}  // namespace fiscais
 }  // namespace services::freight
