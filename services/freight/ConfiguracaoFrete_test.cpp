@@ -11,7 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "TiposFiscais.h"
 #include "WSCargas.h"
+#include "WSNFe.h"
 #include "platform/net/soap_registry.h"
 #include "platform/rtl/exceptions.h"
 
@@ -125,6 +127,32 @@ TEST_F(ComArquivo, TheLoadStepRegistersUnderTheSettingsNamespaces) {
   EXPECT_EQ(ns(Stage2::Info()), "https://contratos.example/2004/07/Dominio.ObjetosDeValor.WebService.Rest.Frigorifico");
   EXPECT_EQ(ns(ICargas::Info().Method("AgruparCargas").params[0].type()), "urn:arranjos/2003/10/Serialization/Arrays");
   EXPECT_EQ(net::Registries().Journal().size(), 1056u);
+}
+
+// The fiscal contracts' steps: the upload body in MESSAGE_NAMESPACE, the
+// interface in SERVICE_NAMESPACE; once per load.
+TEST_F(ComArquivo, TheFiscalStepsRegisterUnderTheSettingsNamespaces) {
+  Settings("[freight]\nSERVICE_NAMESPACE=http://cargas.example/servico/\nMESSAGE_NAMESPACE=urn:mensagens\n");
+  RegistraWSNFe();
+  RegistraWSMDFe();
+  const net::TypeEntry* corpo = net::Registries().FindType(fiscal::TiposFiscaisTypes().Type(0));
+  ASSERT_NE(corpo, nullptr);
+  EXPECT_EQ(corpo->xml_name, "StreamBody");
+  EXPECT_EQ(corpo->namespace_uri, "urn:mensagens");
+  const net::InterfaceEntry* e = net::Registries().FindInterface(nfe::INFe::Info());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Method("EnviarXMLNotaFiscal")->params.at("arquivo").namespace_uri, "urn:mensagens");
+  EXPECT_EQ(e->SoapAction("BuscarCanhoto"), "http://cargas.example/servico/INFe/BuscarCanhoto");
+  const size_t calls = net::Registries().Journal().size();
+  EXPECT_EQ(calls, 405u + 206u);
+  RegistraWSNFe();
+  RegistraWSMDFe();
+  EXPECT_EQ(net::Registries().Journal().size(), calls);
+  // A refused value stops the step before it registers.
+  net::Registries().Clear();
+  Settings("[freight]\nMESSAGE_NAMESPACE=Message\n");
+  EXPECT_THROW(RegistraWSNFe(), rtl::Exception);
+  EXPECT_TRUE(net::Registries().Journal().empty());
 }
 
 TEST_F(ComArquivo, AMissingOrEmptyKeyTakesItsDefault) {
