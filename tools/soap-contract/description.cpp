@@ -378,30 +378,26 @@ class Reader {
   // A type's namespace: ns= or the current one.
   std::string TypeNamespace(const Args& a) { return a.Mark("ns").value_or(current_ns_); }
 
-  void DefineEnum(const Args& a) {
-    if (!Words(a, 1, 1, "enum <CppName> [xml=<XmlName>] [ns=<alias>]") || !OnlyMarks(a, {"xml", "ns"})) return;
-    if (!NewTypeName(a.words[0])) return;
+  // A type with a name, an XML name and a namespace of its own: an
+  // enumeration (its values follow) or a named byte array.
+  bool DefineNamed(const Args& a, TypeKind kind, const char* usage) {
+    if (!Words(a, 1, 1, usage) || !OnlyMarks(a, {"xml", "ns"})) return false;
+    if (!NewTypeName(a.words[0])) return false;
     Type t;
-    t.kind = TypeKind::Enum;
+    t.kind = kind;
     t.name = a.words[0];
     t.xml = a.Mark("xml").value_or(t.name);
     t.ns = TypeNamespace(a);
     t.line = line_;
     Define(std::move(t));
-    block_ = Block::Enum;
+    return true;
   }
 
-  void DefineBytes(const Args& a) {
-    if (!Words(a, 1, 1, "bytes <CppName> [xml=<XmlName>] [ns=<alias>]") || !OnlyMarks(a, {"xml", "ns"})) return;
-    if (!NewTypeName(a.words[0])) return;
-    Type t;
-    t.kind = TypeKind::Bytes;
-    t.name = a.words[0];
-    t.xml = a.Mark("xml").value_or(t.name);
-    t.ns = TypeNamespace(a);
-    t.line = line_;
-    Define(std::move(t));
+  void DefineEnum(const Args& a) {
+    if (DefineNamed(a, TypeKind::Enum, "enum <CppName> [xml=<XmlName>] [ns=<alias>]")) block_ = Block::Enum;
   }
+
+  void DefineBytes(const Args& a) { DefineNamed(a, TypeKind::Bytes, "bytes <CppName> [xml=<XmlName>] [ns=<alias>]"); }
 
   void DefineArray(const Args& a) {
     if (!Words(a, 2, 2, "array <CppName> <item-type> [item=<ItemName>] [xml=<XmlName>] [ns=<alias>]") ||
