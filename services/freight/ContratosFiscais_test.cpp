@@ -476,5 +476,61 @@ TEST_F(ContratosFiscaisRegistrados, TheManualProtocolIsSpelledAsGiven) {
   EXPECT_EQ(static_cast<mdfe::ProtocoloMDFeManual2*>(lido.Record())->protocoloMDFeManual(), 77);
 }
 
+// What destroying a record frees, "Class.Member[slot]" in order.
+std::vector<std::string>* liberados = nullptr;
+void NotaLiberacao(const net::Remotable& dono, size_t membro, int slot) {
+  if (liberados)
+    liberados->push_back(dono.Class().name + "." + dono.Class().Members()[membro].name +
+                         (slot >= 0 ? "[" + std::to_string(slot) + "]" : ""));
+}
+std::vector<std::string> Liberacoes(std::unique_ptr<net::Remotable> registro) {
+  std::vector<std::string> vistos;
+  const net::SoapReleaseHook antes = net::SetSoapReleaseHook(&NotaLiberacao);
+  liberados = &vistos;
+  registro.reset();
+  liberados = nullptr;
+  net::SetSoapReleaseHook(antes);
+  return vistos;
+}
+
+TEST(ContratosFiscais, DestroyingARecordFreesWhatItOwns) {
+  auto manual = std::make_unique<mdfe::MDFeManual2>();
+  manual->SetListaCIOT(net::SoapValues(std::unique_ptr<net::Remotable>(std::make_unique<mdfe::CIOT2>()),
+                                       std::unique_ptr<net::Remotable>(std::make_unique<mdfe::CIOT2>())));
+  auto vale = std::make_unique<fiscal::ValePedagio2>();
+  vale->SetValorValePedagio(Dec("12.50"));
+  manual->SetListaValePedagio(net::SoapValues(std::unique_ptr<net::Remotable>(std::move(vale))));
+  manual->SetMotoristas(net::SoapValues(std::unique_ptr<net::Remotable>(std::make_unique<Motorista6>())));
+  manual->SetProtocolosDasCargas(net::SoapValues(SoapValue(int32_t{1}), SoapValue(int32_t{2})));
+  manual->SetVeiculo(std::make_unique<Veiculo4>());
+  EXPECT_EQ(Liberacoes(std::move(manual)),
+            (std::vector<std::string>{"MDFeManual2.ListaCIOT[0]", "MDFeManual2.ListaCIOT[1]",
+                                      "MDFeManual2.ListaValePedagio[0]", "ValePedagio2.ValorValePedagio",
+                                      "MDFeManual2.Motoristas[0]", "MDFeManual2.Veiculo"}));
+
+  auto token = std::make_unique<nfe::TokenNF2>();
+  token->SetAverbacaoNF(std::make_unique<Averbacao2>());
+  token->SetToken("t");
+  EXPECT_EQ(Liberacoes(std::move(token)), (std::vector<std::string>{"TokenNF2.AverbacaoNF"}));
+
+  auto pagina = std::make_unique<nfe::PaginacaoOfCanhotoAvulso6G1AQy_Sx2>();
+  auto avulso = std::make_unique<nfe::CanhotoAvulso2>();
+  avulso->SetDestinatario(std::make_unique<Pessoa2>());
+  pagina->SetItens(net::SoapValues(std::unique_ptr<net::Remotable>(std::move(avulso)), SoapValue()));
+  auto retorno = std::make_unique<nfe::RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2>();
+  retorno->SetObjeto(std::move(pagina));
+  EXPECT_EQ(Liberacoes(std::move(retorno)),
+            (std::vector<std::string>{"RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2.Objeto",
+                                      "PaginacaoOfCanhotoAvulso6G1AQy_Sx2.Itens[0]", "CanhotoAvulso2.Destinatario"}));
+
+  auto chave = std::make_unique<nfe::NotaFiscalChave2>();
+  chave->SetChaveNFe("3526");
+  chave->SetStatus(nfe::StatusNfe::Cancelado);
+  EXPECT_TRUE(Liberacoes(std::move(chave)).empty());
+  auto status = std::make_unique<mdfe::RetornoOfStatusMDFeCgwIm_SdB2>();
+  status->SetObjeto(StatusMDFe::Encerrado);
+  EXPECT_TRUE(Liberacoes(std::move(status)).empty());
+}
+
 }  // namespace fiscais
 }  // namespace services::freight
