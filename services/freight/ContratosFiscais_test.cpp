@@ -118,17 +118,6 @@ TEST(ContratosFiscais, TheMDFeTypesInTheirOrder) {
   }
 }
 
-struct Param {
-  const char* rule;
-  const net::InterfaceEntry* entry;
-  const char* operation;
-  const char* param;
-  bool registered;
-  unsigned flags;
-  std::string ns;
-  const char* item;
-};
-
 class ContratosFiscaisRegistrados : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,54 +134,57 @@ class ContratosFiscaisRegistrados : public ::testing::Test {
 };
 
 TEST_F(ContratosFiscaisRegistrados, EachParameterRowAsItsRuleSays) {
-  const Param rows[] = {
-      {"an upload body", infe, "EnviarStreamImagemCanhoto", "imagem", true, 0, kMensagem, ""},
-      {"an upload body", infe, "EnviarArquivoXMLNFe", "arquivo", true, 0, kMensagem, ""},
-      {"an upload body", infe, "EnviarStreamImagemOcorrencia", "imagem", true, 0, kMensagem, ""},
-      {"an upload body", infe, "EnviarXMLNotaFiscal", "arquivo", true, 0, kMensagem, ""},
-      {"an upload body", imdfe, "EnviarArquivoXMLMDFe", "arquivo", true, 0, kMensagem, ""},
-      {"a text", infe, "EnvioNFeColeta", "numeroOS", true, 4, "", ""},
-      {"a text", infe, "EnvioNFeColeta", "numeroContainer", true, 4, "", ""},
-      {"the decimal: nothing", infe, "EnvioNFeColeta", "taraContainer", false, 0, "", ""},
-      {"an array of strings", infe, "EnvioNFeColeta", "listaLacres", true, 4, kArrays, "string"},
-      {"an array of strings", infe, "EnvioNFeColeta", "listaChaves", true, 4, kArrays, "string"},
-      {"an array of strings", infe, "BuscarNotasPorNumeroCarga", "numerosCarga", true, 4, kArrays, "string"},
-      {"a date-time", infe, "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, 4, "", ""},
-      {"an integer: nothing", infe, "EnviarImagemCanhoto", "usuario", false, 0, "", ""},
-      {"Protocolos", infe, "ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo", true, 4, kCarga, ""},
-      {"Pedido", infe, "IntegrarNotaFiscalPorPedido", "Pedido", true, 4, kCarga, ""},
-      {"TokenNF", infe, "IntegrarNotaFiscalPorPedido", "TokenXMLNotaFiscal", true, 4, kNFe, ""},
-      {"the load contract's NotaFiscal", infe, "RemoverNotaFiscal", "notaFiscal", true, 4, kCarga, ""},
-      {"the tokens", infe, "IntegrarNotasFiscais", "TokensXMLNotasFiscais", true, 4, kNFe, "TokenNF"},
-      {"Averbacao", infe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "Averbacao", true, 4, kEmbarcadorCarga, ""},
-      {"the shared toll voucher", infe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, 4,
+  const ParamRow nfe_rows[] = {
+      {"an upload body", "EnviarStreamImagemCanhoto", "imagem", true, 0, kMensagem, ""},
+      {"an upload body", "EnviarArquivoXMLNFe", "arquivo", true, 0, kMensagem, ""},
+      {"an upload body", "EnviarStreamImagemOcorrencia", "imagem", true, 0, kMensagem, ""},
+      {"an upload body", "EnviarXMLNotaFiscal", "arquivo", true, 0, kMensagem, ""},
+      {"a text", "EnvioNFeColeta", "numeroOS", true, 4, "", ""},
+      {"a text", "EnvioNFeColeta", "numeroContainer", true, 4, "", ""},
+      {"the decimal: nothing", "EnvioNFeColeta", "taraContainer", false, 0, "", ""},
+      {"an array of strings", "EnvioNFeColeta", "listaLacres", true, 4, kArrays, "string"},
+      {"an array of strings", "EnvioNFeColeta", "listaChaves", true, 4, kArrays, "string"},
+      {"an array of strings", "BuscarNotasPorNumeroCarga", "numerosCarga", true, 4, kArrays, "string"},
+      {"a date-time", "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, 4, "", ""},
+      {"an integer: nothing", "EnviarImagemCanhoto", "usuario", false, 0, "", ""},
+      {"Protocolos", "ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo", true, 4, kCarga, ""},
+      {"Pedido", "IntegrarNotaFiscalPorPedido", "Pedido", true, 4, kCarga, ""},
+      {"TokenNF", "IntegrarNotaFiscalPorPedido", "TokenXMLNotaFiscal", true, 4, kNFe, ""},
+      {"the load contract's NotaFiscal", "RemoverNotaFiscal", "notaFiscal", true, 4, kCarga, ""},
+      {"the tokens", "IntegrarNotasFiscais", "TokensXMLNotasFiscais", true, 4, kNFe, "TokenNF"},
+      {"Averbacao", "IntegrarNotasFiscaisComAverbacaoeValePedagio", "Averbacao", true, 4, kEmbarcadorCarga, ""},
+      {"the shared toll voucher", "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, 4,
        kValeMDFe, ""},
-      {"Canhoto", infe, "EnviarDigitalizacaoCanhoto", "canhotoIntegracao", true, 4, kNFe, ""},
-      {"the NF-e NotaFiscal array", infe, "InformarDadosContabeisNotaFiscal", "notasFiscais", true, 4, kNFe,
+      {"Canhoto", "EnviarDigitalizacaoCanhoto", "canhotoIntegracao", true, 4, kNFe, ""},
+      {"the NF-e NotaFiscal array", "InformarDadosContabeisNotaFiscal", "notasFiscais", true, 4, kNFe,
        "NotaFiscal"},
-      {"the keys", infe, "VincularNotaFiscal", "listaNotasFiscaisChaves", true, 4, kNFe, "NotaFiscalChave"},
-      {"the return element", infe, "BuscarCanhoto", "BuscarCanhotoResult", true, 4, kZiz, ""},
-      {"the document choice", imdfe, "BuscarMDFes", "tipoDocumentoRetorno", true, 0, kEmbarcadorEnumeradores, ""},
-      {"the status", imdfe, "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, 0, kEnumeradores, ""},
-      {"the event's date: nothing", imdfe, "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, 0, "", ""},
-      {"a text", imdfe, "AtualizarSituacaoMDFeAquaviario", "motivo", true, 4, "", ""},
-      {"an integer: nothing", imdfe, "BuscarMDFes", "inicio", false, 0, "", ""},
-      {"the request", imdfe, "SolicitarEmissaoMDFe", "mdfeManual", true, 4, kWsMDFe, ""},
-      {"the return element", imdfe, "AtualizarSituacaoMDFeAquaviario", "AtualizarSituacaoMDFeAquaviarioResult", true,
+      {"the keys", "VincularNotaFiscal", "listaNotasFiscaisChaves", true, 4, kNFe, "NotaFiscalChave"},
+      {"the return element", "BuscarCanhoto", "BuscarCanhotoResult", true, 4, kZiz, ""},
+  };
+  const ParamRow mdfe_rows[] = {
+      {"an upload body", "EnviarArquivoXMLMDFe", "arquivo", true, 0, kMensagem, ""},
+      {"the document choice", "BuscarMDFes", "tipoDocumentoRetorno", true, 0, kEmbarcadorEnumeradores, ""},
+      {"the status", "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, 0, kEnumeradores, ""},
+      {"the event's date: nothing", "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, 0, "", ""},
+      {"a text", "AtualizarSituacaoMDFeAquaviario", "motivo", true, 4, "", ""},
+      {"an integer: nothing", "BuscarMDFes", "inicio", false, 0, "", ""},
+      {"the request", "SolicitarEmissaoMDFe", "mdfeManual", true, 4, kWsMDFe, ""},
+      {"the return element", "AtualizarSituacaoMDFeAquaviario", "AtualizarSituacaoMDFeAquaviarioResult", true,
        4, kZiz, ""},
   };
-  for (const Param& row : rows) {
-    SCOPED_TRACE(std::string(row.rule) + ": " + row.operation + "." + row.param);
-    const net::MethodEntry* m = row.entry->Method(row.operation);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->flags, 5u);
-    EXPECT_EQ(m->return_name, std::string(row.operation) + "Result");
-    auto it = m->params.find(row.param);
-    ASSERT_EQ(it != m->params.end(), row.registered);
-    if (!row.registered) continue;
-    EXPECT_EQ(it->second.flags, row.flags);
-    EXPECT_EQ(it->second.namespace_uri, row.ns);
-    EXPECT_EQ(it->second.array_item_name, row.item);
+  for (const ParamRow& row : nfe_rows) ExpectParamRow(*infe, row);
+  for (const ParamRow& row : mdfe_rows) ExpectParamRow(*imdfe, row);
+  // Every operation: flags 5 and its return element named after it.
+  for (const auto& [entry, iface] : {std::pair{infe, &nfe::INFe::Info()}, std::pair{imdfe, &mdfe::IMDFe::Info()}}) {
+    for (const net::SoapMethod& method : iface->methods) {
+      SCOPED_TRACE(method.name);
+      const net::MethodEntry* m = entry->Method(method.name);
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(m->flags, 5u);
+      EXPECT_EQ(m->return_name, method.name + "Result");
+      EXPECT_EQ(m->params.at(method.name + "Result").flags, 4u);
+      EXPECT_EQ(m->params.at(method.name + "Result").namespace_uri, kZiz);
+    }
   }
   // Operations whose parameters are all int32: the method and its return element alone.
   for (const char* op : {"BuscarCanhoto", "InformarCancelamentoNotaFiscal", "SolicitarNotasFiscais",
