@@ -38,6 +38,8 @@ inline constexpr LoadStep kLoadSteps[] = {
     {"postal-code contract registrations", &RegistraWS_CEP, &LiberaRegistrosSoap},
     {"bank rules registrations", &RegistrarBancos, nullptr},
     {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
+    {"NF-e contract registrations", &services::freight::RegistraWSNFe, nullptr},
+    {"MDF-e contract registrations", &services::freight::RegistraWSMDFe, nullptr},
     {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
 };
 

@@ -26,6 +26,8 @@ TEST(LoadSteps, RunInTheOrderTheUnitsInitialised) {
       {"postal-code contract registrations", &RegistraWS_CEP, &plugin::LiberaRegistrosSoap},
       {"bank rules registrations", &RegistrarBancos, nullptr},
       {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
+      {"NF-e contract registrations", &services::freight::RegistraWSNFe, nullptr},
+      {"MDF-e contract registrations", &services::freight::RegistraWSMDFe, nullptr},
       {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
   };
   ASSERT_EQ(std::size(plugin::kLoadSteps), std::size(esperados));
@@ -65,8 +67,10 @@ TEST(LoadSteps, TheLibrarysStepsBuildAndFreeTheFieldMapAgainAndAgain) {
 }
 
 // The library's SOAP registries: the postal-code contract's calls, then the
-// load contract's 1,056, its interface first; the same at every load.
-TEST(LoadSteps, EveryLoadRegistersTheFreightContractOnceInterfaceFirst) {
+// load contract's 1,056, its interface first, then the NF-e contract's 405
+// and the MDF-e contract's 206, each unit's rows together; the same at
+// every load.
+TEST(LoadSteps, EveryLoadRegistersTheFreightContractsOnceInterfaceFirst) {
   unsetenv("MORVO_SETTINGS");
   std::vector<std::string> first;
   for (int vez = 1; vez <= 2; ++vez) {
@@ -77,12 +81,29 @@ TEST(LoadSteps, EveryLoadRegistersTheFreightContractOnceInterfaceFirst) {
                                     [](const std::string& l) { return l.rfind("RegisterInterface(ICargas,", 0) == 0; });
     ASSERT_NE(start, journal.end());
     EXPECT_EQ(*start, "RegisterInterface(ICargas, \"http://tempuri.org/\", \"utf-8\")");
-    EXPECT_EQ(journal.end() - start, 1056);
+    EXPECT_EQ(journal.end() - start, 1056 + 405 + 206);
+    EXPECT_EQ(start[1056], "RegisterInterface(INFe, \"http://tempuri.org/\", \"utf-8\")");
+    EXPECT_EQ(start[1056 + 405], "RegisterInterface(IMDFe, \"http://tempuri.org/\", \"utf-8\")");
+    // The units in load order, each one run of rows.
+    std::vector<std::pair<std::string, int>> units;
+    for (const net::SoapJournalRow& row : net::Registries().JournalRows()) {
+      if (units.empty() || units.back().first != row.unit) units.emplace_back(row.unit, 0);
+      ++units.back().second;
+    }
+    ASSERT_EQ(units.size(), 4u);
+    EXPECT_EQ(units[0].first, "");  // the postal-code contract, before any unit
+    EXPECT_EQ(units[0].second, start - journal.begin());
+    EXPECT_EQ(units[1], (std::pair<std::string, int>{"WSCargas", 1056}));
+    EXPECT_EQ(units[2], (std::pair<std::string, int>{"WSNFe", 405}));
+    EXPECT_EQ(units[3], (std::pair<std::string, int>{"WSMDFe", 206}));
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& l) { return l.rfind("RegisterInterface(", 0) == 0; }),
-              2);  // the postal-code contract's and ICargas
+              4);  // the postal-code contract's, ICargas, INFe and IMDFe
     if (vez == 1) first = journal;
     EXPECT_EQ(journal, first);
+    // A second run of the steps registers nothing more.
+    plugin::RunLoadSteps();
+    EXPECT_EQ(net::Registries().Journal().size(), journal.size() + (start - journal.begin()));
     plugin::RunUnloadSteps();
     EXPECT_TRUE(net::Registries().Journal().empty());
   }

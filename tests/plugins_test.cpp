@@ -729,6 +729,28 @@ TEST_F(EndToEnd, ASecondUseSeesNoneOfTheFirstsState) {
   ExpectNoLeak();
 }
 
+// The contract units register at load in their order, once: the probe shows
+// each unit's calls the same on a first load, again after LibExit, and after
+// an unload and a new load.
+TEST_F(EndToEnd, TheContractsRegisterAtEveryLoadInTheirOrder) {
+  const std::string line =
+      "message information \"WSCargas 1056; WSNFe 405; WSMDFe 206\" [OK] -> OK\n";
+  Script("message ok\nmessage ok\n");
+  auto lib = std::make_unique<host::PluginLibrary>(SONDA_SO);
+  lib->OpenWindow("Ex_Sonda_Contratos", true);
+  lib->OpenWindow("Ex_Sonda_Contratos", true);
+  lib->LibExit();
+  lib->OpenWindow("Ex_Sonda_Contratos", true);
+  lib->LibExit();
+  lib.reset();
+  EXPECT_FALSE(Mapped(SONDA_SO));
+  lib = std::make_unique<host::PluginLibrary>(SONDA_SO);
+  lib->OpenWindow("Ex_Sonda_Contratos", true);
+  lib->LibExit();
+  const std::string again = "== Sonda ==\n" + line + "unused: answer to a message (line 2) never used\n";
+  EXPECT_EQ(ReadFile(Transcript()), "== Sonda ==\n" + line + line + again + again);
+}
+
 // The load block makes the four lookup windows in their order, then the
 // error window and the data module, all owned by the application object.
 TEST_F(EndToEnd, TheLoadBlockMakesTheSharedWindowsInOrder) {

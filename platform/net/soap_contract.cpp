@@ -60,6 +60,9 @@ Built::Built(const Unit& unit) : unit_(unit), slots_(unit.types.size(), nullptr)
     } else if (t.kind == TypeDefKind::Array) {
       owned_.push_back(std::make_unique<SoapArray>(t.name, Ref(t.ref)));
       slots_[i] = owned_.back().get();
+    } else if (t.kind == TypeDefKind::Bytes) {
+      owned_.push_back(std::make_unique<SoapType>(SoapKind::Base64, t.name));
+      slots_[i] = owned_.back().get();
     }
   }
   for (size_t i = 0; i < unit.types.size(); ++i) {

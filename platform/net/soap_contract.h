@@ -64,7 +64,8 @@ struct SettingRow {
   const char* value;  // the default
 };
 
-enum class TypeDefKind : uint8_t { Enum, Array, Record, Element };
+// Bytes: a named byte array (a stream body), base64Binary on the wire.
+enum class TypeDefKind : uint8_t { Enum, Array, Record, Element, Bytes };
 
 using Factory = std::unique_ptr<Remotable> (*)();
 

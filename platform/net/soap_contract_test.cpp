@@ -6,6 +6,7 @@
 
 #include "Ensaio.h"
 #include "Ensaio2.h"
+#include "Ensaio3.h"
 #include "platform/net/soap_message.h"
 #include "platform/net/soap_test_contract.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 namespace en = net::testing::ensaio;
 namespace en2 = net::testing::ensaio2;
+namespace en3 = net::testing::ensaio3;
 using net::testing::TestEnvelope;
 
 constexpr const char* kNsCarga = "http://contratos.ensaio.invalid/2004/07/Dominio.Carga";
@@ -149,6 +151,41 @@ TEST_F(SoapContractTest, TheRegistrationCallsInTheirOrder) {
   en::RegistraEnsaioStep1(steps);
   EXPECT_EQ(steps.Journal().size(), en::kEnsaioStepCounts[0].calls);
   EXPECT_EQ(steps.Journal().front(), std::string("RegisterXSInfo(TipoConta, \"") + kNsEnum + "\", \"TipoConta\", \"\")");
+}
+
+// A named byte array: registered as a type of its own, base64 on the wire as
+// a parameter and as a member.
+TEST(SoapContractBytes, ANamedByteArrayRegistersAndTravelsAsBase64) {
+  SoapRegistries registries;
+  en3::RegistraEnsaio3(registries);
+  const std::string message = "http://arranjos.ensaio.invalid/Message";
+  const std::vector<std::string> journal = registries.Journal();
+  ASSERT_EQ(journal.size(), en3::kEnsaio3Counts.calls);
+  EXPECT_EQ(journal[4], "RegisterParamInfo(IEnsaio3, Envia, arquivo, 0, \"[Namespace=\"" + message + "\"]\")");
+  EXPECT_EQ(journal[6], "RegisterXSInfo(Corpo, \"" + message + "\", \"Corpo\", \"StreamBody\")");
+  const TypeEntry* corpo = registries.FindType(message, "StreamBody");
+  ASSERT_NE(corpo, nullptr);
+  EXPECT_EQ(corpo->type->kind, SoapKind::Base64);
+  EXPECT_EQ(en3::kEnsaio3Counts.arrays, 1u);
+
+  const std::string bytes("\x00\x01<xml>\xff", 8);
+  std::vector<SoapValue> args;
+  args.emplace_back(bytes);
+  const std::string request = WriteRequest(registries, en3::IEnsaio3::Info(), "Envia", args);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(request.c_str()));
+  pugi::xml_node arquivo = doc.document_element().first_child().first_child().first_child();
+  EXPECT_STREQ(arquivo.child_value(), "AAE8eG1sPv8=");
+
+  const std::string answer = TestEnvelope(
+      "<EnviaResponse xmlns=\"http://servico.ensaio.invalid/\"><EnviaResult xmlns=\"" + message +
+      "\"><Conteudo>AAE8eG1sPv8=</Conteudo></EnviaResult></EnviaResponse>");
+  std::vector<SoapValue> none(1);
+  SoapValue result = ReadResponse(registries, en3::IEnsaio3::Info(), "Envia", answer, none);
+  auto* anexo = static_cast<en3::Anexo2*>(result.Record());
+  ASSERT_NE(anexo, nullptr);
+  EXPECT_TRUE(anexo->Conteudo_Specified());
+  EXPECT_EQ(anexo->Conteudo(), bytes);
 }
 
 TEST_F(SoapContractTest, NamespacesByKindAndTheirSettings) {

@@ -70,7 +70,14 @@ std::string NameKey(std::string_view namespace_uri, std::string_view xml_name) {
 
 }  // namespace
 
-void SoapRegistries::Note(std::string call) { journal_.push_back(std::move(call)); }
+void SoapRegistries::Note(std::string call) { journal_.push_back({current_unit_, std::move(call)}); }
+
+bool SoapRegistries::BeginUnit(std::string_view unit) {
+  std::lock_guard hold(lock_);
+  if (!units_.emplace(unit).second) return false;
+  current_unit_ = unit;
+  return true;
+}
 
 InterfaceEntry& SoapRegistries::Interface(const SoapInterface& iface) {
   for (InterfaceEntry& e : interfaces_) {
@@ -234,6 +241,14 @@ size_t SoapRegistries::TypeCount() const {
 
 std::vector<std::string> SoapRegistries::Journal() const {
   std::lock_guard hold(lock_);
+  std::vector<std::string> calls;
+  calls.reserve(journal_.size());
+  for (const SoapJournalRow& row : journal_) calls.push_back(row.call);
+  return calls;
+}
+
+std::vector<SoapJournalRow> SoapRegistries::JournalRows() const {
+  std::lock_guard hold(lock_);
   return journal_;
 }
 
@@ -244,6 +259,8 @@ void SoapRegistries::Clear() {
   by_type_.clear();
   by_name_.clear();
   journal_.clear();
+  units_.clear();
+  current_unit_.clear();
 }
 
 SoapRegistries& Registries() {

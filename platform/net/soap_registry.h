@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -97,8 +98,21 @@ struct TypeEntry {
 // name is not there.
 std::string AttributeValue(std::string_view attributes, std::string_view name);
 
+// A journal row: the call, and the unit whose registration made it (the
+// last BeginUnit's; empty before any).
+struct SoapJournalRow {
+  std::string unit;
+  std::string call;
+  friend bool operator==(const SoapJournalRow&, const SoapJournalRow&) = default;
+};
+
 class SoapRegistries {
  public:
+  // A contract unit's load counter: true the first time `unit` begins since
+  // the registries were made or last cleared, and the calls that follow are
+  // journaled as its; false after that, and the unit registers nothing.
+  bool BeginUnit(std::string_view unit);
+
   void RegisterInterface(const SoapInterface& iface, std::string namespace_uri, std::string encoding = "");
   void RegisterDefaultSOAPAction(const SoapInterface& iface, std::optional<std::string> action_template);
   void RegisterInvokeOptions(const SoapInterface& iface, InvokeOptions options);
@@ -135,7 +149,10 @@ class SoapRegistries {
   // arguments, a type by its name, texts in quotes, none as -
   // (RegisterXSClass(Pedido7, "urn:a", "Pedido7", "Pedido")).
   std::vector<std::string> Journal() const;
-  // Forgets every registration: LibExit's, so that a new load starts fresh.
+  // The same with the unit of each call.
+  std::vector<SoapJournalRow> JournalRows() const;
+  // Forgets every registration and every unit begun: LibExit's, so that a
+  // new load starts fresh.
   void Clear();
 
  private:
@@ -150,7 +167,9 @@ class SoapRegistries {
   std::deque<TypeEntry> types_;             // in registration order
   std::unordered_map<const SoapType*, TypeEntry*> by_type_;
   std::unordered_map<std::string, TypeEntry*> by_name_;  // namespace, '\n', XML name: the first registered
-  std::vector<std::string> journal_;
+  std::vector<SoapJournalRow> journal_;
+  std::set<std::string, std::less<>> units_;  // begun since the last Clear
+  std::string current_unit_;
 };
 
 // The registries the library's contracts register into at load.

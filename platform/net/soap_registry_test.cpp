@@ -114,6 +114,33 @@ TEST(SoapRegistries, TheLibrarysRegistriesAreOneObjectThatUnloadEmpties) {
   EXPECT_EQ(r.InterfaceCount() + r.TypeCount(), 0u);
 }
 
+// A unit registers once per load: its journal rows carry its name, a second
+// begin is refused until the registries are cleared.
+TEST(SoapRegistries, TheLoadCounterAndTheUnitOfEachJournalRow) {
+  SoapRegistries r;
+  const SoapClass& item = OutroItem1();
+  r.RegisterXSClass(item, kPedidoNs, "Item1", "Item");  // before any unit
+  ASSERT_TRUE(r.BeginUnit("Primeira"));
+  r.RegisterXSClass(item, kBaseNs, "Item1", "Item");
+  EXPECT_FALSE(r.BeginUnit("Primeira"));
+  ASSERT_TRUE(r.BeginUnit("Segunda"));
+  r.RegisterExternalPropName(item, "Codigo", "codigo");
+  EXPECT_FALSE(r.BeginUnit("Segunda"));
+  EXPECT_FALSE(r.BeginUnit("Primeira"));
+  const std::vector<SoapJournalRow> rows = r.JournalRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].unit, "");
+  EXPECT_EQ(rows[1].unit, "Primeira");
+  EXPECT_EQ(rows[1].call, r.Journal()[1]);
+  EXPECT_EQ(rows[2], (SoapJournalRow{"Segunda", "RegisterExternalPropName(Item1, Codigo, \"codigo\")"}));
+
+  r.Clear();
+  EXPECT_TRUE(r.JournalRows().empty());
+  ASSERT_TRUE(r.BeginUnit("Primeira"));
+  r.RegisterXSClass(item, kBaseNs, "Item1", "Item");
+  EXPECT_EQ(r.JournalRows().back().unit, "Primeira");
+}
+
 TEST(SoapRegistries, AttributeTextsAndActionTemplates) {
   struct Case {
     const char* text;

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "WSCargas.h"
+#include "WSMDFe.h"
+#include "WSNFe.h"
 #include "core/settings.h"
 #include "platform/net/soap_registry.h"
 #include "platform/rtl/exceptions.h"
@@ -38,7 +40,8 @@ net::SoapSettings ConfiguracaoFrete::Settings() const {
   return {{"service-ns", service_namespace},
           {"contract-base", data_contract_base},
           {"arrays-base", arrays_base},
-          {"rest-customer", rest_customer}};
+          {"rest-customer", rest_customer},
+          {"message-ns", message_namespace}};
 }
 
 void ValidaConfiguracaoFrete(const ConfiguracaoFrete& c) {
@@ -51,6 +54,7 @@ void ValidaConfiguracaoFrete(const ConfiguracaoFrete& c) {
   bool segmento = !c.rest_customer.empty();
   for (const char ch : c.rest_customer) segmento = segmento && (Letra(ch) || Digito(ch));
   Exige(segmento, "REST_CUSTOMER", "one segment of letters and digits");
+  Exige(UriAbsoluta(c.message_namespace), "MESSAGE_NAMESPACE", "an absolute URI");
 }
 
 ConfiguracaoFrete LeConfiguracaoFrete() {
@@ -59,10 +63,25 @@ ConfiguracaoFrete LeConfiguracaoFrete() {
   c.data_contract_base = core::ReadSettingOr(kSecaoFrete, "DATA_CONTRACT_BASE", kDataContractBasePadrao);
   c.arrays_base = core::ReadSettingOr(kSecaoFrete, "ARRAYS_BASE", kArraysBasePadrao);
   c.rest_customer = core::ReadSettingOr(kSecaoFrete, "REST_CUSTOMER", kRestCustomerPadrao);
+  c.message_namespace = core::ReadSettingOr(kSecaoFrete, "MESSAGE_NAMESPACE", kMessageNamespacePadrao);
   ValidaConfiguracaoFrete(c);
   return c;
 }
 
-void RegistraWSCargas() { RegistraWSCargas(net::Registries(), LeConfiguracaoFrete().Settings()); }
+void RegistraWSCargas() {
+  const net::SoapSettings settings = LeConfiguracaoFrete().Settings();
+  if (net::Registries().BeginUnit("WSCargas")) RegistraWSCargas(net::Registries(), settings);
+}
+
+void RegistraWSNFe(net::SoapRegistries& registries, const net::SoapSettings& settings) {
+  if (registries.BeginUnit("WSNFe")) nfe::RegistraWSNFe(registries, settings);
+}
+
+void RegistraWSMDFe(net::SoapRegistries& registries, const net::SoapSettings& settings) {
+  if (registries.BeginUnit("WSMDFe")) mdfe::RegistraWSMDFe(registries, settings);
+}
+
+void RegistraWSNFe() { RegistraWSNFe(net::Registries(), LeConfiguracaoFrete().Settings()); }
+void RegistraWSMDFe() { RegistraWSMDFe(net::Registries(), LeConfiguracaoFrete().Settings()); }
 
 }  // namespace services::freight

@@ -13,6 +13,8 @@
 //                       namespace: an absolute URI without a final "/"
 //   REST_CUSTOMER       the last segment of the customer REST namespace: one
 //                       segment of letters and digits
+//   MESSAGE_NAMESPACE   the namespace of stream message bodies (the fiscal
+//                       contracts' uploads): an absolute URI
 // The fiscal-document contracts read the same values.
 #pragma once
 
@@ -27,12 +29,14 @@ inline constexpr const char* kServiceNamespacePadrao = "http://tempuri.org/";
 inline constexpr const char* kDataContractBasePadrao = "http://schemas.datacontract.org";
 inline constexpr const char* kArraysBasePadrao = "http://schemas.microsoft.com";
 inline constexpr const char* kRestCustomerPadrao = "Cliente";
+inline constexpr const char* kMessageNamespacePadrao = "http://schemas.microsoft.com/Message";
 
 struct ConfiguracaoFrete {
   std::string service_namespace = kServiceNamespacePadrao;
   std::string data_contract_base = kDataContractBasePadrao;
   std::string arrays_base = kArraysBasePadrao;
   std::string rest_customer = kRestCustomerPadrao;
+  std::string message_namespace = kMessageNamespacePadrao;
 
   // The values as the contract units' settings.
   net::SoapSettings Settings() const;
@@ -51,5 +55,15 @@ ConfiguracaoFrete LeConfiguracaoFrete();
 // the library's registries (net::Registries()) under the namespaces of
 // [freight]. Nothing is registered when a value is refused.
 void RegistraWSCargas();
+
+// The fiscal-document contracts' registrations (interface, then types), once
+// per load: a unit that has registered since `registries` were last cleared
+// registers nothing (SoapRegistries::BeginUnit).
+void RegistraWSNFe(net::SoapRegistries& registries, const net::SoapSettings& settings);
+void RegistraWSMDFe(net::SoapRegistries& registries, const net::SoapSettings& settings);
+
+// The load steps: the same into the library's registries under [freight].
+void RegistraWSNFe();
+void RegistraWSMDFe();
 
 }  // namespace services::freight

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "TiposFiscais.h"
 #include "WSCargas.h"
+#include "WSNFe.h"
 #include "platform/net/soap_registry.h"
 #include "platform/rtl/exceptions.h"
 
@@ -52,6 +54,7 @@ TEST(ConfiguracaoFrete, EachValueMustKeepItsRule) {
   const char* kContratos = "[freight] DATA_CONTRACT_BASE must be an absolute URI without a final \"/\"";
   const char* kArranjos = "[freight] ARRAYS_BASE must be an absolute URI without a final \"/\"";
   const char* kCliente = "[freight] REST_CUSTOMER must be one segment of letters and digits";
+  const char* kMensagem = "[freight] MESSAGE_NAMESPACE must be an absolute URI";
   const Row rows[] = {
       {&ConfiguracaoFrete::service_namespace, "http://cargas.example/servico/", nullptr},
       {&ConfiguracaoFrete::service_namespace, "urn:cargas:servico/", nullptr},
@@ -72,6 +75,11 @@ TEST(ConfiguracaoFrete, EachValueMustKeepItsRule) {
       {&ConfiguracaoFrete::rest_customer, "Cliente/Dois", kCliente},
       {&ConfiguracaoFrete::rest_customer, "Cliênte", kCliente},
       {&ConfiguracaoFrete::rest_customer, "", kCliente},
+      {&ConfiguracaoFrete::message_namespace, "urn:mensagens", nullptr},
+      {&ConfiguracaoFrete::message_namespace, "http://mensagens.example/Message/", nullptr},
+      {&ConfiguracaoFrete::message_namespace, "/Message", kMensagem},
+      {&ConfiguracaoFrete::message_namespace, "http://mensagens example", kMensagem},
+      {&ConfiguracaoFrete::message_namespace, "", kMensagem},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.valor);
@@ -97,6 +105,7 @@ TEST(ConfiguracaoFrete, TheDefaultsAreTheContractsOwn) {
   EXPECT_EQ(c.data_contract_base, kDataContractBasePadrao);
   EXPECT_EQ(c.arrays_base, kArraysBasePadrao);
   EXPECT_EQ(c.rest_customer, kRestCustomerPadrao);
+  EXPECT_EQ(c.message_namespace, kMessageNamespacePadrao);
   // Registered with the defaults, the contract is registered as with no settings at all.
   net::SoapRegistries com, sem;
   RegistraWSCargas(com, c.Settings());
@@ -120,6 +129,32 @@ TEST_F(ComArquivo, TheLoadStepRegistersUnderTheSettingsNamespaces) {
   EXPECT_EQ(net::Registries().Journal().size(), 1056u);
 }
 
+// The fiscal contracts' steps: the upload body in MESSAGE_NAMESPACE, the
+// interface in SERVICE_NAMESPACE; once per load.
+TEST_F(ComArquivo, TheFiscalStepsRegisterUnderTheSettingsNamespaces) {
+  Settings("[freight]\nSERVICE_NAMESPACE=http://cargas.example/servico/\nMESSAGE_NAMESPACE=urn:mensagens\n");
+  RegistraWSNFe();
+  RegistraWSMDFe();
+  const net::TypeEntry* corpo = net::Registries().FindType(fiscal::TiposFiscaisTypes().Type(0));
+  ASSERT_NE(corpo, nullptr);
+  EXPECT_EQ(corpo->xml_name, "StreamBody");
+  EXPECT_EQ(corpo->namespace_uri, "urn:mensagens");
+  const net::InterfaceEntry* e = net::Registries().FindInterface(nfe::INFe::Info());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Method("EnviarXMLNotaFiscal")->params.at("arquivo").namespace_uri, "urn:mensagens");
+  EXPECT_EQ(e->SoapAction("BuscarCanhoto"), "http://cargas.example/servico/INFe/BuscarCanhoto");
+  const size_t calls = net::Registries().Journal().size();
+  EXPECT_EQ(calls, 405u + 206u);
+  RegistraWSNFe();
+  RegistraWSMDFe();
+  EXPECT_EQ(net::Registries().Journal().size(), calls);
+  // A refused value stops the step before it registers.
+  net::Registries().Clear();
+  Settings("[freight]\nMESSAGE_NAMESPACE=Message\n");
+  EXPECT_THROW(RegistraWSNFe(), rtl::Exception);
+  EXPECT_TRUE(net::Registries().Journal().empty());
+}
+
 TEST_F(ComArquivo, AMissingOrEmptyKeyTakesItsDefault) {
   Settings("[database]\nROLE_PASSWORD=x\n[freight]\nSERVICE_NAMESPACE=\nREST_CUSTOMER=Outro\n");
   const ConfiguracaoFrete c = LeConfiguracaoFrete();
@@ -127,6 +162,7 @@ TEST_F(ComArquivo, AMissingOrEmptyKeyTakesItsDefault) {
   EXPECT_EQ(c.data_contract_base, kDataContractBasePadrao);
   EXPECT_EQ(c.arrays_base, kArraysBasePadrao);
   EXPECT_EQ(c.rest_customer, "Outro");
+  EXPECT_EQ(c.message_namespace, kMessageNamespacePadrao);
 }
 
 TEST_F(ComArquivo, ABadValueStopsTheStepBeforeAnyRegistration) {

@@ -20,22 +20,6 @@ namespace {
 using namespace ensaio;
 using net::SoapValue;
 
-// One line of the peer's answer table: an element at `depth` below the
-// operation's response, with its value ("= text"), "nil" or nothing.
-std::string A(int depth, const std::string& name, const std::string& ns, const std::string& tail = "") {
-  return std::string(2 * static_cast<size_t>(depth), ' ') + name + "\t" + ns + (tail.empty() ? "" : "\t" + tail) +
-         "\n";
-}
-
-template <class T>
-std::unique_ptr<T> Take(SoapValue&& v) {
-  std::unique_ptr<net::Remotable> r = v.TakeRecord();
-  T* typed = dynamic_cast<T*>(r.get());
-  if (!typed) return nullptr;
-  r.release();
-  return std::unique_ptr<T>(typed);
-}
-
 const std::string kCarga = Ns("Dominio.ObjetosDeValor.WebService.Carga");
 const std::string kEmbarcadorCarga = Ns("Dominio.ObjetosDeValor.Embarcador.Carga");
 const std::string kPessoas = Ns("Dominio.ObjetosDeValor.Embarcador.Pessoas");

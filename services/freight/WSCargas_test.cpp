@@ -199,56 +199,7 @@ TEST_F(WSCargasTipos, AnIdentityFindsItsRecordArrayOrEnumeration) {
   EXPECT_EQ(registries.ArrayItemName(Pedido2::Info(), "NFSe"), "Documento");
 }
 
-// One document-style operation that carries a record of `type` out and back.
-class Carrier {
- public:
-  Carrier(net::SoapRegistries& registries, const net::SoapClass& type, const std::string& ns)
-      : registries_(registries),
-        iface_("ITeste", {net::SoapMethod{"Envia", {net::SoapParam{"registro", &type}}, &type}}) {
-    registries.RegisterInterface(iface_, "urn:teste", "utf-8");
-    registries.RegisterInvokeOptions(iface_, net::InvokeOptions::Document);
-    registries.RegisterMethodInfo(iface_, "Envia", 5, "[ReturnName=\"EnviaResult\"]");
-    registries.RegisterParamInfo(iface_, "Envia", "registro", 4, "[Namespace=\"" + ns + "\"]");
-    registries.RegisterParamInfo(iface_, "Envia", "EnviaResult", 4, "[Namespace=\"" + ns + "\"]");
-  }
 
-  // The record's element in the request, its children named without prefixes.
-  pugi::xml_node Write(std::unique_ptr<net::Remotable> record) {
-    text_ = net::WriteRequest(registries_, iface_, "Envia", net::SoapValues(SoapValue(std::move(record))));
-    EXPECT_TRUE(doc_.load_string(text_.c_str())) << text_;
-    return doc_.document_element().first_child().first_child().first_child();
-  }
-
-  // The last request read back as the operation's answer.
-  SoapValue ReadBack() {
-    std::vector<SoapValue> io(1);
-    return net::ReadResponse(registries_, iface_, "Envia", net::testing::AnswerOf(text_, "Envia", "EnviaResult"), io);
-  }
-
-  const std::string& Text() const { return text_; }
-
- private:
-  net::SoapRegistries& registries_;
-  net::SoapInterface iface_;
-  std::string text_;
-  pugi::xml_document doc_;
-};
-
-std::string Local(const char* name) {
-  const char* colon = std::strchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-std::vector<std::string> Children(pugi::xml_node n) {
-  std::vector<std::string> names;
-  for (pugi::xml_node c : n.children()) names.push_back(Local(c.name()));
-  return names;
-}
-pugi::xml_node Child(pugi::xml_node n, const std::string& local) {
-  for (pugi::xml_node c : n.children())
-    if (Local(c.name()) == local) return c;
-  return {};
-}
-bool IsNil(pugi::xml_node n) { return std::string(n.attribute("xsi:nil").value()) == "true"; }
 
 TEST_F(WSCargasTipos, ArraysOfPlainValuesTravelAsItemsOfTheirOwnName) {
   struct Row {

@@ -6,6 +6,7 @@
 #include "forms/base/U_PesquisaGlobalXE.h"
 #include "host/plugin_api.h"
 #include "host/print_request.h"
+#include "platform/net/soap_registry.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 #include "plugins/plugin_protocol.h"
@@ -48,6 +49,23 @@ MORVO_EXPORT void Ex_Sonda_Muda(void* /*unused*/, int /*modal*/) {
     F_PesquisaGlobal5->Query.Open();
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
     rtl::DefaultFormatSettings().short_date_format = "yyyy-mm-dd";
+  });
+}
+
+// Each contract unit's number of registration calls in the library's
+// registries, in load order: "WSCargas 1056; WSNFe 405; WSMDFe 206".
+MORVO_EXPORT void Ex_Sonda_Contratos(void* /*unused*/, int /*modal*/) {
+  plugin::Run("Ex_Sonda_Contratos", [] {
+    std::vector<std::pair<std::string, int>> unidades;
+    for (const net::SoapJournalRow& row : net::Registries().JournalRows()) {
+      if (row.unit.empty()) continue;
+      if (unidades.empty() || unidades.back().first != row.unit) unidades.emplace_back(row.unit, 0);
+      ++unidades.back().second;
+    }
+    std::string texto;
+    for (const auto& [unidade, chamadas] : unidades)
+      texto += (texto.empty() ? "" : "; ") + unidade + " " + std::to_string(chamadas);
+    ui::MessageDlg(texto, ui::MsgDlgType::Information, ui::mbOK);
   });
 }
 

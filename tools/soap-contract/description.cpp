@@ -254,6 +254,8 @@ class Reader {
       DefineEnum(a);
     } else if (d == "array") {
       DefineArray(a);
+    } else if (d == "bytes") {
+      DefineBytes(a);
     } else if (d == "record") {
       DefineRecord(a);
     } else if (d == "register-element") {
@@ -376,18 +378,26 @@ class Reader {
   // A type's namespace: ns= or the current one.
   std::string TypeNamespace(const Args& a) { return a.Mark("ns").value_or(current_ns_); }
 
-  void DefineEnum(const Args& a) {
-    if (!Words(a, 1, 1, "enum <CppName> [xml=<XmlName>] [ns=<alias>]") || !OnlyMarks(a, {"xml", "ns"})) return;
-    if (!NewTypeName(a.words[0])) return;
+  // A type with a name, an XML name and a namespace of its own: an
+  // enumeration (its values follow) or a named byte array.
+  bool DefineNamed(const Args& a, TypeKind kind, const char* usage) {
+    if (!Words(a, 1, 1, usage) || !OnlyMarks(a, {"xml", "ns"})) return false;
+    if (!NewTypeName(a.words[0])) return false;
     Type t;
-    t.kind = TypeKind::Enum;
+    t.kind = kind;
     t.name = a.words[0];
     t.xml = a.Mark("xml").value_or(t.name);
     t.ns = TypeNamespace(a);
     t.line = line_;
     Define(std::move(t));
-    block_ = Block::Enum;
+    return true;
   }
+
+  void DefineEnum(const Args& a) {
+    if (DefineNamed(a, TypeKind::Enum, "enum <CppName> [xml=<XmlName>] [ns=<alias>]")) block_ = Block::Enum;
+  }
+
+  void DefineBytes(const Args& a) { DefineNamed(a, TypeKind::Bytes, "bytes <CppName> [xml=<XmlName>] [ns=<alias>]"); }
 
   void DefineArray(const Args& a) {
     if (!Words(a, 2, 2, "array <CppName> <item-type> [item=<ItemName>] [xml=<XmlName>] [ns=<alias>]") ||
@@ -691,6 +701,7 @@ class Reader {
     }
     const Type* t = Named(u);
     if (!t) return "";
+    if (t->kind == TypeKind::Bytes) return "byte-array";
     return t->kind == TypeKind::Enum ? "enum" : t->kind == TypeKind::Array ? "array" : "record";
   }
 
@@ -734,7 +745,9 @@ class Reader {
     // Types first: members and arrays need their items' names and namespaces.
     for (size_t k = 0; k < types.size(); ++k) {
       Type& t = types[k];
-      if (t.kind == TypeKind::Enum) {
+      if (t.kind == TypeKind::Bytes) {
+        CheckNamespace(t.ns, t.line, t.name);
+      } else if (t.kind == TypeKind::Enum) {
         CheckNamespace(t.ns, t.line, t.name);
         if (t.values.empty()) Error(t.line, fmt::format("the enumeration {} has no values", t.name));
       } else if (t.kind == TypeKind::Record) {
@@ -838,7 +851,7 @@ class Reader {
       if (s.what == Seq::Define) {
         const Type& t = types[s.index];
         defined.insert(s.index);
-        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array) {
+        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array || t.kind == TypeKind::Bytes) {
           calls.push_back({Call::Kind::Info, unit_.get(), s.index});
         } else if (t.kind == TypeKind::Record) {
           calls.push_back({Call::Kind::Class, unit_.get(), s.index});

@@ -44,7 +44,7 @@ struct Member {
   int line = 0;
 };
 
-enum class TypeKind { Enum, Array, Record, Element };
+enum class TypeKind { Enum, Array, Record, Element, Bytes };
 
 struct Type {
   TypeKind kind;

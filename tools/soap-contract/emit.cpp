@@ -81,7 +81,10 @@ void Accessors(Out& o, const Unit& u, const Type& t, std::vector<std::string>& l
     const size_t at = first + i;
     const std::string& n = m.cpp;
     const Type* named = Named(m.type);
-    if (m.type.scalar) {
+    if (named && named->kind == TypeKind::Bytes) {
+      o("  const std::string& {}() const {{ return StringAt({}); }}", n, at);
+      o("  void Set{}(std::string v) {{ SetString({}, std::move(v)); }}", n, at);
+    } else if (m.type.scalar) {
       switch (*m.type.scalar) {
         case Scalar::String:
         case Scalar::ByteArray:
@@ -175,6 +178,7 @@ Totals Count(const Unit& u) {
         c.values += static_cast<uint32_t>(t.values.size());
         break;
       case TypeKind::Array:
+      case TypeKind::Bytes:
         ++c.arrays;
         break;
       case TypeKind::Element:
@@ -194,6 +198,7 @@ Totals Count(const Unit& u) {
           const Type* named = Named(m.type);
           int cls = m.type.scalar ? static_cast<int>(*m.type.scalar)
                     : !named                           ? -1
+                    : named->kind == TypeKind::Bytes   ? static_cast<int>(Scalar::ByteArray)
                     : named->kind == TypeKind::Enum    ? 12
                     : named->kind == TypeKind::Record  ? 13
                                                        : 14;
@@ -229,7 +234,7 @@ Totals Count(const Unit& u) {
         (t.kind == TypeKind::Record ? s.records : s.elements)++;
       } else if (call.kind == Call::Kind::Info) {
         ++c.info_calls;
-        (t.kind == TypeKind::Array ? s.arrays : s.enums)++;
+        (t.kind == TypeKind::Enum ? s.enums : s.arrays)++;
       } else {
         ++s.external;
         ++c.external;
@@ -275,6 +280,7 @@ std::string Header(const Unit& u) {
   for (const Type& t : u.types) {
     if (t.kind == TypeKind::Record || t.kind == TypeKind::Element) o("class {};", t.name);
     if (t.kind == TypeKind::Array) o("using {} = net::SoapArrayValue;", t.name);
+    if (t.kind == TypeKind::Bytes) o("using {} = std::string;  // bytes", t.name);
   }
   std::vector<std::string> later;
   for (int k : ClassOrder(u)) {
@@ -380,7 +386,7 @@ std::string Source(const Unit& u) {
   if (value_count) o("constexpr const char* kValues[] = {{\n{}}};", values);
   if (member_count) o("constexpr net::contract::MemberRow kMembers[] = {{\n{}}};", members);
   if (!u.types.empty()) o("constexpr net::contract::TypeDef kTypes[] = {{");
-  static const char* const kTypeKinds[] = {"Enum", "Array", "Record", "Element"};
+  static const char* const kTypeKinds[] = {"Enum", "Array", "Record", "Element", "Bytes"};
   for (size_t k = 0; k < u.types.size(); ++k) {
     const Type& t = u.types[k];
     const int ns = u.NamespaceIndex(t.ns);

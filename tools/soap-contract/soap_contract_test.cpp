@@ -109,6 +109,10 @@ TEST_F(GeneratorTest, ADescriptionWithAnErrorSaysWhereAndWritesNothing) {
       {"an element class never registered", "record Item2 Item element-later\n",
        at + "17: the element class of Item2 is never registered: register-element Item2\n"},
       {"another unit not used", "  Cliente Outra.Pessoa2\n", at + "17: unknown unit Outra (no uses line)\n"},
+      {"a named byte array in an unknown namespace", "bytes Corpo ns=Outro\n",
+       at + "17: the namespace Outro is not defined\n"},
+      {"a named byte array with an item type", "bytes Corpo uint8\n",
+       at + "17: too many words: takes bytes <CppName> [xml=<XmlName>] [ns=<alias>]\n"},
       {"a quote not closed", "  Codigo2 int32 wire=\"x\n", at + "17: a quoted text without its closing quote\n"},
   };
   for (const Case& c : cases) {

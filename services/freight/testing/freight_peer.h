@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/soap_types.h"
 #include "platform/net/testing/soap_peer.h"
 
 namespace services::freight::ensaio {
@@ -39,5 +40,22 @@ class FreightPeer {
   net::testing::PeerFolder folder_;  // goes after the peer
   std::unique_ptr<net::testing::SoapPeer> peer_;
 };
+
+// One line of the peer's answer table: an element at `depth` below the
+// operation's response, with its value ("= text"), "nil" or nothing.
+inline std::string A(int depth, const std::string& name, const std::string& ns, const std::string& tail = "") {
+  return std::string(2 * static_cast<size_t>(depth), ' ') + name + "\t" + ns + (tail.empty() ? "" : "\t" + tail) +
+         "\n";
+}
+
+// The record a call answered, as its C++ class; null when it is none or of another.
+template <class T>
+std::unique_ptr<T> Take(net::SoapValue&& v) {
+  std::unique_ptr<net::Remotable> r = v.TakeRecord();
+  T* typed = dynamic_cast<T*>(r.get());
+  if (!typed) return nullptr;
+  r.release();
+  return std::unique_ptr<T>(typed);
+}
 
 }  // namespace services::freight::ensaio

@@ -1,11 +1,21 @@
 // What the load contract's tests share: the namespaces they register it
-// under and the reading of the registries' journal.
+// under, the reading of the registries' journal and of written elements, and
+// an operation that carries one record out and back.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <memory>
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/net/soap_contract.h"
+#include "platform/net/soap_message.h"
+#include "platform/net/soap_registry.h"
+#include "platform/net/soap_test_contract.h"
 #include "platform/net/soap_types.h"
 
 namespace services::freight::ensaio {
@@ -32,5 +42,80 @@ inline std::string Argument(const std::string& line, size_t n) {
   return line.substr(at, line.find_first_of(",)", at) - at);
 }
 inline std::string Subject(const std::string& line) { return Argument(line, 0); }
+
+// What the registrations of an interface say of one parameter, as a rule
+// says: registered or not, and then its flags, namespace and item name.
+struct ParamRow {
+  const char* rule;
+  const char* operation;
+  const char* param;
+  bool registered;
+  unsigned flags;
+  std::string ns;
+  const char* item;
+};
+inline void ExpectParamRow(const net::InterfaceEntry& entry, const ParamRow& row) {
+  SCOPED_TRACE(std::string(row.rule) + ": " + row.operation + "." + row.param);
+  const net::MethodEntry* m = entry.Method(row.operation);
+  ASSERT_NE(m, nullptr);
+  auto it = m->params.find(row.param);
+  ASSERT_EQ(it != m->params.end(), row.registered);
+  if (!row.registered) return;
+  EXPECT_EQ(it->second.flags, row.flags);
+  EXPECT_EQ(it->second.namespace_uri, row.ns);
+  EXPECT_EQ(it->second.array_item_name, row.item);
+}
+
+// A written element's children by local name.
+inline std::string Local(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+inline std::vector<std::string> Children(pugi::xml_node n) {
+  std::vector<std::string> names;
+  for (pugi::xml_node c : n.children()) names.push_back(Local(c.name()));
+  return names;
+}
+inline pugi::xml_node Child(pugi::xml_node n, const std::string& local) {
+  for (pugi::xml_node c : n.children())
+    if (Local(c.name()) == local) return c;
+  return {};
+}
+inline bool IsNil(pugi::xml_node n) { return std::string(n.attribute("xsi:nil").value()) == "true"; }
+
+// One document-style operation that carries a record of `type` out and back.
+class Carrier {
+ public:
+  Carrier(net::SoapRegistries& registries, const net::SoapClass& type, const std::string& ns)
+      : registries_(registries),
+        iface_("ITeste", {net::SoapMethod{"Envia", {net::SoapParam{"registro", &type}}, &type}}) {
+    registries.RegisterInterface(iface_, "urn:teste", "utf-8");
+    registries.RegisterInvokeOptions(iface_, net::InvokeOptions::Document);
+    registries.RegisterMethodInfo(iface_, "Envia", 5, "[ReturnName=\"EnviaResult\"]");
+    registries.RegisterParamInfo(iface_, "Envia", "registro", 4, "[Namespace=\"" + ns + "\"]");
+    registries.RegisterParamInfo(iface_, "Envia", "EnviaResult", 4, "[Namespace=\"" + ns + "\"]");
+  }
+
+  // The record's element in the request, its children named without prefixes.
+  pugi::xml_node Write(std::unique_ptr<net::Remotable> record) {
+    text_ = net::WriteRequest(registries_, iface_, "Envia", net::SoapValues(net::SoapValue(std::move(record))));
+    EXPECT_TRUE(doc_.load_string(text_.c_str())) << text_;
+    return doc_.document_element().first_child().first_child().first_child();
+  }
+
+  // The last request read back as the operation's answer.
+  net::SoapValue ReadBack() {
+    std::vector<net::SoapValue> io(1);
+    return net::ReadResponse(registries_, iface_, "Envia", net::testing::AnswerOf(text_, "Envia", "EnviaResult"), io);
+  }
+
+  const std::string& Text() const { return text_; }
+
+ private:
+  net::SoapRegistries& registries_;
+  net::SoapInterface iface_;
+  std::string text_;
+  pugi::xml_document doc_;
+};
 
 }  // namespace services::freight::ensaio
