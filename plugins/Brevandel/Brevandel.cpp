@@ -6,6 +6,7 @@
 #include "printing/certificates/U_CertificadoAvulso.h"
 #include "printing/certificates/U_CertificadoGelvado.h"
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
+#include "printing/guides/U_GuiaTransitoPaginaInteira.h"
 #include "reception/U_Recepcao_Produto.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }
@@ -24,6 +25,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
   MORVO_EXPORT void EXPORT(WINDOW** janela) { plugin::Run(#EXPORT, [&] { ROUTINE(*janela); }); }
 #include "plugins/Brevandel/printing_avulso.inc"
 #include "plugins/Brevandel/printing_pagina_inteira.inc"
+#include "plugins/Brevandel/printing_guias_pagina_inteira.inc"
 #undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

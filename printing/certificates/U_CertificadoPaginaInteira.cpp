@@ -84,34 +84,39 @@ std::optional<std::string> ExecucaoPaginaInteira::TextoItem(ItemMoldura item) {
   return LocalData(j, OrigemLocal::Nenhum, data_emissao, membro_.ano_quatro_digitos).ano;
 }
 
-void ExecucaoPaginaInteira::Moldura() {
+void ExecucaoPaginaInteira::Moldura(TipoMoldura tipo) {
+  moldura = tipo;
   if (membro_.antes_moldura) membro_.antes_moldura(*this);
   // Read at every frame, as the form's data switch; it changes nothing here.
   Janela().Q_Verifica_Imprime_Dados().FieldByName("IMPRIME_DADOS_CERTIFICADO").AsInteger();
   for (const PosicaoMoldura& p : layout_->moldura)
-    if (const std::optional<std::string> texto = TextoItem(p.item)) Imp(p.linha, p.coluna, *texto);
+    if (const std::optional<std::string> texto = TextoItem(p.item))
+      Imp(p.linha, membro_.coluna_moldura ? membro_.coluna_moldura(*this, p) : p.coluna, *texto);
 }
 
 void ExecucaoPaginaInteira::Executa() {
+  // The set-up comes first: it stays on the component, also after the abort.
+  if (membro_.prepara_pagina) membro_.prepara_pagina(Relatorio());
   TF_CertificadoInspecao& j = Janela();
   // The order under the query as the host left it decides.
-  const bool comestivel = VerificaComestivel(j, EscopoComestivel::Pedido) == 1;
+  const bool comestivel = VerificaComestivel(j, EscopoComestivel::Pedido, membro_.tag_comestivel) == 1;
   layout_ = comestivel ? membro_.comestivel : membro_.nao_comestivel;
   c_ = 0;
   d_ = F();
   e_ = F();
   b_ = 0;
   peso_pagina = quantidade_pagina = 0;
-  if (membro_.prepara_pagina) membro_.prepara_pagina(Relatorio());
 
   host::Query& q = j.Q_Relatorio();
   q.First();
   consignatario = ValorEditOuColuna(j, j.edit_consignatario(), "CONSIGNATARIO", TesteEdit::NaoEmBranco);
   embarcador = ValorEditOuColuna(j, j.edit_embarcador(), "EMBARCADOR", TesteEdit::NaoEmBranco);
-  remetente = ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco);
+  if (membro_.le_remetente)
+    remetente = ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco);
   data_emissao = DataEmissao(j, membro_.data);
+  if (membro_.valores_iniciais) membro_.valores_iniciais(*this);
 
-  observacao_ = MontaObservacao(j, VarianteObservacao::A);
+  observacao_ = MontaObservacao(j, membro_.observacao);
   b_ = LinhasObservacao(rtl::Length(observacao_));
   e_ = F() + N() - 1 - b_;
 
@@ -120,7 +125,7 @@ void ExecucaoPaginaInteira::Executa() {
     ++c_;
     if (membro_.carimbo == CarimboPaginaInteira::PorLinha) Carimba();
     if (c_ + b_ > N() && d_ - F() == N()) {
-      Moldura();
+      Moldura(TipoMoldura::PaginaCheia);
       NovaPagina();
     }
     LinhaProduto();
@@ -134,7 +139,7 @@ void ExecucaoPaginaInteira::Executa() {
   if (c_ != N() - b_) {
     // Kept as the plant prints it: the last page's observation comes from
     // the last row, in the lines the first row's text reserved.
-    observacao_ = MontaObservacao(j, VarianteObservacao::A);
+    observacao_ = MontaObservacao(j, membro_.observacao);
     if (b_ == 0 && !observacao_.empty()) {
       b_ = LinhasObservacao(rtl::Length(observacao_));
       e_ = F() + N() - 1 - b_;
@@ -143,7 +148,7 @@ void ExecucaoPaginaInteira::Executa() {
 
   while (!observacao_.empty() || d_ - F() < N()) {
     if (d_ - F() == N() && !observacao_.empty()) {
-      Moldura();
+      Moldura(TipoMoldura::QuebraFinal);
       NovaPagina();
       if (b_ > 0) e_ = F() + N() - 1 - b_;
     }
@@ -155,7 +160,7 @@ void ExecucaoPaginaInteira::Executa() {
     }
     if (d_ > e_ && d_ - F() < N()) LinhaObservacao();
   }
-  Moldura();
+  Moldura(TipoMoldura::Final);
 }
 
 void RunPaginaInteira(TF_CertificadoInspecao*& janela, const MembroPaginaInteira& membro) {

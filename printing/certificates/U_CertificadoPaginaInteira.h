@@ -76,6 +76,10 @@ struct LayoutPaginaInteira {
 // first row for that row's order and product.
 enum class CarimboPaginaInteira { PorLinha, PrimeiraLinha };
 
+// The frame being printed: at a break inside the row loop, at a break of the
+// last page's lines, or the last one.
+enum class TipoMoldura { PaginaCheia, QuebraFinal, Final };
+
 class ExecucaoPaginaInteira;
 
 // A member of the family. Its hooks may be empty: the engine's rule holds.
@@ -84,17 +88,24 @@ struct MembroPaginaInteira {
   const LayoutPaginaInteira* nao_comestivel;  // any other value
   DataReserva data = DataReserva::ColunaDataEmissao;  // the date without edit_data_emissao
   CarimboPaginaInteira carimbo = CarimboPaginaInteira::PorLinha;
+  const char* tag_comestivel = "";      // after the edibility query's SELECT word
   const char* tag_carimbo = "";         // after the stamping loop's SELECT word
   const char* tag_carimbo_update = "";  // after its UPDATE word
   uint16_t fonte = 64;
   OrigemLocal local = OrigemLocal::EmpresaAlinhada30;
   bool ano_quatro_digitos = true;
+  VarianteObservacao observacao = VarianteObservacao::A;
+  bool le_remetente = true;  // the sender of the first row, else none
 
   // Page set-up on the component, before the first print.
   std::function<void(host::ReportComponent&)> prepara_pagina;
   // The text of a frame item in place of the engine's (the vehicle item,
   // the shipper, a column of its own); nullopt keeps the engine's.
   std::function<std::optional<std::optional<std::string>>(ExecucaoPaginaInteira&, ItemMoldura)> item_moldura;
+  // The column of a frame item in place of its table's.
+  std::function<int(ExecucaoPaginaInteira&, const PosicaoMoldura&)> coluna_moldura;
+  // After the header values of the first row (Q_Relatorio on it).
+  std::function<void(ExecucaoPaginaInteira&)> valores_iniciais;
   // Before each frame (a member that reopens Q_SIF, say).
   std::function<void(ExecucaoPaginaInteira&)> antes_moldura;
   // The next observation line cut from the text (the engine: the first W
@@ -117,6 +128,7 @@ class ExecucaoPaginaInteira {
   rtl::DateTime data_emissao{};
   // Page totals of the page being written.
   double peso_pagina = 0, quantidade_pagina = 0;
+  TipoMoldura moldura = TipoMoldura::PaginaCheia;
 
  private:
   int F() const { return layout_->geometria.primeira_linha; }
@@ -127,7 +139,7 @@ class ExecucaoPaginaInteira {
   void Carimba();
   void LinhaProduto();
   void LinhaObservacao();
-  void Moldura();
+  void Moldura(TipoMoldura tipo);
   void NovaPagina();
   std::optional<std::string> TextoItem(ItemMoldura item);
   int LinhasObservacao(size_t tamanho) const;

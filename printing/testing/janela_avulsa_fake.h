@@ -2,6 +2,7 @@
 // in memory, and a report component that records every call as it comes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -33,12 +34,18 @@ class RelatorioGravado : public host::ReportComponent {
     return true;
   }
   bool Imp(int32_t l, int32_t c, const char* t, int32_t cor) override { return ImpF(l, c, t, 0, cor); }
-  int32_t Novapagina() override { return ++pagina; }
+  std::function<void()> ao_nova_pagina;  // after each new page
+  int32_t Novapagina() override {
+    ++pagina;
+    if (ao_nova_pagina) ao_nova_pagina();
+    return pagina;
+  }
   int32_t TamanhoQteLinhas() const override { return linhas; }
   void TamanhoQteLinhas(int32_t v) override { linhas = v; }
   int32_t TamanhoQteColunas() const override { return colunas; }
   void TamanhoQteColunas(int32_t v) override { colunas = v; }
-  void OpcaoPagina(int32_t, int32_t) override {}
+  std::map<int32_t, int32_t> opcoes;  // the enumerated settings set, by which
+  void OpcaoPagina(int32_t qual, int32_t ordinal) override { opcoes[qual] = ordinal; }
 
   // The prints at one line and column, in order.
   std::vector<Impressao> Em(int pag, int l, int c) const {
