@@ -101,6 +101,16 @@ std::string SemMarcas(std::string s) {
   return s;
 }
 
+// The pages of a preview as the raw job prints them.
+std::vector<std::vector<std::string>> SemMarcas(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& page : pages) {
+    out.emplace_back();
+    for (const std::string& l : page) out.back().push_back(SemMarcas(l));
+  }
+  return out;
+}
+
 class PrintingRoad : public db::testing::DatabaseTest {
  protected:
   void SetUp() override {
@@ -180,12 +190,7 @@ TEST_F(PrintingRoad, PreviewPdfAndRawJobGiveTheSamePages) {
   const report::testing::EscPDocument printed = report::testing::ReadEscP(bytes, report::Pitch::Cpi17);
   for (const std::string& raw : printed.raw_texts)
     for (char b : raw) EXPECT_LE(static_cast<unsigned char>(b), 127) << raw;
-  std::vector<std::vector<std::string>> sem_marcas;
-  for (const auto& page : preview) {
-    sem_marcas.emplace_back();
-    for (const std::string& l : page) sem_marcas.back().push_back(SemMarcas(l));
-  }
-  EXPECT_EQ(PrintedPages(printed), sem_marcas);
+  EXPECT_EQ(PrintedPages(printed), SemMarcas(preview));
 }
 
 TEST_F(PrintingRoad, EachExportReachesItsRoutine) {
@@ -487,12 +492,7 @@ TEST_F(GuiaRoad, TheGelvadoGuideOfAnEdibleOrderInPreviewPdfAndRawQueue) {
   ASSERT_EQ(Jobs(), 1u);
   const report::testing::EscPDocument printed =
       report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
-  std::vector<std::vector<std::string>> sem_marcas;
-  for (const auto& page : preview) {
-    sem_marcas.emplace_back();
-    for (const std::string& l : page) sem_marcas.back().push_back(SemMarcas(l));
-  }
-  EXPECT_EQ(PrintedPages(printed), sem_marcas);
+  EXPECT_EQ(PrintedPages(printed), SemMarcas(preview));
   // Once, for the first row's order and product, under the company's S.I.F.
   EXPECT_EQ(Carimbos(), "970003:G:555");
 }
