@@ -204,7 +204,9 @@ int TextReportComponent::NewPage() {
   }
   if (on_before_new_page) on_before_new_page(report_.page_count_);
   ++report_.page_count_;
-  report_.pages_.emplace_back();
+  // Pages of a document tend to hold alike many items.
+  const size_t previous = report_.pages_.back().size();
+  report_.pages_.emplace_back().reserve(previous);
   if (on_new_page) on_new_page(report_.page_count_);
   return report_.page_count_;
 }

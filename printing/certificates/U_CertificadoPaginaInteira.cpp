@@ -41,9 +41,13 @@ void ExecucaoPaginaInteira::LinhaObservacao() {
   ++d_;
 }
 
-void ExecucaoPaginaInteira::NovaPagina() {
+// The page's frame, the member's continuation text, the new page; the body
+// starts again and the page totals clear.
+void ExecucaoPaginaInteira::QuebraPagina(TipoMoldura tipo) {
+  std::optional<Posicao> continua;
+  if (membro_.continua) continua = Posicao{membro_.continua->linha, Col(membro_.continua->coluna)};
+  ::QuebraPagina(Relatorio(), [this, tipo] { Moldura(tipo); }, continua, membro_.fonte);
   d_ = F();
-  Relatorio().Novapagina();
   peso_pagina = 0;
   quantidade_pagina = 0;
 }
@@ -124,10 +128,7 @@ void ExecucaoPaginaInteira::Executa() {
   while (!q.Eof()) {
     ++c_;
     if (membro_.carimbo == CarimboPaginaInteira::PorLinha) Carimba();
-    if (c_ + b_ > N() && d_ - F() == N()) {
-      Moldura(TipoMoldura::PaginaCheia);
-      NovaPagina();
-    }
+    if (c_ + b_ > N() && d_ - F() == N()) QuebraPagina(TipoMoldura::PaginaCheia);
     LinhaProduto();
     q.Next();
     ++d_;
@@ -148,8 +149,7 @@ void ExecucaoPaginaInteira::Executa() {
 
   while (!observacao_.empty() || d_ - F() < N()) {
     if (d_ - F() == N() && !observacao_.empty()) {
-      Moldura(TipoMoldura::QuebraFinal);
-      NovaPagina();
+      QuebraPagina(TipoMoldura::QuebraFinal);
       if (b_ > 0) e_ = F() + N() - 1 - b_;
     }
     if (d_ - F() < N() && d_ <= e_) {

@@ -96,6 +96,9 @@ struct MembroPaginaInteira {
   bool ano_quatro_digitos = true;
   VarianteObservacao observacao = VarianteObservacao::A;
   bool le_remetente = true;  // the sender of the first row, else none
+  // "CONTINUA..." at a page break, where the member prints it (a column of
+  // the tables: the column base is added); none for the Gelvado forms.
+  std::optional<Posicao> continua;
 
   // Page set-up on the component, before the first print.
   std::function<void(host::ReportComponent&)> prepara_pagina;
@@ -140,7 +143,7 @@ class ExecucaoPaginaInteira {
   void LinhaProduto();
   void LinhaObservacao();
   void Moldura(TipoMoldura tipo);
-  void NovaPagina();
+  void QuebraPagina(TipoMoldura tipo);
   std::optional<std::string> TextoItem(ItemMoldura item);
   int LinhasObservacao(size_t tamanho) const;
 

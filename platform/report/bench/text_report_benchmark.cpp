@@ -66,12 +66,12 @@ void Fill(report::TextReport& report, report::TextReportComponent& c) {
   }
 }
 
-const std::vector<report::TextReportItem>* g_sink = nullptr;
-
-// The floor of printing: the same items, made and stored in one vector.
+// The floor of printing: the same items, made and stored in one vector
+// that holds them all from the start.
 void StoreFloor() {
   const std::vector<Line>& lines = PageLines();
   std::vector<report::TextReportItem> items;
+  items.reserve(static_cast<size_t>(kPages) * kLines * kItems);
   for (int p = 0; p < kPages; ++p)
     for (int l = 0; l < kLines; ++l)
       for (int k = 0; k < kItems; ++k)
