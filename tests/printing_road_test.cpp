@@ -497,6 +497,30 @@ TEST_F(GuiaRoad, TheGelvadoGuideOfAnEdibleOrderInPreviewPdfAndRawQueue) {
   EXPECT_EQ(Carimbos(), "970003:G:555");
 }
 
+// An observation of 2,000 characters reserves 17 lines: one row a page, and
+// every page's frame with its own total and year.
+TEST_F(GuiaRoad, EveryPageOfTheGelvadoGuideHasItsFrame) {
+  const std::string request = Request("[Window]\nMemo1.1=" + std::string(2000, 'o') +
+                                          "\n[Request]\nRomaneio=970\nPedidos=9701\nNumeroDocumento=555\n",
+                                      "longa.ini");
+  int status = -1;
+  const std::string out = Host(
+      BREVANDEL_SO, "--print ex_impressao_guia_transito_gelvado --request " + request + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_EQ(pages.size(), 2u);
+  const char* const totais[] = {"310,400", "1.030,250"};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    ASSERT_GE(pages[p].size(), 51u);
+    EXPECT_EQ(pages[p][17].substr(7, 3), "ooo");
+    EXPECT_EQ(pages[p][33].substr(7, 3), "ooo");
+    EXPECT_EQ(pages[p][34], "");
+    EXPECT_NE(pages[p][35].find(totais[p]), std::string::npos) << pages[p][35];
+    EXPECT_EQ(Coluna(pages[p][50], Ano()), 150) << pages[p][50];
+  }
+}
+
 TEST_F(GuiaRoad, AnInedibleOrderTakesTheInedibleFrameAndStampsOnlyItsOwnPlantsBatch) {
   int status = -1;
   const std::string out =
