@@ -161,6 +161,30 @@ TEST(PrintEntries, TheStandAloneRowsOpenThroughRDprint1) {
   EXPECT_EQ(host::FindPrintEntry("EX_IMPRESSAO_GUIA_TRANSITO_AVULSO_PLUMETTE"), nullptr);
 }
 
+TEST(PrintEntries, TheFullPageGuidesRows) {
+  struct Row {
+    const char* name;
+    int lines, columns;  // at least
+  };
+  // The Gelvado guides' year takes columns 150 to 153 of line 51; Tressalo
+  // sets its own page and opens on the window's.
+  const Row rows[] = {
+      {"ex_impressao_guia_transito_gelvado", 51, 153},
+      {"ex_impressao_guia_transito_gelvado_rasquel", 51, 153},
+      {"ex_ImpressaoGuiaTransitoGelvadoPellor", 51, 153},
+      {"ex_impressao_guia_transito_tressalo", 44, 136},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const host::PrintEntry* e = host::FindPrintEntry(r.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window, host::PrintWindowKind::Certificado);
+    EXPECT_STREQ(e->component, "RDprint1");
+    EXPECT_GE(e->lines_per_page, r.lines);
+    EXPECT_GE(e->columns_per_line, r.columns);
+  }
+}
+
 TEST(PrintEntries, TheFullPageRowsOpenOnAPageThatHoldsLine50AndColumn153) {
   for (const char* name : {"ex_impressao_certificado_sanitario_gelvado", "ex_ImpressaoCertificadoSanitarioGelvadoPellor"}) {
     SCOPED_TRACE(name);

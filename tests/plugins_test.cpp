@@ -107,6 +107,8 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
   const Row rows[] = {
       {BREVANDEL_SO,
        {"DBSync", "LibExit", "Ex_F_Recepcao_Produto", "ex_impressao_certificado_sanitario_avulso_plumette",
+        "ex_impressao_guia_transito_tressalo", "ex_impressao_guia_transito_gelvado",
+        "ex_impressao_guia_transito_gelvado_rasquel", "ex_ImpressaoGuiaTransitoGelvadoPellor",
         "ex_impressao_guia_transito_avulso_plumette", "ex_impressao_certificado_sanitario_gelvado",
         "ex_ImpressaoCertificadoSanitarioGelvadoPellor", "ex_impressao_certificado_sanitario_kestrova",
         "ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_certificado_sanitario_plumette",

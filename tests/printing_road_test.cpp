@@ -101,6 +101,16 @@ std::string SemMarcas(std::string s) {
   return s;
 }
 
+// The pages of a preview as the raw job prints them.
+std::vector<std::vector<std::string>> SemMarcas(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& page : pages) {
+    out.emplace_back();
+    for (const std::string& l : page) out.back().push_back(SemMarcas(l));
+  }
+  return out;
+}
+
 class PrintingRoad : public db::testing::DatabaseTest {
  protected:
   void SetUp() override {
@@ -180,12 +190,7 @@ TEST_F(PrintingRoad, PreviewPdfAndRawJobGiveTheSamePages) {
   const report::testing::EscPDocument printed = report::testing::ReadEscP(bytes, report::Pitch::Cpi17);
   for (const std::string& raw : printed.raw_texts)
     for (char b : raw) EXPECT_LE(static_cast<unsigned char>(b), 127) << raw;
-  std::vector<std::vector<std::string>> sem_marcas;
-  for (const auto& page : preview) {
-    sem_marcas.emplace_back();
-    for (const std::string& l : page) sem_marcas.back().push_back(SemMarcas(l));
-  }
-  EXPECT_EQ(PrintedPages(printed), sem_marcas);
+  EXPECT_EQ(PrintedPages(printed), SemMarcas(preview));
 }
 
 TEST_F(PrintingRoad, EachExportReachesItsRoutine) {
@@ -425,6 +430,153 @@ TEST_F(CertificadoRoad, TheDemoRequestPrints) {
   // Three rows: the observation is rebuilt from the last row, whose order has none.
   EXPECT_EQ(pages[0][32], "       CARGA LACRADA NA ORIGEM.");
   EXPECT_NE(pages[0][34].find("-18 GRAUS"), std::string::npos) << pages[0][34];
+}
+
+// The full-page transit guides on the same load list and on 971: one order
+// of inedible products with a batch under S.I.F. 1234 and one under 5678.
+class GuiaRoad : public CertificadoRoad {
+ protected:
+  void SetUp() override {
+    CertificadoRoad::SetUp();
+    Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/080_demo_guia.sql"));
+  }
+  std::string Guia(const char* exportacao, int romaneio, const std::string& pedido, const std::string& outputs,
+                   int* status) {
+    const std::string request =
+        Request("[Window]\nedVias=3\n[Request]\nRomaneio=" + std::to_string(romaneio) + "\nPedidos=" + pedido +
+                    "\nNumeroDocumento=555\nDocumento=0\n",
+                "guia_" + pedido + ".ini");
+    return Host(BREVANDEL_SO, std::string("--print ") + exportacao + " --request " + request + " " + outputs, status);
+  }
+  // The column of the last `texto` on a UTF-8 line; 0 when absent.
+  static int Coluna(const std::string& linha, const std::string& texto) {
+    const size_t em = linha.rfind(texto);
+    if (em == std::string::npos) return 0;
+    int coluna = 1;
+    for (size_t i = 0; i < em; ++i)
+      if ((static_cast<unsigned char>(linha[i]) & 0xC0) != 0x80) ++coluna;
+    return coluna;
+  }
+  static std::string Ano() {
+    const std::time_t agora = std::time(nullptr);
+    return std::to_string(std::localtime(&agora)->tm_year + 1900);
+  }
+};
+
+TEST_F(GuiaRoad, TheGelvadoGuideOfAnEdibleOrderInPreviewPdfAndRawQueue) {
+  int status = -1;
+  const std::string out = Guia("ex_impressao_guia_transito_gelvado", 970, "9701",
+                               "--text " + dir_ + "/g.txt --pdf " + dir_ + "/g.pdf --printer formularios", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto preview = SplitPages(Slurp(dir_ + "/g.txt"));
+  ASSERT_EQ(preview.size(), 1u);
+  ASSERT_GE(preview[0].size(), 51u);
+  // The edible layout: 18 item lines from 17, the order's observation on
+  // the last, the frame on 36 to 51 with the year at 150.
+  EXPECT_EQ(preview[0][16].substr(7, 17), "Costela congelada");
+  EXPECT_EQ(preview[0][17].substr(7, 17), "Picanha resfriada");
+  EXPECT_EQ(preview[0][18].substr(7, 3), "xxx");
+  EXPECT_EQ(preview[0][32].substr(7, 3), "xxx");
+  EXPECT_EQ(preview[0][33], "       Produto mantido entre 0 e 4 graus.");
+  EXPECT_NE(preview[0][35].find("1.340,650"), std::string::npos) << preview[0][35];
+  EXPECT_NE(preview[0][35].find("41001"), std::string::npos) << preview[0][35];
+  EXPECT_NE(preview[0][43].find("ROD: ABC1D23/XYZ9876"), std::string::npos) << preview[0][43];
+  EXPECT_NE(preview[0][48].find("03"), std::string::npos) << preview[0][48];
+  EXPECT_EQ(Coluna(preview[0][50], Ano()), 150) << preview[0][50];
+
+  int pdf_status = -1;
+  const std::string pdf = RunShell("pdftotext -layout " + dir_ + "/g.pdf -", &pdf_status);
+  ASSERT_EQ(pdf_status, 0) << pdf;
+  EXPECT_EQ(Words(SplitPages(pdf)), Words(preview));
+
+  ASSERT_EQ(Jobs(), 1u);
+  const report::testing::EscPDocument printed =
+      report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+  EXPECT_EQ(PrintedPages(printed), SemMarcas(preview));
+  // Once, for the first row's order and product, under the company's S.I.F.
+  EXPECT_EQ(Carimbos(), "970003:G:555");
+}
+
+// An observation of 2,000 characters reserves 17 lines: one row a page, and
+// every page's frame with its own total and year.
+TEST_F(GuiaRoad, EveryPageOfTheGelvadoGuideHasItsFrame) {
+  const std::string request = Request("[Window]\nMemo1.1=" + std::string(2000, 'o') +
+                                          "\n[Request]\nRomaneio=970\nPedidos=9701\nNumeroDocumento=555\n",
+                                      "longa.ini");
+  int status = -1;
+  const std::string out = Host(
+      BREVANDEL_SO, "--print ex_impressao_guia_transito_gelvado --request " + request + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_EQ(pages.size(), 2u);
+  const char* const totais[] = {"310,400", "1.030,250"};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    ASSERT_GE(pages[p].size(), 51u);
+    EXPECT_EQ(pages[p][17].substr(7, 3), "ooo");
+    EXPECT_EQ(pages[p][33].substr(7, 3), "ooo");
+    EXPECT_EQ(pages[p][34], "");
+    EXPECT_NE(pages[p][35].find(totais[p]), std::string::npos) << pages[p][35];
+    EXPECT_EQ(Coluna(pages[p][50], Ano()), 150) << pages[p][50];
+  }
+}
+
+TEST_F(GuiaRoad, AnInedibleOrderTakesTheInedibleFrameAndStampsOnlyItsOwnPlantsBatch) {
+  int status = -1;
+  const std::string out =
+      Guia("ex_impressao_guia_transito_gelvado", 971, "9711", "--text " + dir_ + "/g.txt --printer formularios", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(Slurp(dir_ + "/g.txt"));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GE(pages[0].size(), 50u);
+  EXPECT_EQ(pages[0][16].substr(7, 15), "Farinha de osso");
+  EXPECT_EQ(pages[0][32], "       Produto não comestível.");
+  EXPECT_NE(pages[0][34].find("1.500,000"), std::string::npos) << pages[0][34];
+  EXPECT_NE(pages[0][43].find("ROD: DEF4G56"), std::string::npos) << pages[0][43];
+  EXPECT_EQ(Coluna(pages[0][49], Ano()), 150) << pages[0][49];
+  EXPECT_EQ(Jobs(), 1u);
+  EXPECT_EQ(Carimbos(), "971001:G:555");
+}
+
+TEST_F(GuiaRoad, EachGuideNamePrintsItsGuide) {
+  struct Row {
+    const char* exportacao;
+    size_t linha, coluna;  // where the first row's description starts
+  } rows[] = {
+      {"ex_impressao_guia_transito_tressalo", 16, 0},
+      {"ex_impressao_guia_transito_gelvado", 16, 7},
+      {"ex_impressao_guia_transito_gelvado_rasquel", 16, 7},
+      {"ex_ImpressaoGuiaTransitoGelvadoPellor", 15, 7},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.exportacao);
+    int status = -1;
+    const std::string out = Guia(r.exportacao, 970, "9701", "--text -", &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto pages = SplitPages(out);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GT(pages[0].size(), r.linha);
+    EXPECT_EQ(pages[0][r.linha].substr(r.coluna, 17), "Costela congelada") << out;
+    // Never the certificate's body line.
+    EXPECT_EQ(pages[0][r.linha - 1].find("Costela"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Erro"), std::string::npos) << out;
+  }
+}
+
+TEST_F(GuiaRoad, AnOrderWithoutProductsShowsTheMessageAndPrintsNothing) {
+  Exec("INSERT INTO morvo_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio) "
+       "VALUES (9712, 1, 1001, 971)");
+  std::ofstream(dir_ + "/run.ui") << "message ok error \"Não há produtos para imprimir!\"\n";
+  setenv("MORVO_UI_SCRIPT", (dir_ + "/run.ui").c_str(), 1);
+  int status = -1;
+  const std::string out = Guia("ex_impressao_guia_transito_gelvado", 971, "9712",
+                               "--text - --pdf " + dir_ + "/g.pdf --printer formularios", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/g.pdf"));
+  EXPECT_EQ(Jobs(), 0u);
+  EXPECT_EQ(Carimbos(), "");
+  EXPECT_NE(Slurp(dir_ + "/transcript.txt").find("Não há produtos para imprimir!"), std::string::npos);
 }
 
 TEST_F(CertificadoRoad, APreviewOnlyLeavesNothing) {

@@ -88,11 +88,14 @@ struct MembroPaginaInteira {
   const LayoutPaginaInteira* nao_comestivel;  // any other value
   DataReserva data = DataReserva::ColunaDataEmissao;  // the date without edit_data_emissao
   CarimboPaginaInteira carimbo = CarimboPaginaInteira::PorLinha;
+  const char* tag_comestivel = "";      // after the edibility query's SELECT word
   const char* tag_carimbo = "";         // after the stamping loop's SELECT word
   const char* tag_carimbo_update = "";  // after its UPDATE word
   uint16_t fonte = 64;
   OrigemLocal local = OrigemLocal::EmpresaAlinhada30;
   bool ano_quatro_digitos = true;
+  VarianteObservacao observacao = VarianteObservacao::A;
+  bool le_remetente = true;  // the sender of the first row, else none
   // "CONTINUA..." at a page break, where the member prints it (a column of
   // the tables: the column base is added); none for the Gelvado forms.
   std::optional<Posicao> continua;
