@@ -99,8 +99,6 @@ struct MembroPaginaInteira {
   // "CONTINUA..." at a page break, where the member prints it (a column of
   // the tables: the column base is added); none for the Gelvado forms.
   std::optional<Posicao> continua;
-  VarianteObservacao observacao = VarianteObservacao::A;
-  bool le_remetente = true;  // the sender of the first row, else none
 
   // Page set-up on the component, before the first print.
   std::function<void(host::ReportComponent&)> prepara_pagina;
