@@ -99,8 +99,7 @@ void ExecucaoPaginaInteira::Moldura(TipoMoldura tipo) {
 }
 
 void ExecucaoPaginaInteira::Executa() {
-  // The set-up comes first: it stays on the component, also after the abort.
-  if (membro_.prepara_pagina) membro_.prepara_pagina(Relatorio());
+  if (membro_.prepara_pagina && membro_.prepara_antes_comestivel) membro_.prepara_pagina(Relatorio());
   TF_CertificadoInspecao& j = Janela();
   // The order under the query as the host left it decides.
   const bool comestivel = VerificaComestivel(j, EscopoComestivel::Pedido, membro_.tag_comestivel) == 1;
@@ -110,6 +109,7 @@ void ExecucaoPaginaInteira::Executa() {
   e_ = F();
   b_ = 0;
   peso_pagina = quantidade_pagina = 0;
+  if (membro_.prepara_pagina && !membro_.prepara_antes_comestivel) membro_.prepara_pagina(Relatorio());
 
   host::Query& q = j.Q_Relatorio();
   q.First();

@@ -100,8 +100,11 @@ struct MembroPaginaInteira {
   // the tables: the column base is added); none for the Gelvado forms.
   std::optional<Posicao> continua;
 
-  // Page set-up on the component, before the first print.
+  // Page set-up on the component, before the first print: once the
+  // edibility query found a row (Ombrela), or before that query, so that it
+  // stays on the component after its abort too (the Tressalo guide).
   std::function<void(host::ReportComponent&)> prepara_pagina;
+  bool prepara_antes_comestivel = false;
   // The text of a frame item in place of the engine's (the vehicle item,
   // the shipper, a column of its own); nullopt keeps the engine's.
   std::function<std::optional<std::optional<std::string>>(ExecucaoPaginaInteira&, ItemMoldura)> item_moldura;

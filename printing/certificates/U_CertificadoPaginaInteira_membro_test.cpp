@@ -23,6 +23,7 @@ class MembroPaginaInteiraTest : public printing_testing::CertificadoServidorTest
     MembroPaginaInteira m;
     m.comestivel = &LayoutGelvadoComestivel();
     m.nao_comestivel = &LayoutGelvadoNaoComestivel();
+    m.prepara_antes_comestivel = true;
     m.prepara_pagina = [this](host::ReportComponent& rd) {
       passos.push_back("pagina");
       rd.TamanhoQteLinhas(48);

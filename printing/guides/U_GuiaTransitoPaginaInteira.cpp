@@ -106,6 +106,7 @@ MembroPaginaInteira Gelvado(const LayoutPaginaInteira& comestivel, const LayoutP
 
 MembroPaginaInteira Tressalo() {
   MembroPaginaInteira m = Guia(kTressalo, kTressalo);
+  m.prepara_antes_comestivel = true;
   m.prepara_pagina = [](host::ReportComponent& rd) {
     rd.TamanhoQteLinhas(48);
     rd.TamanhoQteColunas(136);
