@@ -19,6 +19,12 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_certificado_sanitario_tranzo", PrintWindowKind::Certificado, "RDprint2", 40, 126},
     {"ex_impressao_certificado_sanitario_tranzo_para", PrintWindowKind::Certificado, "RDprint2", 40, 126},
     {"ex_impressao_certificado_sanitario_ferlinx", PrintWindowKind::Certificado, "RDprint2", 40, 126},
+    // The medium transit guides: Tranzo's year at column 132, Durmela's frame
+    // down to line 54 of its 68.
+    {"ex_impressao_guia_transito_tranzo", PrintWindowKind::Certificado, "RDprint2", 40, 133},
+    {"ex_impressao_guia_transito_tranzo_para", PrintWindowKind::Certificado, "RDprint2", 40, 133},
+    {"ex_impressao_guia_transito_helvanto", PrintWindowKind::Certificado, "RDprint2", 40, 133},
+    {"ex_impressao_guia_transito_durmela", PrintWindowKind::Certificado, "RDprint2", 68, 133},
 };
 
 }  // namespace

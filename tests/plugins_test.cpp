@@ -118,7 +118,9 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_ImpressaoCertificadoSanitarioGelvadoPellor", "ex_impressao_certificado_sanitario_kestrova",
         "ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_certificado_sanitario_plumette",
         "ex_impressao_certificado_sanitario_tranzo", "ex_impressao_certificado_sanitario_tranzo_para",
-        "ex_impressao_certificado_sanitario_ferlinx"}},
+        "ex_impressao_certificado_sanitario_ferlinx", "ex_impressao_guia_transito_tranzo",
+        "ex_impressao_guia_transito_tranzo_para", "ex_impressao_guia_transito_helvanto",
+        "ex_impressao_guia_transito_durmela"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {
