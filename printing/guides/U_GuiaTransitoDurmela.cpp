@@ -6,71 +6,37 @@
 #include "devices/Rotinas.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/text.h"
-#include "printing/certificates/U_CertificadoTranzo.h"
 #include "printing/certificates/U_PassosCertificado.h"
 #include "printing/certificates/U_PassosImpressao.h"
+#include "printing/guides/U_GuiaTransitoMedia.h"
 
 namespace {
 
 const BandaMedia kBanda{19, 19, 4, 73, 15, 95, 9, 115, 64, 2, 78, 16, "NUMERO_VOLUMES", "EMBALAGEM"};
 
-class GuiaDurmela {
+class GuiaDurmela : public GuiaTransitoMedia {
  public:
-  explicit GuiaDurmela(TF_CertificadoInspecao*& janela)
-      : janela_(janela), b_(*janela, janela->RDprint2(), kBanda, [this] { Quebra(); }) {}
+  explicit GuiaDurmela(TF_CertificadoInspecao*& janela) : GuiaTransitoMedia(janela, kBanda, {4, 4, 64}) {}
 
-  void Roda() {
-    TF_CertificadoInspecao& j = J();
+ private:
+  void Prepara() override {
     sif_ = core::ReadSetting("guias", "SIF_DURMELA");
     host::ReportComponent& rd = Rd();
     rd.TamanhoQteLinhas(68);
     rd.OpcaoPagina(1, 1);
     rd.OpcaoPagina(2, 3);
-    Q().First();
-    consignatario_ = ValorEditOuColuna(j, j.edit_consignatario(), "CONSIGNATARIO", TesteEdit::NaoEmBranco);
-    remetente_ = ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco);
-    embarcador_ = ValorEditOuColuna(j, j.edit_embarcador(), "EMBARCADOR", TesteEdit::NaoEmBranco);
-    const std::string restaura = rtl::Trim(j.Memo1().Text());
-    try {
-      if (!rtl::Trim(Col("OBSERVACAO_CERTIFICADO")).empty())
-        j.Memo1().SetText(MontaObservacao(j, VarianteObservacao::A2).c_str());
-      data_ = DataFaturamento(j);
-      b_.Produtos();
-      b_.Preenche(j.Memo1().Lines().Count() >= 1 || b_.Usadas() < kBanda.linhas_pagina);
-      Observacoes();
-      Moldura();
-    } catch (...) {
-      j.Memo1().SetText(restaura.c_str());
-      throw;
-    }
-    j.DiversosVerificado = false;
-    j.ImprimeDiversos = false;
-    j.Memo1().SetText(restaura.c_str());
+  }
+  std::string Juncao() override { return MontaObservacao(J(), VarianteObservacao::A2); }
+  rtl::DateTime Data() override { return DataFaturamento(J()); }
+  std::string TextoObservacao(const std::string& linha) override { return JustificarTexto(linha, 74); }
+  std::string MemoFinal(const std::string& salvo) override { return rtl::Trim(salvo); }
+  // The next run decides DIVERSOS afresh; a failed run keeps the decision.
+  void Encerra() override {
+    J().DiversosVerificado = false;
+    J().ImprimeDiversos = false;
   }
 
- private:
-  TF_CertificadoInspecao& J() { return *janela_; }
-  host::ReportComponent& Rd() { return J().RDprint2(); }
-  host::Query& Q() { return J().Q_Relatorio(); }
-  std::string Col(const char* c) { return Q().FieldByName(c).AsString(); }
-  std::string Diversos(const std::string& valor) { return J().ImprimeDiversos ? "DIVERSOS" : valor; }
-
-  void Quebra() {
-    QuebraPagina(Rd(), [&] { Moldura(); }, std::nullopt);
-  }
-
-  void Observacoes() {
-    host::Strings& linhas = J().Memo1().Lines();
-    const int n = linhas.Count();
-    for (int i = 0; i < n; ++i) {
-      b_.TestaPagina();
-      if (i == 0 || b_.NoInicio()) Imprime(Rd(), b_.linha, 4, "OBS:");
-      Imprime(Rd(), b_.linha, 8, " " + JustificarTexto(linhas.Get(i), 74));
-      ++b_.linha;
-    }
-  }
-
-  void Moldura() {
+  void Moldura() override {
     TF_CertificadoInspecao& j = J();
     host::ReportComponent& rd = Rd();
     constexpr uint16_t kGrande = 128;
@@ -94,10 +60,7 @@ class GuiaDurmela {
                      true);
   }
 
-  TF_CertificadoInspecao*& janela_;
-  PaginaMedia b_;
-  std::string consignatario_, remetente_, embarcador_, sif_;
-  rtl::DateTime data_{};
+  std::string sif_;
 };
 
 }  // namespace

@@ -51,26 +51,7 @@ class GuiaDurmela : public printing_testing::CertificadoServidorTest {
       l["CIDADE"] = "Chapecó - Santa Catarina - Brasil";
     }
   }
-  // Each line of the band: P product, * fill line, O "OBS:" with its text,
-  // t the text alone, . nothing, ? anything else.
-  std::string Faixa(int pagina) {
-    std::string out;
-    for (int l = 19; l < 38; ++l) {
-      const std::string a = m.Texto(pagina, l, 4), b = m.Texto(pagina, l, 8), s = m.Texto(pagina, l, 2);
-      if (a.rfind("PRODUTO", 0) == 0) {
-        out += 'P';
-      } else if (s == Repete(78, '*')) {
-        out += '*';
-      } else if (a == "OBS:" && b != "<none>") {
-        out += 'O';
-      } else if (a == "<none>") {
-        out += b == "<none>" ? '.' : 't';
-      } else {
-        out += '?';
-      }
-    }
-    return out;
-  }
+  std::string Faixa(int pagina) { return m.Faixa(pagina, 19, 19, 4, 8, 2, 78); }
 
   printing_testing::JanelaGuiaMedia m;
 };
@@ -199,16 +180,8 @@ TEST_F(GuiaDurmela, AFailureRestoresTheMemoAndKeepsTheDecision) {
 }
 
 TEST_F(GuiaDurmela, WithoutItsPlantNumberPrintsNothing) {
-  const std::string arquivo =
-      std::filesystem::path(SettingsFile()).parent_path().string() + "/durmela_sem_sif_" + std::to_string(getpid()) + ".ini";
-  {
-    std::ifstream in(SettingsFile());
-    std::ofstream out(arquivo);
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("SIF_DURMELA", 0) != 0) out << l << "\n";
-  }
-  chmod(arquivo.c_str(), 0600);
-  setenv("MORVO_SETTINGS", arquivo.c_str(), 1);
+  const printing_testing::ConfiguracaoSem sem(SettingsFile(), "SIF_DURMELA");
+  setenv("MORVO_SETTINGS", sem.Arquivo().c_str(), 1);
   Linhas(1);
   try {
     Roda();
@@ -217,7 +190,6 @@ TEST_F(GuiaDurmela, WithoutItsPlantNumberPrintsNothing) {
     EXPECT_NE(std::string(e.what()).find("SIF_DURMELA"), std::string::npos) << e.what();
   }
   setenv("MORVO_SETTINGS", SettingsFile().c_str(), 1);
-  std::filesystem::remove(arquivo);
   EXPECT_TRUE(m.l2.impressoes.empty());
   EXPECT_TRUE(m.l2.opcoes.empty());
 }

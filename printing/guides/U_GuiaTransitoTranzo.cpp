@@ -7,9 +7,9 @@
 #include "devices/Rotinas.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/text.h"
-#include "printing/certificates/U_CertificadoTranzo.h"
 #include "printing/certificates/U_PassosCertificado.h"
 #include "printing/certificates/U_PassosImpressao.h"
+#include "printing/guides/U_GuiaTransitoMedia.h"
 
 namespace {
 
@@ -28,72 +28,39 @@ const Variante& Var(Guia g) {
   return g == Guia::Tranzo ? tranzo : g == Guia::TranzoPara ? para : helvanto;
 }
 
-class GuiaMedia {
+class GuiaTranzo : public GuiaTransitoMedia {
  public:
-  GuiaMedia(TF_CertificadoInspecao*& janela, Guia g)
-      : janela_(janela), g_(g), v_(Var(g)), b_(*janela, janela->RDprint2(), v_.banda, [this] { Quebra(); }) {}
+  GuiaTranzo(TF_CertificadoInspecao*& janela, Guia g)
+      : GuiaTransitoMedia(janela, Var(g).banda, {Var(g).coluna_obs, 6, Var(g).fonte_obs}), g_(g) {}
 
-  void Roda() {
-    TF_CertificadoInspecao& j = J();
+ private:
+  void Prepara() override {
     // A missing plant number stops the run before anything is printed.
     if (g_ == Guia::Helvanto) sif_ = core::ReadSetting("guias", "SIF_HELVANTO");
     Rd().OpcaoPagina(2, 3);
-    Q().First();
+  }
+  void ValoresCabecalho() override {
     if (g_ == Guia::Helvanto) {
       consignatario_ = Col("CONSIGNATARIO");
     } else {
-      consignatario_ = ValorEditOuColuna(j, j.edit_consignatario(), "CONSIGNATARIO", TesteEdit::NaoEmBranco);
-      remetente_ = ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco);
-      embarcador_ = ValorEditOuColuna(j, j.edit_embarcador(), "EMBARCADOR", TesteEdit::NaoEmBranco);
+      GuiaTransitoMedia::ValoresCabecalho();
     }
-    const std::string salvo = j.Memo1().Text();
-    const std::string restaura = g_ == Guia::TranzoPara ? rtl::Trim(salvo) : salvo;
-    try {
-      if (!rtl::Trim(Col("OBSERVACAO_CERTIFICADO")).empty())
-        j.Memo1().SetText(MontaObservacao(j, VarianteObservacao::A).c_str());
-      data_ = g_ == Guia::Helvanto ? DataHelvanto() : DataEmissao(j, DataReserva::ColunaDataEmissao);
-      b_.Produtos();
-      b_.Preenche(j.Memo1().Lines().Count() >= 1 || b_.Usadas() < v_.banda.linhas_pagina);
-      Observacoes();
-      Moldura();
-    } catch (...) {
-      j.Memo1().SetText(restaura.c_str());
-      throw;
-    }
-    j.Memo1().SetText(restaura.c_str());
   }
-
- private:
-  TF_CertificadoInspecao& J() { return *janela_; }
-  host::ReportComponent& Rd() { return J().RDprint2(); }
-  host::Query& Q() { return J().Q_Relatorio(); }
-  std::string Col(const char* c) { return Q().FieldByName(c).AsString(); }
-  std::string Diversos(const std::string& valor) { return J().ImprimeDiversos ? "DIVERSOS" : valor; }
-
-  // The billing date of the first row's company; today on no row or failure.
-  rtl::DateTime DataHelvanto() {
+  std::string Juncao() override { return MontaObservacao(J(), VarianteObservacao::A); }
+  rtl::DateTime Data() override {
+    if (g_ != Guia::Helvanto) return DataEmissao(J(), DataReserva::ColunaDataEmissao);
+    // The billing date of the first row's company; today on no row or failure.
     try {
       return DataFaturamentoEmpresa(Q().FieldByName("CODIGO_EMPRESA").AsInteger());
     } catch (const std::exception&) {
       return rtl::Date();
     }
   }
-
-  void Quebra() {
-    QuebraPagina(Rd(), [&] { Moldura(); }, std::nullopt);
+  std::string TextoObservacao(const std::string& linha) override {
+    return g_ == Guia::Helvanto ? rtl::Copy(linha, 1, 72) : JustificarTexto(linha, 72);
   }
-
-  void Observacoes() {
-    host::Strings& linhas = J().Memo1().Lines();
-    const int n = linhas.Count();
-    for (int i = 0; i < n; ++i) {
-      b_.TestaPagina();
-      const std::string linha = linhas.Get(i);
-      if (i == 0 || b_.NoInicio()) Imprime(Rd(), b_.linha, v_.coluna_obs, "OBS:", v_.fonte_obs);
-      const std::string texto = g_ == Guia::Helvanto ? rtl::Copy(linha, 1, 72) : JustificarTexto(linha, 72);
-      Imprime(Rd(), b_.linha, v_.coluna_obs + 6, " " + texto, v_.fonte_obs);
-      ++b_.linha;
-    }
+  std::string MemoFinal(const std::string& salvo) override {
+    return g_ == Guia::TranzoPara ? rtl::Trim(salvo) : salvo;
   }
 
   // The split edit when CheckBox2 is ticked and the edit is not empty, else
@@ -109,7 +76,7 @@ class GuiaMedia {
     Imprime(rd, linha, temperatura, "Temp.: " + *TextoGraus(J(), false));
   }
 
-  void Moldura() {
+  void Moldura() override {
     TF_CertificadoInspecao& j = J();
     host::ReportComponent& rd = Rd();
     const std::string lacre = Col("NUMERO_LACRE") + " / S.I.F " + Col("SIF");
@@ -170,16 +137,12 @@ class GuiaMedia {
     }
   }
 
-  TF_CertificadoInspecao*& janela_;
   Guia g_;
-  const Variante& v_;
-  PaginaMedia b_;
-  std::string consignatario_, remetente_, embarcador_, sif_;
-  rtl::DateTime data_{};
+  std::string sif_;
 };
 
 }  // namespace
 
-void ImprimeGuiaTransitoTranzo(TF_CertificadoInspecao*& janela) { GuiaMedia(janela, Guia::Tranzo).Roda(); }
-void ImprimeGuiaTransitoTranzoPara(TF_CertificadoInspecao*& janela) { GuiaMedia(janela, Guia::TranzoPara).Roda(); }
-void ImprimeGuiaTransitoHelvanto(TF_CertificadoInspecao*& janela) { GuiaMedia(janela, Guia::Helvanto).Roda(); }
+void ImprimeGuiaTransitoTranzo(TF_CertificadoInspecao*& janela) { GuiaTranzo(janela, Guia::Tranzo).Roda(); }
+void ImprimeGuiaTransitoTranzoPara(TF_CertificadoInspecao*& janela) { GuiaTranzo(janela, Guia::TranzoPara).Roda(); }
+void ImprimeGuiaTransitoHelvanto(TF_CertificadoInspecao*& janela) { GuiaTranzo(janela, Guia::Helvanto).Roda(); }

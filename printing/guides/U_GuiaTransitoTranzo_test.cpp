@@ -63,26 +63,10 @@ class GuiaMedia : public printing_testing::CertificadoServidorTest {
     m.memo_janela.Define(memo);
     if (!m.relatorio.linhas.empty()) m.relatorio.linhas[0]["OBSERVACAO_CERTIFICADO"] = pedido;
   }
-  // Each line of a page's band: P a product, * the fill line, O "OBS:" with
-  // its text, t the text alone, . nothing, ? anything else.
   std::string Faixa(const Variante& v, int pagina) {
-    std::string out;
-    for (int l = v.primeira; l < v.primeira + v.pagina; ++l) {
-      const std::string a = m.Texto(pagina, l, v.coluna), b = m.Texto(pagina, l, v.coluna_texto);
-      if (a.rfind("PRODUTO", 0) == 0) {
-        out += 'P';
-      } else if (a == Repete(74, '*')) {
-        out += '*';
-      } else if (a == "OBS:" && b != "<none>") {
-        out += 'O';
-      } else if (a == "<none>") {
-        out += b == "<none>" ? '.' : 't';
-      } else {
-        out += '?';
-      }
-    }
-    return out;
+    return m.Faixa(pagina, v.primeira, v.pagina, v.coluna, v.coluna_texto, v.coluna, 74);
   }
+
   printing_testing::JanelaGuiaMedia m;
 };
 
@@ -342,15 +326,8 @@ TEST_F(GuiaMedia, AFailureRestoresTheMemo) {
 }
 
 TEST_F(GuiaMedia, HelvantoWithoutItsPlantNumberPrintsNothing) {
-  const std::string arquivo = std::filesystem::path(SettingsFile()).parent_path().string() + "/guias_sem_sif_" + std::to_string(getpid()) + ".ini";
-  {
-    std::ifstream in(SettingsFile());
-    std::ofstream out(arquivo);
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("SIF_", 0) != 0) out << l << "\n";
-  }
-  chmod(arquivo.c_str(), 0600);
-  setenv("MORVO_SETTINGS", arquivo.c_str(), 1);
+  const printing_testing::ConfiguracaoSem sem(SettingsFile(), "SIF_");
+  setenv("MORVO_SETTINGS", sem.Arquivo().c_str(), 1);
   m.Linhas(1);
   Observacao("MEMO", "ORDEM");
   try {
@@ -360,7 +337,6 @@ TEST_F(GuiaMedia, HelvantoWithoutItsPlantNumberPrintsNothing) {
     EXPECT_NE(std::string(e.what()).find("SIF_HELVANTO"), std::string::npos) << e.what();
   }
   setenv("MORVO_SETTINGS", SettingsFile().c_str(), 1);
-  std::filesystem::remove(arquivo);
   EXPECT_TRUE(m.l2.impressoes.empty());
   EXPECT_TRUE(m.l2.opcoes.empty());
   EXPECT_EQ(m.memo_janela.texto, "MEMO");
