@@ -39,6 +39,12 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_certificado_sanitario_yarrick", PrintWindowKind::Certificado, "RDprint1", 44, 153},
     {"ex_impressao_certificado_sanitario_zentrobeef", PrintWindowKind::Certificado, "RDprint1", 44, 136},
     {"ex_impressao_certificado_sanitario_quassel_alimentos", PrintWindowKind::Certificado, "RDprint1", 44, 136},
+    // The medium transit guides: Tranzo's year at column 132, Durmela's frame
+    // down to line 54 of its 68.
+    {"ex_impressao_guia_transito_tranzo", PrintWindowKind::Certificado, "RDprint2", 40, 133},
+    {"ex_impressao_guia_transito_tranzo_para", PrintWindowKind::Certificado, "RDprint2", 40, 133},
+    {"ex_impressao_guia_transito_helvanto", PrintWindowKind::Certificado, "RDprint2", 40, 133},
+    {"ex_impressao_guia_transito_durmela", PrintWindowKind::Certificado, "RDprint2", 68, 133},
 };
 
 }  // namespace

@@ -228,6 +228,23 @@ TEST(PrintEntries, TheFormRowsOpenOnAPageThatHoldsTheirPositions) {
   }
 }
 
+TEST(PrintEntries, TheMediumGuideRowsOpenRDprint2OnAPageThatHoldsColumn133) {
+  struct Row {
+    const char* name;
+    int lines;
+  };
+  for (const Row& r : {Row{"ex_impressao_guia_transito_tranzo", 40}, Row{"ex_impressao_guia_transito_tranzo_para", 40},
+                       Row{"ex_impressao_guia_transito_helvanto", 40}, Row{"ex_impressao_guia_transito_durmela", 68}}) {
+    SCOPED_TRACE(r.name);
+    const host::PrintEntry* e = host::FindPrintEntry(r.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window, host::PrintWindowKind::Certificado);
+    EXPECT_STREQ(e->component, "RDprint2");
+    EXPECT_GE(e->lines_per_page, r.lines);
+    EXPECT_GE(e->columns_per_line, 133);
+  }
+}
+
 TEST(StandAloneWindow, DefaultsOfTheWindow) {
   host::StandAloneWindow w([](const std::string&) {});
   EXPECT_STREQ(w.Edit3().Text(), "PLACA: ");

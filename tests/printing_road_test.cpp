@@ -831,4 +831,82 @@ TEST_F(DaplioRoad, ADatabaseErrorRollsBackAndPrintsNothing) {
   EXPECT_EQ(Chave0(), "");
 }
 
+// The Tranzo transit guide through the host: every frame item in the text
+// preview at its place (the component refuses none), the same pages as PDF
+// and in the raw queue.
+TEST_F(CertificadoRoad, TheTranzoGuidePrintsEveryFrameItem) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  const std::string pedido = Request(
+      "[Window]\nedVias=3\nedSerie=A1\nedGrau1=-18\nedGrau2=GRAUS\nAdrockDateTimeEdit3=14:30\n"
+      "edit_data_emissao=09/07/2025\nMemo1.1=CARGA LACRADA\n[Request]\nRomaneio=970\nPedidos=9701,9702\n"
+      "NumeroDocumento=555\nDocumento=0\n",
+      "guia.ini");
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               std::string("--print ex_impressao_guia_transito_tranzo --request ") + pedido +
+                                   " --text " + dir_ + "/g.txt --pdf " + dir_ + "/g.pdf --printer formularios",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+  const auto preview = SplitPages(Slurp(dir_ + "/g.txt"));
+  ASSERT_EQ(preview.size(), 1u);
+  ASSERT_GE(preview[0].size(), 35u);
+  // The text of a line from a column on, counting characters.
+  auto desde = [&](size_t linha, size_t coluna) {
+    const std::string& l = preview[0][linha - 1];
+    size_t byte = 0;
+    for (size_t c = 1; byte < l.size() && c < coluna; ++c) {
+      ++byte;
+      while (byte < l.size() && (static_cast<unsigned char>(l[byte]) & 0xC0) == 0x80) ++byte;
+    }
+    return l.substr(byte);
+  };
+  struct Item {
+    size_t linha, coluna;
+    std::string texto;
+  };
+  const Item itens[] = {
+      {15, 6, "Costela congelada"},
+      {15, 70, "        310,400"},
+      {15, 90, "    12,00"},
+      {15, 110, "CAIXAS"},
+      {18, 6, std::string(74, '*')},
+      {19, 6, "OBS:"},
+      {19, 12, " CARGA"},
+      {25, 22, "41002"},
+      {25, 52, "A1"},
+      {25, 70, "      1.981,450"},
+      {25, 90, "    77,00"},
+      {25, 110, "Temp.: -18 GRAUS"},
+      {27, 90, "1234 - FRIGORÍFICO MORVO"},
+      {28, 25, " - S.I.F.: 1234"},
+      {28, 90, "DIVERSOS"},
+      {29, 35, "S.I.F. 1234 - Chapecó"},
+      {29, 90, "1234 - FRIGORÍFICO MORVO"},
+      {30, 50, "ABC1D23"},
+      {30, 90, "DIVERSOS"},
+      {31, 35, "14:30:00"},
+      {31, 90, "L-000970 / S.I.F 1234"},
+      {35, 54, "Chapecó - SC"},
+      {35, 91, "09"},
+      {35, 103, "Julho"},
+      {35, 132, "25"},
+  };
+  for (const Item& i : itens) {
+    SCOPED_TRACE(std::to_string(i.linha) + "," + std::to_string(i.coluna));
+    EXPECT_EQ(desde(i.linha, i.coluna).substr(0, i.texto.size()), i.texto) << preview[0][i.linha - 1];
+  }
+
+  int pdf_status = -1;
+  const std::string pdf = RunShell("pdftotext -layout " + dir_ + "/g.pdf -", &pdf_status);
+  ASSERT_EQ(pdf_status, 0) << pdf;
+  EXPECT_EQ(Words(SplitPages(pdf)), Words(preview));
+
+  ASSERT_EQ(Jobs(), 1u);
+  const report::testing::EscPDocument printed =
+      report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+  // RDprint2 keeps its accents.
+  EXPECT_EQ(PrintedPages(printed), preview);
+}
+
 }  // namespace

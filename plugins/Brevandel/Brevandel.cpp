@@ -14,6 +14,8 @@
 #include "printing/certificates/U_CertificadoZentro.h"
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
 #include "printing/guides/U_GuiaTransitoPaginaInteira.h"
+#include "printing/guides/U_GuiaTransitoDurmela.h"
+#include "printing/guides/U_GuiaTransitoTranzo.h"
 #include "reception/U_Recepcao_Produto.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }
@@ -35,6 +37,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
 #include "plugins/Brevandel/printing_pagina_inteira.inc"
 #include "plugins/Brevandel/printing_medio.inc"
 #include "plugins/Brevandel/printing_guias_pagina_inteira.inc"
+#include "plugins/Brevandel/printing_guias_medias.inc"
 #undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

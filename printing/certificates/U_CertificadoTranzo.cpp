@@ -16,18 +16,11 @@ enum class Membro { Tranzo, TranzoPara, Ferlinx };
 // Font set 0: the report's default font.
 constexpr uint16_t kPadrao = 0;
 
-struct Geometria {
-  int primeira_linha, linhas_produto;
-  int descricao, peso, largura_peso, quantidade, largura_quantidade, natureza;
-  uint16_t fonte_valores;  // weight, quantity and kind of volume
-  int coluna_preenche, tamanho_preenche;
-  uint16_t fonte_preenche;
-};
-
-const Geometria& Geo(Membro m) {
-  static const Geometria tranzo{15, 10, 6, 68, 15, 92, 10, 110, 64, 6, 73, 16};
-  static const Geometria para{15, 14, 4, 66, 15, 85, 10, 108, 64, 4, 73, 16};
-  static const Geometria ferlinx{12, 10, 4, 55, 10, 66, 7, 78, kPadrao, 3, 90, kPadrao};
+const BandaMedia& Geo(Membro m) {
+  static const BandaMedia tranzo{15, 10, 6, 68, 15, 92, 10, 110, 64, 6, 73, 16};
+  static const BandaMedia para{15, 14, 4, 66, 15, 85, 10, 108, 64, 4, 73, 16};
+  static const BandaMedia ferlinx{12, 10, 4, 55, 10, 66, 7, 78, kPadrao, 3, 90, kPadrao,
+                                  "QUANTIDADE", "NATUREZA_VOLUME", 50};
   return m == Membro::Tranzo ? tranzo : m == Membro::TranzoPara ? para : ferlinx;
 }
 
@@ -42,15 +35,14 @@ void Escreve(host::ReportComponent& rd, int linha, int coluna, const std::string
 // One run of the page model.
 class PaginaTranzo {
  public:
-  PaginaTranzo(TF_CertificadoInspecao*& janela, Membro m) : janela_(janela), m_(m), g_(Geo(m)) {
-    linha_ = g_.primeira_linha;
-  }
+  PaginaTranzo(TF_CertificadoInspecao*& janela, Membro m)
+      : janela_(janela), m_(m), g_(Geo(m)), b_(*janela, Rd(), g_, [this] { PaginaCheia(); }) {}
 
   TF_CertificadoInspecao& J() { return *janela_; }
   host::ReportComponent& Rd() { return m_ == Membro::TranzoPara ? J().RDprint2() : J().RDprint1(); }
   host::Query& Q() { return J().Q_Relatorio(); }
   std::string Col(const char* c) { return Q().FieldByName(c).AsString(); }
-  int Usadas() const { return linha_ - g_.primeira_linha; }
+  int Usadas() const { return b_.Usadas(); }
   std::string Diversos(const std::string& valor) { return J().ImprimeDiversos ? "DIVERSOS" : valor; }
 
   void Prepara() {
@@ -82,8 +74,8 @@ class PaginaTranzo {
     Imprime(rd, 25, 22, Col("NOTAS"));
     Imprime(rd, 25, 52, j.edSerie().Text());
     if (final_) {
-      Imprime(rd, 25, 68, FormataPeso(peso_, 15));
-      Imprime(rd, 25, 92, FormataQuantidade(quantidade_, 10));
+      Imprime(rd, 25, 68, FormataPeso(b_.peso, 15));
+      Imprime(rd, 25, 92, FormataQuantidade(b_.quantidade, 10));
     }
     Imprime(rd, 27, 90, DadosDesdobramento(j, ItemDesdobramento::Remetente, remetente_));
     Imprime(rd, 28, 90, Diversos(consignatario_));
@@ -110,8 +102,8 @@ class PaginaTranzo {
     host::ReportComponent& rd = Rd();
     Imprime(rd, 30, 23, Col("NOTAS"));
     Imprime(rd, 30, 53, j.edSerie().Text());
-    Imprime(rd, 30, 66, FormataPeso(peso_, 15));
-    Imprime(rd, 30, 85, FormataQuantidade(quantidade_, 10));
+    Imprime(rd, 30, 66, FormataPeso(b_.peso, 15));
+    Imprime(rd, 30, 85, FormataQuantidade(b_.quantidade, 10));
     Imprime(j.RDprint1(), 32, 88, DadosDesdobramento(j, ItemDesdobramento::Remetente, remetente_));
     Imprime(rd, 33, 88, Diversos(consignatario_));
     Imprime(rd, 34, 36, DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem, Col("ESTABELECIMENTO_ORIGEM")));
@@ -171,47 +163,18 @@ class PaginaTranzo {
           Rd(),
           [&] {
             Moldura();
-            Escreve(Rd(), ultima_linha_ + 1, 4, "CONTINUA...", kPadrao);
+            Escreve(Rd(), b_.ultima_linha + 1, 4, "CONTINUA...", kPadrao);
           },
           std::nullopt);
     } else {
       QuebraPagina(
-          Rd(), [&] { Moldura(); }, Posicao{ultima_linha_, m_ == Membro::Tranzo ? 124 : 122});
+          Rd(), [&] { Moldura(); }, Posicao{b_.ultima_linha, m_ == Membro::Tranzo ? 124 : 122});
     }
-    peso_ = quantidade_ = 0;
-    linha_ = g_.primeira_linha;
   }
-  void TestaPagina() {
-    if (Usadas() == g_.linhas_produto) PaginaCheia();
-  }
+  void TestaPagina() { b_.TestaPagina(); }
 
-  void Produtos() {
-    while (!Q().Eof()) {
-      TestaPagina();
-      host::ReportComponent& rd = Rd();
-      const double peso = Q().FieldByName("PESO").AsFloat(), quantidade = Q().FieldByName("QUANTIDADE").AsFloat();
-      const std::string descricao = Col("DESCRICAO");
-      Imprime(rd, linha_, g_.descricao, m_ == Membro::Ferlinx ? rtl::Copy(descricao, 1, 50) : descricao, 64);
-      Escreve(rd, linha_, g_.peso, FormataPeso(peso, g_.largura_peso), g_.fonte_valores);
-      Escreve(rd, linha_, g_.quantidade, FormataQuantidade(quantidade, g_.largura_quantidade), g_.fonte_valores);
-      Escreve(rd, linha_, g_.natureza, Col("NATUREZA_VOLUME"), g_.fonte_valores);
-      peso_ += peso;
-      quantidade_ += quantidade;
-      Q().Next();
-      ultima_linha_ = linha_;
-      ++linha_;
-      VerificaDiversos(J());
-    }
-  }
-
-  void Preenche(bool condicao) {
-    if (!condicao) return;
-    TestaPagina();
-    if (linha_ != g_.primeira_linha) {
-      PreencheLinhas(Rd(), U'*', g_.tamanho_preenche, g_.coluna_preenche, linha_, linha_, g_.fonte_preenche);
-      ++linha_;
-    }
-  }
+  void Produtos() { b_.Produtos(); }
+  void Preenche(bool condicao) { b_.Preenche(condicao); }
 
   // Tranzo: the observation in 126-character lines over as many pages as it
   // takes; a last single character gets a line of its own.
@@ -222,9 +185,9 @@ class PaginaTranzo {
                                            rtl::Trim(j.Q_Pedidos().FieldByName("OBSERVACAO_CERTIFICADO").AsString())));
     while (n > 0) {
       TestaPagina();
-      Imprime(Rd(), linha_, 6, PecaConsecutiva(texto, 126));
+      Imprime(Rd(), b_.linha, 6, PecaConsecutiva(texto, 126));
       n = static_cast<long>(rtl::Length(rtl::Trim(texto)));
-      ++linha_;
+      ++b_.linha;
     }
   }
 
@@ -236,16 +199,16 @@ class PaginaTranzo {
       antes_terceira_ = m_ == Membro::TranzoPara && i == 2;
       TestaPagina();
       antes_terceira_ = false;
-      Escreve(Rd(), linha_, coluna, *pecas[i], fonte);
-      ++linha_;
+      Escreve(Rd(), b_.linha, coluna, *pecas[i], fonte);
+      ++b_.linha;
       if (m_ == Membro::TranzoPara && i == 2) {
-        Imprime(Rd(), linha_, coluna, *TextoGraus(J(), false));
-        ++linha_;
+        Imprime(Rd(), b_.linha, coluna, *TextoGraus(J(), false));
+        ++b_.linha;
       }
     }
   }
 
-  void Temperatura(int coluna) { Imprime(Rd(), linha_, coluna, "Temp.: " + *TextoGraus(J(), false)); }
+  void Temperatura(int coluna) { Imprime(Rd(), b_.linha, coluna, "Temp.: " + *TextoGraus(J(), false)); }
 
   void MolduraFinal() {
     final_ = true;
@@ -254,9 +217,8 @@ class PaginaTranzo {
 
   TF_CertificadoInspecao*& janela_;
   Membro m_;
-  const Geometria& g_;
-  int linha_, ultima_linha_ = 0;
-  double peso_ = 0, quantidade_ = 0;
+  const BandaMedia& g_;
+  PaginaMedia b_;
   std::string remetente_, consignatario_, embarcador_;
   rtl::DateTime data_{};
   std::string observacao_;
@@ -264,6 +226,42 @@ class PaginaTranzo {
 };
 
 }  // namespace
+
+void PaginaMedia::TestaPagina() {
+  if (Usadas() != g_.linhas_pagina) return;
+  quebra_();
+  peso = quantidade = 0;
+  linha = g_.primeira_linha;
+}
+
+void PaginaMedia::Produtos() {
+  host::Query& q = j_.Q_Relatorio();
+  while (!q.Eof()) {
+    TestaPagina();
+    const double p = q.FieldByName("PESO").AsFloat(), n = q.FieldByName(g_.coluna_quantidade).AsFloat();
+    const std::string descricao = q.FieldByName("DESCRICAO").AsString();
+    Imprime(rd_, linha, g_.descricao, g_.largura_descricao > 0 ? rtl::Copy(descricao, 1, g_.largura_descricao) : descricao,
+            64);
+    Escreve(rd_, linha, g_.peso, FormataPeso(p, g_.largura_peso), g_.fonte_valores);
+    Escreve(rd_, linha, g_.quantidade, FormataQuantidade(n, g_.largura_quantidade), g_.fonte_valores);
+    Escreve(rd_, linha, g_.natureza, q.FieldByName(g_.coluna_natureza).AsString(), g_.fonte_valores);
+    peso += p;
+    quantidade += n;
+    q.Next();
+    ultima_linha = linha;
+    ++linha;
+    VerificaDiversos(j_);
+  }
+}
+
+void PaginaMedia::Preenche(bool condicao) {
+  if (!condicao) return;
+  TestaPagina();
+  if (!NoInicio()) {
+    PreencheLinhas(rd_, U'*', g_.tamanho_preenche, g_.coluna_preenche, linha, linha, g_.fonte_preenche);
+    ++linha;
+  }
+}
 
 void ImprimeCertificadoTranzo(TF_CertificadoInspecao*& janela) {
   PaginaTranzo p(janela, Membro::Tranzo);

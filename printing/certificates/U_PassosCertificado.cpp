@@ -312,7 +312,10 @@ std::string RazaoSocialEmpresa3() {
 rtl::DateTime DataFaturamento(TF_CertificadoInspecao& j) {
   const double data = j.edit_data_emissao().Date();
   if (data > 0) return rtl::DateTime{data};
-  const int empresa = j.Q_Relatorio().FieldByName("CODIGO_EMPRESA").AsInteger();
+  return DataFaturamentoEmpresa(j.Q_Relatorio().FieldByName("CODIGO_EMPRESA").AsInteger());
+}
+
+rtl::DateTime DataFaturamentoEmpresa(int empresa) {
   try {
     Consulta q;
     q.SQL().Add("SELECT MORVO_VEN.PKG_NOTA_SAIDA.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento FROM dual");

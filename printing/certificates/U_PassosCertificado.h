@@ -175,3 +175,5 @@ std::string RazaoSocialEmpresa3();
 // (CODIGO_EMPRESA of the row), today when the database gives none or fails.
 // The failure is swallowed: its statement's savepoint keeps the transaction.
 rtl::DateTime DataFaturamento(TF_CertificadoInspecao& j);
+// The billing-date query alone, for a company: today on no date or failure.
+rtl::DateTime DataFaturamentoEmpresa(int empresa);

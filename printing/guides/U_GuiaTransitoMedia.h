@@ -1,0 +1,61 @@
+// The run the medium transit guides share on the Tranzo certificates' page
+// model over RDprint2: header values, the order's observation joined to
+// Memo1 for the print, the product band, the fill line, "OBS:" and the
+// memo's lines, and the last frame. Memo1 holds the guide's own end text
+// again on every way out, an exception included. Each guide gives its
+// geometry, page set-up, date, observation text and frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/print_request.h"
+#include "platform/rtl/datetime.h"
+#include "printing/certificates/U_CertificadoTranzo.h"
+
+class GuiaTransitoMedia {
+ public:
+  void Roda();
+
+ protected:
+  // Where "OBS:" goes, how far right its text starts, and their font set.
+  struct Observacao {
+    int coluna, deslocamento;
+    uint16_t fonte;
+  };
+  GuiaTransitoMedia(TF_CertificadoInspecao*& janela, const BandaMedia& banda, Observacao obs);
+  virtual ~GuiaTransitoMedia() = default;
+
+  // Settings and page set-up; nothing is printed yet.
+  virtual void Prepara() = 0;
+  // On the first row: consignee, sender and shipper, each the edit when its
+  // trimmed text is not empty, else the column.
+  virtual void ValoresCabecalho();
+  // The memo's text with the first row's (not blank) order observation.
+  virtual std::string Juncao() = 0;
+  virtual rtl::DateTime Data() = 0;
+  virtual std::string TextoObservacao(const std::string& linha) = 0;
+  virtual void Moldura() = 0;
+  // What Memo1 holds at the end, from its text at the start.
+  virtual std::string MemoFinal(const std::string& salvo) { return salvo; }
+  // After a run that ended well.
+  virtual void Encerra() {}
+
+  TF_CertificadoInspecao& J() { return *janela_; }
+  host::ReportComponent& Rd() { return J().RDprint2(); }
+  host::Query& Q() { return J().Q_Relatorio(); }
+  std::string Col(const char* coluna);
+  // "DIVERSOS" when the window's flag is set, else the value.
+  std::string Diversos(const std::string& valor);
+
+  PaginaMedia b_;
+  std::string consignatario_, remetente_, embarcador_;
+  rtl::DateTime data_{};
+
+ private:
+  void Observacoes();
+
+  TF_CertificadoInspecao*& janela_;
+  const BandaMedia& banda_;
+  Observacao obs_;
+};
