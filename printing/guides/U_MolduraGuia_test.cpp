@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "devices/Rotinas.h"
+#include "host/print_window.h"
+#include "platform/report/text_report.h"
 #include "printing/certificates/U_PassosImpressao.h"
 #include "printing/guides/U_GuiaTransitoCompacta_test.h"
 
@@ -228,6 +230,50 @@ TEST_F(MolduraGuia, AFailingSifListPutsTheOffsetBack) {
     j.sif.linhas[1].erase("SIF");  // the second entry fails
     EXPECT_THROW(ImprimeCabecalhoGuia(j), std::exception);
     EXPECT_EQ(j.DeslocamentoColuna, 5);
+  }
+}
+
+// On the window's own RDprint1 of 136 columns the component refuses the
+// years past the last column (error 09) and the block goes on.
+TEST_F(MolduraGuia, At136ColumnsTheYearsPrintOnlyWithRoom) {
+  struct Caso {
+    void (*rotina)(TF_CertificadoInspecao&);
+    int coluna_ano;
+    int d;
+    bool impresso;
+  };
+  const Caso casos[] = {
+      {ImprimeRodapeGuiaPellor, 143, -7, true}, {ImprimeRodapeGuiaPellor, 143, -6, false},
+      {ImprimeRodapeGuiaPellor, 143, 0, false}, {ImprimeRodapeGuia, 134, 2, true},
+      {ImprimeRodapeGuia, 134, 3, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.coluna_ano) + " D " + std::to_string(c.d));
+    Prepara(c.d);
+    std::vector<std::string> erros;
+    report::TextReport relatorio([](const std::string&) {});
+    report::TextReportComponent componente(relatorio, "RDprint1");
+    host::SetUpRDprint1(componente);
+    ASSERT_EQ(componente.ColumnsPerLine(), 136);
+    componente.on_error = [&](const std::string& e) { erros.push_back(e); };
+    relatorio.Open(componente);
+    host::ReportComponentAdapter adaptador(componente);
+    struct Janela : printing_testing::JanelaCertificadoFake {
+      host::ReportComponent* rd = nullptr;
+      host::ReportComponent& RDprint1() override { return *rd; }
+    } janela;
+    static_cast<printing_testing::JanelaCertificadoFake&>(janela) = j;
+    janela.rd = &adaptador;
+    c.rotina(janela);
+    bool ano = false, dia = false;
+    for (const report::TextReportItem& i : relatorio.Pages().at(0)) {
+      ano = ano || (i.line == 40 - (c.coluna_ano == 134 ? 4 : 0) && i.column == c.coluna_ano + c.d && i.text == "26");
+      dia = dia || i.text == "07";
+    }
+    EXPECT_EQ(ano, c.impresso);
+    EXPECT_TRUE(dia);  // the items before the year print
+    EXPECT_EQ(erros.size(), c.impresso ? 0u : 1u);
+    if (!c.impresso) EXPECT_NE(erros.at(0).find("Erro #09"), std::string::npos);
   }
 }
 
