@@ -33,6 +33,11 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_certificado_sanitario_yarrick", PrintWindowKind::Certificado, "RDprint1", 44, 153},
     {"ex_impressao_certificado_sanitario_zentrobeef", PrintWindowKind::Certificado, "RDprint1", 44, 136},
     {"ex_impressao_certificado_sanitario_quassel_alimentos", PrintWindowKind::Certificado, "RDprint1", 44, 136},
+    // The compact transit guides: Pellor's block down to line 40 and its
+    // year at D + 143, two characters.
+    {"ex_ImpressaoGuiaTransitoCalvesi", PrintWindowKind::Certificado, "RDprint1", 44, 144},
+    {"ex_impressao_guia_transito_yarrick", PrintWindowKind::Certificado, "RDprint1", 44, 144},
+    {"ex_impressao_guia_transito_pellor", PrintWindowKind::Certificado, "RDprint1", 44, 144},
 };
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_impressao_certificado_sanitario_ombrela",
         "ex_impressao_certificado_sanitario_daplio",
         "ex_impressao_certificado_sanitario_brascio", "ex_impressao_certificado_sanitario_yarrick",
-        "ex_impressao_certificado_sanitario_zentrobeef", "ex_impressao_certificado_sanitario_quassel_alimentos"}},
+        "ex_impressao_certificado_sanitario_zentrobeef", "ex_impressao_certificado_sanitario_quassel_alimentos",
+        "ex_ImpressaoGuiaTransitoCalvesi", "ex_impressao_guia_transito_yarrick", "ex_impressao_guia_transito_pellor"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

@@ -13,6 +13,7 @@
 #include "printing/certificates/U_CertificadoYarrick.h"
 #include "printing/certificates/U_CertificadoZentro.h"
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
+#include "printing/guides/U_GuiaTransitoCompacta.h"
 #include "reception/U_Recepcao_Produto.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }
@@ -33,6 +34,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
 #include "plugins/Brevandel/printing_compacto.inc"
 #include "plugins/Brevandel/printing_pagina_inteira.inc"
 #include "plugins/Brevandel/printing_medio.inc"
+#include "plugins/Brevandel/printing_guias_compactas.inc"
 #undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }
