@@ -33,7 +33,13 @@ class BenchSession : public printing_testing::CertificadoServidorTest {
     Exec("UPDATE morvo.config_morvo SET calculo_faturamento = 'METODO_C'");
     Pedido(501, 1001, {kComestivel});
     HostExec("INSERT INTO morvo.clausula_in (chave, numero) VALUES (0, 501)");
-    for (int i = 1; i <= kLinhas; ++i) Linha(501, kComestivel, "PRODUTO " + std::to_string(i), "OBS", "NF");
+    for (int i = 1; i <= kLinhas; ++i) {
+      Linha(501, kComestivel, "PRODUTO " + std::to_string(i), "OBS", "NF");
+      auto& l = j.relatorio.linhas.back();
+      l["MEIO_TRANSPORTE"] = "RODOVIARIO - PLACA: ABC1D23";
+      l["CIDADE"] = "Chapecó";
+      l["HORA_LACRE"] = "14:30";
+    }
     for (const char* s : {"1234", "5555", "7777"}) j.sif.linhas.push_back({{"SIF", s}});
     j.NumeroDocumento = 77;
   }
