@@ -200,7 +200,8 @@ TEST(PrintEntries, TheFullPageRowsOpenOnAPageThatHoldsLine50AndColumn153) {
 // Each full-page and compact row's page holds the lowest line and the first
 // column of the widest item its layout prints (Ombrela sets up its own page):
 // Brascio's year at 152, Yarrick's "FINALIZADO   " at K + 140 and its
-// block's year at D + 150 (K and D 0).
+// block's year at D + 150, the Pellor guide's year at D + 143 and its two
+// digits (K and D 0).
 TEST(PrintEntries, TheFormRowsOpenOnAPageThatHoldsTheirPositions) {
   struct Row {
     const char* name;
@@ -216,6 +217,9 @@ TEST(PrintEntries, TheFormRowsOpenOnAPageThatHoldsTheirPositions) {
       {"ex_impressao_certificado_sanitario_yarrick", 34, 150},
       {"ex_impressao_certificado_sanitario_zentrobeef", 33, 136},
       {"ex_impressao_certificado_sanitario_quassel_alimentos", 34, 136},
+      {"ex_ImpressaoGuiaTransitoCalvesi", 36, 136},
+      {"ex_impressao_guia_transito_yarrick", 36, 136},
+      {"ex_impressao_guia_transito_pellor", 40, 144},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -122,7 +122,8 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_impressao_certificado_sanitario_zentrobeef", "ex_impressao_certificado_sanitario_quassel_alimentos",
         "ex_impressao_guia_transito_tranzo",
         "ex_impressao_guia_transito_tranzo_para", "ex_impressao_guia_transito_helvanto",
-        "ex_impressao_guia_transito_durmela"}},
+        "ex_impressao_guia_transito_durmela",
+        "ex_ImpressaoGuiaTransitoCalvesi", "ex_impressao_guia_transito_yarrick", "ex_impressao_guia_transito_pellor"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

@@ -909,4 +909,55 @@ TEST_F(CertificadoRoad, TheTranzoGuidePrintsEveryFrameItem) {
   EXPECT_EQ(PrintedPages(printed), preview);
 }
 
+// The compact Calvesi guide through the host, with the long block and with
+// the short one the company's parameters ask for: preview, PDF and raw job
+// give the same pages, the stamps are committed.
+TEST_F(CertificadoRoad, TheCalvesiGuideWithTheLongAndTheShortBlock) {
+  for (bool curto : {false, true}) {
+    SCOPED_TRACE(curto ? "short block" : "long block");
+    Exec("UPDATE morvo_pcp.lote_entrada SET tipo_documento = NULL, numero_documento = NULL");
+    Exec("DELETE FROM morvo_ven.parametros");
+    if (curto)
+      Exec("INSERT INTO morvo_ven.parametros (codigo_empresa, imprime_dados_certificado, soma_frete_nota) "
+           "SELECT codigo_empresa, 1, 0 FROM morvo_fis.empresa");
+    const std::string texto = dir_ + (curto ? "/curto" : "/longo");
+    int status = -1;
+    const std::string out = Host(BREVANDEL_SO,
+                                 "--print ex_ImpressaoGuiaTransitoCalvesi --request " + Pedido("9701,9702", 0) +
+                                     " --text " + texto + ".txt --pdf " + texto + ".pdf --printer formularios",
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto pages = SplitPages(Slurp(texto + ".txt"));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GE(pages[0].size(), curto ? 36u : 34u);
+    // Items from line 11 at column 10, then the fill line at column 8.
+    EXPECT_EQ(pages[0][10].substr(9, 17), "Costela congelada");
+    EXPECT_EQ(pages[0][11].substr(9, 17), "Picanha resfriada");
+    EXPECT_EQ(pages[0][13].substr(7, 73), std::string(73, '*'));
+    // The block: the last row's invoice and the totals, long on line 23, short on 22.
+    const std::string& totais = pages[0][curto ? 21 : 22];
+    EXPECT_NE(totais.find("41002"), std::string::npos) << totais;
+    EXPECT_NE(totais.find("1.981,450"), std::string::npos) << totais;
+    EXPECT_EQ(pages[0][25].find("YARRICK") != std::string::npos, curto) << pages[0][25];
+    EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+
+    int pdf_status = -1;
+    const std::string pdf = RunShell("pdftotext -layout " + texto + ".pdf -", &pdf_status);
+    ASSERT_EQ(pdf_status, 0) << pdf;
+    // The origin and the S.I.F. list overlap on paper, where the preview
+    // keeps the later print: the PDF is read for the items, not compared.
+    ASSERT_EQ(SplitPages(pdf).size(), 1u);
+    for (const char* w : {"Costela", "41002", "1.981,450", "77,00"}) EXPECT_NE(pdf.find(w), std::string::npos) << w;
+    EXPECT_EQ(pdf.find("YARRICK") != std::string::npos, curto);
+    ASSERT_EQ(Jobs(), curto ? 2u : 1u);
+    const report::testing::EscPDocument printed =
+        report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+    std::vector<std::string> sem_marcas;
+    for (const std::string& l : pages[0]) sem_marcas.push_back(SemMarcas(l));
+    ASSERT_EQ(PrintedPages(printed).size(), 1u);
+    EXPECT_EQ(PrintedPages(printed)[0], sem_marcas);
+    EXPECT_EQ(Carimbos(), "970001:G:555 970003:G:555 970004:G:555");
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "printing/guides/U_GuiaTransitoPaginaInteira.h"
 #include "printing/guides/U_GuiaTransitoDurmela.h"
 #include "printing/guides/U_GuiaTransitoTranzo.h"
+#include "printing/guides/U_GuiaTransitoCompacta.h"
 #include "reception/U_Recepcao_Produto.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }
@@ -38,6 +39,7 @@ MORVO_EXPORT void Ex_F_Recepcao_Produto(void* /*unused*/, int modal) {
 #include "plugins/Brevandel/printing_medio.inc"
 #include "plugins/Brevandel/printing_guias_pagina_inteira.inc"
 #include "plugins/Brevandel/printing_guias_medias.inc"
+#include "plugins/Brevandel/printing_guias_compactas.inc"
 #undef MORVO_PRINTING_EXPORT
 
 MORVO_EXPORT void LibExit() { plugin::Exit(); }

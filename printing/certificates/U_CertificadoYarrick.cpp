@@ -41,19 +41,6 @@ void Totais(TF_CertificadoInspecao& j) {
   }
 }
 
-void ListaSIF(TF_CertificadoInspecao& j, bool m) {
-  host::Query& sif = j.Q_SIF();
-  sif.Close();
-  sif.Open();
-  if (m) Imp(j, 27, 52, "S.I.F.");
-  const int salvo = j.DeslocamentoColuna;
-  for (; !sif.Eof(); sif.Next()) {
-    Imp(j, m ? 27 : 28, m ? 58 : 52, std::string(" ") + sif.FieldByName("SIF").AsString());
-    j.DeslocamentoColuna += 5;
-  }
-  j.DeslocamentoColuna = salvo;
-}
-
 void ObservacaoPedido(TF_CertificadoInspecao& j) {
   std::string obs = Coluna(j, "OBSERVACAO_CERTIFICADO");
   for (int linha = 29; linha <= 30 && !rtl::Trim(obs).empty(); ++linha) Imp(j, linha, 74, PecaConsecutiva(obs, 82));
@@ -138,7 +125,11 @@ void ImprimeCabecalhoCertificadoYarrick(TF_CertificadoInspecao& j) {
   if (i) Imp(j, 28, 47, "S.I.F. " + Coluna(j, "SIF"));
   if (i && !m_inspecao) Imp(j, 28, 103, j.Q_Empresa().FieldByName("NOME_EMPRESA").AsString());
 
-  ListaSIF(j, CalculoMetodoC());
+  if (CalculoMetodoC()) {
+    ListaSIF(j, std::pair{Posicao{27, 52}, std::string_view("S.I.F.")}, {27, 58}, " ");
+  } else {
+    ListaSIF(j, std::nullopt, {28, 52}, " ");
+  }
 
   if (CalculoMetodoC()) {
     Imp(j, 28, 27, Coluna(j, "MEIO_TRANSPORTE"));

@@ -327,3 +327,22 @@ rtl::DateTime DataFaturamentoEmpresa(int empresa) {
   }
   return rtl::Date();
 }
+
+void ListaSIF(TF_CertificadoInspecao& j, std::optional<std::pair<Posicao, std::string_view>> rotulo, Posicao lista,
+              std::string_view prefixo) {
+  struct Restaura {
+    TF_CertificadoInspecao& j;
+    int32_t salvo;
+    ~Restaura() { j.DeslocamentoColuna = salvo; }
+  } restaura{j, j.DeslocamentoColuna};
+  host::Query& sif = j.Q_SIF();
+  sif.Close();
+  sif.Open();
+  if (rotulo)
+    Imprime(j.RDprint1(), rotulo->first.linha, j.DeslocamentoColuna + rotulo->first.coluna, rotulo->second);
+  for (; !sif.Eof(); sif.Next()) {
+    Imprime(j.RDprint1(), lista.linha, j.DeslocamentoColuna + lista.coluna,
+            std::string(prefixo) + sif.FieldByName("SIF").AsString());
+    j.DeslocamentoColuna += 5;
+  }
+}

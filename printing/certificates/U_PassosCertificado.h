@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/print_request.h"
@@ -167,6 +168,14 @@ std::string TipoDocumentoLote(TF_CertificadoInspecao& j);
 void CarimbaLotesLinha(TF_CertificadoInspecao& j, std::string_view tag, std::string_view tag_update = "");
 // The same for every order of key 0, once; nothing when Q_Relatorio is empty.
 void CarimbaLotesPedidos(TF_CertificadoInspecao& j, std::string_view tag);
+
+// The S.I.F. list of the page blocks: Q_SIF closed and opened again, then,
+// for each of its rows, `prefixo` + SIF at `lista` with DeslocamentoColuna
+// added, DeslocamentoColuna moving 5 on after each entry. The label, when
+// given, prints at its place (plus the offset) once Q_SIF is open. The
+// offset is put back afterwards, also when Q_SIF fails.
+void ListaSIF(TF_CertificadoInspecao& j, std::optional<std::pair<Posicao, std::string_view>> rotulo, Posicao lista,
+              std::string_view prefixo);
 
 // The legal name of company 3.
 std::string RazaoSocialEmpresa3();

@@ -132,7 +132,8 @@ class MemoFake : public host::Memo, public host::Strings {
   std::string texto;
   std::vector<std::string> linhas;  // as shown; the tests set both
   const char* Text() const override { return texto.c_str(); }
-  void SetText(const char* t) override { texto = t; }
+  // The host's memo shows a text set anew in its lines.
+  void SetText(const char* t) override { Define(t); }
   host::Strings& Lines() override { return *this; }
   int32_t Count() const override { return static_cast<int32_t>(linhas.size()); }
   const char* Get(int32_t i) const override { return linhas.at(static_cast<size_t>(i)).c_str(); }

@@ -1,0 +1,149 @@
+#include "printing/guides/U_GuiaTransitoCompacta.h"
+
+#include <string>
+
+#include "core/U_Morvo.h"
+#include "devices/Rotinas.h"
+#include "platform/rtl/text.h"
+#include "printing/certificates/U_PassosCertificado.h"
+#include "printing/certificates/U_PassosImpressao.h"
+#include "printing/guides/U_MolduraGuia.h"
+
+namespace {
+
+class Execucao {
+ public:
+  Execucao(TF_CertificadoInspecao& j, const GuiaCompacta& g) : j_(j), g_(g) {}
+
+  void Executa() {
+    host::Query& q = j_.Q_Relatorio();
+    linha_ = F();
+    q.First();
+    const std::string consignatario = Consignatario();
+    const std::string destino = q.FieldByName("DESTINO").AsString();
+    CarimbaLotesPedidos(j_, "");
+
+    while (!q.Eof()) {
+      QuebraSeCheia();
+      const double peso = q.FieldByName("PESO").AsFloat();
+      const double quantidade = q.FieldByName("QUANTIDADE").AsFloat();
+      Imp(linha_, g_.descricao, q.FieldByName("DESCRICAO").AsString(), 64);
+      Imp(linha_, g_.peso, FormataPeso(peso, 15), 64);
+      Imp(linha_, g_.quantidade, FormataQuantidade(quantidade, 9), 64);
+      Imp(linha_, g_.natureza, q.FieldByName("NATUREZA_VOLUME").AsString(), 64);
+      quantidade_ += quantidade;
+      peso_ += peso;
+      q.Next();
+      ++linha_;
+      ++linhas_;
+      j_.ConsignatarioPrimeiraLinha(consignatario.c_str());
+      j_.DestinoPrimeiraLinha(destino.c_str());
+      TotaisNaJanela();
+      VerificaDiversos(j_);
+    }
+
+    host::Strings& memo = j_.Memo1().Lines();
+    const bool estrelas = g_.estrelas_apos_poucas_linhas ? linhas_ >= 1 && (memo.Count() >= 1 || linhas_ < 9)
+                                                         : memo.Count() >= 1 || linha_ - F() < N();
+    if (estrelas) {
+      QuebraSeCheia();
+      if (linha_ != F()) Imp(linha_++, g_.coluna_estrelas, ReplicarCaractere(U'*', 73), 16);
+    }
+    for (int i = 0; i < memo.Count(); ++i) {
+      QuebraSeCheia();
+      if (i == 0 || linha_ == F()) Imp(linha_, 6, "OBS : ", 16);
+      Imp(linha_++, 6, std::string(6, ' ') + memo.Get(i), 16);
+    }
+    g_.bloco(j_);
+  }
+
+ private:
+  int F() const { return g_.primeira_linha; }
+  int N() const { return g_.linhas_pagina(j_); }
+  void Imp(int l, int c, const std::string& texto, uint16_t fonte) { Imprime(j_.RDprint1(), l, c, texto, fonte); }
+
+  std::string Consignatario() {
+    host::Edit& edit = j_.edit_consignatario();
+    const std::string coluna = j_.Q_Relatorio().FieldByName("CONSIGNATARIO").AsString();
+    switch (g_.consignatario) {
+      case ConsignatarioGuia::Coluna: break;
+      case ConsignatarioGuia::EditOuColuna:
+        return EditPreenchido(edit, TesteEdit::NaoEmBranco) ? std::string(edit.Text()) : coluna;
+      case ConsignatarioGuia::EditAparadoOuColuna:
+        return EditPreenchido(edit, TesteEdit::NaoEmBranco) ? rtl::Trim(edit.Text()) : coluna;
+    }
+    return coluna;
+  }
+
+  void TotaisNaJanela() {
+    j_.TotalQuantidade = quantidade_;
+    j_.TotalPeso = peso_;
+  }
+
+  void QuebraSeCheia() {
+    if (linha_ - F() < N()) return;
+    g_.bloco(j_);
+    j_.RDprint1().Novapagina();
+    linha_ = F();
+    quantidade_ = peso_ = 0;
+    // A page of fill or observation lines only has no row to write them:
+    // its block must see zeros, not the last page's totals.
+    TotaisNaJanela();
+  }
+
+  TF_CertificadoInspecao& j_;
+  const GuiaCompacta& g_;
+  int linha_ = 0, linhas_ = 0;
+  double quantidade_ = 0, peso_ = 0;
+};
+
+const GuiaCompacta kCalvesi{
+    11,
+    // The short block starts on line 22, the twelfth item line.
+    [](TF_CertificadoInspecao& j) { return BlocoCurtoGuia(j) ? 11 : 12; },
+    10, 68, 92, 108, 8, ConsignatarioGuia::Coluna, false,
+    [](TF_CertificadoInspecao& j) { BlocoCurtoGuia(j) ? ImprimeRodapeGuia(j) : ImprimeCabecalhoGuia(j); },
+};
+
+const GuiaCompacta kYarrick{
+    13,
+    [](TF_CertificadoInspecao&) { return 9; },
+    10, 71, 92, 108, 8, ConsignatarioGuia::EditOuColuna, false,
+    [](TF_CertificadoInspecao& j) { BlocoCurtoGuia(j) ? ImprimeRodapeGuia(j) : ImprimeCabecalhoGuiaYarrick(j); },
+};
+
+// Lines 15 to 26: the block starts on line 27.
+const GuiaCompacta kPellor{
+    15,
+    [](TF_CertificadoInspecao&) { return 12; },
+    7, 80, 101, 117, 6, ConsignatarioGuia::EditAparadoOuColuna, true,
+    [](TF_CertificadoInspecao& j) { ImprimeRodapeGuiaPellor(j); },
+};
+
+}  // namespace
+
+void RunGuiaCompacta(TF_CertificadoInspecao& j, const GuiaCompacta& guia) { Execucao(j, guia).Executa(); }
+
+bool BlocoCurtoGuia(TF_CertificadoInspecao& j) {
+  host::Query& q = j.Q_Verifica_Imprime_Dados();
+  return q.FieldByName("IMPRIME_DADOS_CERTIFICADO").AsInteger() == 1 && q.FieldByName("SOMA_FRETE_NOTA").AsInteger() == 0;
+}
+
+void ImprimeGuiaTransitoCalvesi(TF_CertificadoInspecao*& janela) { RunGuiaCompacta(*janela, kCalvesi); }
+void ImprimeGuiaTransitoYarrick(TF_CertificadoInspecao*& janela) { RunGuiaCompacta(*janela, kYarrick); }
+
+void ImprimeGuiaTransitoPellor(TF_CertificadoInspecao*& janela) {
+  TF_CertificadoInspecao& j = *janela;
+  host::Memo& memo = j.Memo1();
+  const std::string guardado = JuntaLinhas(memo.Text());
+  j.Q_Relatorio().First();
+  const std::string obs = j.Q_Relatorio().FieldByName("OBSERVACAO_CERTIFICADO").AsString();
+  if (!rtl::Trim(obs).empty()) memo.SetText(rtl::Trim(rtl::Trim(memo.Text()) + " " + obs).c_str());
+  try {
+    RunGuiaCompacta(j, kPellor);
+  } catch (...) {
+    memo.SetText(JuntaLinhas(guardado).c_str());
+    throw;
+  }
+  memo.SetText(JuntaLinhas(guardado).c_str());
+}
