@@ -136,8 +136,9 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   void LeitorEnvia(std::vector<std::string> rotulos, size_t rasgado) {
     ASSERT_EQ(pipe(sinal_), 0);
     setenv("MORVO_UI_DEVICE_PEER", std::to_string(sinal_[1]).c_str(), 1);
-    peer_ = std::thread([this, rotulos = std::move(rotulos), rasgado] {
-      auto sessao = Connect();
+    // Connected here: libpq reads the environment, which the test's own
+    // thread goes on changing while the peer runs.
+    peer_ = std::thread([this, rotulos = std::move(rotulos), rasgado, sessao = Connect()] {
       auto lotes = [&] {
         return static_cast<int>(sessao->Execute("SELECT count(*) FROM MORVO_VEN.ITEM_PEDIDO_LOTE WHERE "
                                                 "SEQUENCIAL_ITEM_PEDIDO = 90011")
@@ -231,8 +232,7 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
   // is taken, so the script goes on only once the picture is in `retratos_`.
   void Retrata(const std::string& sql) {
     setenv("MORVO_UI_DEVICE_RETRATO", std::to_string(retrato_.MasterFd()).c_str(), 1);
-    retratista_ = std::thread([this, sql] {
-      auto sessao = Connect();
+    retratista_ = std::thread([this, sql, sessao = Connect()] {
       const int lado = open(retrato_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
       for (;;) {
         pollfd p{lado, POLLIN, 0};
