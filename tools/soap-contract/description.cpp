@@ -255,7 +255,9 @@ class Reader {
     } else if (d == "array") {
       DefineArray(a);
     } else if (d == "bytes") {
-      DefineBytes(a);
+      DefineBytes(a, TypeKind::Bytes);
+    } else if (d == "text") {
+      DefineBytes(a, TypeKind::Text);
     } else if (d == "record") {
       DefineRecord(a);
     } else if (d == "register-element") {
@@ -391,11 +393,14 @@ class Reader {
     block_ = Block::Enum;
   }
 
-  void DefineBytes(const Args& a) {
-    if (!Words(a, 1, 1, "bytes <CppName> [xml=<XmlName>] [ns=<alias>]") || !OnlyMarks(a, {"xml", "ns"})) return;
+  // A named byte array or a named text: a scalar registered as a type of its own.
+  void DefineBytes(const Args& a, TypeKind kind) {
+    const char* usage = kind == TypeKind::Bytes ? "bytes <CppName> [xml=<XmlName>] [ns=<alias>]"
+                                                : "text <CppName> [xml=<XmlName>] [ns=<alias>]";
+    if (!Words(a, 1, 1, usage) || !OnlyMarks(a, {"xml", "ns"})) return;
     if (!NewTypeName(a.words[0])) return;
     Type t;
-    t.kind = TypeKind::Bytes;
+    t.kind = kind;
     t.name = a.words[0];
     t.xml = a.Mark("xml").value_or(t.name);
     t.ns = TypeNamespace(a);
@@ -706,6 +711,7 @@ class Reader {
     const Type* t = Named(u);
     if (!t) return "";
     if (t->kind == TypeKind::Bytes) return "byte-array";
+    if (t->kind == TypeKind::Text) return "string";
     return t->kind == TypeKind::Enum ? "enum" : t->kind == TypeKind::Array ? "array" : "record";
   }
 
@@ -749,7 +755,7 @@ class Reader {
     // Types first: members and arrays need their items' names and namespaces.
     for (size_t k = 0; k < types.size(); ++k) {
       Type& t = types[k];
-      if (t.kind == TypeKind::Bytes) {
+      if (t.kind == TypeKind::Bytes || t.kind == TypeKind::Text) {
         CheckNamespace(t.ns, t.line, t.name);
       } else if (t.kind == TypeKind::Enum) {
         CheckNamespace(t.ns, t.line, t.name);
@@ -855,7 +861,8 @@ class Reader {
       if (s.what == Seq::Define) {
         const Type& t = types[s.index];
         defined.insert(s.index);
-        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array || t.kind == TypeKind::Bytes) {
+        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array || t.kind == TypeKind::Bytes ||
+            t.kind == TypeKind::Text) {
           calls.push_back({Call::Kind::Info, unit_.get(), s.index});
         } else if (t.kind == TypeKind::Record) {
           calls.push_back({Call::Kind::Class, unit_.get(), s.index});
