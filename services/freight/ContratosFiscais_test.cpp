@@ -118,17 +118,6 @@ TEST(ContratosFiscais, TheMDFeTypesInTheirOrder) {
   }
 }
 
-struct Param {
-  const char* rule;
-  const net::InterfaceEntry* entry;
-  const char* operation;
-  const char* param;
-  bool registered;
-  unsigned flags;
-  std::string ns;
-  const char* item;
-};
-
 class ContratosFiscaisRegistrados : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,54 +134,57 @@ class ContratosFiscaisRegistrados : public ::testing::Test {
 };
 
 TEST_F(ContratosFiscaisRegistrados, EachParameterRowAsItsRuleSays) {
-  const Param rows[] = {
-      {"an upload body", infe, "EnviarStreamImagemCanhoto", "imagem", true, 0, kMensagem, ""},
-      {"an upload body", infe, "EnviarArquivoXMLNFe", "arquivo", true, 0, kMensagem, ""},
-      {"an upload body", infe, "EnviarStreamImagemOcorrencia", "imagem", true, 0, kMensagem, ""},
-      {"an upload body", infe, "EnviarXMLNotaFiscal", "arquivo", true, 0, kMensagem, ""},
-      {"an upload body", imdfe, "EnviarArquivoXMLMDFe", "arquivo", true, 0, kMensagem, ""},
-      {"a text", infe, "EnvioNFeColeta", "numeroOS", true, 4, "", ""},
-      {"a text", infe, "EnvioNFeColeta", "numeroContainer", true, 4, "", ""},
-      {"the decimal: nothing", infe, "EnvioNFeColeta", "taraContainer", false, 0, "", ""},
-      {"an array of strings", infe, "EnvioNFeColeta", "listaLacres", true, 4, kArrays, "string"},
-      {"an array of strings", infe, "EnvioNFeColeta", "listaChaves", true, 4, kArrays, "string"},
-      {"an array of strings", infe, "BuscarNotasPorNumeroCarga", "numerosCarga", true, 4, kArrays, "string"},
-      {"a date-time", infe, "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, 4, "", ""},
-      {"an integer: nothing", infe, "EnviarImagemCanhoto", "usuario", false, 0, "", ""},
-      {"Protocolos", infe, "ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo", true, 4, kCarga, ""},
-      {"Pedido", infe, "IntegrarNotaFiscalPorPedido", "Pedido", true, 4, kCarga, ""},
-      {"TokenNF", infe, "IntegrarNotaFiscalPorPedido", "TokenXMLNotaFiscal", true, 4, kNFe, ""},
-      {"the load contract's NotaFiscal", infe, "RemoverNotaFiscal", "notaFiscal", true, 4, kCarga, ""},
-      {"the tokens", infe, "IntegrarNotasFiscais", "TokensXMLNotasFiscais", true, 4, kNFe, "TokenNF"},
-      {"Averbacao", infe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "Averbacao", true, 4, kEmbarcadorCarga, ""},
-      {"the shared toll voucher", infe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, 4,
+  const ParamRow nfe_rows[] = {
+      {"an upload body", "EnviarStreamImagemCanhoto", "imagem", true, 0, kMensagem, ""},
+      {"an upload body", "EnviarArquivoXMLNFe", "arquivo", true, 0, kMensagem, ""},
+      {"an upload body", "EnviarStreamImagemOcorrencia", "imagem", true, 0, kMensagem, ""},
+      {"an upload body", "EnviarXMLNotaFiscal", "arquivo", true, 0, kMensagem, ""},
+      {"a text", "EnvioNFeColeta", "numeroOS", true, 4, "", ""},
+      {"a text", "EnvioNFeColeta", "numeroContainer", true, 4, "", ""},
+      {"the decimal: nothing", "EnvioNFeColeta", "taraContainer", false, 0, "", ""},
+      {"an array of strings", "EnvioNFeColeta", "listaLacres", true, 4, kArrays, "string"},
+      {"an array of strings", "EnvioNFeColeta", "listaChaves", true, 4, kArrays, "string"},
+      {"an array of strings", "BuscarNotasPorNumeroCarga", "numerosCarga", true, 4, kArrays, "string"},
+      {"a date-time", "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, 4, "", ""},
+      {"an integer: nothing", "EnviarImagemCanhoto", "usuario", false, 0, "", ""},
+      {"Protocolos", "ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo", true, 4, kCarga, ""},
+      {"Pedido", "IntegrarNotaFiscalPorPedido", "Pedido", true, 4, kCarga, ""},
+      {"TokenNF", "IntegrarNotaFiscalPorPedido", "TokenXMLNotaFiscal", true, 4, kNFe, ""},
+      {"the load contract's NotaFiscal", "RemoverNotaFiscal", "notaFiscal", true, 4, kCarga, ""},
+      {"the tokens", "IntegrarNotasFiscais", "TokensXMLNotasFiscais", true, 4, kNFe, "TokenNF"},
+      {"Averbacao", "IntegrarNotasFiscaisComAverbacaoeValePedagio", "Averbacao", true, 4, kEmbarcadorCarga, ""},
+      {"the shared toll voucher", "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, 4,
        kValeMDFe, ""},
-      {"Canhoto", infe, "EnviarDigitalizacaoCanhoto", "canhotoIntegracao", true, 4, kNFe, ""},
-      {"the NF-e NotaFiscal array", infe, "InformarDadosContabeisNotaFiscal", "notasFiscais", true, 4, kNFe,
+      {"Canhoto", "EnviarDigitalizacaoCanhoto", "canhotoIntegracao", true, 4, kNFe, ""},
+      {"the NF-e NotaFiscal array", "InformarDadosContabeisNotaFiscal", "notasFiscais", true, 4, kNFe,
        "NotaFiscal"},
-      {"the keys", infe, "VincularNotaFiscal", "listaNotasFiscaisChaves", true, 4, kNFe, "NotaFiscalChave"},
-      {"the return element", infe, "BuscarCanhoto", "BuscarCanhotoResult", true, 4, kZiz, ""},
-      {"the document choice", imdfe, "BuscarMDFes", "tipoDocumentoRetorno", true, 0, kEmbarcadorEnumeradores, ""},
-      {"the status", imdfe, "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, 0, kEnumeradores, ""},
-      {"the event's date: nothing", imdfe, "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, 0, "", ""},
-      {"a text", imdfe, "AtualizarSituacaoMDFeAquaviario", "motivo", true, 4, "", ""},
-      {"an integer: nothing", imdfe, "BuscarMDFes", "inicio", false, 0, "", ""},
-      {"the request", imdfe, "SolicitarEmissaoMDFe", "mdfeManual", true, 4, kWsMDFe, ""},
-      {"the return element", imdfe, "AtualizarSituacaoMDFeAquaviario", "AtualizarSituacaoMDFeAquaviarioResult", true,
+      {"the keys", "VincularNotaFiscal", "listaNotasFiscaisChaves", true, 4, kNFe, "NotaFiscalChave"},
+      {"the return element", "BuscarCanhoto", "BuscarCanhotoResult", true, 4, kZiz, ""},
+  };
+  const ParamRow mdfe_rows[] = {
+      {"an upload body", "EnviarArquivoXMLMDFe", "arquivo", true, 0, kMensagem, ""},
+      {"the document choice", "BuscarMDFes", "tipoDocumentoRetorno", true, 0, kEmbarcadorEnumeradores, ""},
+      {"the status", "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, 0, kEnumeradores, ""},
+      {"the event's date: nothing", "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, 0, "", ""},
+      {"a text", "AtualizarSituacaoMDFeAquaviario", "motivo", true, 4, "", ""},
+      {"an integer: nothing", "BuscarMDFes", "inicio", false, 0, "", ""},
+      {"the request", "SolicitarEmissaoMDFe", "mdfeManual", true, 4, kWsMDFe, ""},
+      {"the return element", "AtualizarSituacaoMDFeAquaviario", "AtualizarSituacaoMDFeAquaviarioResult", true,
        4, kZiz, ""},
   };
-  for (const Param& row : rows) {
-    SCOPED_TRACE(std::string(row.rule) + ": " + row.operation + "." + row.param);
-    const net::MethodEntry* m = row.entry->Method(row.operation);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->flags, 5u);
-    EXPECT_EQ(m->return_name, std::string(row.operation) + "Result");
-    auto it = m->params.find(row.param);
-    ASSERT_EQ(it != m->params.end(), row.registered);
-    if (!row.registered) continue;
-    EXPECT_EQ(it->second.flags, row.flags);
-    EXPECT_EQ(it->second.namespace_uri, row.ns);
-    EXPECT_EQ(it->second.array_item_name, row.item);
+  for (const ParamRow& row : nfe_rows) ExpectParamRow(*infe, row);
+  for (const ParamRow& row : mdfe_rows) ExpectParamRow(*imdfe, row);
+  // Every operation: flags 5 and its return element named after it.
+  for (const auto& [entry, iface] : {std::pair{infe, &nfe::INFe::Info()}, std::pair{imdfe, &mdfe::IMDFe::Info()}}) {
+    for (const net::SoapMethod& method : iface->methods) {
+      SCOPED_TRACE(method.name);
+      const net::MethodEntry* m = entry->Method(method.name);
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(m->flags, 5u);
+      EXPECT_EQ(m->return_name, method.name + "Result");
+      EXPECT_EQ(m->params.at(method.name + "Result").flags, 4u);
+      EXPECT_EQ(m->params.at(method.name + "Result").namespace_uri, kZiz);
+    }
   }
   // Operations whose parameters are all int32: the method and its return element alone.
   for (const char* op : {"BuscarCanhoto", "InformarCancelamentoNotaFiscal", "SolicitarNotasFiscais",
@@ -474,6 +466,62 @@ TEST_F(ContratosFiscaisRegistrados, TheManualProtocolIsSpelledAsGiven) {
   SoapValue lido = portador.ReadBack();
   ASSERT_NE(lido.Record(), nullptr);
   EXPECT_EQ(static_cast<mdfe::ProtocoloMDFeManual2*>(lido.Record())->protocoloMDFeManual(), 77);
+}
+
+// What destroying a record frees, "Class.Member[slot]" in order.
+std::vector<std::string>* liberados = nullptr;
+void NotaLiberacao(const net::Remotable& dono, size_t membro, int slot) {
+  if (liberados)
+    liberados->push_back(dono.Class().name + "." + dono.Class().Members()[membro].name +
+                         (slot >= 0 ? "[" + std::to_string(slot) + "]" : ""));
+}
+std::vector<std::string> Liberacoes(std::unique_ptr<net::Remotable> registro) {
+  std::vector<std::string> vistos;
+  const net::SoapReleaseHook antes = net::SetSoapReleaseHook(&NotaLiberacao);
+  liberados = &vistos;
+  registro.reset();
+  liberados = nullptr;
+  net::SetSoapReleaseHook(antes);
+  return vistos;
+}
+
+TEST(ContratosFiscais, DestroyingARecordFreesWhatItOwns) {
+  auto manual = std::make_unique<mdfe::MDFeManual2>();
+  manual->SetListaCIOT(net::SoapValues(std::unique_ptr<net::Remotable>(std::make_unique<mdfe::CIOT2>()),
+                                       std::unique_ptr<net::Remotable>(std::make_unique<mdfe::CIOT2>())));
+  auto vale = std::make_unique<fiscal::ValePedagio2>();
+  vale->SetValorValePedagio(Dec("12.50"));
+  manual->SetListaValePedagio(net::SoapValues(std::unique_ptr<net::Remotable>(std::move(vale))));
+  manual->SetMotoristas(net::SoapValues(std::unique_ptr<net::Remotable>(std::make_unique<Motorista6>())));
+  manual->SetProtocolosDasCargas(net::SoapValues(SoapValue(int32_t{1}), SoapValue(int32_t{2})));
+  manual->SetVeiculo(std::make_unique<Veiculo4>());
+  EXPECT_EQ(Liberacoes(std::move(manual)),
+            (std::vector<std::string>{"MDFeManual2.ListaCIOT[0]", "MDFeManual2.ListaCIOT[1]",
+                                      "MDFeManual2.ListaValePedagio[0]", "ValePedagio2.ValorValePedagio",
+                                      "MDFeManual2.Motoristas[0]", "MDFeManual2.Veiculo"}));
+
+  auto token = std::make_unique<nfe::TokenNF2>();
+  token->SetAverbacaoNF(std::make_unique<Averbacao2>());
+  token->SetToken("t");
+  EXPECT_EQ(Liberacoes(std::move(token)), (std::vector<std::string>{"TokenNF2.AverbacaoNF"}));
+
+  auto pagina = std::make_unique<nfe::PaginacaoOfCanhotoAvulso6G1AQy_Sx2>();
+  auto avulso = std::make_unique<nfe::CanhotoAvulso2>();
+  avulso->SetDestinatario(std::make_unique<Pessoa2>());
+  pagina->SetItens(net::SoapValues(std::unique_ptr<net::Remotable>(std::move(avulso)), SoapValue()));
+  auto retorno = std::make_unique<nfe::RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2>();
+  retorno->SetObjeto(std::move(pagina));
+  EXPECT_EQ(Liberacoes(std::move(retorno)),
+            (std::vector<std::string>{"RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2.Objeto",
+                                      "PaginacaoOfCanhotoAvulso6G1AQy_Sx2.Itens[0]", "CanhotoAvulso2.Destinatario"}));
+
+  auto chave = std::make_unique<nfe::NotaFiscalChave2>();
+  chave->SetChaveNFe("3526");
+  chave->SetStatus(nfe::StatusNfe::Cancelado);
+  EXPECT_TRUE(Liberacoes(std::move(chave)).empty());
+  auto status = std::make_unique<mdfe::RetornoOfStatusMDFeCgwIm_SdB2>();
+  status->SetObjeto(StatusMDFe::Encerrado);
+  EXPECT_TRUE(Liberacoes(std::move(status)).empty());
 }
 
 }  // namespace fiscais

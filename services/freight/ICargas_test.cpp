@@ -66,17 +66,8 @@ TEST_F(ICargasRegistrado, TheInterfaceComesFirstThenAGroupPerOperationThenTheTyp
 }
 
 TEST_F(ICargasRegistrado, EachParameterIsRegisteredAsItsRuleOrItsExceptionSays) {
-  struct Row {
-    const char* rule;
-    const char* operation;
-    const char* param;
-    bool registered;
-    unsigned flags;
-    std::string ns;
-    const char* item;
-  };
   const std::string carga = Ns("Dominio.ObjetosDeValor.WebService.Carga");
-  const Row rows[] = {
+  const ParamRow rows[] = {
       {"a record: its type's namespace, nillable", "GerarEncaixeRetira", "carregamentoIntegracao", true, 4,
        Ns("Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira"), ""},
       {"a record of the REST namespace", "SalvarDocumentoTransporte", "documentoTransporte", true, 4,
@@ -105,17 +96,7 @@ TEST_F(ICargasRegistrado, EachParameterIsRegisteredAsItsRuleOrItsExceptionSays) 
       {"the enumeration: its namespace, required", "AverbarCarga", "forma", true, 0, Ns("Dominio.Enumeradores"), ""},
       {"the return element", "AverbarCarga", "AverbarCargaResult", true, 4, Ns("ZIZ.WebService"), ""},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.rule) + ": " + row.operation + "." + row.param);
-    const net::MethodEntry* m = entry->Method(row.operation);
-    ASSERT_NE(m, nullptr);
-    auto it = m->params.find(row.param);
-    ASSERT_EQ(it != m->params.end(), row.registered);
-    if (!row.registered) continue;
-    EXPECT_EQ(it->second.flags, row.flags);
-    EXPECT_EQ(it->second.namespace_uri, row.ns);
-    EXPECT_EQ(it->second.array_item_name, row.item);
-  }
+  for (const ParamRow& row : rows) ExpectParamRow(*entry, row);
 
   // The other 71 parameters have no registration at all.
   size_t parameters = 0, unregistered = 0;

@@ -255,9 +255,9 @@ class Reader {
     } else if (d == "array") {
       DefineArray(a);
     } else if (d == "bytes") {
-      DefineBytes(a, TypeKind::Bytes);
+      DefineBytes(a);
     } else if (d == "text") {
-      DefineBytes(a, TypeKind::Text);
+      DefineNamed(a, TypeKind::Text, "text <CppName> [xml=<XmlName>] [ns=<alias>]");
     } else if (d == "record") {
       DefineRecord(a);
     } else if (d == "register-element") {
@@ -380,25 +380,11 @@ class Reader {
   // A type's namespace: ns= or the current one.
   std::string TypeNamespace(const Args& a) { return a.Mark("ns").value_or(current_ns_); }
 
-  void DefineEnum(const Args& a) {
-    if (!Words(a, 1, 1, "enum <CppName> [xml=<XmlName>] [ns=<alias>]") || !OnlyMarks(a, {"xml", "ns"})) return;
-    if (!NewTypeName(a.words[0])) return;
-    Type t;
-    t.kind = TypeKind::Enum;
-    t.name = a.words[0];
-    t.xml = a.Mark("xml").value_or(t.name);
-    t.ns = TypeNamespace(a);
-    t.line = line_;
-    Define(std::move(t));
-    block_ = Block::Enum;
-  }
-
-  // A named byte array or a named text: a scalar registered as a type of its own.
-  void DefineBytes(const Args& a, TypeKind kind) {
-    const char* usage = kind == TypeKind::Bytes ? "bytes <CppName> [xml=<XmlName>] [ns=<alias>]"
-                                                : "text <CppName> [xml=<XmlName>] [ns=<alias>]";
-    if (!Words(a, 1, 1, usage) || !OnlyMarks(a, {"xml", "ns"})) return;
-    if (!NewTypeName(a.words[0])) return;
+  // A type with a name, an XML name and a namespace of its own: an
+  // enumeration (its values follow), a named byte array or a named text.
+  bool DefineNamed(const Args& a, TypeKind kind, const char* usage) {
+    if (!Words(a, 1, 1, usage) || !OnlyMarks(a, {"xml", "ns"})) return false;
+    if (!NewTypeName(a.words[0])) return false;
     Type t;
     t.kind = kind;
     t.name = a.words[0];
@@ -406,7 +392,14 @@ class Reader {
     t.ns = TypeNamespace(a);
     t.line = line_;
     Define(std::move(t));
+    return true;
   }
+
+  void DefineEnum(const Args& a) {
+    if (DefineNamed(a, TypeKind::Enum, "enum <CppName> [xml=<XmlName>] [ns=<alias>]")) block_ = Block::Enum;
+  }
+
+  void DefineBytes(const Args& a) { DefineNamed(a, TypeKind::Bytes, "bytes <CppName> [xml=<XmlName>] [ns=<alias>]"); }
 
   void DefineArray(const Args& a) {
     if (!Words(a, 2, 2, "array <CppName> <item-type> [item=<ItemName>] [xml=<XmlName>] [ns=<alias>]") ||

@@ -14,6 +14,7 @@
 
 #include "platform/net/soap_contract.h"
 #include "platform/net/soap_message.h"
+#include "platform/net/soap_registry.h"
 #include "platform/net/soap_types.h"
 
 namespace services::freight::ensaio {
@@ -40,6 +41,29 @@ inline std::string Argument(const std::string& line, size_t n) {
   return line.substr(at, line.find_first_of(",)", at) - at);
 }
 inline std::string Subject(const std::string& line) { return Argument(line, 0); }
+
+// What the registrations of an interface say of one parameter, as a rule
+// says: registered or not, and then its flags, namespace and item name.
+struct ParamRow {
+  const char* rule;
+  const char* operation;
+  const char* param;
+  bool registered;
+  unsigned flags;
+  std::string ns;
+  const char* item;
+};
+inline void ExpectParamRow(const net::InterfaceEntry& entry, const ParamRow& row) {
+  SCOPED_TRACE(std::string(row.rule) + ": " + row.operation + "." + row.param);
+  const net::MethodEntry* m = entry.Method(row.operation);
+  ASSERT_NE(m, nullptr);
+  auto it = m->params.find(row.param);
+  ASSERT_EQ(it != m->params.end(), row.registered);
+  if (!row.registered) return;
+  EXPECT_EQ(it->second.flags, row.flags);
+  EXPECT_EQ(it->second.namespace_uri, row.ns);
+  EXPECT_EQ(it->second.array_item_name, row.item);
+}
 
 // A written element's children by local name.
 inline std::string Local(const char* name) {
