@@ -3,6 +3,12 @@
 // interface, the freight payment's method and parameter information and
 // types, the addressed NF-e's records and parameter directions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <optional>
 #include <string>
@@ -13,8 +19,10 @@
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_MDE.h"
+#include "ApisulLog.h"
 #include "WS_PamCard.h"
 #include "platform/net/soap_registry.h"
+#include "platform/rtl/exceptions.h"
 #include "services/freight/testing/wscargas_testing.h"
 #include "services/partners/ConfiguracaoParceiros.h"
 
@@ -257,6 +265,58 @@ TEST(ConfiguracaoParceiros, EachValueMustBeASchemeAndAHost) {
     }
   }
   EXPECT_NO_THROW(ValidaConfiguracaoParceiros(ConfiguracaoParceiros{}));
+}
+
+// The load steps read [partners] and [freight] from a private settings file.
+class ComArquivo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    net::Registries().Clear();
+    std::string dir = ::testing::TempDir() + "parceiros-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    unsetenv("MORVO_SETTINGS");
+    std::filesystem::remove_all(dir_);
+    net::Registries().Clear();
+  }
+  void Settings(const std::string& text) {
+    const std::string path = dir_ + "/settings.ini";
+    std::ofstream(path, std::ios::trunc) << text;
+    chmod(path.c_str(), 0600);
+    setenv("MORVO_SETTINGS", path.c_str(), 1);
+  }
+  std::string dir_;
+};
+
+TEST_F(ComArquivo, TheLoadStepsRegisterOnceUnderTheSettingsNamespaces) {
+  Settings("[freight]\nSERVICE_NAMESPACE=http://cargas.example/servico/\n"
+           "[partners]\nPAMCARD_NAMESPACE=https://pagamentos.example\nSAFETRACE_NAMESPACE=http://carnes.example\n");
+  RegistraWS_PamCard();
+  RegistraWSIntegracaoSafeTrace();
+  RegistraApisulLog();
+  const auto ns = [](const net::SoapInterface& i) { return net::Registries().FindInterface(i)->namespace_uri; };
+  EXPECT_EQ(ns(pamcard::WSTransacional::Info()), "https://pagamentos.example");
+  EXPECT_EQ(ns(safetrace::LeitorCarnesWS::Info()), "http://carnes.example/");
+  EXPECT_EQ(ns(apisul::ISMP::Info()), "http://cargas.example/servico/");
+  EXPECT_EQ(net::Registries().FindType(pamcard::fieldTO::Info())->namespace_uri, "https://pagamentos.example");
+  const size_t calls = net::Registries().Journal().size();
+  EXPECT_EQ(calls, 10u + 3u + 174u);
+  RegistraWS_PamCard();
+  RegistraApisulLog();
+  EXPECT_EQ(net::Registries().Journal().size(), calls);
+}
+
+TEST_F(ComArquivo, ABadValueStopsTheStepBeforeAnyRegistration) {
+  Settings("[partners]\nSAFETRACE_NAMESPACE=http://carnes.example/\n");
+  try {
+    RegistraU_AverbacaoSeguroATM();
+    ADD_FAILURE() << "registered";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), "[partners] SAFETRACE_NAMESPACE must be a scheme and a host, nothing after the host");
+  }
+  EXPECT_TRUE(net::Registries().Journal().empty());
 }
 
 }  // namespace
