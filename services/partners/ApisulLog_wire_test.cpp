@@ -139,14 +139,10 @@ TEST_F(ApisulNoFio, DocumentsNestedThreeDeepAreWrittenAndReadBack) {
 
 class ApisulPeer : public ApisulNoFio {
  protected:
-  void Answers(const std::string& table) {
-    peer = std::make_unique<FreightPeer>(kServico, table);
-    client = std::make_unique<net::SoapClient>(registries, ISMP::Info());
-    client->SetUrl(peer->Url());
-  }
-  SoapValue Invoke(const char* operation, std::vector<SoapValue> args) { return client->Invoke(operation, args); }
-  std::unique_ptr<FreightPeer> peer;
-  std::unique_ptr<net::SoapClient> client;
+  void Answers(const std::string& table) { call = std::make_unique<PeerClient>(registries, ISMP::Info(), kServico, table); }
+  SoapValue Invoke(const char* operation, std::vector<SoapValue> args) { return call->Invoke(operation, std::move(args)); }
+  std::string Log() const { return call->peer.Log(); }
+  std::unique_ptr<PeerClient> call;
 };
 
 TEST_F(ApisulPeer, InserePontoSMPSendsItsPointsAndAnExact64BitIdentifier) {
@@ -162,7 +158,7 @@ TEST_F(ApisulPeer, InserePontoSMPSendsItsPointsAndAnExact64BitIdentifier) {
   auto r = Take<RetornoInserePontoSMP2>(
       Invoke("InserePontoSMP", net::SoapValues(int32_t{41}, net::SoapValues(Own(std::move(a)), Own(std::move(b))),
                                                int64_t{9007199254740993})));
-  EXPECT_EQ(peer->Log(), "SOAPAction: \"" + kServico + "ISMP/InserePontoSMP\"\n"
+  EXPECT_EQ(Log(), "SOAPAction: \"" + kServico + "ISMP/InserePontoSMP\"\n"
                          "InserePontoSMP {" + kServico + "}\n"
                          "  token {" + kServico + "} \"41\"\n"
                          "  listPontoSMP {" + kM + "}\n"
@@ -197,7 +193,7 @@ TEST_F(ApisulPeer, BuscaSMPIsAnsweredWithAWholeSMP) {
   busca->SetAnoSMP(2026);
   busca->SetNumeroSMP(812);
   auto r = Take<RetornoBuscaSMP2>(Invoke("BuscaSMP", net::SoapValues(int32_t{41}, Own(std::move(busca)))));
-  EXPECT_EQ(peer->Log(), "SOAPAction: \"" + kServico + "ISMP/BuscaSMP\"\n"
+  EXPECT_EQ(Log(), "SOAPAction: \"" + kServico + "ISMP/BuscaSMP\"\n"
                          "BuscaSMP {" + kServico + "}\n"
                          "  token {" + kServico + "} \"41\"\n"
                          "  buscaSMPModeloIntegracao {" + kC + "}\n"

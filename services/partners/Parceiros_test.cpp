@@ -23,6 +23,7 @@
 #include "WS_PamCard.h"
 #include "platform/net/soap_registry.h"
 #include "platform/rtl/exceptions.h"
+#include "services/freight/testing/settings_testing.h"
 #include "services/freight/testing/wscargas_testing.h"
 #include "services/partners/ConfiguracaoParceiros.h"
 
@@ -267,28 +268,7 @@ TEST(ConfiguracaoParceiros, EachValueMustBeASchemeAndAHost) {
   EXPECT_NO_THROW(ValidaConfiguracaoParceiros(ConfiguracaoParceiros{}));
 }
 
-// The load steps read [partners] and [freight] from a private settings file.
-class ComArquivo : public ::testing::Test {
- protected:
-  void SetUp() override {
-    net::Registries().Clear();
-    std::string dir = ::testing::TempDir() + "parceiros-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    unsetenv("MORVO_SETTINGS");
-    std::filesystem::remove_all(dir_);
-    net::Registries().Clear();
-  }
-  void Settings(const std::string& text) {
-    const std::string path = dir_ + "/settings.ini";
-    std::ofstream(path, std::ios::trunc) << text;
-    chmod(path.c_str(), 0600);
-    setenv("MORVO_SETTINGS", path.c_str(), 1);
-  }
-  std::string dir_;
-};
+using ComArquivo = services::freight::ensaio::ComArquivo;
 
 TEST_F(ComArquivo, TheLoadStepsRegisterOnceUnderTheSettingsNamespaces) {
   Settings("[freight]\nSERVICE_NAMESPACE=http://cargas.example/servico/\n"

@@ -33,15 +33,13 @@ class ParceirosNoFio : public ::testing::Test {
     RegistraInvoiceCareServices1(registries, s);
   }
   void Answers(const net::SoapInterface& iface, const std::string& ns, const std::string& table) {
-    peer = std::make_unique<FreightPeer>(ns, table);
-    client = std::make_unique<net::SoapClient>(registries, iface);
-    client->SetUrl(peer->Url());
+    call = std::make_unique<PeerClient>(registries, iface, ns, table);
   }
-  SoapValue Invoke(const char* operation, std::vector<SoapValue> args) { return client->Invoke(operation, args); }
+  SoapValue Invoke(const char* operation, std::vector<SoapValue> args) { return call->Invoke(operation, std::move(args)); }
+  std::string Log() const { return call->peer.Log(); }
 
   net::SoapRegistries registries;
-  std::unique_ptr<FreightPeer> peer;
-  std::unique_ptr<net::SoapClient> client;
+  std::unique_ptr<PeerClient> call;
 };
 
 std::unique_ptr<net::Remotable> Par(const char* key, const char* value) {
@@ -60,7 +58,7 @@ TEST_F(ParceirosNoFio, ExecuteSendsUnqualifiedRepeatedPairsWithoutSOAPActionAndR
   pedido->Setcontext("InsertFreightContract");
   pedido->Setfields(net::SoapValues(Par("viagem.documento.qtde", "1"), Par("viagem.cartao.numero", "")));
   SoapValue r = Invoke("execute", net::SoapValues(std::unique_ptr<net::Remotable>(std::move(pedido))));
-  EXPECT_EQ(peer->Log(), "SOAPAction: (none)\n"
+  EXPECT_EQ(Log(), "SOAPAction: (none)\n"
                          "execute {" + kPamcard + "}\n"
                          "  arg0 {}\n"
                          "    context {} \"InsertFreightContract\"\n"
@@ -85,7 +83,7 @@ TEST_F(ParceirosNoFio, ObterDadosNFeSendsItsActionAndAnEmptyUserNameAndReadsItsR
           "answer ObterDadosNFe\n" + A(0, "ObterDadosNFeResult", kServico, "= <nfe chave=\"3526\"/>"));
   SoapValue r = Invoke("ObterDadosNFe", net::SoapValues(SoapValue(""), SoapValue("segredo"),
                                                         SoapValue("35260112345678000190550010000001231000001234")));
-  EXPECT_EQ(peer->Log(), "SOAPAction: \"" + kServico + "ObterDadosNFe\"\n"
+  EXPECT_EQ(Log(), "SOAPAction: \"" + kServico + "ObterDadosNFe\"\n"
                          "ObterDadosNFe {" + kServico + "}\n"
                          "  userName {" + kServico + "} \"\"\n"
                          "  Password {" + kServico + "} \"segredo\"\n"
