@@ -11,6 +11,7 @@
 #include "platform/net/soap_client.h"
 #include "platform/net/soap_message.h"
 #include "services/freight/testing/freight_peer.h"
+#include "services/freight/testing/release_testing.h"
 #include "services/freight/testing/wscargas_testing.h"
 
 namespace services::partners::apisul {
@@ -135,6 +136,40 @@ TEST_F(ApisulNoFio, DocumentsNestedThreeDeepAreWrittenAndReadBack) {
   ASSERT_NE(n->Valor(), nullptr);
   EXPECT_EQ(n->Valor()->Text(), "3.25");
   EXPECT_TRUE(n->ListDocumentoSMP().empty());
+}
+
+std::unique_ptr<net::Remotable> Mensagem() { return std::make_unique<RetornoMensagem2>(); }
+
+// A record frees what its own class declares, then hands over to its base.
+TEST(ApisulLiberacao, DestroyingARecordFreesItsOwnMembersThenItsBases) {
+  auto r = std::make_unique<RetornoInsereSMP2>();
+  r->SetMensagensErro(net::SoapValues(Mensagem()));
+  r->SetMensagensAviso(net::SoapValues(Mensagem(), Mensagem()));
+  r->SetMensagensSucesso(net::SoapValues(Mensagem()));
+  r->SetAnoSMP(2026);
+  EXPECT_EQ(Liberacoes(std::move(r)),
+            (std::vector<std::string>{"RetornoInsereSMP2.MensagensAviso[0]", "RetornoInsereSMP2.MensagensAviso[1]",
+                                      "RetornoInsereSMP2.MensagensSucesso[0]", "RetornoInsereSMP2.MensagensErro[0]"}));
+
+  // Nested documents go depth first, each before its own value.
+  auto interno = std::make_unique<SMPPontoDocumentoSMPModeloIntegracao2>();
+  interno->SetValor(Dec("1"));
+  auto externo = std::make_unique<SMPPontoDocumentoSMPModeloIntegracao2>();
+  externo->SetListDocumentoSMP(net::SoapValues(Own(std::move(interno))));
+  externo->SetValor(Dec("2"));
+  EXPECT_EQ(Liberacoes(std::move(externo)),
+            (std::vector<std::string>{"SMPPontoDocumentoSMPModeloIntegracao2.ListDocumentoSMP[0]",
+                                      "SMPPontoDocumentoSMPModeloIntegracao2.Valor",
+                                      "SMPPontoDocumentoSMPModeloIntegracao2.Valor"}));
+
+  // A reschedule point frees what its point part holds.
+  auto ponto = std::make_unique<SMPPontoReprogramacaoModeloIntegracao2>();
+  ponto->SetCoordenadas(net::SoapValues(Own(std::make_unique<Coordenada2>())));
+  ponto->SetJanelaFinal(Date());
+  ponto->SetStatusPonto(1);
+  EXPECT_EQ(Liberacoes(std::move(ponto)),
+            (std::vector<std::string>{"SMPPontoReprogramacaoModeloIntegracao2.Coordenadas[0]",
+                                      "SMPPontoReprogramacaoModeloIntegracao2.JanelaFinal"}));
 }
 
 class ApisulPeer : public ApisulNoFio {
