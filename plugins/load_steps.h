@@ -18,6 +18,7 @@
 #include "billing/gbRegistroBancos.h"
 #include "platform/net/soap_registry.h"
 #include "services/freight/ConfiguracaoFrete.h"
+#include "services/partners/ConfiguracaoParceiros.h"
 #include "shipping/postal/WS_CEP.h"
 
 namespace plugin {
@@ -33,14 +34,22 @@ struct LoadStep {
 };
 
 // Route monitoring and meat reading, then the banks; the freight and fiscal
-// contracts, then the field map, then insurance endorsement.
+// contracts, the partner contracts, then the field map, then insurance
+// endorsement.
 inline constexpr LoadStep kLoadSteps[] = {
     {"postal-code contract registrations", &RegistraWS_CEP, &LiberaRegistrosSoap},
+    {"meat reading contract registrations", &services::partners::RegistraWSIntegracaoSafeTrace, nullptr},
     {"bank rules registrations", &RegistrarBancos, nullptr},
     {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
     {"NF-e contract registrations", &services::freight::RegistraWSNFe, nullptr},
     {"MDF-e contract registrations", &services::freight::RegistraWSMDFe, nullptr},
+    {"NF-e data query contract registrations", &services::partners::RegistraInvoiceCareServices1, nullptr},
+    {"addressed NF-e contract registrations", &services::partners::RegistraWS_MDE, nullptr},
+    {"route planning contract registrations", &services::partners::RegistraU_RoterizacaoVisilogWS, nullptr},
+    {"risk management contract registrations", &services::partners::RegistraApisulLog, nullptr},
+    {"freight payment contract registrations", &services::partners::RegistraWS_PamCard, nullptr},
     {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
+    {"insurance endorsement contract registrations", &services::partners::RegistraU_AverbacaoSeguroATM, nullptr},
 };
 
 inline void RunLoadSteps(std::span<const LoadStep> steps = kLoadSteps) {

@@ -24,11 +24,18 @@ TEST(LoadSteps, RunInTheOrderTheUnitsInitialised) {
   };
   const Passo esperados[] = {
       {"postal-code contract registrations", &RegistraWS_CEP, &plugin::LiberaRegistrosSoap},
+      {"meat reading contract registrations", &services::partners::RegistraWSIntegracaoSafeTrace, nullptr},
       {"bank rules registrations", &RegistrarBancos, nullptr},
       {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
       {"NF-e contract registrations", &services::freight::RegistraWSNFe, nullptr},
       {"MDF-e contract registrations", &services::freight::RegistraWSMDFe, nullptr},
+      {"NF-e data query contract registrations", &services::partners::RegistraInvoiceCareServices1, nullptr},
+      {"addressed NF-e contract registrations", &services::partners::RegistraWS_MDE, nullptr},
+      {"route planning contract registrations", &services::partners::RegistraU_RoterizacaoVisilogWS, nullptr},
+      {"risk management contract registrations", &services::partners::RegistraApisulLog, nullptr},
+      {"freight payment contract registrations", &services::partners::RegistraWS_PamCard, nullptr},
       {"registration-service field map", &CriarCamposPlugBoleto, &LiberarCamposPlugBoleto},
+      {"insurance endorsement contract registrations", &services::partners::RegistraU_AverbacaoSeguroATM, nullptr},
   };
   ASSERT_EQ(std::size(plugin::kLoadSteps), std::size(esperados));
   for (size_t i = 0; i < std::size(esperados); ++i) {
@@ -66,12 +73,16 @@ TEST(LoadSteps, TheLibrarysStepsBuildAndFreeTheFieldMapAgainAndAgain) {
   }
 }
 
-// The library's SOAP registries: the postal-code contract's calls, then the
-// load contract's 1,056, its interface first, then the NF-e contract's 405
-// and the MDF-e contract's 206, each unit's rows together; the same at
-// every load.
-TEST(LoadSteps, EveryLoadRegistersTheFreightContractsOnceInterfaceFirst) {
+// The library's SOAP registries: the postal-code contract's calls, then each
+// contract unit's rows together in load order, the freight load contract's
+// interface first among the freight ones; the same at every load.
+TEST(LoadSteps, EveryLoadRegistersTheContractsOnceInLoadOrder) {
   unsetenv("MORVO_SETTINGS");
+  const std::vector<std::pair<std::string, int>> expected{
+      {"WSIntegracaoSafeTrace", 3}, {"WSCargas", 1056},  {"WSNFe", 405},
+      {"WSMDFe", 206},              {"InvoiceCareServices1", 5}, {"WS_MDE", 4},
+      {"U_RoterizacaoVisilogWS", 3}, {"ApisulLog", 174}, {"WS_PamCard", 10},
+      {"U_AverbacaoSeguroATM", 2}};
   std::vector<std::string> first;
   for (int vez = 1; vez <= 2; ++vez) {
     SCOPED_TRACE(vez);
@@ -81,7 +92,6 @@ TEST(LoadSteps, EveryLoadRegistersTheFreightContractsOnceInterfaceFirst) {
                                     [](const std::string& l) { return l.rfind("RegisterInterface(ICargas,", 0) == 0; });
     ASSERT_NE(start, journal.end());
     EXPECT_EQ(*start, "RegisterInterface(ICargas, \"http://tempuri.org/\", \"utf-8\")");
-    EXPECT_EQ(journal.end() - start, 1056 + 405 + 206);
     EXPECT_EQ(start[1056], "RegisterInterface(INFe, \"http://tempuri.org/\", \"utf-8\")");
     EXPECT_EQ(start[1056 + 405], "RegisterInterface(IMDFe, \"http://tempuri.org/\", \"utf-8\")");
     // The units in load order, each one run of rows.
@@ -90,20 +100,20 @@ TEST(LoadSteps, EveryLoadRegistersTheFreightContractsOnceInterfaceFirst) {
       if (units.empty() || units.back().first != row.unit) units.emplace_back(row.unit, 0);
       ++units.back().second;
     }
-    ASSERT_EQ(units.size(), 4u);
+    ASSERT_FALSE(units.empty());
     EXPECT_EQ(units[0].first, "");  // the postal-code contract, before any unit
-    EXPECT_EQ(units[0].second, start - journal.begin());
-    EXPECT_EQ(units[1], (std::pair<std::string, int>{"WSCargas", 1056}));
-    EXPECT_EQ(units[2], (std::pair<std::string, int>{"WSNFe", 405}));
-    EXPECT_EQ(units[3], (std::pair<std::string, int>{"WSMDFe", 206}));
+    const int postal = units[0].second;
+    units.erase(units.begin());
+    EXPECT_EQ(units, expected);
+    EXPECT_EQ(start - journal.begin(), postal + 3);
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& l) { return l.rfind("RegisterInterface(", 0) == 0; }),
-              4);  // the postal-code contract's, ICargas, INFe and IMDFe
+              11);  // the postal-code contract's and one per unit
     if (vez == 1) first = journal;
     EXPECT_EQ(journal, first);
     // A second run of the steps registers nothing more.
     plugin::RunLoadSteps();
-    EXPECT_EQ(net::Registries().Journal().size(), journal.size() + (start - journal.begin()));
+    EXPECT_EQ(net::Registries().Journal().size(), journal.size() + postal);
     plugin::RunUnloadSteps();
     EXPECT_TRUE(net::Registries().Journal().empty());
   }

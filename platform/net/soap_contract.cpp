@@ -60,8 +60,9 @@ Built::Built(const Unit& unit) : unit_(unit), slots_(unit.types.size(), nullptr)
     } else if (t.kind == TypeDefKind::Array) {
       owned_.push_back(std::make_unique<SoapArray>(t.name, Ref(t.ref)));
       slots_[i] = owned_.back().get();
-    } else if (t.kind == TypeDefKind::Bytes) {
-      owned_.push_back(std::make_unique<SoapType>(SoapKind::Base64, t.name));
+    } else if (t.kind == TypeDefKind::Bytes || t.kind == TypeDefKind::Text) {
+      owned_.push_back(
+          std::make_unique<SoapType>(t.kind == TypeDefKind::Bytes ? SoapKind::Base64 : SoapKind::String, t.name));
       slots_[i] = owned_.back().get();
     }
   }

@@ -65,7 +65,8 @@ struct SettingRow {
 };
 
 // Bytes: a named byte array (a stream body), base64Binary on the wire.
-enum class TypeDefKind : uint8_t { Enum, Array, Record, Element, Bytes };
+// Text: a string type registered under a name of its own.
+enum class TypeDefKind : uint8_t { Enum, Array, Record, Element, Bytes, Text };
 
 using Factory = std::unique_ptr<Remotable> (*)();
 

@@ -472,7 +472,7 @@ class Reader {
       case SoapKind::UInt8:
         return int32_t{ParseInteger<uint8_t>(text, "a byte")};
       case SoapKind::Int64:
-        return ParseInteger<int64_t>(text, "an integer");
+        return ParseInteger<int64_t>(text, "a 64-bit integer");
       case SoapKind::Double:
         return ParseDouble(text);
       case SoapKind::Boolean:
@@ -533,7 +533,7 @@ class Reader {
     if (type == "int" || type == "short" || type == "byte" || type == "unsignedByte" || type == "unsignedShort")
       return rtl::Variant(ParseInteger<int32_t>(text, "an integer"));
     if (type == "long" || type == "unsignedInt" || type == "integer")
-      return rtl::Variant(ParseInteger<int64_t>(text, "an integer"));
+      return rtl::Variant(ParseInteger<int64_t>(text, "a 64-bit integer"));
     if (type == "double" || type == "float" || type == "decimal") return rtl::Variant(ParseDouble(text));
     if (type == "boolean") return rtl::Variant(ParseBoolean(text));
     if (type == "dateTime") return rtl::Variant(XsDateTime::Parse(text).AsDateTime());
@@ -716,8 +716,10 @@ SoapValue ReadResponse(const SoapRegistries& registries, const SoapInterface& if
     if (method.result) {
       const std::string return_name = info && !info->return_name.empty() ? info->return_name : "return";
       pugi::xml_node result = ChildNamed(wrapper, return_name);
-      if (!result && entry.options == InvokeOptions::Rpc) {
-        // An rpc answer's first accessor that is no out parameter is the result.
+      const bool named = info && !info->return_name.empty();
+      if (!result && (entry.options == InvokeOptions::Rpc || !named)) {
+        // An rpc answer's first accessor that is no out parameter is the
+        // result; so is a document answer's when no return name is registered.
         for (pugi::xml_node c : wrapper.children()) {
           if (c.type() != pugi::node_element) continue;
           bool is_param = false;

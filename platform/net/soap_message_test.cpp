@@ -214,6 +214,25 @@ TEST_F(SoapMessageTest, OutParametersAndUnqualifiedPartsOfADocumentCall) {
   EXPECT_EQ(args[1].Integer(), 4);
 }
 
+// No return name registered: a document answer's result is the wrapper's
+// first child that is no out parameter, whatever its name.
+TEST_F(SoapMessageTest, ADocumentAnswerWithoutReturnNameGivesItsFirstChildThatIsNoOutParameter) {
+  std::vector<SoapValue> args = SoapValues(SoapValue("c"), SoapValue());
+  SoapValue total = ReadResponse(
+      registries, IPedidos(), "Conta",
+      TestEnvelope("<m:ContaResponse xmlns:m=\"urn:teste-pedidos\"><m:total>4</m:total><m:ContaResult>7</m:ContaResult>"
+                   "</m:ContaResponse>"),
+      args);
+  EXPECT_DOUBLE_EQ(total.Double(), 7);
+  EXPECT_EQ(args[1].Integer(), 4);
+  // A registered return name is looked up by that name alone.
+  std::vector<SoapValue> io(1);
+  SoapValue none = ReadResponse(
+      registries, IPedidos(), "Grava",
+      TestEnvelope("<m:GravaResponse xmlns:m=\"urn:teste-pedidos\"><m:outro>1</m:outro></m:GravaResponse>"), io);
+  EXPECT_EQ(none.Record(), nullptr);
+}
+
 TEST(SoapValues, DecimalsAndDateTimesKeepWhatTheyWere) {
   EXPECT_EQ(Decimal("+001.50").Text(), "001.50");
   EXPECT_EQ(Decimal::FromDouble(2.005, 2).Text(), "2.00");

@@ -304,29 +304,34 @@ Remotable::Remotable(const SoapClass& cls)
 }
 
 Remotable::~Remotable() {
-  const std::vector<SoapMember>& members = class_->Members();
-  // The records of each array of records, slot by slot; then the record,
-  // decimal and date-time members; the rest goes with the vector.
-  for (size_t i = 0; i < members.size(); ++i) {
-    auto* items = std::get_if<SoapArrayValue>(&values_[i].v);
-    if (!items) continue;
-    for (size_t slot = 0; slot < items->size(); ++slot) {
-      auto* held = std::get_if<std::unique_ptr<Remotable>>(&(*items)[slot].v);
-      if (!held || !*held) continue;
-      std::unique_ptr<Remotable> r = std::move(*held);
-      (*items)[slot] = SoapValue();
-      if (release_hook) release_hook(*this, i, static_cast<int>(slot));
+  // Each class frees what it declares itself, then hands over to its base:
+  // first the records of each array of records, slot by slot, then the
+  // record, decimal and date-time members; the rest goes with the vector.
+  size_t end = class_->Members().size();
+  for (const SoapClass* c = class_; c; c = c->Base()) {
+    const size_t first = c->Base() ? c->Base()->Members().size() : 0;
+    for (size_t i = first; i < end; ++i) {
+      auto* items = std::get_if<SoapArrayValue>(&values_[i].v);
+      if (!items) continue;
+      for (size_t slot = 0; slot < items->size(); ++slot) {
+        auto* held = std::get_if<std::unique_ptr<Remotable>>(&(*items)[slot].v);
+        if (!held || !*held) continue;
+        std::unique_ptr<Remotable> r = std::move(*held);
+        (*items)[slot] = SoapValue();
+        if (release_hook) release_hook(*this, i, static_cast<int>(slot));
+      }
+      items->clear();
     }
-    items->clear();
-  }
-  for (size_t i = 0; i < members.size(); ++i) {
-    SoapValue::Storage& v = values_[i].v;
-    if (std::holds_alternative<std::unique_ptr<Remotable>>(v) || std::holds_alternative<std::unique_ptr<Decimal>>(v) ||
-        std::holds_alternative<std::unique_ptr<XsDateTime>>(v)) {
-      SoapValue held = std::move(values_[i]);
-      values_[i] = SoapValue();
-      if (release_hook) release_hook(*this, i, -1);
+    for (size_t i = first; i < end; ++i) {
+      SoapValue::Storage& v = values_[i].v;
+      if (std::holds_alternative<std::unique_ptr<Remotable>>(v) ||
+          std::holds_alternative<std::unique_ptr<Decimal>>(v) || std::holds_alternative<std::unique_ptr<XsDateTime>>(v)) {
+        SoapValue held = std::move(values_[i]);
+        values_[i] = SoapValue();
+        if (release_hook) release_hook(*this, i, -1);
+      }
     }
+    end = first;
   }
 }
 

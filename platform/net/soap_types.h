@@ -15,9 +15,10 @@
 // starts at its type's zero value (an object member: empty). A record owns
 // its nested records, decimals, date-times and arrays. A setter hands the
 // value it replaced back to its caller, who then holds the object that the
-// member held. Destruction frees the records of each array of records, slot
-// by slot, then the record, decimal and date-time members, in declaration
-// order (a test can watch it: SetSoapReleaseHook).
+// member held. Destruction frees, for the record's own class and then for
+// each base in turn, the records of each array of records the class declares,
+// slot by slot, then its record, decimal and date-time members, in
+// declaration order (a test can watch it: SetSoapReleaseHook).
 //
 // Decimals and date-times are value types of their own: a decimal keeps its
 // exact digits, a date-time keeps its offset from UTC when it had one.

@@ -15,7 +15,12 @@ namespace {
 bool Letra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool Digito(char c) { return c >= '0' && c <= '9'; }
 
-// A scheme, ":" and something after it, without spaces or control characters.
+void Exige(bool ok, const char* chave, const char* regra) {
+  if (!ok) throw rtl::Exception(std::string("[freight] ") + chave + " must be " + regra);
+}
+
+}  // namespace
+
 bool UriAbsoluta(std::string_view s) {
   const size_t dois_pontos = s.find(':');
   if (dois_pontos == std::string_view::npos || dois_pontos == 0 || dois_pontos + 1 == s.size() || !Letra(s[0]))
@@ -29,12 +34,6 @@ bool UriAbsoluta(std::string_view s) {
   }
   return true;
 }
-
-void Exige(bool ok, const char* chave, const char* regra) {
-  if (!ok) throw rtl::Exception(std::string("[freight] ") + chave + " must be " + regra);
-}
-
-}  // namespace
 
 net::SoapSettings ConfiguracaoFrete::Settings() const {
   return {{"service-ns", service_namespace},

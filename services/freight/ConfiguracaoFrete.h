@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/net/soap_contract.h"
 
@@ -30,6 +31,9 @@ inline constexpr const char* kDataContractBasePadrao = "http://schemas.datacontr
 inline constexpr const char* kArraysBasePadrao = "http://schemas.microsoft.com";
 inline constexpr const char* kRestCustomerPadrao = "Cliente";
 inline constexpr const char* kMessageNamespacePadrao = "http://schemas.microsoft.com/Message";
+
+// A scheme, ":" and something after it, without spaces or control characters.
+bool UriAbsoluta(std::string_view s);
 
 struct ConfiguracaoFrete {
   std::string service_namespace = kServiceNamespacePadrao;

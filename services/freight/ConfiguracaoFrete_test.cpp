@@ -16,33 +16,12 @@
 #include "WSNFe.h"
 #include "platform/net/soap_registry.h"
 #include "platform/rtl/exceptions.h"
+#include "services/freight/testing/settings_testing.h"
 
 namespace services::freight {
 namespace {
 
-// A private settings file named by MORVO_SETTINGS for the test's length.
-class ComArquivo : public ::testing::Test {
- protected:
-  // The file's folder is the test's own: a folder others may write to is refused.
-  void SetUp() override {
-    net::Registries().Clear();
-    std::string dir = ::testing::TempDir() + "frete-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    unsetenv("MORVO_SETTINGS");
-    std::filesystem::remove_all(dir_);
-    net::Registries().Clear();
-  }
-  void Settings(const std::string& text) {
-    const std::string path = dir_ + "/settings.ini";
-    std::ofstream(path, std::ios::trunc) << text;
-    chmod(path.c_str(), 0600);
-    setenv("MORVO_SETTINGS", path.c_str(), 1);
-  }
-  std::string dir_;
-};
+using ComArquivo = services::freight::ensaio::ComArquivo;
 
 TEST(ConfiguracaoFrete, EachValueMustKeepItsRule) {
   struct Row {

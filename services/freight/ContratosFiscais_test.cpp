@@ -19,6 +19,7 @@
 #include "platform/net/soap_test_contract.h"
 #include "services/freight/ConfiguracaoFrete.h"
 #include "services/freight/testing/fiscal_testing.h"
+#include "services/freight/testing/release_testing.h"
 
 namespace services::freight {
 namespace fiscais {
@@ -466,23 +467,6 @@ TEST_F(ContratosFiscaisRegistrados, TheManualProtocolIsSpelledAsGiven) {
   SoapValue lido = portador.ReadBack();
   ASSERT_NE(lido.Record(), nullptr);
   EXPECT_EQ(static_cast<mdfe::ProtocoloMDFeManual2*>(lido.Record())->protocoloMDFeManual(), 77);
-}
-
-// What destroying a record frees, "Class.Member[slot]" in order.
-std::vector<std::string>* liberados = nullptr;
-void NotaLiberacao(const net::Remotable& dono, size_t membro, int slot) {
-  if (liberados)
-    liberados->push_back(dono.Class().name + "." + dono.Class().Members()[membro].name +
-                         (slot >= 0 ? "[" + std::to_string(slot) + "]" : ""));
-}
-std::vector<std::string> Liberacoes(std::unique_ptr<net::Remotable> registro) {
-  std::vector<std::string> vistos;
-  const net::SoapReleaseHook antes = net::SetSoapReleaseHook(&NotaLiberacao);
-  liberados = &vistos;
-  registro.reset();
-  liberados = nullptr;
-  net::SetSoapReleaseHook(antes);
-  return vistos;
 }
 
 TEST(ContratosFiscais, DestroyingARecordFreesWhatItOwns) {

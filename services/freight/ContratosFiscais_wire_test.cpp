@@ -36,15 +36,14 @@ class FiscaisNoFio : public ::testing::Test {
   }
   // Starts the peer with `table` and makes a client of `iface`.
   void Answers(const net::SoapInterface& iface, const std::string& table) {
-    peer = std::make_unique<FreightPeer>(kServico, table);
-    client = std::make_unique<net::SoapClient>(registries, iface);
-    client->SetUrl(peer->Url());
+    call = std::make_unique<PeerClient>(registries, iface, kServico, table);
+    peer = &call->peer;
   }
-  SoapValue Invoke(const char* operation, std::vector<SoapValue> args) { return client->Invoke(operation, args); }
+  SoapValue Invoke(const char* operation, std::vector<SoapValue> args) { return call->Invoke(operation, std::move(args)); }
 
   net::SoapRegistries registries;
-  std::unique_ptr<FreightPeer> peer;
-  std::unique_ptr<net::SoapClient> client;
+  std::unique_ptr<PeerClient> call;
+  FreightPeer* peer = nullptr;
 };
 
 std::string Booleano(const std::string& operation) {

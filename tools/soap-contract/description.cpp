@@ -256,6 +256,8 @@ class Reader {
       DefineArray(a);
     } else if (d == "bytes") {
       DefineBytes(a);
+    } else if (d == "text") {
+      DefineNamed(a, TypeKind::Text, "text <CppName> [xml=<XmlName>] [ns=<alias>]");
     } else if (d == "record") {
       DefineRecord(a);
     } else if (d == "register-element") {
@@ -379,7 +381,7 @@ class Reader {
   std::string TypeNamespace(const Args& a) { return a.Mark("ns").value_or(current_ns_); }
 
   // A type with a name, an XML name and a namespace of its own: an
-  // enumeration (its values follow) or a named byte array.
+  // enumeration (its values follow), a named byte array or a named text.
   bool DefineNamed(const Args& a, TypeKind kind, const char* usage) {
     if (!Words(a, 1, 1, usage) || !OnlyMarks(a, {"xml", "ns"})) return false;
     if (!NewTypeName(a.words[0])) return false;
@@ -702,6 +704,7 @@ class Reader {
     const Type* t = Named(u);
     if (!t) return "";
     if (t->kind == TypeKind::Bytes) return "byte-array";
+    if (t->kind == TypeKind::Text) return "string";
     return t->kind == TypeKind::Enum ? "enum" : t->kind == TypeKind::Array ? "array" : "record";
   }
 
@@ -745,7 +748,7 @@ class Reader {
     // Types first: members and arrays need their items' names and namespaces.
     for (size_t k = 0; k < types.size(); ++k) {
       Type& t = types[k];
-      if (t.kind == TypeKind::Bytes) {
+      if (t.kind == TypeKind::Bytes || t.kind == TypeKind::Text) {
         CheckNamespace(t.ns, t.line, t.name);
       } else if (t.kind == TypeKind::Enum) {
         CheckNamespace(t.ns, t.line, t.name);
@@ -851,7 +854,8 @@ class Reader {
       if (s.what == Seq::Define) {
         const Type& t = types[s.index];
         defined.insert(s.index);
-        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array || t.kind == TypeKind::Bytes) {
+        if (t.kind == TypeKind::Enum || t.kind == TypeKind::Array || t.kind == TypeKind::Bytes ||
+            t.kind == TypeKind::Text) {
           calls.push_back({Call::Kind::Info, unit_.get(), s.index});
         } else if (t.kind == TypeKind::Record) {
           calls.push_back({Call::Kind::Class, unit_.get(), s.index});

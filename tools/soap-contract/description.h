@@ -44,7 +44,7 @@ struct Member {
   int line = 0;
 };
 
-enum class TypeKind { Enum, Array, Record, Element, Bytes };
+enum class TypeKind { Enum, Array, Record, Element, Bytes, Text };
 
 struct Type {
   TypeKind kind;

@@ -81,7 +81,7 @@ void Accessors(Out& o, const Unit& u, const Type& t, std::vector<std::string>& l
     const size_t at = first + i;
     const std::string& n = m.cpp;
     const Type* named = Named(m.type);
-    if (named && named->kind == TypeKind::Bytes) {
+    if (named && (named->kind == TypeKind::Bytes || named->kind == TypeKind::Text)) {
       o("  const std::string& {}() const {{ return StringAt({}); }}", n, at);
       o("  void Set{}(std::string v) {{ SetString({}, std::move(v)); }}", n, at);
     } else if (m.type.scalar) {
@@ -179,6 +179,7 @@ Totals Count(const Unit& u) {
         break;
       case TypeKind::Array:
       case TypeKind::Bytes:
+      case TypeKind::Text:
         ++c.arrays;
         break;
       case TypeKind::Element:
@@ -199,6 +200,7 @@ Totals Count(const Unit& u) {
           int cls = m.type.scalar ? static_cast<int>(*m.type.scalar)
                     : !named                           ? -1
                     : named->kind == TypeKind::Bytes   ? static_cast<int>(Scalar::ByteArray)
+                    : named->kind == TypeKind::Text    ? static_cast<int>(Scalar::String)
                     : named->kind == TypeKind::Enum    ? 12
                     : named->kind == TypeKind::Record  ? 13
                                                        : 14;
@@ -281,6 +283,7 @@ std::string Header(const Unit& u) {
     if (t.kind == TypeKind::Record || t.kind == TypeKind::Element) o("class {};", t.name);
     if (t.kind == TypeKind::Array) o("using {} = net::SoapArrayValue;", t.name);
     if (t.kind == TypeKind::Bytes) o("using {} = std::string;  // bytes", t.name);
+    if (t.kind == TypeKind::Text) o("using {} = std::string;  // text", t.name);
   }
   std::vector<std::string> later;
   for (int k : ClassOrder(u)) {
@@ -386,7 +389,7 @@ std::string Source(const Unit& u) {
   if (value_count) o("constexpr const char* kValues[] = {{\n{}}};", values);
   if (member_count) o("constexpr net::contract::MemberRow kMembers[] = {{\n{}}};", members);
   if (!u.types.empty()) o("constexpr net::contract::TypeDef kTypes[] = {{");
-  static const char* const kTypeKinds[] = {"Enum", "Array", "Record", "Element", "Bytes"};
+  static const char* const kTypeKinds[] = {"Enum", "Array", "Record", "Element", "Bytes", "Text"};
   for (size_t k = 0; k < u.types.size(); ++k) {
     const Type& t = u.types[k];
     const int ns = u.NamespaceIndex(t.ns);

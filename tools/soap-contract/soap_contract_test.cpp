@@ -113,6 +113,10 @@ TEST_F(GeneratorTest, ADescriptionWithAnErrorSaysWhereAndWritesNothing) {
        at + "17: the namespace Outro is not defined\n"},
       {"a named byte array with an item type", "bytes Corpo uint8\n",
        at + "17: too many words: takes bytes <CppName> [xml=<XmlName>] [ns=<alias>]\n"},
+      {"a named text with an item type", "text Resultado string\n",
+       at + "17: too many words: takes text <CppName> [xml=<XmlName>] [ns=<alias>]\n"},
+      {"a named text in an unknown namespace", "text Resultado ns=Outro\n",
+       at + "17: the namespace Outro is not defined\n"},
       {"a quote not closed", "  Codigo2 int32 wire=\"x\n", at + "17: a quoted text without its closing quote\n"},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/soap_client.h"
 #include "platform/net/soap_types.h"
 #include "platform/net/testing/soap_peer.h"
 
@@ -39,6 +40,21 @@ class FreightPeer {
  private:
   net::testing::PeerFolder folder_;  // goes after the peer
   std::unique_ptr<net::testing::SoapPeer> peer_;
+};
+
+// A client of `iface` and the peer it talks to, which answers from `table`
+// with its responses in `service_namespace`.
+struct PeerClient {
+  PeerClient(const net::SoapRegistries& registries, const net::SoapInterface& iface,
+             const std::string& service_namespace, const std::string& table)
+      : peer(service_namespace, table), client(registries, iface) {
+    client.SetUrl(peer.Url());
+  }
+  net::SoapValue Invoke(const char* operation, std::vector<net::SoapValue> args) {
+    return client.Invoke(operation, args);
+  }
+  FreightPeer peer;
+  net::SoapClient client;
 };
 
 // One line of the peer's answer table: an element at `depth` below the
