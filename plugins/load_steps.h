@@ -42,6 +42,7 @@ inline constexpr LoadStep kLoadSteps[] = {
     {"bank rules registrations", &RegistrarBancos, nullptr},
     {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
     {"NF-e contract registrations", &services::freight::RegistraWSNFe, nullptr},
+    {"CT-e contract registrations", &services::freight::RegistraWSCTe, nullptr},
     {"MDF-e contract registrations", &services::freight::RegistraWSMDFe, nullptr},
     {"NF-e data query contract registrations", &services::partners::RegistraInvoiceCareServices1, nullptr},
     {"addressed NF-e contract registrations", &services::partners::RegistraWS_MDE, nullptr},

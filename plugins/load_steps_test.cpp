@@ -28,6 +28,7 @@ TEST(LoadSteps, RunInTheOrderTheUnitsInitialised) {
       {"bank rules registrations", &RegistrarBancos, nullptr},
       {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
       {"NF-e contract registrations", &services::freight::RegistraWSNFe, nullptr},
+      {"CT-e contract registrations", &services::freight::RegistraWSCTe, nullptr},
       {"MDF-e contract registrations", &services::freight::RegistraWSMDFe, nullptr},
       {"NF-e data query contract registrations", &services::partners::RegistraInvoiceCareServices1, nullptr},
       {"addressed NF-e contract registrations", &services::partners::RegistraWS_MDE, nullptr},
@@ -79,7 +80,7 @@ TEST(LoadSteps, TheLibrarysStepsBuildAndFreeTheFieldMapAgainAndAgain) {
 TEST(LoadSteps, EveryLoadRegistersTheContractsOnceInLoadOrder) {
   unsetenv("MORVO_SETTINGS");
   const std::vector<std::pair<std::string, int>> expected{
-      {"WSIntegracaoSafeTrace", 3}, {"WSCargas", 1056},  {"WSNFe", 405},
+      {"WSIntegracaoSafeTrace", 3}, {"WSCargas", 1056},  {"WSNFe", 405}, {"WSCTe", 557},
       {"WSMDFe", 206},              {"InvoiceCareServices1", 5}, {"WS_MDE", 4},
       {"U_RoterizacaoVisilogWS", 3}, {"ApisulLog", 174}, {"WS_PamCard", 10},
       {"U_AverbacaoSeguroATM", 2}};

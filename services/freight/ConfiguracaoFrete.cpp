@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "WSCargas.h"
+#include "WSCTe.h"
 #include "WSMDFe.h"
 #include "WSNFe.h"
 #include "core/settings.h"
@@ -76,11 +77,16 @@ void RegistraWSNFe(net::SoapRegistries& registries, const net::SoapSettings& set
   if (registries.BeginUnit("WSNFe")) nfe::RegistraWSNFe(registries, settings);
 }
 
+void RegistraWSCTe(net::SoapRegistries& registries, const net::SoapSettings& settings) {
+  if (registries.BeginUnit("WSCTe")) cte::RegistraWSCTe(registries, settings);
+}
+
 void RegistraWSMDFe(net::SoapRegistries& registries, const net::SoapSettings& settings) {
   if (registries.BeginUnit("WSMDFe")) mdfe::RegistraWSMDFe(registries, settings);
 }
 
 void RegistraWSNFe() { RegistraWSNFe(net::Registries(), LeConfiguracaoFrete().Settings()); }
+void RegistraWSCTe() { RegistraWSCTe(net::Registries(), LeConfiguracaoFrete().Settings()); }
 void RegistraWSMDFe() { RegistraWSMDFe(net::Registries(), LeConfiguracaoFrete().Settings()); }
 
 }  // namespace services::freight

@@ -64,10 +64,12 @@ void RegistraWSCargas();
 // per load: a unit that has registered since `registries` were last cleared
 // registers nothing (SoapRegistries::BeginUnit).
 void RegistraWSNFe(net::SoapRegistries& registries, const net::SoapSettings& settings);
+void RegistraWSCTe(net::SoapRegistries& registries, const net::SoapSettings& settings);
 void RegistraWSMDFe(net::SoapRegistries& registries, const net::SoapSettings& settings);
 
 // The load steps: the same into the library's registries under [freight].
 void RegistraWSNFe();
+void RegistraWSCTe();
 void RegistraWSMDFe();
 
 }  // namespace services::freight
