@@ -94,7 +94,8 @@ TEST(LoadSteps, EveryLoadRegistersTheContractsOnceInLoadOrder) {
     ASSERT_NE(start, journal.end());
     EXPECT_EQ(*start, "RegisterInterface(ICargas, \"http://tempuri.org/\", \"utf-8\")");
     EXPECT_EQ(start[1056], "RegisterInterface(INFe, \"http://tempuri.org/\", \"utf-8\")");
-    EXPECT_EQ(start[1056 + 405], "RegisterInterface(IMDFe, \"http://tempuri.org/\", \"utf-8\")");
+    EXPECT_EQ(start[1056 + 405], "RegisterInterface(ICTe, \"http://tempuri.org/\", \"utf-8\")");
+    EXPECT_EQ(start[1056 + 405 + 557], "RegisterInterface(IMDFe, \"http://tempuri.org/\", \"utf-8\")");
     // The units in load order, each one run of rows.
     std::vector<std::pair<std::string, int>> units;
     for (const net::SoapJournalRow& row : net::Registries().JournalRows()) {
@@ -109,7 +110,7 @@ TEST(LoadSteps, EveryLoadRegistersTheContractsOnceInLoadOrder) {
     EXPECT_EQ(start - journal.begin(), postal + 3);
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& l) { return l.rfind("RegisterInterface(", 0) == 0; }),
-              11);  // the postal-code contract's and one per unit
+              12);  // the postal-code contract's and one per unit
     if (vez == 1) first = journal;
     EXPECT_EQ(journal, first);
     // A second run of the steps registers nothing more.
