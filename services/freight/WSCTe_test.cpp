@@ -166,8 +166,11 @@ TEST_F(WSCTeRegistrado, EachParameterRowAsItsRuleSays) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->flags, 5u);
     EXPECT_EQ(m->return_name, method.name + "Result");
-    for (const auto& [name, info] : m->params)
+    for (const auto& [name, info] : m->params) {
+      const bool sem_flags = name == "tipoDocumentoRetorno" || name == "arquivo";
+      EXPECT_EQ(info.flags, sem_flags ? 0u : 4u) << name;
       if ((info.flags & 4u) == 0) sem_nil.insert(name);
+    }
   }
   EXPECT_EQ(sem_nil, (std::set<std::string>{"tipoDocumentoRetorno", "arquivo"}));
   EXPECT_EQ(cte::ICTe::Info().methods.size(), 42u);
