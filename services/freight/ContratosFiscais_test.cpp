@@ -37,21 +37,11 @@ const std::string kEnumeradores = Ns("Dominio.Enumeradores");
 const std::string kEmbarcadorEnumeradores = Ns("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
 const std::string kZiz = Ns("ZIZ.WebService");
 
-using PorTipo = std::map<std::string, size_t>;
-
 // A unit's type by its C++ name.
 const net::SoapType& TypeNamed(const contract::Built& built, std::string_view name) {
   for (size_t i = 0; i < built.Rows().types.size(); ++i)
     if (built.Rows().types[i].name == name) return built.Type(i);
   throw rtl::Exception("no type " + std::string(name));
-}
-
-// The journal's calls of `unit` by kind.
-PorTipo CallsOf(const net::SoapRegistries& r, const std::string& unit) {
-  PorTipo calls;
-  for (const net::SoapJournalRow& row : r.JournalRows())
-    if (row.unit == unit) ++calls[Call(row.call)];
-  return calls;
 }
 
 TEST(ContratosFiscais, EachUnitsCallsByKindOnceUntilTheRegistriesAreCleared) {

@@ -46,11 +46,6 @@ class FiscaisNoFio : public ::testing::Test {
   FreightPeer* peer = nullptr;
 };
 
-std::string Booleano(const std::string& operation) {
-  return "answer " + operation + "\n" + A(0, operation + "Result", kServico) + A(1, "Objeto", kZiz, "= true") +
-         A(1, "Status", kZiz, "= true");
-}
-
 TEST_F(FiscaisNoFio, VincularNotaFiscalSendsTheLoadsProtocolAndTheKeys) {
   Answers(nfe::INFe::Info(), Booleano("VincularNotaFiscal"));
   auto protocolo = std::make_unique<Protocolos4>();

@@ -34,15 +34,6 @@ const std::string kEnumeradores = Ns("Dominio.Enumeradores");
 const std::string kEmbarcadorEnumeradores = Ns("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
 const std::string kZiz = Ns("ZIZ.WebService");
 
-using PorTipo = std::map<std::string, size_t>;
-
-PorTipo CallsOf(const net::SoapRegistries& r, const std::string& unit) {
-  PorTipo calls;
-  for (const net::SoapJournalRow& row : r.JournalRows())
-    if (row.unit == unit) ++calls[Call(row.call)];
-  return calls;
-}
-
 TEST(WSCTe, ItsCallsByKindOnceUntilTheRegistriesAreCleared) {
   const PorTipo cte{{"RegisterInterface", 1},   {"RegisterDefaultSOAPAction", 1}, {"RegisterInvokeOptions", 1},
                     {"RegisterMethodInfo", 42}, {"RegisterParamInfo", 110},       {"RegisterXSClass", 238},

@@ -41,11 +41,6 @@ class CTeNoFio : public ::testing::Test {
   FreightPeer* peer = nullptr;
 };
 
-std::string Booleano(const std::string& operation) {
-  return "answer " + operation + "\n" + A(0, operation + "Result", kServico) + A(1, "Objeto", kZiz, "= true") +
-         A(1, "Status", kZiz, "= true");
-}
-
 TEST_F(CTeNoFio, VerificarSituacaoCTeSendsEachKeyAsAStringAndReadsTheirStatus) {
   Answers("answer VerificarSituacaoCTe\n" + A(0, "VerificarSituacaoCTeResult", kServico) + A(1, "Objeto", kZiz) +
           A(2, "SituacaoCTe", kWsCTe) + A(3, "ChaveCTe", kWsCTe, "= 3526-A") + A(3, "ProtocoloCTe", kWsCTe, "= 0") +
