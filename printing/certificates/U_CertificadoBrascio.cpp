@@ -38,4 +38,6 @@ const MembroCompacto kBrascioMembro = Brascio();
 
 }  // namespace
 
+const LayoutCompacto& LayoutBrascio() { return kBrascio; }
+
 void ImprimeCertificadoBrascio(TF_CertificadoInspecao*& janela) { RunCompacto(janela, kBrascioMembro); }

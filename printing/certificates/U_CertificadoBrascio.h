@@ -7,3 +7,7 @@
 #include "printing/certificates/U_CertificadoCompacto.h"
 
 void ImprimeCertificadoBrascio(TF_CertificadoInspecao*& janela);
+
+// Its page layout, which the Brascio transit guide shares but for the item
+// widths.
+const LayoutCompacto& LayoutBrascio();
