@@ -3,6 +3,7 @@
 // block, Brascio's validity lines, the Daplio guide's single geometry and
 // refusal, and the stamps.
 #include "printing/guides/U_GuiaTransitoMolduraPropria.h"
+#include "printing/guides/U_GuiaTransitoCompacta.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,69 @@ TEST_F(GuiaMolduraPropria, StampsByDocumentKindAndNoneForAnEmptyReport) {
     Imprime(rotina);
     EXPECT_TRUE(Carimbos().empty());
     EXPECT_EQ(j.rd1.pagina, 1);
+  }
+}
+
+// The Calvesi-Demerin frame over METODO_C, the S.I.F. list and the split.
+TEST_F(GuiaMolduraPropria, CalvesiDemerinFrame) {
+  struct Caso {
+    bool metodo_c;
+    int sifs;
+    bool desdobramento;
+    std::vector<ItemEsperado> itens;  // lines 26 to 36 but the fixed ones below
+  };
+  const std::string obs(90, 'o');
+  const Caso casos[] = {
+      {false, 0, false,
+       {{28, 28, "S.I.F."}, {35, 40, "                 Chapecó", 16}, {35, 81, "07", 16}, {35, 91, "Março", 16},
+        {36, 120, "2026", 16}, {31, 59, "03"}}},
+      {false, 2, false,
+       {{28, 28, "S.I.F."}, {28, 33, " 11"}, {28, 38, " 22"}, {35, 40, "                 Chapecó", 16},
+        {35, 81, "07", 16}, {35, 91, "Março", 16}, {36, 120, "2026", 16}, {31, 59, "03"}}},
+      {true, 2, false,
+       {{28, 22, "MORVO - S.I.F 1234"}, {28, 47, ",11"}, {28, 52, ",22"}, {32, 10, std::string(82, 'o')},
+        {33, 10, std::string(8, 'o')}, {34, 20, "                 Chapecó", 16}, {34, 70, "07", 16},
+        {34, 90, "Março", 16}, {34, 115, "26", 16}, {31, 55, "03"}}},
+      {true, 0, true,
+       {{28, 22, "ORIG"}, {32, 10, std::string(82, 'o')}, {33, 10, std::string(8, 'o')},
+        {34, 20, "                 Chapecó", 16}, {34, 70, "07", 16}, {34, 90, "Março", 16}, {34, 115, "26", 16},
+        {31, 55, "03"}}},
+      {false, 0, true,
+       {{28, 22, "ORIG"}, {28, 28, "S.I.F."}, {35, 40, "                 Chapecó", 16}, {35, 81, "07", 16},
+        {35, 91, "Março", 16}, {36, 120, "2026", 16}, {31, 59, "03"}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.metodo_c ? "M" : "-") + " sifs " + std::to_string(c.sifs) +
+                 (c.desdobramento ? " split" : ""));
+    MetodoC(c.metodo_c);
+    Reinicia();
+    LinhasGuia(2);
+    j.relatorio.linhas[1]["OBSERVACAO_CERTIFICADO"] = obs;
+    for (int i = 1; i <= c.sifs; ++i) j.sif.linhas.push_back({{"SIF", std::to_string(11 * i)}});
+    j.desdobramento.marcado = c.desdobramento;
+    j.ponto.texto = "EDTPONTO";
+    j.remetente_split.texto = "EDTREM";
+    j.marca.texto = "EDTMARCA";
+    j.origem.texto = "ORIG";
+    j.embarcador_split.texto = "EDTEMB";
+    j.vias.valor = 3;
+    j.remetente.texto = " REMJ ";
+    Imprime(ImprimeGuiaTransitoCalvesiDemerin);
+    ASSERT_EQ(j.rd1.pagina, 1);
+    const bool d = c.desdobramento;
+    std::vector<ItemEsperado> fixos{
+        {24, 20, "NF2"}, {24, 50, "0"}, {24, 68, FormataPeso(201, 15)}, {24, 91, FormataQuantidade(2, 9)},
+        {24, 107, "0 GRAUS"}, {26, 21, d ? "EDTPONTO" : "PONTO"}, {26, 84, d ? "EDTREM" : " REMJ "},
+        {27, 20, d ? "EDTMARCA" : "MORVO"}, {27, 85, "Supermercados Boa Compra Ltda"},
+        {28, 84, d ? "EDTEMB" : "EMB"}, {29, 20, "RODOVIARIO - PLACA: ABC1D23"}, {29, 79, "Curitiba - PR"},
+        {30, 83, "L-77"}};
+    std::vector<std::string> frame;
+    for (const std::string& s : Impressos(1))
+      if (std::stoi(s) >= 24) frame.push_back(s);
+    EXPECT_EQ(frame, Esperados({&fixos, &c.itens}, 0));
+    // Items from column 2, then 76 "*" at column 2.
+    EXPECT_EQ(j.rd1.Texto(1, 11, 2), "PRODUTO 1");
+    EXPECT_EQ(j.rd1.Texto(1, 13, 2), Rep(76, '*'));
   }
 }
 
