@@ -38,6 +38,6 @@ const MembroCompacto kBrascioMembro = Brascio();
 
 }  // namespace
 
-const LayoutCompacto& LayoutBrascio() { return kBrascio; }
+MembroCompacto MembroBrascio() { return Brascio(); }
 
 void ImprimeCertificadoBrascio(TF_CertificadoInspecao*& janela) { RunCompacto(janela, kBrascioMembro); }

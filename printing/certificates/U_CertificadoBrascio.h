@@ -8,6 +8,5 @@
 
 void ImprimeCertificadoBrascio(TF_CertificadoInspecao*& janela);
 
-// Its page layout, which the Brascio transit guide shares but for the item
-// widths.
-const LayoutCompacto& LayoutBrascio();
+// Its member, which the Brascio transit guide takes and alters.
+MembroCompacto MembroBrascio();

@@ -101,26 +101,23 @@ MembroCompacto Daplio() {
 
 const MembroCompacto kDaplioMembro = Daplio();
 
-// The certificate's frame with the guide's item widths; built on first use,
-// after the certificate's table.
+// The certificate's frame and observation with the guide's item widths, no
+// stamping tag, "CONTINUA..." at the current line and room kept for a
+// validity line; built on first use, after the certificate's tables.
 const MembroCompacto& Brascio() {
+  static const MembroCompacto certificado = MembroBrascio();
   static const LayoutCompacto layout = [] {
-    LayoutCompacto l = LayoutBrascio();
+    LayoutCompacto l = *certificado.comestivel;
     l.item.largura_peso = 15;
     l.item.largura_quantidade = 9;
     return l;
   }();
   static const MembroCompacto membro = [] {
-    MembroCompacto m;
+    MembroCompacto m = certificado;
     m.comestivel = m.nao_comestivel = &layout;
-    m.guarda_cabecalho = true;
-    m.origem_fora_metodo_c = true;
-    m.ano_quatro_digitos = true;
-    m.local = OrigemLocal::RelatorioAlinhado24;
-    m.observacao = {JuncaoB::SoMemo, 150, 7};
-    m.validade = LinhaValidadeCompacta{7, 150};
+    m.tag_carimbo = "";
+    m.continua_no_item_entre_linhas = false;
     m.reserva_validade = true;
-    m.coluna_continua = 135;
     return m;
   }();
   return membro;
