@@ -336,4 +336,23 @@ TEST_F(GuiaMolduraPropria, CalvesiDemerinFrame) {
   }
 }
 
+// The frame shows each page's totals: a page of observation lines only
+// shows zero, with METODO_C or without.
+TEST_F(GuiaMolduraPropria, CalvesiDemerinFramesShowTheirPagesTotals) {
+  for (bool m : {false, true}) {
+    SCOPED_TRACE(m);
+    MetodoC(m);
+    Reinicia();
+    LinhasGuia(12);
+    j.memo.Define("uma linha");
+    Imprime(ImprimeGuiaTransitoCalvesiDemerin);
+    ASSERT_EQ(j.rd1.pagina, 2);
+    EXPECT_EQ(j.rd1.Texto(1, 24, 68), FormataPeso(12 * 100.5, 15));
+    EXPECT_EQ(j.rd1.Texto(1, 24, 91), FormataQuantidade(12, 9));
+    EXPECT_EQ(j.rd1.Texto(2, 24, 68), FormataPeso(0, 15));
+    EXPECT_EQ(j.rd1.Texto(2, 24, 91), FormataQuantidade(0, 9));
+    EXPECT_EQ(j.rd1.Em(2, 11, 6).size(), 2u);  // "OBS : " opens the second page
+  }
+}
+
 }  // namespace
