@@ -55,6 +55,10 @@ void ExecucaoCompacta::QuebraPagina(bool na_observacao) {
 }
 
 void ExecucaoCompacta::Bloco() {
+  if (membro_.reabre_sif) {
+    Janela().Q_SIF().Close();
+    Janela().Q_SIF().Open();
+  }
   if (membro_.bloco) {
     membro_.bloco(*this);
   } else {

@@ -120,6 +120,8 @@ struct MembroCompacto {
   std::optional<LinhaValidadeCompacta> validade;
   // The page break before a row leaves room for its validity line.
   bool reserva_validade = false;
+  // The block closes and opens Q_SIF again, printing nothing from it.
+  bool reabre_sif = false;
   int coluna_continua;
   // "CONTINUA..." at the last item line P instead of the current line, at
   // a break between rows and at a break in the observation.

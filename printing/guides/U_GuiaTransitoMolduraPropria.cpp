@@ -118,6 +118,7 @@ const MembroCompacto& Brascio() {
     m.tag_carimbo = "";
     m.continua_no_item_entre_linhas = false;
     m.reserva_validade = true;
+    m.reabre_sif = true;
     return m;
   }();
   return membro;

@@ -197,6 +197,14 @@ TEST_F(GuiaMolduraPropria, BrascioValidityLineBreaksAndObservation) {
     EXPECT_EQ(colunas, (std::vector<int>{20, 78, 93, 130}));
     EXPECT_EQ(j.rd1.Texto(1, 51, 152), "2026");
   }
+  // Its frame reopens Q_SIF and prints nothing from it.
+  Reinicia();
+  LinhasGuia(1);
+  j.sif.linhas.push_back({{"SIF", "98765"}});
+  j.sif.Next();
+  Imprime(ImprimeGuiaTransitoBrascio);
+  EXPECT_FALSE(j.sif.Eof());
+  for (const auto& i : j.rd1.impressoes) EXPECT_EQ(i.texto.find("98765"), std::string::npos) << i.texto;
 }
 
 TEST_F(GuiaMolduraPropria, DaplioPagesBlockAndEdibility) {
