@@ -50,6 +50,13 @@ constexpr PrintEntry kEntries[] = {
     {"ex_ImpressaoGuiaTransitoCalvesi", PrintWindowKind::Certificado, "RDprint1", 44, 144},
     {"ex_impressao_guia_transito_yarrick", PrintWindowKind::Certificado, "RDprint1", 44, 144},
     {"ex_impressao_guia_transito_pellor", PrintWindowKind::Certificado, "RDprint1", 44, 144},
+    {"ex_impressao_guia_transito_calvesi_demerin", PrintWindowKind::Certificado, "RDprint1", 44, 144},
+    // Brascio's frame down to line 51, its year at 152 and its lines of 150
+    // from column 7; Zentro's frame B down to line 49.
+    {"ex_impressao_guia_transito_brascio", PrintWindowKind::Certificado, "RDprint1", 51, 156},
+    {"ex_impressao_guia_transito_zentrobeef", PrintWindowKind::Certificado, "RDprint1", 49, 136},
+    {"ex_impressao_guia_transito_quassel_alimentos", PrintWindowKind::Certificado, "RDprint1", 44, 138},
+    {"ex_ImpressaoGuiaTransitoDaplio", PrintWindowKind::Certificado, "RDprint1", 44, 137},
 };
 
 }  // namespace

@@ -220,6 +220,11 @@ TEST(PrintEntries, TheFormRowsOpenOnAPageThatHoldsTheirPositions) {
       {"ex_ImpressaoGuiaTransitoCalvesi", 36, 136},
       {"ex_impressao_guia_transito_yarrick", 36, 136},
       {"ex_impressao_guia_transito_pellor", 40, 144},
+      {"ex_impressao_guia_transito_calvesi_demerin", 36, 120},
+      {"ex_impressao_guia_transito_brascio", 51, 156},
+      {"ex_impressao_guia_transito_zentrobeef", 49, 136},
+      {"ex_impressao_guia_transito_quassel_alimentos", 33, 137},
+      {"ex_ImpressaoGuiaTransitoDaplio", 36, 137},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -123,7 +123,10 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_impressao_guia_transito_tranzo",
         "ex_impressao_guia_transito_tranzo_para", "ex_impressao_guia_transito_helvanto",
         "ex_impressao_guia_transito_durmela",
-        "ex_ImpressaoGuiaTransitoCalvesi", "ex_impressao_guia_transito_yarrick", "ex_impressao_guia_transito_pellor"}},
+        "ex_ImpressaoGuiaTransitoCalvesi", "ex_impressao_guia_transito_yarrick", "ex_impressao_guia_transito_pellor",
+        "ex_impressao_guia_transito_calvesi_demerin", "ex_impressao_guia_transito_brascio",
+        "ex_impressao_guia_transito_zentrobeef",
+        "ex_impressao_guia_transito_quassel_alimentos", "ex_ImpressaoGuiaTransitoDaplio"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

@@ -960,4 +960,67 @@ TEST_F(CertificadoRoad, TheCalvesiGuideWithTheLongAndTheShortBlock) {
   }
 }
 
+// The Zentro guide on frame B and the Daplio guide through the host: the
+// text preview, the PDF and the raw queue give the same page, the stamps are
+// committed.
+TEST_F(CertificadoRoad, TheZentroAndDaplioGuidesInPreviewPdfAndRawQueue) {
+  struct Caso {
+    const char* entrada;
+    int variante;
+    int primeira, coluna, largura;  // the items' first line, column, block width
+    int linha_totais;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_guia_transito_zentrobeef", 1, 16, 8, 128, 29},
+      {"ex_ImpressaoGuiaTransitoDaplio", 0, 15, 5, 132, 26},
+  };
+  size_t jobs = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    Exec("UPDATE morvo_pcp.lote_entrada SET tipo_documento = NULL, numero_documento = NULL");
+    const std::string pedido = Request("[Window]\nedVias=3\n[Request]\nRomaneio=970\nPedidos=9701,9702\n"
+                                       "NumeroDocumento=555\nDocumento=0\nVarianteFormulario=" +
+                                           std::to_string(c.variante) + "\n",
+                                       std::string("pedido_") + c.entrada + ".ini");
+    const std::string texto = dir_ + "/" + c.entrada;
+    int status = -1;
+    const std::string out = Host(BREVANDEL_SO, std::string("--print ") + c.entrada + " --request " + pedido +
+                                                   " --text " + texto + ".txt --pdf " + texto +
+                                                   ".pdf --printer formularios",
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto pages = SplitPages(Slurp(texto + ".txt"));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GE(pages[0].size(), static_cast<size_t>(c.linha_totais + 8));
+    const auto& p = pages[0];
+    const size_t f = static_cast<size_t>(c.primeira - 1), k = static_cast<size_t>(c.coluna - 1);
+    EXPECT_EQ(p[f].substr(k, 17), "Costela congelada");
+    EXPECT_EQ(p[f + 1].substr(k, 17), "Picanha resfriada");
+    // The order's observation, padded, then fill lines of the block's width.
+    EXPECT_EQ(p[f + 3].substr(k, 5), "OBS: ") << p[f + 3];
+    EXPECT_NE(p[f + 3].find("Produto mantido entre 0 e 4 graus."), std::string::npos) << p[f + 3];
+    EXPECT_EQ(p[f + 4].substr(k), std::string(static_cast<size_t>(c.largura), '*'));
+    const std::string& totais = p[static_cast<size_t>(c.linha_totais - 1)];
+    EXPECT_NE(totais.find("41002"), std::string::npos) << totais;
+    EXPECT_NE(totais.find("1.981,450"), std::string::npos) << totais;
+    EXPECT_NE(totais.find("77,000"), std::string::npos) << totais;
+    EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+
+    int pdf_status = -1;
+    const std::string pdf = RunShell("pdftotext -layout " + texto + ".pdf -", &pdf_status);
+    ASSERT_EQ(pdf_status, 0) << pdf;
+    ASSERT_EQ(SplitPages(pdf).size(), 1u);
+    for (const char* w : {"Costela", "41002", "1.981,450", "RODOVIARIO - ABC1D23"})
+      EXPECT_NE(pdf.find(w), std::string::npos) << w;
+    ASSERT_EQ(Jobs(), ++jobs);
+    const report::testing::EscPDocument printed =
+        report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+    std::vector<std::string> sem_marcas;
+    for (const std::string& l : p) sem_marcas.push_back(SemMarcas(l));
+    ASSERT_EQ(PrintedPages(printed).size(), 1u);
+    EXPECT_EQ(PrintedPages(printed)[0], sem_marcas);
+    EXPECT_EQ(Carimbos(), "970001:G:555 970003:G:555 970004:G:555");
+  }
+}
+
 }  // namespace

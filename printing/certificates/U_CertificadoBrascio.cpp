@@ -38,4 +38,6 @@ const MembroCompacto kBrascioMembro = Brascio();
 
 }  // namespace
 
+MembroCompacto MembroBrascio() { return Brascio(); }
+
 void ImprimeCertificadoBrascio(TF_CertificadoInspecao*& janela) { RunCompacto(janela, kBrascioMembro); }

@@ -7,3 +7,6 @@
 #include "printing/certificates/U_CertificadoCompacto.h"
 
 void ImprimeCertificadoBrascio(TF_CertificadoInspecao*& janela);
+
+// Its member, which the Brascio transit guide takes and alters.
+MembroCompacto MembroBrascio();

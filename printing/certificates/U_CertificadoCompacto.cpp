@@ -55,6 +55,10 @@ void ExecucaoCompacta::QuebraPagina(bool na_observacao) {
 }
 
 void ExecucaoCompacta::Bloco() {
+  if (membro_.reabre_sif) {
+    Janela().Q_SIF().Close();
+    Janela().Q_SIF().Open();
+  }
   if (membro_.bloco) {
     membro_.bloco(*this);
   } else {
@@ -97,6 +101,15 @@ std::optional<std::string> ExecucaoCompacta::TextoItem(ItemBlocoCompacto item) {
     case I::Embarcador:
       return membro_.guarda_cabecalho ? DadosDesdobramento(j, ItemDesdobramento::Embarcador, embarcador)
                                       : DadosDesdobramento(j, ItemDesdobramento::Embarcador);
+    case I::EmbarcadorLinha: return DadosDesdobramento(j, ItemDesdobramento::Embarcador);
+    case I::EmbarcadorGuardado: return embarcador;
+    case I::Rodoviario: return std::string("RODOVIARIO");
+    case I::MarcaDesdobrada:
+      if (!Desdobramento(j)) return std::nullopt;
+      return DadosDesdobramento(j, ItemDesdobramento::Marca);
+    case I::MarcaLinha:
+      if (Desdobramento(j)) return std::nullopt;
+      return coluna("MARCA");
     case I::Destino: return ValorDiversos(j, j.edit_destino(), coluna("DESTINO"));
     case I::Vias: return TextoVias(j, true);
     case I::ViasSempre: return TextoVias(j, false);
@@ -157,7 +170,7 @@ void ExecucaoCompacta::Executa() {
   CarimbaLotesPedidos(j, membro_.tag_carimbo);
 
   while (!q.Eof()) {
-    QuebraSeCheia(false);
+    if (membro_.reserva_validade ? linha + 1 - F() >= N() : PaginaCheia()) QuebraPagina(false);
     LinhaItem();
     q.Next();
     ultimo_item = linha;

@@ -51,6 +51,11 @@ enum class ItemBlocoCompacto {
   Veiculo,         // "RODOVIARIO - " + PLACA_VEICULO
   MeioTransporte,  // MEIO_TRANSPORTE
   HoraLacre, NumeroLacre, Remetente, Consignatario, Embarcador, Destino,
+  EmbarcadorLinha,     // edtEmbarcador under the split, else the row's EMBARCADOR
+  EmbarcadorGuardado,  // the kept shipper, split or not
+  Rodoviario,          // "RODOVIARIO"
+  MarcaDesdobrada,     // edtMarca, only under the split
+  MarcaLinha,          // MARCA, only without the split
   Vias,            // only above zero
   ViasSempre,      // also when zero
   Local, Dia, Mes, Ano,
@@ -113,6 +118,10 @@ struct MembroCompacto {
   OrigemLocal local = OrigemLocal::Nenhum;
   ObservacaoCompacta observacao;
   std::optional<LinhaValidadeCompacta> validade;
+  // The page break before a row leaves room for its validity line.
+  bool reserva_validade = false;
+  // The block closes and opens Q_SIF again, printing nothing from it.
+  bool reabre_sif = false;
   int coluna_continua;
   // "CONTINUA..." at the last item line P instead of the current line, at
   // a break between rows and at a break in the observation.

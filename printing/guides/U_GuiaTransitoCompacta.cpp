@@ -1,10 +1,13 @@
 #include "printing/guides/U_GuiaTransitoCompacta.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/U_Morvo.h"
 #include "devices/Rotinas.h"
 #include "platform/rtl/text.h"
+#include "printing/certificates/U_CertificadoCompacto.h"
 #include "printing/certificates/U_PassosCertificado.h"
 #include "printing/certificates/U_PassosImpressao.h"
 #include "printing/guides/U_MolduraGuia.h"
@@ -47,7 +50,7 @@ class Execucao {
                                                          : memo.Count() >= 1 || linha_ - F() < N();
     if (estrelas) {
       QuebraSeCheia();
-      if (linha_ != F()) Imp(linha_++, g_.coluna_estrelas, ReplicarCaractere(U'*', 73), 16);
+      if (linha_ != F()) Imp(linha_++, g_.coluna_estrelas, ReplicarCaractere(U'*', g_.estrelas), 16);
     }
     for (int i = 0; i < memo.Count(); ++i) {
       QuebraSeCheia();
@@ -120,7 +123,90 @@ const GuiaCompacta kPellor{
     [](TF_CertificadoInspecao& j) { ImprimeRodapeGuiaPellor(j); },
 };
 
+// The values the Calvesi-Demerin frame keeps from the first row.
+struct CabecalhoDemerin {
+  std::string consignatario, remetente, embarcador;
+  rtl::DateTime data;
+};
+
+void MolduraDemerin(TF_CertificadoInspecao& j, const CabecalhoDemerin& c) {
+  host::ReportComponent& rd = j.RDprint1();
+  auto coluna = [&](const char* nome) { return std::string(j.Q_Relatorio().FieldByName(nome).AsString()); };
+  auto imp = [&](int l, int col, const std::string& texto, uint16_t fonte = 64) { Imprime(rd, l, col, texto, fonte); };
+  auto imp_se = [&](int l, int col, const std::optional<std::string>& texto) {
+    if (texto) imp(l, col, *texto);
+  };
+  const bool m = CalculoMetodoC();
+  // The run's page totals are the window's: its break zeroes both.
+  imp(24, 20, TextoNotas(j));
+  imp(24, 50, j.edSerie().Text());
+  imp(24, 68, FormataPeso(j.TotalPeso, 15));
+  imp(24, 91, FormataQuantidade(j.TotalQuantidade, 9));
+  imp_se(24, 107, TextoGraus(j, false));
+  imp(26, 21, DadosDesdobramento(j, ItemDesdobramento::PontoEmbarque));
+  imp(26, 84, DadosDesdobramento(j, ItemDesdobramento::Remetente, c.remetente));
+  imp(27, 20, DadosDesdobramento(j, ItemDesdobramento::Marca));
+  imp(27, 85, ValorDiversos(j, j.edit_consignatario(), c.consignatario));
+  if (Desdobramento(j)) {
+    imp(28, 22, DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem));
+  } else if (CalculoMetodoC()) {
+    const std::string origem = coluna("ESTABELECIMENTO_ORIGEM");
+    imp(28, 22, !origem.empty() ? origem : coluna("MARCA") + " - S.I.F " + coluna("SIF"));
+  }
+  // The list adds the window's offset; this frame's columns are absolute.
+  const int d = j.DeslocamentoColuna;
+  if (CalculoMetodoC()) {
+    ListaSIF(j, std::nullopt, {28, 47 - d}, ",");
+  } else {
+    ListaSIF(j, std::pair{Posicao{28, 28 - d}, std::string_view("S.I.F.")}, {28, 33 - d}, " ");
+  }
+  imp(28, 84, DadosDesdobramento(j, ItemDesdobramento::Embarcador, c.embarcador));
+  imp(29, 20, coluna("MEIO_TRANSPORTE"));
+  imp(29, 79, ValorDiversos(j, j.edit_destino(), coluna("DESTINO")));
+  imp_se(30, 31, TextoHoraLacre(j, true));
+  imp(30, 83, coluna("NUMERO_LACRE"));
+  imp_se(31, CalculoMetodoC() ? 55 : 59, TextoVias(j, true));
+  if (CalculoMetodoC()) {
+    std::string obs = coluna("OBSERVACAO_CERTIFICADO");
+    if (!rtl::Trim(obs).empty()) {
+      imp(32, 10, PecaConsecutiva(obs, 82));
+      if (!rtl::Trim(obs).empty()) imp(33, 10, PecaConsecutiva(obs, 82));
+    }
+  }
+  const TextosLocalData t = LocalData(j, OrigemLocal::RelatorioAlinhado24, c.data, !m);
+  if (m) {
+    imp(34, 20, t.local, 16);
+    imp(34, 70, t.dia, 16);
+    imp(34, 90, t.mes, 16);
+    imp(34, 115, t.ano, 16);
+  } else {
+    imp(35, 40, t.local, 16);
+    imp(35, 81, t.dia, 16);
+    imp(35, 91, t.mes, 16);
+    imp(36, 120, t.ano, 16);
+  }
+}
+
 }  // namespace
+
+void ImprimeGuiaTransitoCalvesiDemerin(TF_CertificadoInspecao*& janela) {
+  TF_CertificadoInspecao& j = *janela;
+  j.Q_Relatorio().First();
+  const CabecalhoDemerin c{
+      ValorEditOuColuna(j, j.edit_consignatario(), "CONSIGNATARIO", TesteEdit::NaoEmBranco),
+      ValorEditOuColuna(j, j.edit_remetente(), "REMETENTE", TesteEdit::NaoEmBranco),
+      ValorEditOuColuna(j, j.edit_embarcador(), "EMBARCADOR", TesteEdit::NaoEmBranco),
+      DataEmissao(j, DataReserva::Hoje),
+  };
+  GuiaCompacta guia{
+      11,
+      [](TF_CertificadoInspecao&) { return 12; },
+      2, 68, 92, 108, 2, ConsignatarioGuia::EditOuColuna, false,
+      [&c](TF_CertificadoInspecao& w) { MolduraDemerin(w, c); },
+      76,
+  };
+  RunGuiaCompacta(j, guia);
+}
 
 void RunGuiaCompacta(TF_CertificadoInspecao& j, const GuiaCompacta& guia) { Execucao(j, guia).Executa(); }
 

@@ -37,6 +37,7 @@ struct GuiaCompacta {
   // 9 rows were printed (else: when Memo1 has lines or the page has room).
   bool estrelas_apos_poucas_linhas = false;
   std::function<void(TF_CertificadoInspecao&)> bloco;
+  int estrelas = 73;  // the fill line's length
 };
 
 void RunGuiaCompacta(TF_CertificadoInspecao& j, const GuiaCompacta& guia);
@@ -47,6 +48,9 @@ bool BlocoCurtoGuia(TF_CertificadoInspecao& j);
 // The guides, on the window the host lent.
 void ImprimeGuiaTransitoCalvesi(TF_CertificadoInspecao*& janela);
 void ImprimeGuiaTransitoYarrick(TF_CertificadoInspecao*& janela);
+// Calvesi-Demerin: its own frame, with sender, shipper and guide date kept
+// from the first row.
+void ImprimeGuiaTransitoCalvesiDemerin(TF_CertificadoInspecao*& janela);
 // Pellor's memo takes the first row's order observation for the run and
 // ends as its former lines joined into one, also when the run fails.
 void ImprimeGuiaTransitoPellor(TF_CertificadoInspecao*& janela);
