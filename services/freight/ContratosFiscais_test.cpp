@@ -166,17 +166,8 @@ TEST_F(ContratosFiscaisRegistrados, EachParameterRowAsItsRuleSays) {
   for (const ParamRow& row : nfe_rows) ExpectParamRow(*infe, row);
   for (const ParamRow& row : mdfe_rows) ExpectParamRow(*imdfe, row);
   // Every operation: flags 5 and its return element named after it.
-  for (const auto& [entry, iface] : {std::pair{infe, &nfe::INFe::Info()}, std::pair{imdfe, &mdfe::IMDFe::Info()}}) {
-    for (const net::SoapMethod& method : iface->methods) {
-      SCOPED_TRACE(method.name);
-      const net::MethodEntry* m = entry->Method(method.name);
-      ASSERT_NE(m, nullptr);
-      EXPECT_EQ(m->flags, 5u);
-      EXPECT_EQ(m->return_name, method.name + "Result");
-      EXPECT_EQ(m->params.at(method.name + "Result").flags, 4u);
-      EXPECT_EQ(m->params.at(method.name + "Result").namespace_uri, kZiz);
-    }
-  }
+  ExpectOperationsReturnTheirResult(*infe, nfe::INFe::Info(), kZiz);
+  ExpectOperationsReturnTheirResult(*imdfe, mdfe::IMDFe::Info(), kZiz);
   // Operations whose parameters are all int32: the method and its return element alone.
   for (const char* op : {"BuscarCanhoto", "InformarCancelamentoNotaFiscal", "SolicitarNotasFiscais",
                          "BuscarCanhotosAvulsos", "ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais"}) {

@@ -99,12 +99,11 @@ TEST_F(ICargasRegistrado, EachParameterIsRegisteredAsItsRuleOrItsExceptionSays) 
   for (const ParamRow& row : rows) ExpectParamRow(*entry, row);
 
   // The other 71 parameters have no registration at all.
+  ExpectOperationsReturnTheirResult(*entry, iface, Ns("ZIZ.WebService"));
   size_t parameters = 0, unregistered = 0;
   for (const net::SoapMethod& method : iface.methods) {
     const net::MethodEntry* m = entry->Method(method.name);
     ASSERT_NE(m, nullptr) << method.name;
-    EXPECT_EQ(m->flags, 5u) << method.name;
-    EXPECT_EQ(m->return_name, method.name + "Result");
     for (const net::SoapParam& p : method.params) {
       ++parameters;
       EXPECT_EQ(p.dir, net::ParamDir::In) << method.name << "." << p.name;

@@ -150,13 +150,12 @@ TEST_F(WSCTeRegistrado, EachParameterRowAsItsRuleSays) {
   };
   for (const ParamRow& row : rows) ExpectParamRow(*icte, row);
   // Only the document choice and the upload body go without flag 4.
+  ExpectOperationsReturnTheirResult(*icte, cte::ICTe::Info(), Ns("ZIZ.WebService"));
   std::set<std::string> sem_nil;
   for (const net::SoapMethod& method : cte::ICTe::Info().methods) {
     SCOPED_TRACE(method.name);
     const net::MethodEntry* m = icte->Method(method.name);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->flags, 5u);
-    EXPECT_EQ(m->return_name, method.name + "Result");
     for (const auto& [name, info] : m->params) {
       const bool sem_flags = name == "tipoDocumentoRetorno" || name == "arquivo";
       EXPECT_EQ(info.flags, sem_flags ? 0u : 4u) << name;

@@ -66,6 +66,23 @@ inline void ExpectParamRow(const net::InterfaceEntry& entry, const ParamRow& row
   EXPECT_EQ(it->second.array_item_name, row.item);
 }
 
+// Every operation of `iface` registered with flags 5 and its return element
+// "<operation>Result", nillable (flags 4) in `result_ns`.
+inline void ExpectOperationsReturnTheirResult(const net::InterfaceEntry& entry, const net::SoapInterface& iface,
+                                              const std::string& result_ns) {
+  for (const net::SoapMethod& method : iface.methods) {
+    SCOPED_TRACE(method.name);
+    const net::MethodEntry* m = entry.Method(method.name);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flags, 5u);
+    EXPECT_EQ(m->return_name, method.name + "Result");
+    auto result = m->params.find(method.name + "Result");
+    ASSERT_NE(result, m->params.end());
+    EXPECT_EQ(result->second.flags, 4u);
+    EXPECT_EQ(result->second.namespace_uri, result_ns);
+  }
+}
+
 // A written element's children by local name.
 inline std::string Local(const char* name) {
   const char* colon = std::strchr(name, ':');
