@@ -1,5 +1,6 @@
 #include "printing/guides/U_GuiaTransitoPaginaInteira.h"
 
+#include "printing/certificates/U_CertificadoGelvado.h"
 #include "printing/certificates/U_CertificadoPaginaInteira.h"
 
 namespace {
@@ -60,23 +61,17 @@ LayoutPaginaInteira Rasquel(int coluna_veiculo) {
 const LayoutPaginaInteira kRasquelComestivel = Rasquel(34);
 const LayoutPaginaInteira kRasquelNaoComestivel = Rasquel(37);
 
-// Pellor prints the same page for both; two objects keep the edible one
-// known to the closing frame's year.
-LayoutPaginaInteira Pellor() {
-  return {
-      {16, 18, 120},
-      {8, 80, 103, 122, 8, 8},
-      {
-          {I::Notas, 35, 30}, {I::Serie, 35, 60}, {I::PesoPagina, 35, 80}, {I::QuantidadePagina, 35, 103},
-          {I::Graus, 35, 122}, {I::PontoEmbarque, 37, 37}, {I::Remetente, 37, 106}, {I::Marca, 39, 37},
-          {I::Consignatario, 39, 106}, {I::EstabelecimentoOrigem, 41, 49}, {I::Embarcador, 41, 106},
-          {I::Veiculo, 43, 36}, {I::Destino, 43, 106}, {I::HoraLacre, 45, 49}, {I::NumeroLacre, 45, 106},
-          {I::Vias, 47, 99}, {I::Local, 50, 64}, {I::Dia, 50, 101}, {I::Mes, 50, 115}, {I::Ano, 50, 150},
-      },
-  };
+// Pellor prints the Gelvado certificate's edible page for both; two copies
+// keep the edible one known to the closing frame's year. Made on first use,
+// after the certificate's table.
+const LayoutPaginaInteira& PellorComestivel() {
+  static const LayoutPaginaInteira layout = LayoutGelvadoComestivel();
+  return layout;
 }
-const LayoutPaginaInteira kPellorComestivel = Pellor();
-const LayoutPaginaInteira kPellorNaoComestivel = Pellor();
+const LayoutPaginaInteira& PellorNaoComestivel() {
+  static const LayoutPaginaInteira layout = LayoutGelvadoComestivel();
+  return layout;
+}
 
 // The Gelvado guides' year: two columns to the left on the edible closing
 // frame when the form prints the certificate's data.
@@ -127,7 +122,7 @@ MembroPaginaInteira GelvadoRasquel() {
 }
 
 MembroPaginaInteira GelvadoPellor() {
-  MembroPaginaInteira m = Gelvado(kPellorComestivel, kPellorNaoComestivel);
+  MembroPaginaInteira m = Gelvado(PellorComestivel(), PellorNaoComestivel());
   m.tag_comestivel = "/*PRG# 8273*/";
   m.tag_carimbo = "/*PRG# 8273*/";
   m.tag_carimbo_update = "/*PRG# 8273*/";
