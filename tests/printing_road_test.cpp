@@ -672,19 +672,26 @@ TEST_F(CertificadoRoad, KestrovaNortePrintsEachInvoiceOnAPageToARawQueue) {
   EXPECT_EQ(Chave0(), "9701,9702");
 }
 
-TEST_F(CertificadoRoad, AKestrovaNorteDatabaseErrorRollsBackKey0AndPrintsNothing) {
+// A statement error of the layouts that rebuild the report statement
+// reaches the host, which rolls key 0 back and prints nothing.
+TEST_F(CertificadoRoad, ARebuiltStatementsErrorRollsBackKey0AndPrintsNothing) {
   Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
   Exec("DROP TABLE morvo_ven.composicao_certificado");
-  int status = -1;
-  const std::string out = Host(BREVANDEL_SO,
-                               "--print ex_impressao_certificado_sanitario_kestrovanorte --request " +
-                                   Pedido("9701,9702") + " --text - --printer formularios",
-                               &status);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
-  EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
-  EXPECT_EQ(Jobs(), 0u);
-  EXPECT_EQ(Chave0(), "");
+  for (const char* entry :
+       {"ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_guia_transito_plumettebeef"}) {
+    SCOPED_TRACE(entry);
+    int status = -1;
+    const std::string out = Host(BREVANDEL_SO,
+                                 std::string("--print ") + entry + " --request " + Pedido("9701,9702") +
+                                     " --text - --printer formularios",
+                                 &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CARIMBO"), std::string::npos) << out;
+    EXPECT_EQ(Jobs(), 0u);
+    EXPECT_EQ(Chave0(), "");
+  }
 }
 
 // Each medium certificate through the host: its footer's year stands at its
@@ -1156,21 +1163,6 @@ TEST_F(GuiaRoad, ThePlumetteBeefGuidePrintsEachChosenInvoiceOnItsOwnPage) {
   EXPECT_EQ(Words(PrintedPages(printed)), palavras);
   EXPECT_EQ(Chave0(), "9701,9702");
   EXPECT_EQ(Carimbos(), "");
-}
-
-TEST_F(GuiaRoad, APlumetteBeefStatementErrorReachesTheHost) {
-  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
-  Exec("DROP TABLE morvo_ven.composicao_certificado");
-  int status = -1;
-  const std::string out = Host(BREVANDEL_SO,
-                               "--print ex_impressao_guia_transito_plumettebeef --request " + Pedido("9701,9702") +
-                                   " --text - --printer formularios",
-                               &status);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
-  EXPECT_EQ(out.find("CARIMBO"), std::string::npos) << out;
-  EXPECT_EQ(Jobs(), 0u);
-  EXPECT_EQ(Chave0(), "");
 }
 
 }  // namespace
