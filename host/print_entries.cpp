@@ -45,6 +45,8 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_guia_transito_tranzo_para", PrintWindowKind::Certificado, "RDprint2", 40, 133},
     {"ex_impressao_guia_transito_helvanto", PrintWindowKind::Certificado, "RDprint2", 40, 133},
     {"ex_impressao_guia_transito_durmela", PrintWindowKind::Certificado, "RDprint2", 68, 133},
+    // Plumette-beef's frame down to line 39, its year at column 128.
+    {"ex_impressao_guia_transito_plumettebeef", PrintWindowKind::Certificado, "RDprint2", 40, 131},
     // The compact transit guides: Pellor's block down to line 40 and its
     // year at D + 143, two characters.
     {"ex_ImpressaoGuiaTransitoCalvesi", PrintWindowKind::Certificado, "RDprint1", 44, 144},

@@ -27,11 +27,15 @@
 #endif
 
 #include "host/plugin_library.h"
+#include "host/print_certificate_window.h"
+#include "host/print_entries.h"
+#include "host/print_window.h"
 #include "host/session_handover.h"
 #include "platform/db/testing/database_test.h"
 #include "platform/io/event_loop.h"
 #include "platform/io/testing/device_peers.h"
 #include "platform/net/testing/https_server.h"
+#include "platform/report/text_report.h"
 #include "platform/rtl/clock.h"
 #include "tests/host_road.h"
 
@@ -99,34 +103,64 @@ void ExpectNoLeak() {
 #endif
 }
 
+// The twenty transit-guide exports, each named as the host calls it.
+const char* const kGuias[] = {
+    "ex_impressao_guia_transito_avulso_plumette",
+    // Added with their layouts:
+    // "ex_impressao_guia_transito_kestrova",
+    // "ex_impressao_guia_transito_kestrovanorte",
+    "ex_impressao_guia_transito_tressalo",
+    "ex_impressao_guia_transito_plumettebeef",
+    "ex_ImpressaoGuiaTransitoDaplio",
+    "ex_impressao_guia_transito_durmela",
+    "ex_impressao_guia_transito_gelvado",
+    "ex_impressao_guia_transito_gelvado_rasquel",
+    "ex_ImpressaoGuiaTransitoGelvadoPellor",
+    "ex_impressao_guia_transito_helvanto",
+    "ex_impressao_guia_transito_tranzo",
+    "ex_impressao_guia_transito_tranzo_para",
+    "ex_ImpressaoGuiaTransitoCalvesi",
+    "ex_impressao_guia_transito_calvesi_demerin",
+    "ex_impressao_guia_transito_pellor",
+    "ex_impressao_guia_transito_brascio",
+    "ex_impressao_guia_transito_yarrick",
+    "ex_impressao_guia_transito_zentrobeef",
+    "ex_impressao_guia_transito_quassel_alimentos",
+};
+constexpr const char* kGuiaAvulsa = "ex_impressao_guia_transito_avulso_plumette";
+
+// The eighteen certificate exports.
+const char* const kCertificados[] = {
+    "ex_impressao_certificado_sanitario_avulso_plumette",
+    "ex_impressao_certificado_sanitario_gelvado",
+    "ex_ImpressaoCertificadoSanitarioGelvadoPellor",
+    "ex_impressao_certificado_sanitario_gelvado_rasquel",
+    "ex_impressao_certificado_sanitario_gelvado_oxvale",
+    "ex_impressao_certificado_sanitario_velindra",
+    "ex_impressao_certificado_sanitario_ombrela",
+    "ex_impressao_certificado_sanitario_daplio",
+    "ex_impressao_certificado_sanitario_brascio",
+    "ex_impressao_certificado_sanitario_yarrick",
+    "ex_impressao_certificado_sanitario_zentrobeef",
+    "ex_impressao_certificado_sanitario_quassel_alimentos",
+    "ex_impressao_certificado_sanitario_kestrova",
+    "ex_impressao_certificado_sanitario_kestrovanorte",
+    "ex_impressao_certificado_sanitario_plumette",
+    "ex_impressao_certificado_sanitario_tranzo",
+    "ex_impressao_certificado_sanitario_tranzo_para",
+    "ex_impressao_certificado_sanitario_ferlinx",
+};
+
 TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
+  std::set<std::string> brevandel = {"DBSync", "LibExit", "Ex_F_Recepcao_Produto"};
+  brevandel.insert(std::begin(kCertificados), std::end(kCertificados));
+  brevandel.insert(std::begin(kGuias), std::end(kGuias));
   struct Row {
     const char* so;
     std::set<std::string> entries;
   };
   const Row rows[] = {
-      {BREVANDEL_SO,
-       {"DBSync", "LibExit", "Ex_F_Recepcao_Produto", "ex_impressao_certificado_sanitario_avulso_plumette",
-        "ex_impressao_guia_transito_tressalo", "ex_impressao_guia_transito_gelvado",
-        "ex_impressao_guia_transito_gelvado_rasquel", "ex_ImpressaoGuiaTransitoGelvadoPellor",
-        "ex_impressao_guia_transito_avulso_plumette", "ex_impressao_certificado_sanitario_gelvado",
-        "ex_ImpressaoCertificadoSanitarioGelvadoPellor", "ex_impressao_certificado_sanitario_kestrova",
-        "ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_certificado_sanitario_plumette",
-        "ex_impressao_certificado_sanitario_tranzo", "ex_impressao_certificado_sanitario_tranzo_para",
-        "ex_impressao_certificado_sanitario_ferlinx",
-        "ex_impressao_certificado_sanitario_gelvado_rasquel",
-        "ex_impressao_certificado_sanitario_gelvado_oxvale", "ex_impressao_certificado_sanitario_velindra",
-        "ex_impressao_certificado_sanitario_ombrela",
-        "ex_impressao_certificado_sanitario_daplio",
-        "ex_impressao_certificado_sanitario_brascio", "ex_impressao_certificado_sanitario_yarrick",
-        "ex_impressao_certificado_sanitario_zentrobeef", "ex_impressao_certificado_sanitario_quassel_alimentos",
-        "ex_impressao_guia_transito_tranzo",
-        "ex_impressao_guia_transito_tranzo_para", "ex_impressao_guia_transito_helvanto",
-        "ex_impressao_guia_transito_durmela",
-        "ex_ImpressaoGuiaTransitoCalvesi", "ex_impressao_guia_transito_yarrick", "ex_impressao_guia_transito_pellor",
-        "ex_impressao_guia_transito_calvesi_demerin", "ex_impressao_guia_transito_brascio",
-        "ex_impressao_guia_transito_zentrobeef",
-        "ex_impressao_guia_transito_quassel_alimentos", "ex_ImpressaoGuiaTransitoDaplio"}},
+      {BREVANDEL_SO, brevandel},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {
@@ -1173,6 +1207,203 @@ TEST_F(Fechamento, ACancelledApprovalAndAFailedReversalChangeNothing) {
                    "FROM morvo_ven.item_pedido_lote"),
             "0 1 1 0 0");
   ExpectNoLeak();
+}
+
+// An error of the host's window, met inside a layout.
+struct FalhaDaJanela : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Each component of the window fails when a layout asks for it, and the
+// window keeps the message of the last failure.
+#define MORVO_FALHA(TIPO, NOME)                  \
+  TIPO& NOME() override {                        \
+    ultima = std::string(#NOME) + " falhou";     \
+    throw FalhaDaJanela(ultima);                 \
+  }
+
+class CertificadoQueFalha : public host::CertificateWindow {
+ public:
+  CertificadoQueFalha() : host::CertificateWindow([](const std::string&) {}) {}
+  MORVO_FALHA(host::Query, Q_Empresa)
+  MORVO_FALHA(host::ReportComponent, RDprint1)
+  MORVO_FALHA(host::DataQuery, Q_Relatorio)
+  MORVO_FALHA(host::DBGrid, DBGrid2)
+  MORVO_FALHA(host::DataQuery, Q_Pedidos)
+  MORVO_FALHA(host::Query, Q_Verifica_Imprime_Dados)
+  MORVO_FALHA(host::Query, Q_SIF)
+  MORVO_FALHA(host::ReportComponent, RDprint2)
+  MORVO_FALHA(host::RadioValue, AdrockRadioGroup1)
+  MORVO_FALHA(host::Edit, edSerie)
+  MORVO_FALHA(host::Edit, edGrau2)
+  MORVO_FALHA(host::NumberEdit, edVias)
+  MORVO_FALHA(host::Edit, edGrau1)
+  MORVO_FALHA(host::Edit, edit_notas)
+  MORVO_FALHA(host::Edit, edit_consignatario)
+  MORVO_FALHA(host::Edit, edit_destino)
+  MORVO_FALHA(host::CheckValue, CheckBox1)
+  MORVO_FALHA(host::TimeValue, AdrockDateTimeEdit3)
+  MORVO_FALHA(host::Edit, edtPontoEmbarque)
+  MORVO_FALHA(host::Edit, edtMarca)
+  MORVO_FALHA(host::Edit, edtEstabelecimentoOrigem)
+  MORVO_FALHA(host::Edit, edtRemetente)
+  MORVO_FALHA(host::Edit, edtEmbarcador)
+  MORVO_FALHA(host::CheckValue, CheckBox2)
+  MORVO_FALHA(host::Edit, EdtSIF)
+  MORVO_FALHA(host::WrappedMemo, DBMemo1)
+  MORVO_FALHA(host::WrappedMemo, Memo1)
+  MORVO_FALHA(host::Edit, edObsGeral)
+  MORVO_FALHA(host::Edit, edit_embarcador)
+  MORVO_FALHA(host::Edit, edit_remetente)
+  MORVO_FALHA(host::DateValue, edit_data_emissao)
+  std::string ultima;
+};
+
+class AvulsaQueFalha : public host::StandAloneWindow {
+ public:
+  AvulsaQueFalha() : host::StandAloneWindow([](const std::string&) {}) {}
+  MORVO_FALHA(host::Edit, Edit2)
+  MORVO_FALHA(host::Edit, Edit3)
+  MORVO_FALHA(host::Edit, Edit4)
+  MORVO_FALHA(host::Edit, Edit5)
+  MORVO_FALHA(host::Edit, Edit6)
+  MORVO_FALHA(host::Edit, Edit7)
+  MORVO_FALHA(host::RowsQuery, Q_Certificado_Avulsa)
+  MORVO_FALHA(host::ReportComponent, RDprint1)
+  MORVO_FALHA(host::Edit, Edit9)
+  MORVO_FALHA(host::Edit, Edit8)
+  MORVO_FALHA(host::RowsQuery, Q_Empresa)
+  MORVO_FALHA(host::Edit, Edit10)
+  MORVO_FALHA(host::Edit, Edit11)
+  MORVO_FALHA(host::Edit, Edit12)
+  MORVO_FALHA(host::Edit, Edit13)
+  MORVO_FALHA(host::Edit, Edit14)
+  MORVO_FALHA(host::Edit, Edit15)
+  MORVO_FALHA(host::WrappedMemo, Memo1)
+  std::string ultima;
+};
+#undef MORVO_FALHA
+
+// Calls a guide export on a window, through the address of the host's variable.
+void ChamaGuia(const host::PluginLibrary& lib, const char* nome, host::CertificateWindow& janela) {
+  TF_CertificadoInspecao* variavel = &janela;
+  reinterpret_cast<CertificadoEntryFn>(lib.Require(nome))(&variavel);
+}
+void ChamaGuia(const host::PluginLibrary& lib, const char* nome, host::StandAloneWindow& janela) {
+  TF_CertificadoInspecaoAvulsa* variavel = &janela;
+  reinterpret_cast<CertificadoAvulsoEntryFn>(lib.Require(nome))(&variavel);
+}
+
+// Whatever a layout meets first fails, and that very exception, of the
+// window's own type and with its message, leaves the export.
+TEST_F(EndToEnd, AnExceptionFromAGuidesLayoutLeavesItsExportUnchanged) {
+  const std::string demo = std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/";
+  Exec("INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1)");
+  for (const char* f : {"040_demo_romaneio.sql", "070_demo_certificado.sql"}) Exec(ReadFile(demo + f));
+  host::HostSession session(Options());
+  host::PluginLibrary lib(BREVANDEL_SO);
+  host::HandOver(session, lib);
+  session.Begin();
+  // The chosen orders, as the host writes them: the edibility checks pass.
+  PQclear(PQexec(session.handle(), "INSERT INTO morvo.clausula_in (chave, numero) VALUES (0, 9701), (0, 9702)"));
+  for (const char* nome : kGuias) {
+    SCOPED_TRACE(nome);
+    std::string lancada, recebida;
+    try {
+      if (std::string(nome) == kGuiaAvulsa) {
+        AvulsaQueFalha janela;
+        try {
+          ChamaGuia(lib, nome, janela);
+        } catch (...) {
+          lancada = janela.ultima;
+          throw;
+        }
+      } else {
+        CertificadoQueFalha janela;
+        janela.Attach(session.handle());
+        try {
+          ChamaGuia(lib, nome, janela);
+        } catch (...) {
+          lancada = janela.ultima;
+          throw;
+        }
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const FalhaDaJanela& e) {
+      recebida = e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "another exception: " << e.what();
+    }
+    EXPECT_FALSE(lancada.empty());
+    EXPECT_EQ(recebida, lancada);
+  }
+  session.Rollback();
+  lib.LibExit();
+}
+
+// The same window printed twice by each guide name, prepared by the host
+// before each call: the second call gives the first's pages.
+TEST_F(EndToEnd, TwoGuideCallsInARowOnOneWindowAreIndependent) {
+  const std::string demo = std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/";
+  Exec("INSERT INTO morvo_fis.empresa (codigo_empresa, razao_social, cidade, uf) VALUES "
+       "(1, 'FRIGORÍFICO MORVO', 'CHAPECÓ', 'SC') ON CONFLICT (codigo_empresa) DO NOTHING");
+  Exec("INSERT INTO morvo.config_morvo (id_config_morvo) VALUES (1)");
+  for (const char* f : {"040_demo_romaneio.sql", "070_demo_certificado.sql", "074_demo_certificado_medio.sql"})
+    Exec(ReadFile(demo + f));
+  host::HostSession session(Options());
+  host::PluginLibrary lib(BREVANDEL_SO);
+  host::HandOver(session, lib);
+  host::CertificateWindow janela([](const std::string&) {});
+  host::StandAloneWindow avulsa([](const std::string&) {});
+  host::CertificateRequest pedido;
+  pedido.romaneio = 970;
+  pedido.pedidos = {9701, 9702};
+  pedido.numero_documento = 555;
+  janela.edVias().SetText("3");
+  // What a layout leaves in the window by design (the Plumette-beef guide
+  // its statement and memo, the Pellor guide its joined memo, the compact
+  // guides their running totals) is put back before each call.
+  const std::string relatorio_do_host = janela.Q_Relatorio().SQLText();
+  for (const char* nome : kGuias) {
+    SCOPED_TRACE(nome);
+    const host::PrintEntry* entrada = host::FindPrintEntry(nome);
+    ASSERT_NE(entrada, nullptr);
+    const bool e_avulsa = std::string(nome) == kGuiaAvulsa;
+    auto imprime = [&] {
+      session.Begin();
+      report::TextReport& relatorio = e_avulsa ? avulsa.Report() : janela.Report();
+      report::TextReportComponent& c =
+          *(e_avulsa ? avulsa.ComponentNamed(entrada->component) : janela.ComponentNamed(entrada->component));
+      c.SetLinesPerPage(entrada->lines_per_page);
+      c.SetColumnsPerLine(entrada->columns_per_line);
+      if (e_avulsa) {
+        avulsa.Q_Certificado_Avulsa().SetRows({"DESCRICAO", "PESO", "VOLUME", "NATUREZA"},
+                                              {{rtl::Variant("CARNE"), rtl::Variant(10.0), rtl::Variant(1.0),
+                                                rtl::Variant("CAIXAS")}});
+        avulsa.Q_Empresa().SetRows({"DESCRICAO_CIDADE"}, {{rtl::Variant("CHAPECÓ")}});
+        relatorio.Open(c);
+        ChamaGuia(lib, nome, avulsa);
+      } else {
+        janela.Q_Relatorio().Close();
+        janela.Q_Relatorio().SetSQLText(relatorio_do_host.c_str());
+        janela.Memo1().SetText("CARGA LACRADA");
+        janela.TotalQuantidade = janela.TotalPeso = 0;
+        janela.Attach(session.handle());
+        janela.Prepara(pedido, 1);
+        relatorio.Open(c);
+        ChamaGuia(lib, nome, janela);
+        janela.Attach(nullptr);
+      }
+      const std::vector<std::string> paginas = report::TextPages(relatorio.Pages(), relatorio.Format());
+      relatorio.Close();
+      session.Rollback();
+      return paginas;
+    };
+    const std::vector<std::string> primeira = imprime();
+    ASSERT_FALSE(primeira.empty());
+    EXPECT_EQ(imprime(), primeira);
+  }
+  lib.LibExit();
 }
 
 }  // namespace

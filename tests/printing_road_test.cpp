@@ -672,19 +672,26 @@ TEST_F(CertificadoRoad, KestrovaNortePrintsEachInvoiceOnAPageToARawQueue) {
   EXPECT_EQ(Chave0(), "9701,9702");
 }
 
-TEST_F(CertificadoRoad, AKestrovaNorteDatabaseErrorRollsBackKey0AndPrintsNothing) {
+// A statement error of the layouts that rebuild the report statement
+// reaches the host, which rolls key 0 back and prints nothing.
+TEST_F(CertificadoRoad, ARebuiltStatementsErrorRollsBackKey0AndPrintsNothing) {
   Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
   Exec("DROP TABLE morvo_ven.composicao_certificado");
-  int status = -1;
-  const std::string out = Host(BREVANDEL_SO,
-                               "--print ex_impressao_certificado_sanitario_kestrovanorte --request " +
-                                   Pedido("9701,9702") + " --text - --printer formularios",
-                               &status);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
-  EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
-  EXPECT_EQ(Jobs(), 0u);
-  EXPECT_EQ(Chave0(), "");
+  for (const char* entry :
+       {"ex_impressao_certificado_sanitario_kestrovanorte", "ex_impressao_guia_transito_plumettebeef"}) {
+    SCOPED_TRACE(entry);
+    int status = -1;
+    const std::string out = Host(BREVANDEL_SO,
+                                 std::string("--print ") + entry + " --request " + Pedido("9701,9702") +
+                                     " --text - --printer formularios",
+                                 &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("composicao_certificado"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CONTINUA"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CARIMBO"), std::string::npos) << out;
+    EXPECT_EQ(Jobs(), 0u);
+    EXPECT_EQ(Chave0(), "");
+  }
 }
 
 // Each medium certificate through the host: its footer's year stands at its
@@ -1023,4 +1030,140 @@ TEST_F(CertificadoRoad, TheZentroAndDaplioGuidesInPreviewPdfAndRawQueue) {
   }
 }
 
+// The twenty guide names through the host, each told by where its first
+// product stands and by an item of its frame; the three Gelvado names stamp
+// only the first row's batches, as the guides do and the certificates do not.
+TEST_F(GuiaRoad, EachGuideNameReachesItsOwnLayout) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  const std::string avulsa =
+      Request("[Window]\nEdit8=4711\n[Product 1]\nDESCRICAO=CARNE\nPESO=10\nVOLUME=1\n", "avulsa.ini");
+  struct Item {
+    size_t linha;
+    int coluna;
+    std::string texto;
+  };
+  struct Row {
+    const char* exportacao;
+    Item primeiro, moldura;
+    const char* carimbos;  // nullptr: not read
+  } rows[] = {
+      {"ex_impressao_guia_transito_avulso_plumette", {12, 5, "CARNE"}, {27, 18, "4711"}, nullptr},
+      // Added with their layouts:
+      // {"ex_impressao_guia_transito_kestrova", ...},
+      // {"ex_impressao_guia_transito_kestrovanorte", ...},
+      {"ex_impressao_guia_transito_tressalo", {17, 1, "Costela congelada"}, {33, 18, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_plumettebeef", {12, 5, "PICANHA BOVINA RESFRIADA"}, {27, 18, "41001"}, nullptr},
+      {"ex_ImpressaoGuiaTransitoDaplio", {15, 5, "Costela congelada"}, {26, 20, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_durmela", {19, 4, "Costela congelada"}, {39, 19, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_gelvado", {17, 8, "Costela congelada"}, {36, 30, "41002"}, "970003:G:555"},
+      {"ex_impressao_guia_transito_gelvado_rasquel", {17, 8, "Costela congelada"}, {29, 30, "41002"}, "970003:G:555"},
+      {"ex_ImpressaoGuiaTransitoGelvadoPellor", {16, 8, "Costela congelada"}, {35, 30, "41002"}, "970003:G:555"},
+      {"ex_impressao_guia_transito_helvanto", {14, 6, "Costela congelada"}, {24, 25, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_tranzo", {15, 6, "Costela congelada"}, {25, 22, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_tranzo_para", {15, 4, "Costela congelada"}, {30, 23, "41002"}, nullptr},
+      {"ex_ImpressaoGuiaTransitoCalvesi", {11, 10, "Costela congelada"}, {23, 25, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_calvesi_demerin", {11, 2, "Costela congelada"}, {24, 20, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_pellor", {15, 7, "Costela congelada"}, {27, 26, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_brascio", {15, 7, "Costela congelada"}, {38, 20, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_yarrick", {13, 10, "Costela congelada"}, {23, 25, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_zentrobeef", {15, 8, "Costela congelada"}, {25, 25, "41002"}, nullptr},
+      {"ex_impressao_guia_transito_quassel_alimentos", {12, 13, "Costela congelada"}, {24, 33, "41002"}, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.exportacao);
+    Exec("UPDATE morvo_pcp.lote_entrada SET tipo_documento = NULL, numero_documento = NULL");
+    int status = -1;
+    const bool avulso = std::string(r.exportacao).find("avulso") != std::string::npos;
+    const std::string out =
+        avulso ? Host(BREVANDEL_SO, std::string("--print ") + r.exportacao + " --request " + avulsa + " --text -", &status)
+               : Guia(r.exportacao, 970, "9701,9702", "--text - --printer formularios", &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto pages = SplitPages(out);
+    ASSERT_FALSE(pages.empty());
+    for (const Item& i : {r.primeiro, r.moldura}) {
+      SCOPED_TRACE(i.texto);
+      ASSERT_GE(pages[0].size(), i.linha) << out;
+      EXPECT_EQ(Coluna(pages[0][i.linha - 1], i.texto), i.coluna) << pages[0][i.linha - 1];
+    }
+    // Nothing before the first product.
+    for (size_t l = 0; l + 1 < r.primeiro.linha; ++l) EXPECT_EQ(pages[0][l], "") << l + 1;
+    if (r.carimbos) EXPECT_EQ(Carimbos(), r.carimbos);
+    EXPECT_EQ(out.find("Erro"), std::string::npos) << out;
+  }
+}
+
+// The Plumette-beef guide through the host with two of the load list's
+// three orders chosen: key 0 holds exactly those two when the statement
+// opens, each invoice prints on a page of its own; the text preview, the
+// PDF and the raw queue give the same pages.
+TEST_F(GuiaRoad, ThePlumetteBeefGuidePrintsEachChosenInvoiceOnItsOwnPage) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  // A third order on the load list, invoiced, not chosen.
+  Exec("INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "
+       "sequencial_romaneio) VALUES (9703, 'C-9703', 1, 1001, 970);"
+       "INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, sequencial_pedido, "
+       "situacao, data_emissao, codigo_cliente, sequencial_romaneio) "
+       "VALUES (97031, 1, 41003, '1', 9703, 'G', current_date::timestamp, 1001, 970);"
+       "INSERT INTO morvo_ven.item_saida_produto VALUES (970311, 97031, 101, 5, 99.9)");
+  const std::string pedido = Request(
+      "[Window]\nedVias=3\nedSerie=A1\nMemo1.1=CARGA LACRADA\n[Request]\nRomaneio=970\nPedidos=9701,9702\n"
+      "NumeroDocumento=555\nDocumento=0\n",
+      "plumette.ini");
+  int status = -1;
+  const std::string out = Host(BREVANDEL_SO,
+                               "--print ex_impressao_guia_transito_plumettebeef --request " + pedido + " --text " +
+                                   dir_ + "/p.txt --pdf " + dir_ + "/p.pdf --printer formularios",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
+  const auto preview = SplitPages(Slurp(dir_ + "/p.txt"));
+  ASSERT_EQ(preview.size(), 2u);
+  for (const auto& p : preview) ASSERT_GE(p.size(), 39u);
+  const auto& p1 = preview[0];
+  const auto& p2 = preview[1];
+  // Invoice 41001: the loin, then the ribs in their two cuts, no fill line.
+  EXPECT_EQ(p1[11].substr(4, 24), "PICANHA BOVINA RESFRIADA");
+  EXPECT_EQ(p1[12].substr(4, 27), "COSTELA BOVINA CONGELADA - ");
+  EXPECT_EQ(p1[13].substr(4, 27), "COSTELA BOVINA CONGELADA - ");
+  EXPECT_EQ(p1[14], "");
+  EXPECT_EQ(Coluna(p1[26], "41001"), 18) << p1[26];
+  EXPECT_NE(p1[26].find("1.340,650"), std::string::npos) << p1[26];
+  EXPECT_EQ(Coluna(p1[30], "CARIMBO OFICIAL"), 28) << p1[30];
+  EXPECT_EQ(Coluna(p1[38], Ano()), 128) << p1[38];
+  // Invoice 41002 from line 12 with its own totals, the fill line and the memo.
+  EXPECT_EQ(p2[11].substr(4, 24), "PICANHA BOVINA RESFRIADA");
+  EXPECT_EQ(p2[12], "    " + std::string(74, '*'));
+  const std::string memo = "CARGA LACRADA X X X";
+  EXPECT_EQ(p2[13].substr(4, 4 + memo.size()), "OBS:" + memo);
+  EXPECT_EQ(Coluna(p2[26], "41002"), 18) << p2[26];
+  EXPECT_NE(p2[26].find("640,800"), std::string::npos) << p2[26];
+  EXPECT_NE(p2[30].find("DIVERSOS"), std::string::npos) << p2[30];
+  EXPECT_NE(p2[36].find("03"), std::string::npos) << p2[36];
+  EXPECT_EQ(Coluna(p2[38], Ano()), 128) << p2[38];
+  // The unchosen order's invoice is on no page.
+  EXPECT_EQ(Slurp(dir_ + "/p.txt").find("41003"), std::string::npos);
+
+  // The memo's pieces print at 10 characters an inch from column 9, right
+  // after "OBS:" at 17: on paper and in the PDF a gap parts the two.
+  auto palavras = Words(preview);
+  for (auto& pagina : palavras)
+    for (size_t w = 0; w < pagina.size(); ++w)
+      if (pagina[w].rfind("OBS:", 0) == 0 && pagina[w].size() > 4) {
+        pagina.insert(pagina.begin() + static_cast<long>(w) + 1, pagina[w].substr(4));
+        pagina[w] = "OBS:";
+      }
+  int pdf_status = -1;
+  const std::string pdf = RunShell("pdftotext -layout " + dir_ + "/p.pdf -", &pdf_status);
+  ASSERT_EQ(pdf_status, 0) << pdf;
+  EXPECT_EQ(Words(SplitPages(pdf)), palavras);
+
+  ASSERT_EQ(Jobs(), 1u);
+  const report::testing::EscPDocument printed =
+      report::testing::ReadEscP(cups_.Printed("formularios"), report::Pitch::Cpi17);
+  EXPECT_EQ(Words(PrintedPages(printed)), palavras);
+  EXPECT_EQ(Chave0(), "9701,9702");
+  EXPECT_EQ(Carimbos(), "");
+}
+
 }  // namespace
+

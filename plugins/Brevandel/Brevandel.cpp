@@ -15,6 +15,7 @@
 #include "printing/guides/U_GuiaTransitoAvulsa.h"
 #include "printing/guides/U_GuiaTransitoPaginaInteira.h"
 #include "printing/guides/U_GuiaTransitoDurmela.h"
+#include "printing/guides/U_GuiaTransitoPlumette.h"
 #include "printing/guides/U_GuiaTransitoTranzo.h"
 #include "printing/guides/U_GuiaTransitoCompacta.h"
 #include "printing/guides/U_GuiaTransitoMolduraPropria.h"

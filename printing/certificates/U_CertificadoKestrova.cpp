@@ -36,9 +36,10 @@ class PaginaMedia {
   // The first row's sender and shipper under the "SORBELIM" rule; false when
   // the row's sender is another.
   bool Sorbelim() {
-    if (Col("REMETENTE") != "SORBELIM") return false;
-    remetente_ = RazaoSocialEmpresa3();
-    embarcador_ = "FRIGORIFICO KESTROVA LTDA";
+    const auto sorbelim = RemetenteSorbelim(J());
+    if (!sorbelim) return false;
+    remetente_ = sorbelim->remetente;
+    embarcador_ = sorbelim->embarcador;
     return true;
   }
 

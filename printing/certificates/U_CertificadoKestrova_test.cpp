@@ -15,6 +15,7 @@
 #include "printing/certificates/U_PassosImpressao.h"
 #include "printing/testing/certificado_servidor_test.h"
 #include "printing/testing/janela_media_fake.h"
+#include "printing/testing/pedidos_medios_test.h"
 
 namespace {
 
@@ -201,51 +202,9 @@ TEST_F(Kestrova, DiversosInEveryFrameAndTheNextPagesFirstRowAtABreak) {
   EXPECT_EQ(m.Texto(1, 24, 22), "9013");
 }
 
-// The rebuilt statement's layouts: orders of company 1 with one invoice
-// each, products "PRODUTO 1xx" coded in their order.
-class MedioServidor : public Kestrova {
+// The rebuilt statement's layouts on the server's orders.
+class MedioServidor : public printing_testing::PedidosMedios<Kestrova> {
  protected:
-  void SetUp() override {
-    Kestrova::SetUp();
-    Exec(R"(
-      UPDATE morvo_fin.cliente SET cidade = 'Londrina' WHERE codigo_cliente = 1002;
-      INSERT INTO morvo_ven.produto (sequencial_produto, codigo_produto, descricao_certificado, especie_volume)
-        SELECT g, 'P' || g, 'PRODUTO ' || g, 'CAIXAS' FROM generate_series(101, 130) g;
-      INSERT INTO morvo_fro.equipamento (codigo_equipamento, descricao, numero_placa) VALUES
-        (7, 'TRUCK', 'ABC1D23'), (8, 'CARRETA', 'DEF4G56');
-      INSERT INTO morvo_ven.romaneio (sequencial_romaneio, codigo_empresa, codigo_veiculo, data_saida, placa_veiculo,
-                                      numero_lacre) VALUES
-        (500, 1, 7, TIMESTAMP '2024-02-20 14:35:00', 'ABC1D23', 'L-77'),
-        (501, 1, 8, TIMESTAMP '2024-02-20 16:00:00', 'DEF4G56', 'L-88');)");
-    m.NoServidor();
-    m.empresa.linhas[0]["NOME_EMPRESA"] = "EMPRESA DA JANELA";
-  }
-
-  // Order `pedido` of `cliente` on load list `romaneio`, invoiced as
-  // 9000 + pedido with `produtos` products from 101, each 1 unit of 100.5 kg;
-  // a row of Q_Pedidos, selected when `escolhido`.
-  void Pedido(int pedido, int cliente, int romaneio, int produtos, const std::string& obs, bool escolhido = true) {
-    const std::string p = std::to_string(pedido);
-    Exec(
-        "INSERT INTO morvo_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, "
-        "sequencial_romaneio, observacao_certificado) VALUES (" +
-        p + ", '" + p + "', 1, " + std::to_string(cliente) + ", " + std::to_string(romaneio) + ", '" + obs + "')");
-    Exec(
-        "INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, "
-        "sequencial_pedido, codigo_cliente, sequencial_romaneio, situacao, data_emissao) VALUES (" +
-        p + ", 1, " + std::to_string(9000 + pedido) + ", '1', " + p + ", " + std::to_string(cliente) + ", " +
-        std::to_string(romaneio) + ", 'G', DATE '2024-02-20')");
-    Exec("INSERT INTO morvo_ven.item_saida_produto SELECT " + p + " * 1000 + g, " + p + ", g, 1, 100.5 " +
-         "FROM generate_series(101, " + std::to_string(100 + produtos) + ") g");
-    if (escolhido) m.grade.marcas.push_back(static_cast<int64_t>(m.pedidos.linhas.size()));
-    m.pedidos.linhas.push_back({{"SEQUENCIAL_PEDIDO", p}, {"OBSERVACAO_CERTIFICADO", obs}});
-  }
-  // Key 0 as the host writes it before the call: the selected orders.
-  void ChaveDoHost() {
-    LimpaClausulaIn(0);
-    for (int64_t marca : m.grade.marcas)
-      GravaClausulaIn(0, rtl::Variant(std::stod(m.pedidos.linhas[static_cast<size_t>(marca)]["SEQUENCIAL_PEDIDO"])));
-  }
   // All the 'y' printed on a page at column 9.
   int Letras(int pagina, char c) {
     int n = 0;
@@ -254,9 +213,6 @@ class MedioServidor : public Kestrova {
       n += static_cast<int>(std::count(t.begin(), t.end(), c));
     }
     return n;
-  }
-  std::string Chave0() {
-    return HostScalar("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM morvo.clausula_in WHERE chave = 0");
   }
 };
 

@@ -234,9 +234,10 @@ void PaginaMedia::TestaPagina() {
   linha = g_.primeira_linha;
 }
 
-void PaginaMedia::Produtos() {
+void PaginaMedia::Produtos(const std::function<void()>& antes) {
   host::Query& q = j_.Q_Relatorio();
   while (!q.Eof()) {
+    if (antes) antes();
     TestaPagina();
     const double p = q.FieldByName("PESO").AsFloat(), n = q.FieldByName(g_.coluna_quantidade).AsFloat();
     const std::string descricao = q.FieldByName("DESCRICAO").AsString();

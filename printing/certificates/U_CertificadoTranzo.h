@@ -38,8 +38,9 @@ class PaginaMedia {
   bool NoInicio() const { return linha == g_.primeira_linha; }
   // The page break when the band is full.
   void TestaPagina();
-  // The rows of Q_Relatorio from where it stands, VerificaDiversos after each.
-  void Produtos();
+  // The rows of Q_Relatorio from where it stands, VerificaDiversos after each;
+  // `antes`, when given, runs before each row's page test.
+  void Produtos(const std::function<void()>& antes = nullptr);
   // When `condicao` holds: the page break if due, then the fill line unless
   // the page is still empty.
   void Preenche(bool condicao);

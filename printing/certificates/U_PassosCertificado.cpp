@@ -1,5 +1,7 @@
 #include "printing/certificates/U_PassosCertificado.h"
 
+#include <stdexcept>
+
 #include "core/U_Morvo.h"
 #include "core/library.h"
 #include "devices/Rotinas.h"
@@ -228,8 +230,12 @@ std::string MontaObservacao(TF_CertificadoInspecao& j, VarianteObservacao varian
   return texto;
 }
 
+std::string PecaFixa(std::string_view texto, long posicao, int n) {
+  return RemoveQuebraLinha(rtl::Trim(rtl::Copy(texto, posicao, n)));
+}
+
 std::string PecaConsecutiva(std::string& texto, int n) {
-  std::string peca = RemoveQuebraLinha(rtl::Trim(rtl::Copy(texto, 1, n)));
+  std::string peca = PecaFixa(texto, 1, n);
   texto = rtl::Copy(texto, n + 1, static_cast<long>(texto.size()));
   return peca;
 }
@@ -239,7 +245,7 @@ std::vector<std::optional<std::string>> PecasFixas(std::string_view texto, int n
   std::vector<std::optional<std::string>> pecas(3);
   const long limites[] = {0, n, 2L * n};
   for (int i = 0; i < 3; ++i)
-    if (tamanho > limites[i]) pecas[static_cast<size_t>(i)] = RemoveQuebraLinha(rtl::Trim(rtl::Copy(texto, 1L + i * n, n)));
+    if (tamanho > limites[i]) pecas[static_cast<size_t>(i)] = PecaFixa(texto, 1L + i * n, n);
   return pecas;
 }
 
@@ -307,6 +313,34 @@ std::string RazaoSocialEmpresa3() {
   q.SQL().Add("SELECT Razao_Social FROM MORVO_FIS.EMPRESA WHERE codigo_empresa = 3");
   q.Open();
   return q.FieldByName("Razao_Social").AsString();
+}
+
+std::optional<RemetenteEmbarcador> RemetenteSorbelim(TF_CertificadoInspecao& j) {
+  if (Coluna(j, "REMETENTE") != "SORBELIM") return std::nullopt;
+  return RemetenteEmbarcador{RazaoSocialEmpresa3(), "FRIGORIFICO KESTROVA LTDA"};
+}
+
+void MantemLinhas(host::Memo& memo, int n) {
+  host::Strings& linhas = memo.Lines();
+  if (linhas.Count() <= n) return;
+  const std::string texto = memo.Text();
+  // Each line stands in the text after the previous one, past its hard
+  // break or the blank a word wrap took.
+  size_t fim = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) {
+      if (texto.compare(fim, 2, "\r\n") == 0) {
+        fim += 2;
+      } else if (fim < texto.size() && (texto[fim] == '\n' || texto[fim] == '\r')) {
+        ++fim;
+      }
+    }
+    const std::string linha = linhas.Get(i);
+    const size_t em = texto.find(linha, fim);
+    if (em == std::string::npos) throw std::logic_error("the memo shows a line its text does not hold");
+    fim = em + linha.size();
+  }
+  memo.SetText(texto.substr(0, fim).c_str());
 }
 
 rtl::DateTime DataFaturamento(TF_CertificadoInspecao& j) {

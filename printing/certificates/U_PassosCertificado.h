@@ -124,6 +124,9 @@ enum class JuncaoB { SemSeparador, Branco, SoMemo };
 std::string MontaObservacao(TF_CertificadoInspecao& j, VarianteObservacao variante,
                             JuncaoB juncao = JuncaoB::SemSeparador);
 
+// The `n` characters of `texto` from the character `posicao` on (1-based),
+// trimmed and without line breaks.
+std::string PecaFixa(std::string_view texto, long posicao, int n);
 // DivideObservacao, consecutive pieces: the first `n` characters, trimmed
 // and without line breaks; they leave `texto`.
 std::string PecaConsecutiva(std::string& texto, int n);
@@ -179,6 +182,20 @@ void ListaSIF(TF_CertificadoInspecao& j, std::optional<std::pair<Posicao, std::s
 
 // The legal name of company 3.
 std::string RazaoSocialEmpresa3();
+
+// The "SORBELIM" rule: when REMETENTE of Q_Relatorio's row is exactly
+// "SORBELIM", the sender is company 3's legal name (empty without company 3)
+// and the shipper "FRIGORIFICO KESTROVA LTDA"; otherwise none, and the
+// layout takes its own.
+struct RemetenteEmbarcador {
+  std::string remetente, embarcador;
+};
+std::optional<RemetenteEmbarcador> RemetenteSorbelim(TF_CertificadoInspecao& j);
+
+// The memo keeps its first `n` lines as it shows them: its text is cut
+// right after the n-th line, as deleting the later lines from the last one
+// back leaves it. Nothing changes when it shows `n` lines or fewer.
+void MantemLinhas(host::Memo& memo, int n);
 
 // edit_data_emissao's date; without one the company's latest invoice date
 // (CODIGO_EMPRESA of the row), today when the database gives none or fails.

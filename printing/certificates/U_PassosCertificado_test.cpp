@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/print_window.h"
 #include "platform/rtl/exceptions.h"
 #include "printing/certificates/U_PassosImpressao.h"
 #include "printing/testing/certificado_servidor_test.h"
@@ -91,6 +92,35 @@ TEST(PassosCertificado, ConsecutiveAndPaddedPieces) {
   texto = "ab ";
   EXPECT_EQ(PecaPreenchida(texto, 5), "ab **");
   EXPECT_EQ(texto, "");
+}
+
+// The memo of the host's window at 10 characters: hard breaks and word
+// wraps, the text cut after the kept lines.
+TEST(PassosCertificado, AMemoKeepsItsFirstLinesAndTheirText) {
+  struct Row {
+    const char* nome;
+    std::string texto;
+    int n;
+    std::string fica;
+  } rows[] = {
+      {"word wraps", "AAAA BBBB CCCC DDDD EEEE", 2, "AAAA BBBB CCCC DDDD"},
+      {"a word longer than a line", "ABCDEFGHIJKLMN OP QR", 1, "ABCDEFGHIJ"},
+      {"hard breaks", "A\r\nB\r\nC", 2, "A\r\nB"},
+      {"bare line feeds", "A\nB\nC", 2, "A\nB"},
+      {"an empty line kept", "A\r\n\r\nC", 2, "A\r\n"},
+      {"a wrap, then a break", "AAAA BBBB CC\r\nD", 2, "AAAA BBBB CC"},
+      {"as many lines as kept", "A\r\nB", 2, "A\r\nB"},
+      {"fewer lines, blanks kept", "  A  ", 10, "  A  "},
+      {"nothing to keep", "", 3, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.nome);
+    host::WrappedMemo memo(10);
+    memo.SetText(r.texto.c_str());
+    MantemLinhas(memo, r.n);
+    EXPECT_EQ(std::string(memo.Text()), r.fica);
+    EXPECT_LE(memo.Lines().Count(), r.n);
+  }
 }
 
 TEST(PassosCertificado, VariantBNeverPrintsAnEmptyLine) {

@@ -26,7 +26,8 @@ class JanelaGuiaMedia : public JanelaMedia {
 
   // Each line of a page's band, from `primeira`, `n` lines: P a product, *
   // the fill line (`preenche` stars at column `coluna_preenche`), O "OBS:"
-  // with its text, t the text alone, . nothing, ? anything else.
+  // with its text, o "OBS:" alone, t the text alone, . nothing, ? anything
+  // else.
   std::string Faixa(int pagina, int primeira, int n, int coluna, int coluna_texto, int coluna_preenche,
                     int preenche) const {
     std::string out;
@@ -38,6 +39,8 @@ class JanelaGuiaMedia : public JanelaMedia {
         out += '*';
       } else if (a == "OBS:" && b != "<none>") {
         out += 'O';
+      } else if (a == "OBS:") {
+        out += 'o';
       } else if (a == "<none>") {
         out += b == "<none>" ? '.' : 't';
       } else {
