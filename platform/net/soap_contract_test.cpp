@@ -166,7 +166,7 @@ TEST(SoapContractBytes, ANamedByteArrayRegistersAndTravelsAsBase64) {
   const TypeEntry* corpo = registries.FindType(message, "StreamBody");
   ASSERT_NE(corpo, nullptr);
   EXPECT_EQ(corpo->type->kind, SoapKind::Base64);
-  EXPECT_EQ(en3::kEnsaio3Counts.arrays, 1u);
+  EXPECT_EQ(en3::kEnsaio3Counts.arrays, 2u);  // the body and the attachments' array
 
   const std::string bytes("\x00\x01<xml>\xff", 8);
   std::vector<SoapValue> args;
@@ -388,6 +388,41 @@ TEST_F(SoapContractTest, ABookingRecordWritesEveryRequiredMember) {
   Written o;
   ASSERT_NO_FATAL_FAILURE(Write(en::IEnsaio::Info(), "Grava", SoapValues(SoapValue(std::move(pedido)), SoapValue()), o));
   EXPECT_TRUE(Children(o.param).empty());
+}
+
+// A short or a byte that does not fit is refused, not cut to fit.
+TEST_F(SoapContractTest, AShortOrAByteOutOfItsRangeIsRefusedWhenWritten) {
+  struct Case {
+    const char* member;
+    int32_t value;
+    const char* error;  // null: written as it stands
+  };
+  const Case cases[] = {
+      {"Byte", 300, "300 is out of the range of unsignedByte (element Byte)"},
+      {"Byte", -1, "-1 is out of the range of unsignedByte (element Byte)"},
+      {"Byte", 255, nullptr},
+      {"Pequeno", 40000, "40000 is out of the range of short (element Pequeno)"},
+      {"Pequeno", -32769, "-32769 is out of the range of short (element Pequeno)"},
+      {"Pequeno", -32768, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.value));
+    auto reserva = std::make_unique<en::Reserva2>();
+    reserva->Set(c.member, SoapValue(c.value));
+    std::vector<SoapValue> args = SoapValues(SoapValue(std::move(reserva)));
+    if (!c.error) {
+      Written w;
+      ASSERT_NO_FATAL_FAILURE(Write(en::IEnsaio::Info(), "Reserva", std::move(args), w));
+      EXPECT_EQ(w.param.child((w.Prefix(kNsPedido) + c.member).c_str()).text().as_int(), c.value);
+      continue;
+    }
+    try {
+      WriteRequest(registries, en::IEnsaio::Info(), "Reserva", args);
+      ADD_FAILURE() << "written";
+    } catch (const SoapConvertError& e) {
+      EXPECT_EQ(e.Message(), c.error);
+    }
+  }
 }
 
 TEST_F(SoapContractTest, ANumberedElementClassTravelsAsItsRecordsIdentity) {
