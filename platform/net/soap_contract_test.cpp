@@ -502,6 +502,35 @@ TEST(SoapContractRecords, ASetterHandsBackWhatItReplacedAndDestructionGoesInOrde
   EXPECT_EQ(watch.seen, (std::vector<std::pair<size_t, int>>{{2, 0}, {2, 2}, {4, -1}, {6, -1}, {7, -1}}));
 }
 
+// An XML document member is released, never freed: another holder keeps the
+// document whole; a record whose document is empty releases nothing.
+TEST(SoapContractRecords, ARecordReleasesItsDocumentAndNeverFreesIt) {
+  auto kept = std::make_shared<pugi::xml_document>();
+  ASSERT_TRUE(kept->load_string("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"T\"/>"
+                                "</xs:schema>"));
+  auto conjunto = std::make_unique<en3::Conjunto>();
+  conjunto->Setschema(kept);
+  EXPECT_EQ(kept.use_count(), 2);
+  EXPECT_EQ(conjunto->schema().get(), kept.get());
+  {
+    ReleaseWatch watch;
+    conjunto.reset();
+    EXPECT_EQ(watch.seen, (std::vector<std::pair<size_t, int>>{{1, -1}}));  // schema, member 1
+  }
+  EXPECT_EQ(kept.use_count(), 1);
+  EXPECT_STREQ(kept->document_element().first_child().attribute("name").value(), "T");
+
+  // A document replaced drops its reference at once; an empty one releases nothing.
+  auto outro = std::make_unique<en3::Conjunto>();
+  outro->Setschema(kept);
+  outro->Setschema(nullptr);
+  EXPECT_EQ(kept.use_count(), 1);
+  ReleaseWatch watch;
+  outro.reset();
+  std::make_unique<en3::Conjunto>().reset();
+  EXPECT_TRUE(watch.seen.empty());
+}
+
 TEST(SoapContractRecords, RequiredMembersStartAtZeroAndTypedScalarsKeepTheirRange) {
   en::Reserva2 r;
   EXPECT_EQ(r.Numero(), 0);

@@ -1,6 +1,6 @@
 // An XML document member (a data set's schema), held by shared reference:
-// read as a document of its own, written in its member's place, released and
-// never freed by the record that held it.
+// read as a document of its own and written in its member's place (what a
+// record does with it when it goes: soap_contract_test.cpp).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -137,47 +137,6 @@ TEST_F(SoapDocumentTest, WritingPutsTheDocumentsRootInTheMembersPlace) {
   std::vector<std::string> without;
   for (pugi::xml_node c : Grava(std::make_unique<en3::Conjunto>()).children()) without.emplace_back(c.name());
   EXPECT_TRUE(without.empty()) << text;
-}
-
-std::vector<std::pair<std::string, int>>* soltos = nullptr;
-void NotaSolto(const Remotable& owner, size_t member, int slot) {
-  if (soltos) soltos->emplace_back(owner.Class().Members()[member].name, slot);
-}
-
-struct VigiaSoltos {
-  std::vector<std::pair<std::string, int>> seen;
-  SoapReleaseHook before;
-  VigiaSoltos() : before(SetSoapReleaseHook(&NotaSolto)) { soltos = &seen; }
-  ~VigiaSoltos() {
-    SetSoapReleaseHook(before);
-    soltos = nullptr;
-  }
-};
-
-TEST(SoapDocumentLifetime, ARecordReleasesItsReferenceAndNeverFreesTheDocument) {
-  XmlDocument kept = Parse("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"T\"/></xs:schema>");
-  auto conjunto = std::make_unique<en3::Conjunto>();
-  conjunto->Setschema(kept);
-  EXPECT_EQ(kept.use_count(), 2);
-  EXPECT_EQ(conjunto->schema().get(), kept.get());
-  {
-    VigiaSoltos watch;
-    conjunto.reset();
-    EXPECT_EQ(watch.seen, (std::vector<std::pair<std::string, int>>{{"schema", -1}}));
-  }
-  // The other holder's document is whole.
-  EXPECT_EQ(kept.use_count(), 1);
-  EXPECT_STREQ(kept->document_element().first_child().attribute("name").value(), "T");
-
-  // A schema replaced drops its reference at once; an empty one soltos nothing.
-  auto outro = std::make_unique<en3::Conjunto>();
-  outro->Setschema(kept);
-  outro->Setschema(nullptr);
-  EXPECT_EQ(kept.use_count(), 1);
-  VigiaSoltos watch;
-  outro.reset();
-  std::make_unique<en3::Conjunto>().reset();
-  EXPECT_TRUE(watch.seen.empty());
 }
 
 TEST(SoapDocumentCounts, TheDocumentMemberIsCountedAsOwnedAndByReference) {
