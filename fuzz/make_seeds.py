@@ -73,6 +73,29 @@ falha = ('<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>CEP
          '<faultactor>cep</faultactor><detail>8 dígitos</detail></SOAP-ENV:Fault>')
 put("fuzz_soap", "falha", b"\x00" + (env % falha).encode())
 put("fuzz_soap", "nao_xml", b"\x00<html>502 Bad Gateway</html>")
+# Route monitoring's answers as its SOAP::Lite peer writes them: 8
+# sgrEditarProgramacao, 9 RetornarAnomalias, 10 ConsultaIndicadores.
+ravex = ('<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/" '
+         'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><soap:Body>'
+         '<%sResponse xmlns="http://ravex.invalid/sivirafull/Service.asmx"><%sResult>%s</%sResult></%sResponse>'
+         '</soap:Body></soap:Envelope>')
+def put_ravex(name, byte, op, result):
+    put("fuzz_soap", name, bytes([byte]) + (ravex % (op, op, result, op, op)).encode())
+put_ravex("ravex_programacao", 8, "sgrEditarProgramacao",
+          '<ReturnID>0</ReturnID><ReturnDescription>Programação alterada</ReturnDescription><ReturnDataset>'
+          '<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" id="NewDataSet"><xs:element name="Table">'
+          '<xs:complexType><xs:sequence/></xs:complexType></xs:element></xs:schema>'
+          '<diffgr:diffgram xmlns:diffgr="urn:schemas-microsoft-com:xml-diffgram-v1"><NewDataSet xmlns=""/>'
+          '</diffgr:diffgram></ReturnDataset>')
+put_ravex("ravex_anomalias", 9, "RetornarAnomalias",
+          '<Anomalia><TipoRetorno>1</TipoRetorno><Motivo>Avaria</Motivo><IdViagem>88</IdViagem>'
+          '<DevolucaoContabil>true</DevolucaoContabil><ItensDevolvidos><ItemAnomalia><Codigo>100</Codigo>'
+          '<QtdeDevolvida>2.5</QtdeDevolvida><PesoBrutoDevolvido xsi:nil="true"/></ItemAnomalia></ItensDevolvidos>'
+          '</Anomalia><Anomalia><TipoRetorno>2</TipoRetorno><SerieNF>1</SerieNF></Anomalia>')
+put_ravex("ravex_indicadores", 10, "ConsultaIndicadores",
+          '<Indicadores><TripId>4711</TripId><EfetividadeNF>98.5</EfetividadeNF><Devolucao>1.25</Devolucao>'
+          '<Reentrega>0</Reentrega><ViagensAprovadasFrio>100</ViagensAprovadasFrio><Homologacao>97</Homologacao>'
+          '<Largada>99.1</Largada><Motivo>Atraso</Motivo></Indicadores>')
 
 # Return files: the first byte picks the bank (0 341, 1 653, 2 104).
 z13 = "0" * 13

@@ -38,6 +38,7 @@ struct LoadStep {
 // endorsement.
 inline constexpr LoadStep kLoadSteps[] = {
     {"postal-code contract registrations", &RegistraWS_CEP, &LiberaRegistrosSoap},
+    {"route and delivery monitoring contract registrations", &services::partners::RegistraWSIntegracaoRavex, nullptr},
     {"meat reading contract registrations", &services::partners::RegistraWSIntegracaoSafeTrace, nullptr},
     {"bank rules registrations", &RegistrarBancos, nullptr},
     {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},

@@ -24,6 +24,7 @@ TEST(LoadSteps, RunInTheOrderTheUnitsInitialised) {
   };
   const Passo esperados[] = {
       {"postal-code contract registrations", &RegistraWS_CEP, &plugin::LiberaRegistrosSoap},
+      {"route and delivery monitoring contract registrations", &services::partners::RegistraWSIntegracaoRavex, nullptr},
       {"meat reading contract registrations", &services::partners::RegistraWSIntegracaoSafeTrace, nullptr},
       {"bank rules registrations", &RegistrarBancos, nullptr},
       {"freight load contract registrations", &services::freight::RegistraWSCargas, nullptr},
@@ -80,7 +81,7 @@ TEST(LoadSteps, TheLibrarysStepsBuildAndFreeTheFieldMapAgainAndAgain) {
 TEST(LoadSteps, EveryLoadRegistersTheContractsOnceInLoadOrder) {
   unsetenv("MORVO_SETTINGS");
   const std::vector<std::pair<std::string, int>> expected{
-      {"WSIntegracaoSafeTrace", 3}, {"WSCargas", 1056},  {"WSNFe", 405}, {"WSCTe", 557},
+      {"WSIntegracaoRavex", 64},    {"WSIntegracaoSafeTrace", 3}, {"WSCargas", 1056},  {"WSNFe", 405}, {"WSCTe", 557},
       {"WSMDFe", 206},              {"InvoiceCareServices1", 5}, {"WS_MDE", 4},
       {"U_RoterizacaoVisilogWS", 3}, {"ApisulLog", 174}, {"WS_PamCard", 10},
       {"U_AverbacaoSeguroATM", 2}};
@@ -107,10 +108,10 @@ TEST(LoadSteps, EveryLoadRegistersTheContractsOnceInLoadOrder) {
     const int postal = units[0].second;
     units.erase(units.begin());
     EXPECT_EQ(units, expected);
-    EXPECT_EQ(start - journal.begin(), postal + 3);
+    EXPECT_EQ(start - journal.begin(), postal + 64 + 3);
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& l) { return l.rfind("RegisterInterface(", 0) == 0; }),
-              12);  // the postal-code contract's and one per unit
+              15);  // the postal-code contract's, route monitoring's three and one per other unit
     if (vez == 1) first = journal;
     EXPECT_EQ(journal, first);
     // A second run of the steps registers nothing more.

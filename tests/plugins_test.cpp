@@ -777,8 +777,8 @@ TEST_F(EndToEnd, ASecondUseSeesNoneOfTheFirstsState) {
 // an unload and a new load.
 TEST_F(EndToEnd, TheContractsRegisterAtEveryLoadInTheirOrder) {
   const std::string line =
-      "message information \"WSIntegracaoSafeTrace 3; WSCargas 1056; WSNFe 405; WSCTe 557; WSMDFe 206; "
-      "InvoiceCareServices1 5; WS_MDE 4; U_RoterizacaoVisilogWS 3; ApisulLog 174; WS_PamCard 10; "
+      "message information \"WSIntegracaoRavex 64; WSIntegracaoSafeTrace 3; WSCargas 1056; WSNFe 405; WSCTe 557; "
+      "WSMDFe 206; InvoiceCareServices1 5; WS_MDE 4; U_RoterizacaoVisilogWS 3; ApisulLog 174; WS_PamCard 10; "
       "U_AverbacaoSeguroATM 2\" [OK] -> OK\n";
   Script("message ok\nmessage ok\n");
   auto lib = std::make_unique<host::PluginLibrary>(SONDA_SO);

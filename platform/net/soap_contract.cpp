@@ -29,6 +29,8 @@ SoapTypeRef ScalarRef(uint8_t scalar) {
       return &XsBase64;
     case SoapKind::Variant:
       return &XsVariant;
+    case SoapKind::XmlDocument:
+      return &XsXmlDocument;
     default:
       throw rtl::Exception(fmt::format("a contract row names the scalar kind {}, which is none", scalar));
   }

@@ -227,7 +227,7 @@ struct Counts {
   uint32_t records, elements, numbered_elements, arrays, enums, values;
   uint32_t members, optional, required, nillable, unbounded, unqualified, by_reference;
   uint32_t by_type[kTypeClasses];
-  uint32_t owning_records;  // with an owned member of their own: they free something
+  uint32_t owning_records;  // with an owned or held member of their own: they free or release something
   uint32_t external_names;
   uint32_t interfaces, operations, params, infos;
   uint32_t class_calls, info_calls, calls;  // type registrations; calls: every call, the interfaces' too

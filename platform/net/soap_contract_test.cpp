@@ -166,7 +166,7 @@ TEST(SoapContractBytes, ANamedByteArrayRegistersAndTravelsAsBase64) {
   const TypeEntry* corpo = registries.FindType(message, "StreamBody");
   ASSERT_NE(corpo, nullptr);
   EXPECT_EQ(corpo->type->kind, SoapKind::Base64);
-  EXPECT_EQ(en3::kEnsaio3Counts.arrays, 1u);
+  EXPECT_EQ(en3::kEnsaio3Counts.arrays, 2u);  // the body and the attachments' array
 
   const std::string bytes("\x00\x01<xml>\xff", 8);
   std::vector<SoapValue> args;
@@ -390,6 +390,41 @@ TEST_F(SoapContractTest, ABookingRecordWritesEveryRequiredMember) {
   EXPECT_TRUE(Children(o.param).empty());
 }
 
+// A short or a byte that does not fit is refused, not cut to fit.
+TEST_F(SoapContractTest, AShortOrAByteOutOfItsRangeIsRefusedWhenWritten) {
+  struct Case {
+    const char* member;
+    int32_t value;
+    const char* error;  // null: written as it stands
+  };
+  const Case cases[] = {
+      {"Byte", 300, "300 is out of the range of unsignedByte (element Byte)"},
+      {"Byte", -1, "-1 is out of the range of unsignedByte (element Byte)"},
+      {"Byte", 255, nullptr},
+      {"Pequeno", 40000, "40000 is out of the range of short (element Pequeno)"},
+      {"Pequeno", -32769, "-32769 is out of the range of short (element Pequeno)"},
+      {"Pequeno", -32768, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.value));
+    auto reserva = std::make_unique<en::Reserva2>();
+    reserva->Set(c.member, SoapValue(c.value));
+    std::vector<SoapValue> args = SoapValues(SoapValue(std::move(reserva)));
+    if (!c.error) {
+      Written w;
+      ASSERT_NO_FATAL_FAILURE(Write(en::IEnsaio::Info(), "Reserva", std::move(args), w));
+      EXPECT_EQ(w.param.child((w.Prefix(kNsPedido) + c.member).c_str()).text().as_int(), c.value);
+      continue;
+    }
+    try {
+      WriteRequest(registries, en::IEnsaio::Info(), "Reserva", args);
+      ADD_FAILURE() << "written";
+    } catch (const SoapConvertError& e) {
+      EXPECT_EQ(e.Message(), c.error);
+    }
+  }
+}
+
 TEST_F(SoapContractTest, ANumberedElementClassTravelsAsItsRecordsIdentity) {
   auto pedido = std::make_unique<en::Pedido2>();
   pedido->SetCodigo(9);
@@ -465,6 +500,35 @@ TEST(SoapContractRecords, ASetterHandsBackWhatItReplacedAndDestructionGoesInOrde
   pessoa.reset();
   // Members: Ativo 0, Conta 1, Dependentes 2, Idade 3, Nascimento 4, Nome 5, Saldo 6, Titular 7.
   EXPECT_EQ(watch.seen, (std::vector<std::pair<size_t, int>>{{2, 0}, {2, 2}, {4, -1}, {6, -1}, {7, -1}}));
+}
+
+// An XML document member is released, never freed: another holder keeps the
+// document whole; a record whose document is empty releases nothing.
+TEST(SoapContractRecords, ARecordReleasesItsDocumentAndNeverFreesIt) {
+  auto kept = std::make_shared<pugi::xml_document>();
+  ASSERT_TRUE(kept->load_string("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"T\"/>"
+                                "</xs:schema>"));
+  auto conjunto = std::make_unique<en3::Conjunto>();
+  conjunto->Setschema(kept);
+  EXPECT_EQ(kept.use_count(), 2);
+  EXPECT_EQ(conjunto->schema().get(), kept.get());
+  {
+    ReleaseWatch watch;
+    conjunto.reset();
+    EXPECT_EQ(watch.seen, (std::vector<std::pair<size_t, int>>{{1, -1}}));  // schema, member 1
+  }
+  EXPECT_EQ(kept.use_count(), 1);
+  EXPECT_STREQ(kept->document_element().first_child().attribute("name").value(), "T");
+
+  // A document replaced drops its reference at once; an empty one releases nothing.
+  auto outro = std::make_unique<en3::Conjunto>();
+  outro->Setschema(kept);
+  outro->Setschema(nullptr);
+  EXPECT_EQ(kept.use_count(), 1);
+  ReleaseWatch watch;
+  outro.reset();
+  std::make_unique<en3::Conjunto>().reset();
+  EXPECT_TRUE(watch.seen.empty());
 }
 
 TEST(SoapContractRecords, RequiredMembersStartAtZeroAndTypedScalarsKeepTheirRange) {

@@ -263,6 +263,12 @@ class Writer {
       }
       return;
     }
+    if (type.kind == SoapKind::XmlDocument) {
+      // The document's root element stands where the member's element would.
+      if (pugi::xml_node root = value.Document()->document_element()) parent.append_copy(root);
+      return;
+    }
+    if (type.kind == SoapKind::Int16 || type.kind == SoapKind::UInt8) CheckRange(name, type.kind, value.Integer());
     pugi::xml_node el = parent.append_child(name.c_str());
     if (!literal_ && type.kind != SoapKind::Variant && type.kind != SoapKind::Array) {
       // A record as what it is: its class's identity (an element class's is its record's).
@@ -312,6 +318,8 @@ class Writer {
       case SoapKind::Record:
         WriteRecord(el, *value.Record());
         break;
+      case SoapKind::XmlDocument:
+        break;
     }
   }
 
@@ -322,6 +330,14 @@ class Writer {
   }
 
  private:
+  // A short or a byte is refused, not cut, when its value does not fit.
+  static void CheckRange(const std::string& name, SoapKind kind, int32_t v) {
+    const bool fits = kind == SoapKind::UInt8 ? v >= 0 && v <= 255 : v >= -32768 && v <= 32767;
+    if (!fits)
+      throw SoapConvertError(
+          fmt::format("{} is out of the range of {} (element {})", v, XsdName(kind), LocalName(name.c_str())));
+  }
+
   void WriteVariant(pugi::xml_node el, const rtl::Variant& v) {
     const char* type = "xsd:string";
     std::string text;
@@ -487,9 +503,26 @@ class Reader {
         return EnumOrdinal(reg_, static_cast<const SoapEnum&>(declared), text);
       case SoapKind::Variant:
         return ReadVariant(el, text);
+      case SoapKind::XmlDocument:
+        return CopyDocument(el);
       default:
         return {};
     }
+  }
+
+  // The element and its content as a document of its own, with the
+  // namespaces it was given by its ancestors declared on its root.
+  static XmlDocument CopyDocument(pugi::xml_node el) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    pugi::xml_node root = doc->append_copy(el);
+    for (pugi::xml_node n = el.parent(); n; n = n.parent()) {
+      for (pugi::xml_attribute a : n.attributes()) {
+        const std::string_view name = a.name();
+        if ((name == "xmlns" || name.rfind("xmlns:", 0) == 0) && !root.attribute(a.name()))
+          root.append_attribute(a.name()) = a.value();
+      }
+    }
+    return doc;
   }
 
   SoapValue ReadArray(pugi::xml_node el, const SoapArray& array) {

@@ -162,6 +162,10 @@ SoapValue::SoapValue(std::unique_ptr<XsDateTime> d) {
 SoapValue::SoapValue(std::unique_ptr<Remotable> r) {
   if (r) v = std::move(r);
 }
+SoapValue::SoapValue(XmlDocument d) {
+  if (d) v = std::move(d);
+}
+const XmlDocument& SoapValue::Document() const { return Held<XmlDocument>(*this, "an XML document"); }
 const rtl::Variant& SoapValue::AsVariant() const { return Held<rtl::Variant>(*this, "a variant"); }
 
 Remotable* SoapValue::Record() const {
@@ -198,6 +202,7 @@ MORVO_SCALAR(XsDecimal, Decimal, "TXSDecimal")
 MORVO_SCALAR(XsDateTimeType, DateTime, "TXSDateTime")
 MORVO_SCALAR(XsBase64, Base64, "TByteDynArray")
 MORVO_SCALAR(XsVariant, Variant, "Variant")
+MORVO_SCALAR(XsXmlDocument, XmlDocument, "XmlDocument")
 #undef MORVO_SCALAR
 
 std::string_view XsdName(SoapKind kind) {
@@ -286,6 +291,7 @@ namespace {
 const std::string kNoString;
 const rtl::Variant kNoVariant{};
 const SoapArrayValue kNoArray;
+const XmlDocument kNoDocument;
 
 }  // namespace
 
@@ -324,8 +330,10 @@ Remotable::~Remotable() {
     }
     for (size_t i = first; i < end; ++i) {
       SoapValue::Storage& v = values_[i].v;
+      // An XML document is released, not freed: it goes only with its last holder.
       if (std::holds_alternative<std::unique_ptr<Remotable>>(v) ||
-          std::holds_alternative<std::unique_ptr<Decimal>>(v) || std::holds_alternative<std::unique_ptr<XsDateTime>>(v)) {
+          std::holds_alternative<std::unique_ptr<Decimal>>(v) || std::holds_alternative<std::unique_ptr<XsDateTime>>(v) ||
+          (std::holds_alternative<XmlDocument>(v) && std::get<XmlDocument>(v))) {
         SoapValue held = std::move(values_[i]);
         values_[i] = SoapValue();
         if (release_hook) release_hook(*this, i, -1);
@@ -399,6 +407,13 @@ const SoapArrayValue& Remotable::ArrayAt(size_t member) const {
   const SoapValue& v = Get(member);
   return v.IsNull() ? kNoArray : v.Array();
 }
+
+const XmlDocument& Remotable::XmlDocumentAt(size_t member) const {
+  const SoapValue& v = Get(member);
+  return v.IsNull() ? kNoDocument : v.Document();
+}
+
+void Remotable::SetXmlDocument(size_t member, XmlDocument document) { Set(member, SoapValue(std::move(document))); }
 
 void Remotable::SetString(size_t member, std::string value) { Set(member, SoapValue(std::move(value))); }
 void Remotable::SetInteger(size_t member, int32_t value) { Set(member, SoapValue(value)); }

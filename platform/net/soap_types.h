@@ -18,10 +18,15 @@
 // member held. Destruction frees, for the record's own class and then for
 // each base in turn, the records of each array of records the class declares,
 // slot by slot, then its record, decimal and date-time members, in
-// declaration order (a test can watch it: SetSoapReleaseHook).
+// declaration order, releasing its XML documents among them (a test can
+// watch it: SetSoapReleaseHook).
 //
 // Decimals and date-times are value types of their own: a decimal keeps its
 // exact digits, a date-time keeps its offset from UTC when it had one.
+//
+// An XML document member (a data set's schema) is a parsed document held by
+// shared reference: a record holds one reference and releases it when it
+// goes, never freeing the document; the document goes with its last holder.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +43,10 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
+
+namespace pugi {
+class xml_document;
+}
 
 namespace net {
 
@@ -89,6 +98,9 @@ struct XsDateTime {
   friend bool operator==(const XsDateTime&, const XsDateTime&) = default;
 };
 
+// A parsed XML document behind a shared handle; null: none.
+using XmlDocument = std::shared_ptr<pugi::xml_document>;
+
 class Remotable;
 struct SoapValue;
 using SoapArrayValue = std::vector<SoapValue>;
@@ -96,10 +108,11 @@ using SoapArrayValue = std::vector<SoapValue>;
 // One value on the wire. Null (std::monostate) is nil or absent; an
 // enumeration is its ordinal, an int16 or uint8 an int32; base64 data is
 // the raw bytes in a string. Decimals and date-times are objects of their
-// own, as a record owns them.
+// own, as a record owns them; an XML document is a shared handle.
 struct SoapValue {
   using Storage = std::variant<std::monostate, std::string, int32_t, int64_t, double, bool, std::unique_ptr<Decimal>,
-                               std::unique_ptr<XsDateTime>, rtl::Variant, std::unique_ptr<Remotable>, SoapArrayValue>;
+                               std::unique_ptr<XsDateTime>, rtl::Variant, std::unique_ptr<Remotable>, SoapArrayValue,
+                               XmlDocument>;
   Storage v;
 
   SoapValue() = default;
@@ -117,6 +130,7 @@ struct SoapValue {
   SoapValue(rtl::Variant x) : v(std::move(x)) {}
   SoapValue(std::unique_ptr<Remotable> r);
   SoapValue(SoapArrayValue a) : v(std::move(a)) {}
+  SoapValue(XmlDocument d);  // a null handle is a null value
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(v); }
   // The held value; throws SoapConvertError when another kind is held.
@@ -132,6 +146,7 @@ struct SoapValue {
   const SoapArrayValue& Array() const;
   SoapArrayValue& Array();
   std::unique_ptr<Remotable> TakeRecord();
+  const XmlDocument& Document() const;
 };
 
 enum class SoapKind {
@@ -148,7 +163,8 @@ enum class SoapKind {
   Variant,
   Enum,
   Array,
-  Record
+  Record,
+  XmlDocument
 };
 
 struct SoapType {
@@ -196,6 +212,7 @@ const SoapType& XsDecimal();       // xsd:decimal
 const SoapType& XsDateTimeType();  // xsd:dateTime
 const SoapType& XsBase64();        // xsd:base64Binary
 const SoapType& XsVariant();       // a scalar of any of the above, typed on the wire
+const SoapType& XsXmlDocument();   // an element and its content, parsed
 // The xsd name of a scalar kind ("string"); empty for the other kinds.
 std::string_view XsdName(SoapKind);
 // The zero value of a scalar kind ("", 0, false); null for the others
@@ -240,8 +257,9 @@ class SoapClass : public SoapType {
   Factory create_;
 };
 
-// Called as a record frees an object it owns, before it frees it: the
-// member's index, and the array slot (-1 for a member that is no array).
+// Called as a record frees an object it owns, before it frees it, and as it
+// releases an XML document it holds: the member's index, and the array slot
+// (-1 for a member that is no array).
 using SoapReleaseHook = void (*)(const Remotable& owner, size_t member, int slot);
 // For tests; returns the hook it replaces. Null: none.
 SoapReleaseHook SetSoapReleaseHook(SoapReleaseHook hook);
@@ -278,6 +296,7 @@ class Remotable {
   const rtl::Variant& VariantAt(size_t member) const;
   Remotable* RecordAt(size_t member) const;
   const SoapArrayValue& ArrayAt(size_t member) const;
+  const XmlDocument& XmlDocumentAt(size_t member) const;  // a null handle when none
 
   // Typed setters, for the contract classes' accessors: one per kind, so
   // that a generated accessor compiles to a plain call. The object setters
@@ -294,6 +313,8 @@ class Remotable {
   std::unique_ptr<Decimal> SetDecimal(size_t member, std::unique_ptr<Decimal> value);
   std::unique_ptr<XsDateTime> SetDateTime(size_t member, std::unique_ptr<XsDateTime> value);
   SoapArrayValue SetArray(size_t member, SoapArrayValue items);
+  // The record takes a reference of its own and drops the one it held.
+  void SetXmlDocument(size_t member, XmlDocument document);
 
  private:
   size_t Index(std::string_view member) const;

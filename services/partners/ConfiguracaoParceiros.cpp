@@ -6,6 +6,7 @@
 #include "InvoiceCareServices1.h"
 #include "U_AverbacaoSeguroATM.h"
 #include "U_RoterizacaoVisilogWS.h"
+#include "WSIntegracaoRavex.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_MDE.h"
 #include "WS_PamCard.h"
@@ -43,22 +44,27 @@ void Unidade(net::SoapRegistries& registries, const net::SoapSettings& settings,
 }  // namespace
 
 net::SoapSettings ConfiguracaoParceiros::Settings() const {
-  return {{"pamcard-ns", pamcard_namespace}, {"safetrace-ns", safetrace_namespace}};
+  return {{"pamcard-ns", pamcard_namespace}, {"safetrace-ns", safetrace_namespace}, {"ravex-ns", ravex_namespace}};
 }
 
 void ValidaConfiguracaoParceiros(const ConfiguracaoParceiros& c) {
   Exige(EsquemaEHost(c.pamcard_namespace), "PAMCARD_NAMESPACE", "a scheme and a host, nothing after the host");
   Exige(EsquemaEHost(c.safetrace_namespace), "SAFETRACE_NAMESPACE", "a scheme and a host, nothing after the host");
+  Exige(EsquemaEHost(c.ravex_namespace), "RAVEX_NAMESPACE", "a scheme and a host, nothing after the host");
 }
 
 ConfiguracaoParceiros LeConfiguracaoParceiros() {
   ConfiguracaoParceiros c;
   c.pamcard_namespace = core::ReadSettingOr(kSecaoParceiros, "PAMCARD_NAMESPACE", kPamcardNamespacePadrao);
   c.safetrace_namespace = core::ReadSettingOr(kSecaoParceiros, "SAFETRACE_NAMESPACE", kSafetraceNamespacePadrao);
+  c.ravex_namespace = core::ReadSettingOr(kSecaoParceiros, "RAVEX_NAMESPACE", kRavexNamespacePadrao);
   ValidaConfiguracaoParceiros(c);
   return c;
 }
 
+void RegistraWSIntegracaoRavex(net::SoapRegistries& r, const net::SoapSettings& s) {
+  Unidade<&ravex::RegistraWSIntegracaoRavex>(r, s, "WSIntegracaoRavex");
+}
 void RegistraInvoiceCareServices1(net::SoapRegistries& r, const net::SoapSettings& s) {
   Unidade<&invoicecare::RegistraInvoiceCareServices1>(r, s, "InvoiceCareServices1");
 }
@@ -81,6 +87,7 @@ void RegistraU_AverbacaoSeguroATM(net::SoapRegistries& r, const net::SoapSetting
   Unidade<&atm::RegistraU_AverbacaoSeguroATM>(r, s, "U_AverbacaoSeguroATM");
 }
 
+void RegistraWSIntegracaoRavex() { RegistraWSIntegracaoRavex(net::Registries(), Configuracao()); }
 void RegistraInvoiceCareServices1() { RegistraInvoiceCareServices1(net::Registries(), Configuracao()); }
 void RegistraWSIntegracaoSafeTrace() { RegistraWSIntegracaoSafeTrace(net::Registries(), Configuracao()); }
 void RegistraWS_MDE() { RegistraWS_MDE(net::Registries(), Configuracao()); }

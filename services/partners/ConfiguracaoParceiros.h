@@ -7,6 +7,9 @@
 //                        a host ("http://host"), nothing after the host
 //   SAFETRACE_NAMESPACE  the meat-reading service's namespace without its
 //                        path "/": a scheme and a host, nothing after it
+//   RAVEX_NAMESPACE      the route and delivery monitoring service's
+//                        namespace without its path "/sivirafull/Service.asmx":
+//                        a scheme and a host, nothing after it
 // The NF-e data query, route planning and risk management contracts use the
 // default service namespace and the data-contract base of [freight].
 //
@@ -23,10 +26,12 @@ namespace services::partners {
 inline constexpr const char* kSecaoParceiros = "partners";
 inline constexpr const char* kPamcardNamespacePadrao = "http://pamcard.invalid";
 inline constexpr const char* kSafetraceNamespacePadrao = "http://safetrace.invalid";
+inline constexpr const char* kRavexNamespacePadrao = "http://ravex.invalid";
 
 struct ConfiguracaoParceiros {
   std::string pamcard_namespace = kPamcardNamespacePadrao;
   std::string safetrace_namespace = kSafetraceNamespacePadrao;
+  std::string ravex_namespace = kRavexNamespacePadrao;
 
   // The values as the contract units' settings.
   net::SoapSettings Settings() const;
@@ -43,6 +48,7 @@ ConfiguracaoParceiros LeConfiguracaoParceiros();
 // One unit's registrations, once per load: a unit that has registered since
 // `registries` were last cleared registers nothing (SoapRegistries::BeginUnit).
 // `settings` holds the [freight] and [partners] values together.
+void RegistraWSIntegracaoRavex(net::SoapRegistries& registries, const net::SoapSettings& settings);
 void RegistraInvoiceCareServices1(net::SoapRegistries& registries, const net::SoapSettings& settings);
 void RegistraWSIntegracaoSafeTrace(net::SoapRegistries& registries, const net::SoapSettings& settings);
 void RegistraWS_MDE(net::SoapRegistries& registries, const net::SoapSettings& settings);
@@ -53,6 +59,7 @@ void RegistraU_AverbacaoSeguroATM(net::SoapRegistries& registries, const net::So
 
 // The load steps: the same into the library's registries under [freight]
 // and [partners]. Nothing is registered when a value is refused.
+void RegistraWSIntegracaoRavex();
 void RegistraInvoiceCareServices1();
 void RegistraWSIntegracaoSafeTrace();
 void RegistraWS_MDE();

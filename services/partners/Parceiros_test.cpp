@@ -17,6 +17,7 @@
 #include "InvoiceCareServices1.h"
 #include "U_AverbacaoSeguroATM.h"
 #include "U_RoterizacaoVisilogWS.h"
+#include "WSIntegracaoRavex.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_MDE.h"
 #include "ApisulLog.h"
@@ -236,6 +237,7 @@ TEST(ConfiguracaoParceiros, EachValueMustBeASchemeAndAHost) {
   };
   const char* kP = "[partners] PAMCARD_NAMESPACE must be a scheme and a host, nothing after the host";
   const char* kS = "[partners] SAFETRACE_NAMESPACE must be a scheme and a host, nothing after the host";
+  const char* kR = "[partners] RAVEX_NAMESPACE must be a scheme and a host, nothing after the host";
   const Row rows[] = {
       {&ConfiguracaoParceiros::pamcard_namespace, "https://pagamentos.example", nullptr},
       {&ConfiguracaoParceiros::pamcard_namespace, "http://pagamentos.example:8080", nullptr},
@@ -249,6 +251,10 @@ TEST(ConfiguracaoParceiros, EachValueMustBeASchemeAndAHost) {
       {&ConfiguracaoParceiros::safetrace_namespace, "http://carnes.example/", kS},
       {&ConfiguracaoParceiros::safetrace_namespace, "http://carnes example", kS},
       {&ConfiguracaoParceiros::safetrace_namespace, "http://carnes.example?x", kS},
+      {&ConfiguracaoParceiros::ravex_namespace, "https://monitoramento.example", nullptr},
+      {&ConfiguracaoParceiros::ravex_namespace, "https://monitoramento.example/sivirafull/Service.asmx", kR},
+      {&ConfiguracaoParceiros::ravex_namespace, "monitoramento.example", kR},
+      {&ConfiguracaoParceiros::ravex_namespace, "", kR},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.valor);
@@ -272,19 +278,23 @@ using ComArquivo = services::freight::ensaio::ComArquivo;
 
 TEST_F(ComArquivo, TheLoadStepsRegisterOnceUnderTheSettingsNamespaces) {
   Settings("[freight]\nSERVICE_NAMESPACE=http://cargas.example/servico/\n"
-           "[partners]\nPAMCARD_NAMESPACE=https://pagamentos.example\nSAFETRACE_NAMESPACE=http://carnes.example\n");
+           "[partners]\nPAMCARD_NAMESPACE=https://pagamentos.example\nSAFETRACE_NAMESPACE=http://carnes.example\n"
+           "RAVEX_NAMESPACE=https://monitoramento.example\n");
   RegistraWS_PamCard();
   RegistraWSIntegracaoSafeTrace();
   RegistraApisulLog();
+  RegistraWSIntegracaoRavex();
   const auto ns = [](const net::SoapInterface& i) { return net::Registries().FindInterface(i)->namespace_uri; };
   EXPECT_EQ(ns(pamcard::WSTransacional::Info()), "https://pagamentos.example");
   EXPECT_EQ(ns(safetrace::LeitorCarnesWS::Info()), "http://carnes.example/");
   EXPECT_EQ(ns(apisul::ISMP::Info()), "http://cargas.example/servico/");
+  EXPECT_EQ(ns(ravex::SiviraFullWebServiceHttpPost::Info()), "https://monitoramento.example/sivirafull/Service.asmx");
   EXPECT_EQ(net::Registries().FindType(pamcard::fieldTO::Info())->namespace_uri, "https://pagamentos.example");
   const size_t calls = net::Registries().Journal().size();
-  EXPECT_EQ(calls, 10u + 3u + 174u);
+  EXPECT_EQ(calls, 10u + 3u + 174u + 64u);
   RegistraWS_PamCard();
   RegistraApisulLog();
+  RegistraWSIntegracaoRavex();
   EXPECT_EQ(net::Registries().Journal().size(), calls);
 }
 

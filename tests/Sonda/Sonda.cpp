@@ -53,7 +53,7 @@ MORVO_EXPORT void Ex_Sonda_Muda(void* /*unused*/, int /*modal*/) {
 }
 
 // Each contract unit's number of registration calls in the library's
-// registries, in load order: "WSIntegracaoSafeTrace 3; WSCargas 1056; ...".
+// registries, in load order: "WSIntegracaoRavex 64; WSIntegracaoSafeTrace 3; ...".
 MORVO_EXPORT void Ex_Sonda_Contratos(void* /*unused*/, int /*modal*/) {
   plugin::Run("Ex_Sonda_Contratos", [] {
     std::vector<std::pair<std::string, int>> unidades;

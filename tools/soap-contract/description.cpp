@@ -42,7 +42,8 @@ const std::set<std::string> kKeywords = {
 const std::set<std::string> kReserved = {
     "Info",      "Class",      "IsSet",      "Get",       "Set",        "StringOf",   "IntegerOf",
     "StringAt",  "Int64At",    "DoubleAt",   "BooleanAt", "DecimalAt",  "DateTimeAt", "VariantAt",
-    "RecordAt",  "ArrayAt",    "SetRecord",  "SetDecimal", "SetDateTime", "SetArray", "Downcast"};
+    "RecordAt",  "ArrayAt",    "SetRecord",  "SetDecimal", "SetDateTime", "SetArray", "Downcast",
+    "XmlDocumentAt", "SetXmlDocument"};
 
 bool IsIdentifier(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
@@ -555,11 +556,14 @@ class Reader {
         extra |= 8;
       else if (w == "by-reference")
         extra |= 128;
+      else if (w == "no-item")
+        m.no_item = true;
       else
         Error(fmt::format("unknown mark {}", w));
     }
+    if (m.no_item && !m.item.empty()) Error(fmt::format("{} has item= and no-item", m.name));
     if (auto f = a.Mark("flags")) {
-      if (a.words.size() > 2) Error("flags= stands without other flag marks");
+      if (a.words.size() > 2 + m.no_item) Error("flags= stands without other flag marks");
       char* end = nullptr;
       const unsigned long v = std::strtoul(f->c_str(), &end, 10);
       if (f->empty() || *end || (v & ~0x8Ful)) Error(fmt::format("flags={} is not a set of the bits 1, 2, 4, 8, 128", *f));
@@ -666,17 +670,17 @@ class Reader {
 
   // --- resolution ---
 
-  TypeUse Resolve(TypeUse use, int line) {
+  // `element`: an element class may be named too (an operation's result).
+  TypeUse Resolve(TypeUse use, int line, bool element = false) {
     if (auto it = kScalars.find(use.text); it != kScalars.end()) {
       use.scalar = it->second;
-      if (use.scalar == Scalar::XmlDocument) Error(line, "xml-document members are not supported by the runtime yet");
       return use;
     }
     const size_t dot = use.text.find('.');
     if (dot == std::string::npos) {
       use.unit = unit_.get();
       use.index = unit_->TypeIndex(use.text);
-      if (use.index < 0 || unit_->types[use.index].kind == TypeKind::Element)
+      if (use.index < 0 || (unit_->types[use.index].kind == TypeKind::Element && !element))
         Error(line, fmt::format("unknown type {}", use.text));
       return use;
     }
@@ -685,7 +689,7 @@ class Reader {
       if (n != unit) continue;
       use.unit = u.get();
       use.index = u->TypeIndex(name);
-      if (use.index < 0 || u->types[use.index].kind == TypeKind::Element)
+      if (use.index < 0 || (u->types[use.index].kind == TypeKind::Element && !element))
         Error(line, fmt::format("the unit {} has no type {}", unit, name));
       return use;
     }
@@ -795,15 +799,15 @@ class Reader {
           if (nillable) m.flags |= 4;
         }
         const Type* mt = Named(m.type);
-        if (mt && mt->kind == TypeKind::Array && !(m.flags & 2) && m.item.empty()) {
+        if (mt && mt->kind == TypeKind::Array && !(m.flags & 2) && m.item.empty() && !m.no_item) {
           if (mt->item.empty())
             Error(m.line, fmt::format("the array member {} has no item name: its array {} gives none, give item=",
                                       m.name, mt->name));
           else
             m.item = mt->item;
         }
-        if ((!mt || mt->kind != TypeKind::Array) && !m.item.empty())
-          Error(m.line, fmt::format("item= on {}, which is no array member", m.name));
+        if ((!mt || mt->kind != TypeKind::Array) && (!m.item.empty() || m.no_item))
+          Error(m.line, fmt::format("{} on {}, which is no array member", m.no_item ? "no-item" : "item=", m.name));
         if (!IsIdentifier(m.cpp) || kReserved.count(m.cpp) || m.cpp == t.name ||
             (t.element >= 0 && m.cpp == types[t.element].name))
           Error(m.line, fmt::format("the member {} needs a C++ name of its own: cpp=", m.name));
@@ -816,7 +820,7 @@ class Reader {
     for (Interface& i : unit_->interfaces) {
       CheckNamespace(i.ns, i.line, i.name);
       for (Operation& o : i.operations) {
-        if (o.result.text != "none") o.result = Resolve(o.result, o.line);
+        if (o.result.text != "none") o.result = Resolve(o.result, o.line, true);
         for (Param& p : o.params) p.type = Resolve(p.type, p.line);
         std::string return_name;
         for (const Info& info : o.infos) {

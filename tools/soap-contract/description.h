@@ -39,6 +39,7 @@ struct Member {
   TypeUse type;
   unsigned flags = 0;
   std::string item;  // array members
+  bool no_item = false;  // an array member that registers no item name: the runtime's default
   std::string wire;
   std::string cpp;  // the accessors' name
   int line = 0;

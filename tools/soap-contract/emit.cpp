@@ -25,7 +25,7 @@ std::string LiteralOrNull(const std::string& s) { return s.empty() ? "nullptr" :
 
 const char* SoapKindName(Scalar s) {
   static const char* const names[] = {"String",  "Int16",   "Integer",  "Int64",   "UInt8",  "Double",
-                                      "Boolean", "Decimal", "DateTime", "Variant", "Base64", "Variant"};
+                                      "Boolean", "Decimal", "DateTime", "Variant", "Base64", "XmlDocument"};
   return names[static_cast<int>(s)];
 }
 
@@ -131,6 +131,8 @@ void Accessors(Out& o, const Unit& u, const Type& t, std::vector<std::string>& l
           o("  void Set{}(rtl::Variant v) {{ SetVariant({}, std::move(v)); }}", n, at);
           break;
         case Scalar::XmlDocument:
+          o("  const net::XmlDocument& {}() const {{ return XmlDocumentAt({}); }}", n, at);
+          o("  void Set{}(net::XmlDocument v) {{ SetXmlDocument({}, std::move(v)); }}", n, at);
           break;
       }
     } else if (named && named->kind == TypeKind::Enum) {
@@ -205,8 +207,9 @@ Totals Count(const Unit& u) {
                     : named->kind == TypeKind::Record  ? 13
                                                        : 14;
           if (cls >= 0) ++c.by_type[cls];
+          // What the record frees, or releases (an XML document), when it goes.
           const bool object = cls == static_cast<int>(Scalar::Decimal) || cls == static_cast<int>(Scalar::DateTime) ||
-                              cls == 13;
+                              cls == static_cast<int>(Scalar::XmlDocument) || cls == 13;
           const bool records = cls == 14 && Named(named->item_type) &&
                                Named(named->item_type)->kind == TypeKind::Record;
           owns = owns || object || records;

@@ -117,6 +117,9 @@ TEST_F(GeneratorTest, ADescriptionWithAnErrorSaysWhereAndWritesNothing) {
        at + "17: too many words: takes text <CppName> [xml=<XmlName>] [ns=<alias>]\n"},
       {"a named text in an unknown namespace", "text Resultado ns=Outro\n",
        at + "17: the namespace Outro is not defined\n"},
+      {"no-item on a member that is no array", "  Nome string no-item\n",
+       at + "17: no-item on Nome, which is no array member\n"},
+      {"an item name and no-item", "  Lista ArrayOfPedido item=P no-item\n", at + "17: Lista has item= and no-item\n"},
       {"a quote not closed", "  Codigo2 int32 wire=\"x\n", at + "17: a quoted text without its closing quote\n"},
   };
   for (const Case& c : cases) {

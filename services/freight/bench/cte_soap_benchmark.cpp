@@ -24,6 +24,7 @@ constexpr int kCTes = 500;
 // The library's contracts, as its load registers them.
 net::SoapRegistries& Todos() {
   static net::SoapRegistries& r = [&]() -> net::SoapRegistries& {
+    pa::RegistraWSIntegracaoRavex();
     pa::RegistraWSIntegracaoSafeTrace();
     fr::RegistraWSCargas();
     fr::RegistraWSNFe();

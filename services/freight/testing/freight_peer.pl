@@ -17,8 +17,9 @@
 # "fault OPERATION<TAB>CODE<TAB>TEXT" starts one; the lines after an answer
 # are the elements inside OPERATION + "Response" (in SERVICE_NS), two spaces
 # of indent per level: NAME<TAB>NAMESPACE, then <TAB>= TEXT for a value, or
-# <TAB>nil. An operation with several answers gets them in turn, the last
-# one again once they are used. ANSWERS_DIR, when given, keeps each answer
+# <TAB>nil; a line with neither and no lines below it is an empty element.
+# An operation with several answers gets them in turn, the last one again
+# once they are used. ANSWERS_DIR, when given, keeps each answer
 # sent as NN-OPERATION.xml.
 use strict;
 use warnings;
@@ -72,6 +73,8 @@ sub data_of {
   # Without automatic types the serializer writes a text as it stands: its
   # own escaping first.
   return $d->value(SOAP::Utils::encode_data($node->{text})) if defined $node->{text};
+  # No children: an empty element (an empty list of values would drop its parents).
+  return $d->value('') unless @{$node->{children}};
   return $d->value(\SOAP::Data->value(map { data_of($_) } @{$node->{children}}));
 }
 
