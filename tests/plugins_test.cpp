@@ -126,7 +126,8 @@ TEST(PluginExports, EachLibraryExportsExactlyItsEntryPoints) {
         "ex_ImpressaoGuiaTransitoCalvesi", "ex_impressao_guia_transito_yarrick", "ex_impressao_guia_transito_pellor",
         "ex_impressao_guia_transito_calvesi_demerin", "ex_impressao_guia_transito_brascio",
         "ex_impressao_guia_transito_zentrobeef",
-        "ex_impressao_guia_transito_quassel_alimentos", "ex_ImpressaoGuiaTransitoDaplio"}},
+        "ex_impressao_guia_transito_quassel_alimentos", "ex_ImpressaoGuiaTransitoDaplio",
+        "ex_impressao_guia_transito_kestrova", "ex_impressao_guia_transito_kestrovanorte"}},
       {BREVANDEL_2_SO, {"DBSync", "LibExit", "Ex_F_ExpedicaoNovo"}},
   };
   for (const auto& row : rows) {

@@ -35,12 +35,7 @@ class PaginaMedia {
 
   // The first row's sender and shipper under the "SORBELIM" rule; false when
   // the row's sender is another.
-  bool Sorbelim() {
-    if (Col("REMETENTE") != "SORBELIM") return false;
-    remetente_ = RazaoSocialEmpresa3();
-    embarcador_ = "FRIGORIFICO KESTROVA LTDA";
-    return true;
-  }
+  bool Sorbelim() { return RemetenteSorbelim(J(), remetente_, embarcador_); }
 
   void Moldura(const std::string& notas, bool segundo_embarcador) {
     TF_CertificadoInspecao& j = J();

@@ -250,6 +250,7 @@ void PaginaMedia::Produtos() {
     q.Next();
     ultima_linha = linha;
     ++linha;
+    if (apos_linha) apos_linha();
     VerificaDiversos(j_);
   }
 }

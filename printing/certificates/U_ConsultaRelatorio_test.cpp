@@ -66,6 +66,10 @@ class ConsultaRelatorioTest : public CertificadoServidorTest {
   // Runs what RefazConsultaRelatorio left in Q_Relatorio and reads it back.
   std::vector<Saida> Roda(VarianteConsultaRelatorio variante, data::Query& q) {
     RefazConsultaRelatorio(j, variante);
+    return Le(q);
+  }
+  // Runs the statement Q_Relatorio holds.
+  std::vector<Saida> Le(data::Query& q) {
     q.SetDatabaseName(core::kDataBase);
     q.SQL().SetText(j.relatorio.sql);
     q.Open();
@@ -155,6 +159,117 @@ TEST_F(ConsultaRelatorioTest, TheQueryKeepsTheStatementAndAnEmptyKeyGivesNoRow) 
   EXPECT_TRUE(Roda(VarianteConsultaRelatorio::A, q).empty());
   EXPECT_EQ(j.relatorio.sql, TextoConsultaRelatorio(VarianteConsultaRelatorio::A));
   EXPECT_EQ(j.relatorio.sql.find("(+)"), std::string::npos);
+}
+
+// The Kestrova guide's statement over the same fixtures: one row per
+// product and order, summed over the order's invoices (order 2's two invoices
+// of product 11 make one row per composition entry), the cancelled invoice
+// left out, the invoice range of the whole result on every row.
+TEST_F(ConsultaRelatorioTest, KestrovaRowsPerProductAndOrderWithTheInvoiceRange) {
+  Exec("UPDATE morvo_fis.empresa SET sif = 4321 WHERE codigo_empresa = 1");
+  struct Linha {
+    std::string codigo, pedido, descricao;
+    double quantidade, peso;
+    std::string consignatario, destino, marca;
+  };
+  const std::string boa = "Supermercados Boa Compra Ltda", sao_jorge = "Açougue São Jorge Ltda";
+  const std::string curitiba = "Curitiba - PR";
+  struct Caso {
+    const char* nome;
+    std::vector<double> chave;  // key 0
+    std::string notas;
+    std::vector<Linha> linhas;  // by product code, then order and description
+  };
+  const Caso casos[] = {
+      {"two orders",
+       {1, 2},
+       "9001 a 9002",
+       {
+           {"11", "1", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO"},
+           {"11", "1", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO"},
+           // Invoices 9002 to two customers in two towns, summed.
+           {"11", "2", "PICANHA A", 14, 36, "DIVERSOS", "DIVERSOS", "ZETA"},
+           {"11", "2", "PICANHA B", 7, 24, "DIVERSOS", "DIVERSOS", "ZETA"},
+           {"12", "1", "FARINHA CERT", 1, 10, boa, curitiba, "MORVO"},
+           {"13", "1", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO"},
+           {"13", "2", "SEBO BOVINO", 3, 0, sao_jorge, "Londrina - PR", " "},
+       }},
+      // Its cancelled invoice 9003 neither counts nor widens the range.
+      {"one order", {1}, "9001",
+       {
+           {"11", "1", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO"},
+           {"11", "1", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO"},
+           {"12", "1", "FARINHA CERT", 1, 10, boa, curitiba, "MORVO"},
+           {"13", "1", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO"},
+       }},
+      {"the third order alone", {3}, "9004",
+       {{"11", "3", "PICANHA A", 2, 0.6, boa, curitiba, "MORVO"},
+        {"11", "3", "PICANHA B", 1, 0.4, boa, curitiba, "MORVO"}}},
+      {"no order", {}, "", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    LimpaClausulaIn(0);
+    for (double pedido : c.chave) GravaClausulaIn(0, rtl::Variant(pedido));
+    j.relatorio.sql = "SELECT 1 FROM DUAL";
+    ReabreRelatorioKestrova(j.relatorio);
+    EXPECT_EQ(j.relatorio.sql, TextoRelatorioKestrova());
+    data::Query q(core::Databases());
+    q.SetDatabaseName(core::kDataBase);
+    q.SQL().SetText(j.relatorio.sql);
+    q.Open();
+    std::vector<Linha> rows;
+    std::vector<std::string> codigos;
+    double peso_total = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+      rows.push_back({q.FieldByName("CODIGO_PRODUTO").AsString(), q.FieldByName("SEQUENCIAL_PEDIDO").AsString(),
+                      q.FieldByName("DESCRICAO").AsString(), q.FieldByName("QUANTIDADE").AsFloat(),
+                      q.FieldByName("PESO").AsFloat(), q.FieldByName("CONSIGNATARIO").AsString(),
+                      q.FieldByName("DESTINO").AsString(), q.FieldByName("MARCA").AsString()});
+      codigos.push_back(q.FieldByName("CODIGO_PRODUTO").AsString());
+      peso_total += q.FieldByName("PESO").AsFloat();
+      // Alike on every row: the range, the plant's S.I.F., the totals.
+      EXPECT_EQ(q.FieldByName("NOTAS").AsString(), c.notas);
+      EXPECT_EQ(q.FieldByName("SIF").AsString(), "4321");
+      EXPECT_EQ(q.FieldByName("SEQUENCIAL_PRODUTO").AsString(), q.FieldByName("CODIGO_PRODUTO").AsString());
+      EXPECT_EQ(q.FieldByName("QUANTIDADE_TOTAL").AsFloat(), static_cast<double>(c.linhas.size()));
+    }
+    EXPECT_TRUE(std::is_sorted(codigos.begin(), codigos.end()));
+    std::stable_sort(rows.begin(), rows.end(), [](const Linha& a, const Linha& b) {
+      return std::tie(a.codigo, a.pedido, a.descricao) < std::tie(b.codigo, b.pedido, b.descricao);
+    });
+    ASSERT_EQ(rows.size(), c.linhas.size());
+    double esperado_total = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Linha& r = rows[i];
+      const Linha& e = c.linhas[i];
+      EXPECT_EQ(r.codigo, e.codigo);
+      EXPECT_EQ(r.pedido, e.pedido);
+      EXPECT_EQ(r.descricao, e.descricao);
+      EXPECT_NEAR(r.quantidade, e.quantidade, 1e-9);
+      EXPECT_NEAR(r.peso, e.peso, 1e-9);
+      EXPECT_EQ(r.consignatario, e.consignatario);
+      EXPECT_EQ(r.destino, e.destino);
+      EXPECT_EQ(r.marca, e.marca);
+      esperado_total += e.peso;
+    }
+    EXPECT_NEAR(peso_total, esperado_total, 1e-9);
+    if (!rows.empty()) {
+      q.First();
+      EXPECT_NEAR(q.FieldByName("PESO_TOTAL").AsFloat(), esperado_total, 1e-9);
+      EXPECT_EQ(q.FieldByName("MEIO_TRANSPORTE").AsString(), "TRUCK BAU - ABC1D23 PLACA: ABC1D23");
+      EXPECT_EQ(q.FieldByName("PONTO_EMBARQUE").AsString(), "Chapecó - SC");
+      EXPECT_EQ(q.FieldByName("CIDADE").AsString(), "Chapecó");
+      EXPECT_EQ(q.FieldByName("REMETENTE").AsString(), "Frigorífico Morvo Ltda");
+      EXPECT_EQ(q.FieldByName("ESTABELECIMENTO_ORIGEM").AsString(), "EST 1234");
+      EXPECT_EQ(q.FieldByName("NUMERO_LACRE").AsString(), "L-77");
+      EXPECT_EQ(q.FieldByName("HORA_LACRE").AsString(), "14:35");
+    }
+  }
+  // One line, nothing to bind, no certificate observation.
+  EXPECT_EQ(TextoRelatorioKestrova().find('\n'), std::string::npos);
+  EXPECT_EQ(TextoRelatorioKestrova().find("OBSERVACAO_CERTIFICADO"), std::string::npos);
 }
 
 }  // namespace

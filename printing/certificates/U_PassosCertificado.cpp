@@ -309,6 +309,13 @@ std::string RazaoSocialEmpresa3() {
   return q.FieldByName("Razao_Social").AsString();
 }
 
+bool RemetenteSorbelim(TF_CertificadoInspecao& j, std::string& remetente, std::string& embarcador) {
+  if (Coluna(j, "REMETENTE") != "SORBELIM") return false;
+  remetente = RazaoSocialEmpresa3();
+  embarcador = "FRIGORIFICO KESTROVA LTDA";
+  return true;
+}
+
 rtl::DateTime DataFaturamento(TF_CertificadoInspecao& j) {
   const double data = j.edit_data_emissao().Date();
   if (data > 0) return rtl::DateTime{data};

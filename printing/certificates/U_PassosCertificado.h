@@ -179,6 +179,11 @@ void ListaSIF(TF_CertificadoInspecao& j, std::optional<std::pair<Posicao, std::s
 
 // The legal name of company 3.
 std::string RazaoSocialEmpresa3();
+// The "SORBELIM" rule on Q_Relatorio's current row: when its REMETENTE is
+// exactly "SORBELIM", the sender becomes company 3's legal name (empty
+// without a company 3) and the shipper "FRIGORIFICO KESTROVA LTDA", and the
+// result is true; otherwise nothing is set.
+bool RemetenteSorbelim(TF_CertificadoInspecao& j, std::string& remetente, std::string& embarcador);
 
 // edit_data_emissao's date; without one the company's latest invoice date
 // (CODIGO_EMPRESA of the row), today when the database gives none or fails.
