@@ -163,10 +163,17 @@ TEST_F(ConsultaRelatorioTest, TheQueryKeepsTheStatementAndAnEmptyKeyGivesNoRow) 
 
 // The Kestrova guide's statement over the same fixtures: one row per
 // product and order, summed over the order's invoices (order 2's two invoices
-// of product 11 make one row per composition entry), the cancelled invoice
-// left out, the invoice range of the whole result on every row.
+// of product 11 make one row per composition entry, order 1's two of product
+// 12 one row), the cancelled invoice left out, the invoice range of the whole
+// result on every row.
 TEST_F(ConsultaRelatorioTest, KestrovaRowsPerProductAndOrderWithTheInvoiceRange) {
-  Exec("UPDATE morvo_fis.empresa SET sif = 4321 WHERE codigo_empresa = 1");
+  // Order 1 has a second invoice, 8999, with product 12 again.
+  Exec(R"(
+    UPDATE morvo_fis.empresa SET sif = 4321 WHERE codigo_empresa = 1;
+    INSERT INTO morvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, sequencial_pedido,
+                                      codigo_cliente, sequencial_romaneio, situacao, data_emissao, marca) VALUES
+      (6, 1, 8999, '1', 1, 1001, 500, 'I', DATE '2024-02-20', 'MORVO');
+    INSERT INTO morvo_ven.item_saida_produto VALUES (601, 6, 12, 2, 5);)");
   struct Linha {
     std::string codigo, pedido, descricao;
     double quantidade, peso;
@@ -183,23 +190,23 @@ TEST_F(ConsultaRelatorioTest, KestrovaRowsPerProductAndOrderWithTheInvoiceRange)
   const Caso casos[] = {
       {"two orders",
        {1, 2},
-       "9001 a 9002",
+       "8999 a 9002",
        {
            {"11", "1", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO"},
            {"11", "1", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO"},
            // Invoices 9002 to two customers in two towns, summed.
            {"11", "2", "PICANHA A", 14, 36, "DIVERSOS", "DIVERSOS", "ZETA"},
            {"11", "2", "PICANHA B", 7, 24, "DIVERSOS", "DIVERSOS", "ZETA"},
-           {"12", "1", "FARINHA CERT", 1, 10, boa, curitiba, "MORVO"},
+           {"12", "1", "FARINHA CERT", 3, 15, boa, curitiba, "MORVO"},
            {"13", "1", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO"},
            {"13", "2", "SEBO BOVINO", 3, 0, sao_jorge, "Londrina - PR", " "},
        }},
       // Its cancelled invoice 9003 neither counts nor widens the range.
-      {"one order", {1}, "9001",
+      {"one order", {1}, "8999 a 9001",
        {
            {"11", "1", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO"},
            {"11", "1", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO"},
-           {"12", "1", "FARINHA CERT", 1, 10, boa, curitiba, "MORVO"},
+           {"12", "1", "FARINHA CERT", 3, 15, boa, curitiba, "MORVO"},
            {"13", "1", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO"},
        }},
       {"the third order alone", {3}, "9004",
