@@ -695,8 +695,9 @@ std::string DesdeColuna(const std::string& linha, size_t coluna) {
   return linha.substr(byte);
 }
 
-// Each medium certificate through the host: its footer's year stands at its
-// place, past the window's own columns and lines of the component.
+// Each medium certificate and Kestrova guide through the host: its footer's
+// year stands at its place, past the window's own columns and lines of the
+// component.
 TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
   Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
   const std::time_t agora = std::time(nullptr);
@@ -713,6 +714,8 @@ TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
       {"ex_impressao_certificado_sanitario_tranzo", 35, 132, yy},
       {"ex_impressao_certificado_sanitario_tranzo_para", 40, 125, yyyy},
       {"ex_impressao_certificado_sanitario_ferlinx", 34, 89, yy},
+      {"ex_impressao_guia_transito_kestrova", 39, 128, yyyy},
+      {"ex_impressao_guia_transito_kestrovanorte", 34, 128, yy},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.entry);
@@ -731,45 +734,28 @@ TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
 }
 
 // The Kestrova guides through the host: Kestrova on its own statement of the
-// chosen orders (the invoice range and "CARIMBO OFICIAL" in its frames),
+// chosen orders (the invoice range and "CARIMBO OFICIAL" in every frame),
 // Kestrova-norte on the host's rows and its block of " X" (whose lines cover
-// "OBS:", both at column 9); each year in place, up to column 131 of RDprint2.
-TEST_F(CertificadoRoad, EachKestrovaGuidePrintsItsFrameInPlace) {
+// "OBS:", both at column 9).
+TEST_F(CertificadoRoad, TheKestrovaGuidesPrintTheirOwnFrames) {
   Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
-  const std::time_t agora = std::time(nullptr);
-  const int ano = std::localtime(&agora)->tm_year + 1900;
-  struct Row {
-    const char* entry;
-    size_t linha_ano;
-    std::string ano;
-    size_t linha, coluna;  // a line of the frame and its text from that column
-    std::string texto;
-  } rows[] = {
-      {"ex_impressao_guia_transito_kestrova", 39, std::to_string(ano), 27, 18, "41001 a 41002"},
-      {"ex_impressao_guia_transito_kestrovanorte", 34, std::to_string(ano % 100 + 100).substr(1), 11, 9,
-       "Costela congelada"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.entry);
-    int status = -1;
-    const std::string out =
-        Host(BREVANDEL_SO, std::string("--print ") + r.entry + " --request " + Pedido("9701,9702") + " --text -", &status);
-    ASSERT_EQ(status, 0) << out;
-    const auto pages = SplitPages(out);
-    ASSERT_FALSE(pages.empty());
-    const auto& primeira = pages.front();
-    const auto& ultima = pages.back();
-    ASSERT_GE(ultima.size(), r.linha_ano) << out;
-    EXPECT_EQ(DesdeColuna(ultima[r.linha_ano - 1], 128), r.ano) << ultima[r.linha_ano - 1];
-    EXPECT_EQ(DesdeColuna(primeira[r.linha - 1], r.coluna).rfind(r.texto, 0), 0u) << primeira[r.linha - 1];
-    EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
-    if (r.linha_ano == 34) EXPECT_NE(out.find("X X X X X"), std::string::npos) << out;
-    if (r.linha_ano == 39)
-      for (const auto& page : pages) {
-        ASSERT_GE(page.size(), 31u);
-        EXPECT_EQ(DesdeColuna(page[30], 28).rfind("CARIMBO OFICIAL", 0), 0u) << page[30];
-      }
+  int status = -1;
+  std::string out = Host(
+      BREVANDEL_SO, "--print ex_impressao_guia_transito_kestrova --request " + Pedido("9701,9702") + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const auto& page : SplitPages(out)) {
+    ASSERT_GE(page.size(), 31u);
+    EXPECT_EQ(DesdeColuna(page[26], 18).rfind("41001 a 41002", 0), 0u) << page[26];
+    EXPECT_EQ(DesdeColuna(page[30], 28).rfind("CARIMBO OFICIAL", 0), 0u) << page[30];
   }
+  out = Host(BREVANDEL_SO,
+             "--print ex_impressao_guia_transito_kestrovanorte --request " + Pedido("9701,9702") + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_FALSE(pages.empty());
+  ASSERT_GE(pages[0].size(), 11u);
+  EXPECT_EQ(DesdeColuna(pages[0][10], 9).rfind("Costela congelada", 0), 0u) << pages[0][10];
+  EXPECT_NE(out.find(" X X X X X"), std::string::npos) << out;
   EXPECT_EQ(Carimbos(), "");
 }
 

@@ -61,6 +61,7 @@ class ConsultaRelatorioTest : public CertificadoServidorTest {
     std::string notas, codigo, descricao;
     double quantidade, peso;
     std::string consignatario, destino, marca;
+    std::string pedido = "";  // compared when expected
   };
 
   // Runs what RefazConsultaRelatorio left in Q_Relatorio and reads it back.
@@ -78,8 +79,27 @@ class ConsultaRelatorioTest : public CertificadoServidorTest {
       out.push_back({q.FieldByName("NOTAS").AsString(), q.FieldByName("CODIGO_PRODUTO").AsString(),
                      q.FieldByName("DESCRICAO").AsString(), q.FieldByName("QUANTIDADE").AsFloat(),
                      q.FieldByName("PESO").AsFloat(), q.FieldByName("CONSIGNATARIO").AsString(),
-                     q.FieldByName("DESTINO").AsString(), q.FieldByName("MARCA").AsString()});
+                     q.FieldByName("DESTINO").AsString(), q.FieldByName("MARCA").AsString(),
+                     q.FieldByName("SEQUENCIAL_PEDIDO").AsString()});
     return out;
+  }
+
+  static void Confere(const std::vector<Saida>& rows, const std::vector<Saida>& esperado) {
+    ASSERT_EQ(rows.size(), esperado.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Saida& r = rows[i];
+      const Saida& e = esperado[i];
+      EXPECT_EQ(r.notas, e.notas);
+      EXPECT_EQ(r.codigo, e.codigo);
+      EXPECT_EQ(r.descricao, e.descricao);
+      EXPECT_NEAR(r.quantidade, e.quantidade, 1e-9);
+      EXPECT_NEAR(r.peso, e.peso, 1e-9);
+      EXPECT_EQ(r.consignatario, e.consignatario);
+      EXPECT_EQ(r.destino, e.destino);
+      EXPECT_EQ(r.marca, e.marca);
+      if (!e.pedido.empty()) EXPECT_EQ(r.pedido, e.pedido);
+    }
   }
 };
 
@@ -93,7 +113,7 @@ TEST_F(ConsultaRelatorioTest, SplitsByCompositionPerInvoiceAndProduct) {
     return std::tie(a.notas, a.codigo, a.descricao) < std::tie(b.notas, b.codigo, b.descricao);
   });
   const std::string boa = "Supermercados Boa Compra Ltda", sao_jorge = "Açougue São Jorge Ltda";
-  const Saida esperado[] = {
+  const std::vector<Saida> esperado = {
       {"9001", "11", "PICANHA A", 20, 150.3, boa, "Curitiba - PR", "MORVO"},
       {"9001", "11", "PICANHA B", 10, 100.2, boa, "Curitiba - PR", "MORVO"},
       {"9001", "12", "FARINHA CERT", 1, 10, boa, "Curitiba - PR", "MORVO"},
@@ -103,20 +123,7 @@ TEST_F(ConsultaRelatorioTest, SplitsByCompositionPerInvoiceAndProduct) {
       {"9002", "11", "PICANHA B", 7, 24, "DIVERSOS", "DIVERSOS", "ZETA"},
       {"9002", "13", "SEBO BOVINO", 3, 0, sao_jorge, "Londrina - PR", " "},
   };
-  ASSERT_EQ(rows.size(), std::size(esperado));
-  for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(i);
-    const Saida& r = rows[i];
-    const Saida& e = esperado[i];
-    EXPECT_EQ(r.notas, e.notas);
-    EXPECT_EQ(r.codigo, e.codigo);
-    EXPECT_EQ(r.descricao, e.descricao);
-    EXPECT_NEAR(r.quantidade, e.quantidade, 1e-9);
-    EXPECT_NEAR(r.peso, e.peso, 1e-9);
-    EXPECT_EQ(r.consignatario, e.consignatario);
-    EXPECT_EQ(r.destino, e.destino);
-    EXPECT_EQ(r.marca, e.marca);
-  }
+  Confere(rows, esperado);
   // The columns every row carries alike.
   q.First();
   EXPECT_EQ(q.FieldByName("QUANTIDADE_TOTAL").AsFloat(), 7);
@@ -174,44 +181,34 @@ TEST_F(ConsultaRelatorioTest, KestrovaRowsPerProductAndOrderWithTheInvoiceRange)
                                       codigo_cliente, sequencial_romaneio, situacao, data_emissao, marca) VALUES
       (6, 1, 8999, '1', 1, 1001, 500, 'I', DATE '2024-02-20', 'MORVO');
     INSERT INTO morvo_ven.item_saida_produto VALUES (601, 6, 12, 2, 5);)");
-  struct Linha {
-    std::string codigo, pedido, descricao;
-    double quantidade, peso;
-    std::string consignatario, destino, marca;
-  };
   const std::string boa = "Supermercados Boa Compra Ltda", sao_jorge = "Açougue São Jorge Ltda";
   const std::string curitiba = "Curitiba - PR";
+  // The rows by product code, then order and description; NOTAS is the
+  // case's range on every row.
+  const Saida p1a{"", "11", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO", "1"},
+      p1b{"", "11", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO", "1"},
+      f1{"", "12", "FARINHA CERT", 3, 15, boa, curitiba, "MORVO", "1"},
+      s1{"", "13", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO", "1"};
   struct Caso {
     const char* nome;
     std::vector<double> chave;  // key 0
     std::string notas;
-    std::vector<Linha> linhas;  // by product code, then order and description
+    std::vector<Saida> linhas;
   };
   const Caso casos[] = {
       {"two orders",
        {1, 2},
        "8999 a 9002",
-       {
-           {"11", "1", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO"},
-           {"11", "1", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO"},
-           // Invoices 9002 to two customers in two towns, summed.
-           {"11", "2", "PICANHA A", 14, 36, "DIVERSOS", "DIVERSOS", "ZETA"},
-           {"11", "2", "PICANHA B", 7, 24, "DIVERSOS", "DIVERSOS", "ZETA"},
-           {"12", "1", "FARINHA CERT", 3, 15, boa, curitiba, "MORVO"},
-           {"13", "1", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO"},
-           {"13", "2", "SEBO BOVINO", 3, 0, sao_jorge, "Londrina - PR", " "},
-       }},
+       {p1a, p1b,
+        // Invoices 9002 to two customers in two towns, summed.
+        {"", "11", "PICANHA A", 14, 36, "DIVERSOS", "DIVERSOS", "ZETA", "2"},
+        {"", "11", "PICANHA B", 7, 24, "DIVERSOS", "DIVERSOS", "ZETA", "2"}, f1, s1,
+        {"", "13", "SEBO BOVINO", 3, 0, sao_jorge, "Londrina - PR", " ", "2"}}},
       // Its cancelled invoice 9003 neither counts nor widens the range.
-      {"one order", {1}, "8999 a 9001",
-       {
-           {"11", "1", "PICANHA A", 20, 150.3, boa, curitiba, "MORVO"},
-           {"11", "1", "PICANHA B", 10, 100.2, boa, curitiba, "MORVO"},
-           {"12", "1", "FARINHA CERT", 3, 15, boa, curitiba, "MORVO"},
-           {"13", "1", "SEBO BOVINO", 4, 100, boa, curitiba, "MORVO"},
-       }},
+      {"one order", {1}, "8999 a 9001", {p1a, p1b, f1, s1}},
       {"the third order alone", {3}, "9004",
-       {{"11", "3", "PICANHA A", 2, 0.6, boa, curitiba, "MORVO"},
-        {"11", "3", "PICANHA B", 1, 0.4, boa, curitiba, "MORVO"}}},
+       {{"", "11", "PICANHA A", 2, 0.6, boa, curitiba, "MORVO", "3"},
+        {"", "11", "PICANHA B", 1, 0.4, boa, curitiba, "MORVO", "3"}}},
       {"no order", {}, "", {}},
   };
   for (const Caso& c : casos) {
@@ -222,49 +219,29 @@ TEST_F(ConsultaRelatorioTest, KestrovaRowsPerProductAndOrderWithTheInvoiceRange)
     ReabreRelatorioKestrova(j.relatorio);
     EXPECT_EQ(j.relatorio.sql, TextoRelatorioKestrova());
     data::Query q(core::Databases());
-    q.SetDatabaseName(core::kDataBase);
-    q.SQL().SetText(j.relatorio.sql);
-    q.Open();
-    std::vector<Linha> rows;
+    std::vector<Saida> rows = Le(q);
     std::vector<std::string> codigos;
-    double peso_total = 0;
+    for (const Saida& r : rows) codigos.push_back(r.codigo);
+    EXPECT_TRUE(std::is_sorted(codigos.begin(), codigos.end()));
+    std::stable_sort(rows.begin(), rows.end(), [](const Saida& a, const Saida& b) {
+      return std::tie(a.codigo, a.pedido, a.descricao) < std::tie(b.codigo, b.pedido, b.descricao);
+    });
+    std::vector<Saida> esperado = c.linhas;
+    double total = 0;
+    for (Saida& e : esperado) {
+      e.notas = c.notas;
+      total += e.peso;
+    }
+    Confere(rows, esperado);
+    // Alike on every row: the plant's S.I.F. and the totals of the result.
     for (q.First(); !q.Eof(); q.Next()) {
-      rows.push_back({q.FieldByName("CODIGO_PRODUTO").AsString(), q.FieldByName("SEQUENCIAL_PEDIDO").AsString(),
-                      q.FieldByName("DESCRICAO").AsString(), q.FieldByName("QUANTIDADE").AsFloat(),
-                      q.FieldByName("PESO").AsFloat(), q.FieldByName("CONSIGNATARIO").AsString(),
-                      q.FieldByName("DESTINO").AsString(), q.FieldByName("MARCA").AsString()});
-      codigos.push_back(q.FieldByName("CODIGO_PRODUTO").AsString());
-      peso_total += q.FieldByName("PESO").AsFloat();
-      // Alike on every row: the range, the plant's S.I.F., the totals.
-      EXPECT_EQ(q.FieldByName("NOTAS").AsString(), c.notas);
       EXPECT_EQ(q.FieldByName("SIF").AsString(), "4321");
       EXPECT_EQ(q.FieldByName("SEQUENCIAL_PRODUTO").AsString(), q.FieldByName("CODIGO_PRODUTO").AsString());
       EXPECT_EQ(q.FieldByName("QUANTIDADE_TOTAL").AsFloat(), static_cast<double>(c.linhas.size()));
+      EXPECT_NEAR(q.FieldByName("PESO_TOTAL").AsFloat(), total, 1e-9);
     }
-    EXPECT_TRUE(std::is_sorted(codigos.begin(), codigos.end()));
-    std::stable_sort(rows.begin(), rows.end(), [](const Linha& a, const Linha& b) {
-      return std::tie(a.codigo, a.pedido, a.descricao) < std::tie(b.codigo, b.pedido, b.descricao);
-    });
-    ASSERT_EQ(rows.size(), c.linhas.size());
-    double esperado_total = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      SCOPED_TRACE(i);
-      const Linha& r = rows[i];
-      const Linha& e = c.linhas[i];
-      EXPECT_EQ(r.codigo, e.codigo);
-      EXPECT_EQ(r.pedido, e.pedido);
-      EXPECT_EQ(r.descricao, e.descricao);
-      EXPECT_NEAR(r.quantidade, e.quantidade, 1e-9);
-      EXPECT_NEAR(r.peso, e.peso, 1e-9);
-      EXPECT_EQ(r.consignatario, e.consignatario);
-      EXPECT_EQ(r.destino, e.destino);
-      EXPECT_EQ(r.marca, e.marca);
-      esperado_total += e.peso;
-    }
-    EXPECT_NEAR(peso_total, esperado_total, 1e-9);
     if (!rows.empty()) {
       q.First();
-      EXPECT_NEAR(q.FieldByName("PESO_TOTAL").AsFloat(), esperado_total, 1e-9);
       EXPECT_EQ(q.FieldByName("MEIO_TRANSPORTE").AsString(), "TRUCK BAU - ABC1D23 PLACA: ABC1D23");
       EXPECT_EQ(q.FieldByName("PONTO_EMBARQUE").AsString(), "Chapecó - SC");
       EXPECT_EQ(q.FieldByName("CIDADE").AsString(), "Chapecó");
