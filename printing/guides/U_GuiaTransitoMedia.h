@@ -3,8 +3,8 @@
 // Memo1 for the print, the product band, the fill line, "OBS:" and the
 // memo's lines, and the last frame. Memo1 holds the guide's own end text
 // again on every way out, an exception included, unless the guide rewrites
-// it for good. Each guide gives its
-// geometry, page set-up, date, observation text and frame.
+// it for good. Each guide gives its geometry, page set-up, date, observation
+// text and frame.
 #pragma once
 
 #include <cstdint>
