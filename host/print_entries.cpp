@@ -59,6 +59,10 @@ constexpr PrintEntry kEntries[] = {
     {"ex_impressao_guia_transito_zentrobeef", PrintWindowKind::Certificado, "RDprint1", 49, 136},
     {"ex_impressao_guia_transito_quassel_alimentos", PrintWindowKind::Certificado, "RDprint1", 44, 138},
     {"ex_ImpressaoGuiaTransitoDaplio", PrintWindowKind::Certificado, "RDprint1", 44, 137},
+    // The Kestrova guides down to line 39 (34 for Kestrova-norte), the year
+    // at column 128, four characters.
+    {"ex_impressao_guia_transito_kestrova", PrintWindowKind::Certificado, "RDprint2", 40, 131},
+    {"ex_impressao_guia_transito_kestrovanorte", PrintWindowKind::Certificado, "RDprint2", 40, 131},
 };
 
 }  // namespace

@@ -254,6 +254,19 @@ TEST(PrintEntries, TheMediumGuideRowsOpenRDprint2OnAPageThatHoldsColumn133) {
   }
 }
 
+// Kestrova's frame down to line 39, both Kestrova guides' years at column 128.
+TEST(PrintEntries, TheKestrovaGuideRowsOpenRDprint2OnAPageThatHoldsColumn131) {
+  for (const char* name : {"ex_impressao_guia_transito_kestrova", "ex_impressao_guia_transito_kestrovanorte"}) {
+    SCOPED_TRACE(name);
+    const host::PrintEntry* e = host::FindPrintEntry(name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window, host::PrintWindowKind::Certificado);
+    EXPECT_STREQ(e->component, "RDprint2");
+    EXPECT_GE(e->lines_per_page, 39);
+    EXPECT_GE(e->columns_per_line, 131);
+  }
+}
+
 TEST(StandAloneWindow, DefaultsOfTheWindow) {
   host::StandAloneWindow w([](const std::string&) {});
   EXPECT_STREQ(w.Edit3().Text(), "PLACA: ");

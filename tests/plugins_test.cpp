@@ -106,9 +106,8 @@ void ExpectNoLeak() {
 // The twenty transit-guide exports, each named as the host calls it.
 const char* const kGuias[] = {
     "ex_impressao_guia_transito_avulso_plumette",
-    // Added with their layouts:
-    // "ex_impressao_guia_transito_kestrova",
-    // "ex_impressao_guia_transito_kestrovanorte",
+    "ex_impressao_guia_transito_kestrova",
+    "ex_impressao_guia_transito_kestrovanorte",
     "ex_impressao_guia_transito_tressalo",
     "ex_impressao_guia_transito_plumettebeef",
     "ex_ImpressaoGuiaTransitoDaplio",

@@ -694,8 +694,17 @@ TEST_F(CertificadoRoad, ARebuiltStatementsErrorRollsBackKey0AndPrintsNothing) {
   }
 }
 
-// Each medium certificate through the host: its footer's year stands at its
-// place, past the window's own columns and lines of the component.
+// A page line from a column on, counting characters, not bytes.
+std::string DesdeColuna(const std::string& linha, size_t coluna) {
+  size_t byte = 0;
+  for (size_t caracteres = 1; byte < linha.size() && caracteres < coluna; ++byte)
+    if ((static_cast<unsigned char>(linha[byte + 1]) & 0xC0) != 0x80) ++caracteres;
+  return linha.substr(byte);
+}
+
+// Each medium certificate and Kestrova guide through the host: its footer's
+// year stands at its place, past the window's own columns and lines of the
+// component.
 TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
   Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
   const std::time_t agora = std::time(nullptr);
@@ -712,6 +721,8 @@ TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
       {"ex_impressao_certificado_sanitario_tranzo", 35, 132, yy},
       {"ex_impressao_certificado_sanitario_tranzo_para", 40, 125, yyyy},
       {"ex_impressao_certificado_sanitario_ferlinx", 34, 89, yy},
+      {"ex_impressao_guia_transito_kestrova", 39, 128, yyyy},
+      {"ex_impressao_guia_transito_kestrovanorte", 34, 128, yy},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.entry);
@@ -724,13 +735,35 @@ TEST_F(CertificadoRoad, EachMediumCertificatePrintsItsFooterInPlace) {
     const auto& ultima = pages.back();
     ASSERT_GE(ultima.size(), r.linha) << out;
     // The text from that column on, counting characters, not bytes.
-    const std::string& linha = ultima[r.linha - 1];
-    size_t byte = 0;
-    for (size_t caracteres = 1; byte < linha.size() && caracteres < r.coluna; ++byte)
-      if ((static_cast<unsigned char>(linha[byte + 1]) & 0xC0) != 0x80) ++caracteres;
-    EXPECT_EQ(linha.substr(byte), r.ano) << linha;
+    EXPECT_EQ(DesdeColuna(ultima[r.linha - 1], r.coluna), r.ano) << ultima[r.linha - 1];
     EXPECT_EQ(out.find("Erro #"), std::string::npos) << out;
   }
+}
+
+// The Kestrova guides through the host: Kestrova on its own statement of the
+// chosen orders (the invoice range and "CARIMBO OFICIAL" in every frame),
+// Kestrova-norte on the host's rows and its block of " X" (whose lines cover
+// "OBS:", both at column 9).
+TEST_F(CertificadoRoad, TheKestrovaGuidesPrintTheirOwnFrames) {
+  Exec(Slurp(std::string(std::getenv("MORVO_SOURCE_DIR")) + "/database/demo/074_demo_certificado_medio.sql"));
+  int status = -1;
+  std::string out = Host(
+      BREVANDEL_SO, "--print ex_impressao_guia_transito_kestrova --request " + Pedido("9701,9702") + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const auto& page : SplitPages(out)) {
+    ASSERT_GE(page.size(), 31u);
+    EXPECT_EQ(DesdeColuna(page[26], 18).rfind("41001 a 41002", 0), 0u) << page[26];
+    EXPECT_EQ(DesdeColuna(page[30], 28).rfind("CARIMBO OFICIAL", 0), 0u) << page[30];
+  }
+  out = Host(BREVANDEL_SO,
+             "--print ex_impressao_guia_transito_kestrovanorte --request " + Pedido("9701,9702") + " --text -", &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto pages = SplitPages(out);
+  ASSERT_FALSE(pages.empty());
+  ASSERT_GE(pages[0].size(), 11u);
+  EXPECT_EQ(DesdeColuna(pages[0][10], 9).rfind("Costela congelada", 0), 0u) << pages[0][10];
+  EXPECT_NE(out.find(" X X X X X"), std::string::npos) << out;
+  EXPECT_EQ(Carimbos(), "");
 }
 
 // Ombrela sets up its own page: the raw job carries its 57 lines.
@@ -1048,9 +1081,8 @@ TEST_F(GuiaRoad, EachGuideNameReachesItsOwnLayout) {
     const char* carimbos;  // nullptr: not read
   } rows[] = {
       {"ex_impressao_guia_transito_avulso_plumette", {12, 5, "CARNE"}, {27, 18, "4711"}, nullptr},
-      // Added with their layouts:
-      // {"ex_impressao_guia_transito_kestrova", ...},
-      // {"ex_impressao_guia_transito_kestrovanorte", ...},
+      {"ex_impressao_guia_transito_kestrova", {12, 5, "PICANHA BOVINA RESFRIADA"}, {27, 18, "41001"}, nullptr},
+      {"ex_impressao_guia_transito_kestrovanorte", {11, 9, "Costela congelada"}, {24, 22, "41002"}, nullptr},
       {"ex_impressao_guia_transito_tressalo", {17, 1, "Costela congelada"}, {33, 18, "41002"}, nullptr},
       {"ex_impressao_guia_transito_plumettebeef", {12, 5, "PICANHA BOVINA RESFRIADA"}, {27, 18, "41001"}, nullptr},
       {"ex_ImpressaoGuiaTransitoDaplio", {15, 5, "Costela congelada"}, {26, 20, "41002"}, nullptr},

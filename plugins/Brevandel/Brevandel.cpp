@@ -19,6 +19,7 @@
 #include "printing/guides/U_GuiaTransitoTranzo.h"
 #include "printing/guides/U_GuiaTransitoCompacta.h"
 #include "printing/guides/U_GuiaTransitoMolduraPropria.h"
+#include "printing/guides/U_GuiaTransitoKestrova.h"
 #include "reception/U_Recepcao_Produto.h"
 
 const char* plugin::LibraryName() { return "Brevandel"; }

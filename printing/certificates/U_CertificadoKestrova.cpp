@@ -35,13 +35,7 @@ class PaginaMedia {
 
   // The first row's sender and shipper under the "SORBELIM" rule; false when
   // the row's sender is another.
-  bool Sorbelim() {
-    const auto sorbelim = RemetenteSorbelim(J());
-    if (!sorbelim) return false;
-    remetente_ = sorbelim->remetente;
-    embarcador_ = sorbelim->embarcador;
-    return true;
-  }
+  bool Sorbelim() { return RemetenteSorbelim(J(), remetente_, embarcador_); }
 
   void Moldura(const std::string& notas, bool segundo_embarcador) {
     TF_CertificadoInspecao& j = J();

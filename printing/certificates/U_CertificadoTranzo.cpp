@@ -251,6 +251,7 @@ void PaginaMedia::Produtos(const std::function<void()>& antes) {
     q.Next();
     ultima_linha = linha;
     ++linha;
+    if (apos_linha) apos_linha();
     VerificaDiversos(j_);
   }
 }

@@ -47,6 +47,9 @@ class PaginaMedia {
 
   int linha, ultima_linha = 0;
   double peso = 0, quantidade = 0;
+  // When set, runs after each product row (the query already on the next
+  // row, `linha` past the product) and before VerificaDiversos.
+  std::function<void()> apos_linha;
 
  private:
   TF_CertificadoInspecao& j_;

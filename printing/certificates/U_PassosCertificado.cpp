@@ -315,11 +315,6 @@ std::string RazaoSocialEmpresa3() {
   return q.FieldByName("Razao_Social").AsString();
 }
 
-std::optional<RemetenteEmbarcador> RemetenteSorbelim(TF_CertificadoInspecao& j) {
-  if (Coluna(j, "REMETENTE") != "SORBELIM") return std::nullopt;
-  return RemetenteEmbarcador{RazaoSocialEmpresa3(), "FRIGORIFICO KESTROVA LTDA"};
-}
-
 void MantemLinhas(host::Memo& memo, int n) {
   host::Strings& linhas = memo.Lines();
   if (linhas.Count() <= n) return;
@@ -341,6 +336,13 @@ void MantemLinhas(host::Memo& memo, int n) {
     fim = em + linha.size();
   }
   memo.SetText(texto.substr(0, fim).c_str());
+}
+
+bool RemetenteSorbelim(TF_CertificadoInspecao& j, std::string& remetente, std::string& embarcador) {
+  if (Coluna(j, "REMETENTE") != "SORBELIM") return false;
+  remetente = RazaoSocialEmpresa3();
+  embarcador = "FRIGORIFICO KESTROVA LTDA";
+  return true;
 }
 
 rtl::DateTime DataFaturamento(TF_CertificadoInspecao& j) {

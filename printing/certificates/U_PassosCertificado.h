@@ -182,15 +182,11 @@ void ListaSIF(TF_CertificadoInspecao& j, std::optional<std::pair<Posicao, std::s
 
 // The legal name of company 3.
 std::string RazaoSocialEmpresa3();
-
-// The "SORBELIM" rule: when REMETENTE of Q_Relatorio's row is exactly
-// "SORBELIM", the sender is company 3's legal name (empty without company 3)
-// and the shipper "FRIGORIFICO KESTROVA LTDA"; otherwise none, and the
-// layout takes its own.
-struct RemetenteEmbarcador {
-  std::string remetente, embarcador;
-};
-std::optional<RemetenteEmbarcador> RemetenteSorbelim(TF_CertificadoInspecao& j);
+// The "SORBELIM" rule on Q_Relatorio's current row: when its REMETENTE is
+// exactly "SORBELIM", the sender becomes company 3's legal name (empty
+// without a company 3) and the shipper "FRIGORIFICO KESTROVA LTDA", and the
+// result is true; otherwise nothing is set.
+bool RemetenteSorbelim(TF_CertificadoInspecao& j, std::string& remetente, std::string& embarcador);
 
 // The memo keeps its first `n` lines as it shows them: its text is cut
 // right after the n-th line, as deleting the later lines from the last one

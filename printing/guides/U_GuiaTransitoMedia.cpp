@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "devices/Rotinas.h"
 #include "platform/rtl/text.h"
 #include "printing/certificates/U_PassosCertificado.h"
 
@@ -27,14 +28,15 @@ void GuiaTransitoMedia::Roda() {
   Prepara();
   Q().First();
   ValoresCabecalho();
+  if (!MemoDevolvido()) {
+    Corpo();
+    Encerra();
+    return;
+  }
   const std::string final = MemoFinal(j.Memo1().Text());
   try {
     if (!rtl::Trim(Col("OBSERVACAO_CERTIFICADO")).empty()) j.Memo1().SetText(Juncao().c_str());
-    data_ = Data();
-    b_.Produtos();
-    b_.Preenche(j.Memo1().Lines().Count() >= 1 || b_.Usadas() < banda_.linhas_pagina);
-    Observacoes();
-    Moldura();
+    Corpo();
   } catch (...) {
     // Else the next print from the window adds the order's observation again.
     j.Memo1().SetText(final.c_str());
@@ -42,6 +44,15 @@ void GuiaTransitoMedia::Roda() {
   }
   Encerra();
   j.Memo1().SetText(final.c_str());
+}
+
+void GuiaTransitoMedia::Corpo() {
+  data_ = Data();
+  b_.Produtos();
+  b_.Preenche(J().Memo1().Lines().Count() >= 1 || b_.Usadas() < banda_.linhas_pagina);
+  ReescreveMemo();
+  Observacoes();
+  Moldura();
 }
 
 void GuiaTransitoMedia::Observacoes() {
@@ -53,4 +64,9 @@ void GuiaTransitoMedia::Observacoes() {
     Imprime(Rd(), b_.linha, obs_.coluna + obs_.deslocamento, " " + TextoObservacao(linhas.Get(i)), obs_.fonte);
     ++b_.linha;
   }
+}
+
+void ReescreveMemo1(host::Memo& memo, int pares, int linhas) {
+  memo.SetText((rtl::Trim(memo.Text()) + ReplicarTexto(" X", pares)).c_str());
+  MantemLinhas(memo, linhas);
 }

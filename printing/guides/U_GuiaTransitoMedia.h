@@ -2,8 +2,9 @@
 // model over RDprint2: header values, the order's observation joined to
 // Memo1 for the print, the product band, the fill line, "OBS:" and the
 // memo's lines, and the last frame. Memo1 holds the guide's own end text
-// again on every way out, an exception included. Each guide gives its
-// geometry, page set-up, date, observation text and frame.
+// again on every way out, an exception included, unless the guide rewrites
+// it for good. Each guide gives its geometry, page set-up, date, observation
+// text and frame.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,11 @@
 #include "host/print_request.h"
 #include "platform/rtl/datetime.h"
 #include "printing/certificates/U_CertificadoTranzo.h"
+
+// Memo1 rewritten for good: its trimmed text followed by `pares` copies of
+// " X", divided into lines as the memo divides it; past `linhas` lines only
+// the first `linhas` stay (MantemLinhas).
+void ReescreveMemo1(host::Memo& memo, int pares, int linhas);
 
 class GuiaTransitoMedia {
  public:
@@ -38,6 +44,11 @@ class GuiaTransitoMedia {
   virtual void Moldura() = 0;
   // What Memo1 holds at the end, from its text at the start.
   virtual std::string MemoFinal(const std::string& salvo) { return salvo; }
+  // False for a guide that joins nothing to Memo1 and rewrites it for good
+  // (ReescreveMemo): Juncao and MemoFinal are then not called.
+  virtual bool MemoDevolvido() const { return true; }
+  // After the fill line, before the memo's lines are printed.
+  virtual void ReescreveMemo() {}
   // After a run that ended well.
   virtual void Encerra() {}
 
@@ -53,6 +64,7 @@ class GuiaTransitoMedia {
   rtl::DateTime data_{};
 
  private:
+  void Corpo();
   void Observacoes();
 
   TF_CertificadoInspecao*& janela_;

@@ -11,6 +11,7 @@
 #include "printing/certificates/U_ConsultaRelatorio.h"
 #include "printing/certificates/U_PassosCertificado.h"
 #include "printing/certificates/U_PassosImpressao.h"
+#include "printing/guides/U_GuiaTransitoMedia.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ class GuiaPlumette {
     RefazConsultaRelatorio(j, VarianteConsultaRelatorio::A);
     Q().First();
     consignatario_ = Col("CONSIGNATARIO");
-    if (const auto sorbelim = RemetenteSorbelim(j)) {
-      remetente_ = sorbelim->remetente;
-      embarcador_ = sorbelim->embarcador;
-    } else {
+    if (!RemetenteSorbelim(j, remetente_, embarcador_)) {
       remetente_ = Col("REMETENTE");
       embarcador_ = Col("EMBARCADOR");
     }
@@ -69,8 +67,7 @@ class GuiaPlumette {
 
   void Observacao() {
     host::Memo& memo = J().Memo1();
-    if (*memo.Text() != '\0') memo.SetText((rtl::Trim(memo.Text()) + ReplicarTexto(" X", kCopiasX)).c_str());
-    MantemLinhas(memo, kLinhasMemo);
+    if (*memo.Text() != '\0') ReescreveMemo1(memo, kCopiasX, kLinhasMemo);
     const std::string texto = memo.Text();
     const int linhas = memo.Lines().Count();
     long posicao = 1;
