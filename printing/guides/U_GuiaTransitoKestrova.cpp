@@ -74,33 +74,8 @@ class GuiaKestrova {
   }
 
   void Moldura() {
-    TF_CertificadoInspecao& j = J();
-    host::ReportComponent& rd = Rd();
-    Imprime(rd, 27, 18, Col("NOTAS"));
-    Imprime(rd, 27, 58, j.edSerie().Text());
-    Imprime(rd, 27, 76, FormataPeso(b_.peso, 15));
-    Imprime(rd, 27, 96, FormataQuantidade(b_.quantidade, 9));
-    ImprimeGraus(j, rd, {27, 122}, false);
-    Imprime(rd, 29, 28, DadosDesdobramento(j, ItemDesdobramento::PontoEmbarque));
-    Imprime(rd, 29, 84, DadosDesdobramento(j, ItemDesdobramento::Remetente, remetente_));
-    Imprime(rd, 31, 28, "CARIMBO OFICIAL");
-    Imprime(rd, 31, 84, j.ImprimeDiversos ? "DIVERSOS" : consignatario_);
-    const std::string origem = Col("ESTABELECIMENTO_ORIGEM");
-    Imprime(rd, 32, 35,
-            DadosDesdobramento(j, ItemDesdobramento::EstabelecimentoOrigem,
-                               origem.empty() ? "S.I.F " + Col("SIF") : origem));
-    Imprime(rd, 32, 86, DadosDesdobramento(j, ItemDesdobramento::Embarcador, embarcador_));
-    Imprime(rd, 34, 33, Col("MEIO_TRANSPORTE"));
-    if (j.ImprimeDiversos) {
-      Imprime(rd, 34, 86, "DIVERSOS");
-    } else {
-      Imprime(rd, 34, 84, Col("DESTINO"));
-    }
-    ImprimeHoraLacre(j, rd, {35, 35}, false);
-    Imprime(rd, 35, 84, Col("NUMERO_LACRE") + " / S.I.F " + Col("SIF"));
-    ImprimeVias(j, rd, {37, 74}, true);
-    Imprime(rd, 39, 72, Col("CIDADE"));
-    ImprimeLocalData(j, rd, OrigemLocal::Nenhum, {std::nullopt, {39, 98}, {39, 110}, {39, 128}}, data_, 16, true);
+    ImprimeMolduraCarimbo(J(), Rd(),
+                          {Col("NOTAS"), remetente_, consignatario_, embarcador_, b_.peso, b_.quantidade, data_, true});
   }
 
   TF_CertificadoInspecao*& janela_;

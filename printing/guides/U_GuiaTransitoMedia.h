@@ -19,6 +19,17 @@
 // the first `linhas` stay (MantemLinhas).
 void ReescreveMemo1(host::Memo& memo, int pares, int linhas);
 
+// The guide frame of lines 27 to 39 with "CARIMBO OFICIAL" that the Kestrova
+// and Plumette-beef guides print. Kestrova's own: the split's data in place
+// of four items, the copies only when set, and the city.
+struct MolduraCarimbo {
+  std::string notas, remetente, consignatario, embarcador;
+  double peso, quantidade;
+  rtl::DateTime data;
+  bool kestrova;
+};
+void ImprimeMolduraCarimbo(TF_CertificadoInspecao& j, host::ReportComponent& rd, const MolduraCarimbo& m);
+
 class GuiaTransitoMedia {
  public:
   void Roda();

@@ -81,31 +81,8 @@ class GuiaPlumette {
   }
 
   void Moldura(const std::string& notas) {
-    TF_CertificadoInspecao& j = J();
-    host::ReportComponent& rd = Rd();
-    Imprime(rd, 27, 18, notas);
-    Imprime(rd, 27, 58, j.edSerie().Text());
-    Imprime(rd, 27, 76, FormataPeso(b_.peso, 15));
-    Imprime(rd, 27, 96, FormataQuantidade(b_.quantidade, 9));
-    ImprimeGraus(j, rd, {27, 122}, false);
-    Imprime(rd, 29, 28, Col("PONTO_EMBARQUE"));
-    Imprime(rd, 29, 84, remetente_);
-    Imprime(rd, 31, 28, "CARIMBO OFICIAL");
-    Imprime(rd, 31, 84, j.ImprimeDiversos ? std::string("DIVERSOS") : consignatario_);
-    const std::string origem = Col("ESTABELECIMENTO_ORIGEM");
-    Imprime(rd, 32, 35, origem.empty() ? "S.I.F " + Col("SIF") : origem);
-    Imprime(rd, 32, 86, embarcador_);
-    Imprime(rd, 34, 33, Col("MEIO_TRANSPORTE"));
-    if (j.ImprimeDiversos) {
-      Imprime(rd, 34, 86, "DIVERSOS");
-    } else {
-      Imprime(rd, 34, 84, Col("DESTINO"));
-    }
-    ImprimeHoraLacre(j, rd, {35, 35}, false);
-    Imprime(rd, 35, 84, Col("NUMERO_LACRE") + " / S.I.F " + Col("SIF"));
-    ImprimeVias(j, rd, {37, 74}, false);
-    ImprimeLocalData(j, rd, OrigemLocal::Nenhum, {std::nullopt, {39, 98}, {39, 110}, {39, 128}}, rtl::Date(), 16,
-                     true);
+    ImprimeMolduraCarimbo(J(), Rd(),
+                          {notas, remetente_, consignatario_, embarcador_, b_.peso, b_.quantidade, rtl::Date(), false});
   }
 
   TF_CertificadoInspecao*& janela_;

@@ -191,6 +191,7 @@ TEST_F(GuiaPlumette, FrameItems) {
                  {1, 35, 35, rtl::TimeToStr(rtl::DateTime{0.25})},
                  {1, 35, 84, "L-77 / S.I.F 4321"},
                  {1, 37, 74, "03"},
+                 {1, 39, 72, "<none>"},
                  {1, 39, 98, rtl::FormatDateTime("dd", hoje), 16},
                  {1, 39, 110, NomeMes(static_cast<uint8_t>(DecodificarDataHora(hoje).Mes)), 16},
                  {1, 39, 128, rtl::FormatDateTime("yyyy", hoje), 16},
