@@ -160,11 +160,11 @@ void Append(Seq& s, Seq more) {
 struct Emitter {
   std::string out;
   bool open_line_comment = false;
-  void Put(const std::string& t, TokenKind k) {
+  void Put(std::string_view t, TokenKind k) {
     if (open_line_comment && !t.empty() && t[0] != '\n' && t[0] != '\r') out += '\n';
     open_line_comment = false;
-    if (k == TokenKind::BlockComment) {
-      std::string body = t.substr(2, t.size() - 4);
+    if (k == TokenKind::BlockComment && t.substr(2, t.size() - 4).find("/*") != std::string_view::npos) {
+      std::string body(t.substr(2, t.size() - 4));
       for (size_t p; (p = body.find("/*")) != std::string::npos;) body.replace(p, 2, "/ *");
       out += "/*" + body + "*/";
       return;
@@ -1015,21 +1015,25 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
   if (is_query && !known) own = AnalyseQuery(s);
   const Clauses& c = known ? *known : own;
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
+  // Most levels only rename in place: `out` is begun at the first node that
+  // is replaced, and until then the nodes stay where they are.
   Seq out;
-  out.reserve(s.size() + 16);
+  bool rebuilt = false;
+  auto replace_from = [&](size_t i) {
+    if (rebuilt) return;
+    out.reserve(s.size() + 16);
+    for (size_t k = 0; k < i; ++k) out.push_back(std::move(s[k]));
+    rebuilt = true;
+  };
   // Copies s[from, to) as it stands.
   auto keep = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) out.push_back(std::move(s[k]));
+    if (rebuilt)
+      for (size_t k = from; k < to; ++k) out.push_back(std::move(s[k]));
   };
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i].group && s[i].kids.size() == 1 && IsSym(s[i].kids[0], "+"))
       throw SqlError("Oracle's outer join (+) is not supported: write LEFT JOIN");
     if (!IsName(s[i])) {
-      keep(i, i + 1);
-      continue;
-    }
-    size_t prev = PrevSig(s, i);
-    if (prev != npos && IsSym(s[prev], ".")) {
       keep(i, i + 1);
       continue;
     }
@@ -1041,6 +1045,7 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
     const Node& last_part = s[ch.parts.back()];
     auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
     if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
+      replace_from(i);
       Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
       i = ch.end - 1;
       continue;
@@ -1063,6 +1068,7 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
       size_t nx = NextSig(s, ch.end - 1);
       bool call = nx < s.size() && s[nx].group;
       if (!call) r.push_back(Group({}));
+      replace_from(i);
       Append(out, std::move(r));
       i = ch.end - 1;
       continue;
@@ -1078,7 +1084,10 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
         else if (last_is("UID"sv)) r = Frag("morvo_sql.uid()");
         else if (last_is("ROWID"sv)) {
           s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
-          if (cl != Clause::SelectList) CastBindToTid(s, i, out, true);
+          if (cl != Clause::SelectList) {
+            replace_from(i);  // the bind before is looked for in `out`
+            CastBindToTid(s, i, out, true);
+          }
         } else if (last_is("ROWNUM"sv)) {
           if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
           else if (cl != Clause::Where)  // in WHERE the ROWNUM pass takes it
@@ -1087,19 +1096,24 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
       } else {
         size_t g = i;
         if (RewriteFunction(s, i, r, g) && !r.empty()) {
+          replace_from(i);
           Append(out, std::move(r));
           i = g;
           continue;
         }
       }
-      if (!r.empty()) Append(out, std::move(r));
-      else keep(i, i + 1);
+      if (!r.empty()) {
+        replace_from(i);
+        Append(out, std::move(r));
+      } else {
+        keep(i, i + 1);
+      }
       continue;
     }
     keep(i, ch.end);
     i = ch.end - 1;
   }
-  s = std::move(out);
+  if (rebuilt) s = std::move(out);
 }
 
 // A non-negative number literal as its whole part and whether a fraction

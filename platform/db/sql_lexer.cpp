@@ -41,19 +41,33 @@ size_t EndOfQuoted(std::string_view sql, size_t i, char q, const char* what, boo
   }
 }
 
-constexpr std::string_view kTwoCharSymbols[] = {"||", ":=", "::", "<=", ">=", "<>", "!=",
-                                                "^=", "~=", "=>", "..", "**"};
+// Whether `a` `b` is one of || := :: <= >= <> != ^= ~= => .. **.
+bool IsTwoCharSymbol(char a, char b) {
+  switch (a) {
+    case '|': return b == '|';
+    case ':': return b == '=' || b == ':';
+    case '<': return b == '=' || b == '>';
+    case '>': case '!': case '^': case '~': return b == '=';
+    case '=': return b == '>';
+    case '.': return b == '.';
+    case '*': return b == '*';
+    default: return false;
+  }
+}
 
 }  // namespace
 
 std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
   std::vector<Token> out;
-  // About one token in four characters (words and the blanks between them).
-  out.reserve(sql.size() / 4 + 16);
+  // About one token in three characters (words and the blanks between them).
+  out.reserve(sql.size() / 3 + 16);
   size_t i = 0;
   const size_t n = sql.size();
   auto push = [&](TokenKind k, size_t start, size_t end) {
-    out.push_back(Token{k, std::string(sql.substr(start, end - start)), start});
+    Token& t = out.emplace_back();
+    t.kind = k;
+    t.text.assign(sql.data() + start, end - start);
+    t.offset = start;
   };
   while (i < n) {
     const char c = sql[i];
@@ -103,12 +117,7 @@ std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
       while (i < n && IsWordChar(sql[i])) ++i;
       push(TokenKind::Bind, start, i);
     } else {
-      size_t len = 1;
-      if (i + 1 < n) {
-        for (std::string_view s : kTwoCharSymbols)
-          if (sql.substr(i, 2) == s) len = 2;
-      }
-      i += len;
+      i += i + 1 < n && IsTwoCharSymbol(c, sql[i + 1]) ? 2 : 1;
       push(TokenKind::Symbol, start, i);
     }
   }
