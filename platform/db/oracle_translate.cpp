@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,18 +24,22 @@ using namespace std::string_view_literals;
 // ---------------------------------------------------------------------------
 // Token tree: parenthesised groups nest, everything else is a leaf.
 
+// A leaf's text is a view: into the statement, into a text of ours that
+// lives for good, or into the texts the translator keeps for the call
+// (Translator::Own).
 struct Node {
   TokenKind kind = TokenKind::Symbol;
-  std::string text;          // leaf text
+  std::string_view text;     // leaf text
   bool group = false;        // "(" kids ")"
   std::vector<Node> kids;
 };
 using Seq = std::vector<Node>;
 
-Node Leaf(TokenKind k, std::string text) {
+// A leaf of a fixed text of ours.
+Node Leaf(TokenKind k, const char* text) {
   Node n;
   n.kind = k;
-  n.text = std::move(text);
+  n.text = text;
   return n;
 }
 Node Space() { return Leaf(TokenKind::Space, " "); }
@@ -74,14 +79,14 @@ size_t PrevSig(const Seq& s, size_t i) {
   return npos;
 }
 
-bool IsSymbolChar(const Token& t, char c) {
+bool IsSymbolChar(const TokenView& t, char c) {
   return t.kind == TokenKind::Symbol && t.text.size() == 1 && t.text[0] == c;
 }
-bool IsOpen(const Token& t) { return IsSymbolChar(t, '('); }
-bool IsClose(const Token& t) { return IsSymbolChar(t, ')'); }
+bool IsOpen(const TokenView& t) { return IsSymbolChar(t, '('); }
+bool IsClose(const TokenView& t) { return IsSymbolChar(t, ')'); }
 
 // The nodes of the level that starts at toks[i]: its tokens and groups.
-size_t LevelSize(const std::vector<Token>& toks, size_t i) {
+size_t LevelSize(const std::vector<TokenView>& toks, size_t i) {
   size_t n = 0;
   for (int depth = 0; i < toks.size(); ++i) {
     if (IsClose(toks[i]) && --depth < 0) break;
@@ -91,11 +96,11 @@ size_t LevelSize(const std::vector<Token>& toks, size_t i) {
   return n;
 }
 
-Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
+Seq Build(const std::vector<TokenView>& toks, size_t& i, bool nested) {
   Seq out;
   out.reserve(LevelSize(toks, i));
   while (i < toks.size()) {
-    const Token& t = toks[i];
+    const TokenView& t = toks[i];
     if (IsOpen(t)) {
       ++i;
       Seq kids = Build(toks, i, true);
@@ -109,47 +114,36 @@ Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
       ++i;
       return out;
     }
-    Node& leaf = out.emplace_back();  // the text moves once
+    Node& leaf = out.emplace_back();
     leaf.kind = t.kind;
-    leaf.text = std::move(toks[i].text);
+    leaf.text = t.text;
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
   return out;
 }
 
-// Takes the tokens' texts.
-Seq BuildTree(std::vector<Token> toks) {
+// The nodes view the tokens' texts.
+Seq BuildTree(const std::vector<TokenView>& toks) {
   size_t i = 0;
   return Build(toks, i, false);
 }
 
-// A fragment of our own SQL as nodes (no binds, no '' inside). The same few
-// fragments come again and again: each is read once. (Not thread_local: that
-// would keep the plug-in from being unloaded.)
+// A fixed text of ours as nodes (no binds, no '' inside): the same few come
+// again and again, each read once and kept for good, keyed by where the
+// literal lives. (Not thread_local: that would keep the plug-in from being
+// unloaded.)
 std::mutex frag_mutex;
 
-// The same for a fixed text of ours: read once, kept for good.
 const Seq& FixedFrag(const char* sql) {
-  static std::unordered_map<std::string, Seq> read;
+  static std::unordered_map<const char*, Seq> read;
   std::lock_guard lock(frag_mutex);
   auto it = read.find(sql);
-  if (it == read.end()) it = read.emplace(sql, BuildTree(TokenizeSql(sql))).first;
+  if (it == read.end()) it = read.emplace(sql, BuildTree(TokenizeSqlViews(sql))).first;
   return it->second;
 }
 
-Seq Frag(std::string_view sql) {
-  static std::unordered_map<std::string, Seq> read;
-  std::string key(sql);
-  {
-    std::lock_guard lock(frag_mutex);
-    if (auto it = read.find(key); it != read.end()) return it->second;
-  }
-  Seq s = BuildTree(TokenizeSql(sql));
-  std::lock_guard lock(frag_mutex);
-  if (read.size() < 256) read.emplace(std::move(key), s);
-  return s;
-}
+Seq Frag(const char* sql) { return FixedFrag(sql); }
 
 void Append(Seq& s, Seq more) {
   for (Node& n : more) s.push_back(std::move(n));
@@ -488,7 +482,7 @@ size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
   return at_last;
 }
 
-bool HasLowerAscii(const std::string& s) {
+bool HasLowerAscii(std::string_view s) {
   for (char c : s)
     if (c >= 'a' && c <= 'z') return true;
   return false;
@@ -591,7 +585,18 @@ class Translator {
   TranslatedSql Run(std::string_view sql);
 
  private:
-  std::vector<Token> Prepass(std::vector<Token> toks, TranslatedSql& out);
+  // A text worked out for this statement, kept as long as the translator.
+  std::string_view Own(std::string text) { return owned_.emplace_back(std::move(text)); }
+  Node OwnedLeaf(TokenKind k, std::string text) {
+    Node n;
+    n.kind = k;
+    n.text = Own(std::move(text));
+    return n;
+  }
+  // A text of ours worked out for this statement, as nodes.
+  Seq Computed(std::string sql) { return BuildTree(TokenizeSqlViews(Own(std::move(sql)))); }
+  void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare);
+  std::vector<TokenView> Prepass(std::vector<TokenView> toks, TranslatedSql& out);
   void CollectTables(const Seq& s);
   void Process(Seq& s, bool is_query, bool top);
   void FixDelete(Seq& s);
@@ -606,8 +611,10 @@ class Translator {
   void SetTargets(Seq& s);
   bool RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g);
   Seq PackageCall(const Seq& s, const Chain& c);
-  std::string BindName(const std::string& name);
+  std::string_view BindName(const std::string& name);
 
+  std::deque<std::string> owned_;  // never moves what it holds
+  std::vector<std::string_view> bind_texts_;  // "$n" of params_[n - 1]
   const std::vector<std::string>* locals_;
   const std::vector<std::string>* records_;
   std::map<std::string, size_t> bind_index_;
@@ -617,17 +624,12 @@ class Translator {
   int derived_ = 0;
 };
 
-std::string Translator::BindName(const std::string& name) {
+std::string_view Translator::BindName(const std::string& name) {
   auto it = bind_index_.find(name);
-  size_t n;
-  if (it == bind_index_.end()) {
-    params_.push_back(name);
-    n = params_.size();
-    bind_index_[name] = n;
-  } else {
-    n = it->second;
-  }
-  return fmt::format("${}", n);
+  if (it != bind_index_.end()) return bind_texts_[it->second - 1];
+  params_.push_back(name);
+  bind_index_[name] = params_.size();
+  return bind_texts_.emplace_back(Own(fmt::format("${}", params_.size())));
 }
 
 bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
@@ -636,7 +638,7 @@ bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
 
 // Token-level rewrites that need no structure: names, literals, operators,
 // binds (numbered in order of first appearance) and RETURNING ... INTO.
-std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& out) {
+std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, TranslatedSql& out) {
   auto sig_after = [&](size_t i) {
     for (size_t j = i + 1; j < toks.size(); ++j)
       if (!IsTrivia(toks[j])) return j;
@@ -649,7 +651,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     int depth = 0;
     size_t returning = npos, into = npos;
     for (size_t i = 0; i < toks.size(); ++i) {
-      const Token& t = toks[i];
+      const TokenView& t = toks[i];
       if (t.kind == TokenKind::Symbol && t.text == "("sv) ++depth;
       if (t.kind == TokenKind::Symbol && t.text == ")"sv) --depth;
       if (depth == 0 && t.kind == TokenKind::Word) {
@@ -660,7 +662,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     }
     if (into != npos) {
       for (size_t i = into + 1; i < toks.size(); ++i) {
-        const Token& t = toks[i];
+        const TokenView& t = toks[i];
         if (t.kind == TokenKind::Bind) out.returning_into.push_back(Params::Normalize(t.text));
         else if (t.kind == TokenKind::Word) out.returning_into.push_back("@" + rtl::UpperCase(t.text));
       }
@@ -670,19 +672,19 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     }
   }
 
-  std::vector<Token> r;
+  std::vector<TokenView> r;
   r.reserve(toks.size());
   for (size_t i = 0; i < toks.size(); ++i) {
-    Token& t = toks[i];  // moved into r once, below
+    TokenView& t = toks[i];
     switch (t.kind) {
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
         std::string name = UnquoteIdent(t.text);
-        if (!HasLowerAscii(name)) t.text = QuoteIdent(rtl::LowerCase(name));
+        if (!HasLowerAscii(name)) t.text = Own(QuoteIdent(rtl::LowerCase(name)));
         break;
       }
       case TokenKind::String:
-        if (t.text == "''"sv) t = Token{TokenKind::Word, "NULL", t.offset};
+        if (t.text == "''"sv) t = TokenView{TokenKind::Word, "NULL", t.offset};
         break;
       case TokenKind::Symbol:
         if (t.text == "||"sv) t.text = "|~|";
@@ -694,7 +696,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
       case TokenKind::Word: {
         std::string u = rtl::UpperCase(t.text);
         // The token before, as already written: "." and AS stay as they were.
-        const Token* prev = nullptr;
+        const TokenView* prev = nullptr;
         for (size_t j = r.size(); j-- > 0 && !prev;)
           if (!IsTrivia(r[j])) prev = &r[j];
         bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == "."sv;
@@ -709,34 +711,34 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
                    toks[i + 2].kind == TokenKind::Word) {
           std::string attr = rtl::UpperCase(toks[i + 2].text);
           if (attr == "ROWCOUNT"sv || attr == "FOUND"sv || attr == "NOTFOUND"sv) {
-            std::string b = BindName("SQL%ROWCOUNT");
+            std::string_view b = BindName("SQL%ROWCOUNT");
             i += 2;
             if (attr == "ROWCOUNT"sv) {
-              r.push_back(Token{TokenKind::Bind, b, t.offset});
+              r.push_back(TokenView{TokenKind::Bind, b, t.offset});
             } else {
-              r.push_back(Token{TokenKind::Symbol, "(", t.offset});
-              r.push_back(Token{TokenKind::Bind, b, t.offset});
-              r.push_back(Token{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", t.offset});
-              r.push_back(Token{TokenKind::Symbol, ")", t.offset});
+              r.push_back(TokenView{TokenKind::Symbol, "(", t.offset});
+              r.push_back(TokenView{TokenKind::Bind, b, t.offset});
+              r.push_back(TokenView{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", t.offset});
+              r.push_back(TokenView{TokenKind::Symbol, ")", t.offset});
             }
             continue;
           }
         } else if (!after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
                    toks[nx + 1].kind == TokenKind::Word && nx == i + 1) {
           std::string field = rtl::UpperCase(toks[nx + 1].text);
-          r.push_back(Token{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
+          r.push_back(TokenView{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
           i = nx + 1;
           continue;
         } else if (!after_dot && !before_dot && IsLocal(locals_, u)) {
           bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "("sv;
           if (!call) {
-            t = Token{TokenKind::Bind, BindName("@" + u), t.offset};
+            t = TokenView{TokenKind::Bind, BindName("@" + u), t.offset};
             break;
           }
         }
         if (t.text.find('#') != std::string::npos) {
           // PostgreSQL takes no '#' in an unquoted name.
-          t = Token{TokenKind::QuotedIdent, QuoteIdent(rtl::LowerCase(t.text)), t.offset};
+          t = TokenView{TokenKind::QuotedIdent, Own(QuoteIdent(rtl::LowerCase(t.text))), t.offset};
         }
         break;
       }
@@ -781,7 +783,7 @@ void Translator::FixDelete(Seq& s) {
 Seq Translator::PackageCall(const Seq& s, const Chain& c) {
   std::string schema = PartName(s[c.parts[0]]);
   std::string fn = PartName(s[c.parts[1]]) + "__" + PartName(s[c.parts[2]]);
-  return Frag(RenderIdent(schema) + "." + RenderIdent(fn));
+  return Computed(RenderIdent(schema) + "." + RenderIdent(fn));
 }
 
 // Every rewrite below replaces a name or a call by an expression: the clause
@@ -850,10 +852,10 @@ Clauses Translator::SelectList(Seq& s) {
             else if (last == "ROWNUM"sv) repl = Frag("row_number() OVER ()");
             if (!repl.empty()) oracle_name = rtl::LowerCase(last);
           } else if (np == 2 && last == "ROWID"sv) {
-            repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
+            repl = Computed(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
             oracle_name = "rowid";
           } else if (np >= 2 && (last == "NEXTVAL"sv || last == "CURRVAL"sv)) {
-            repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+            repl = Computed(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
             oracle_name = rtl::LowerCase(last);
           } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
             repl = PackageCall(s, ch);
@@ -863,7 +865,7 @@ Clauses Translator::SelectList(Seq& s) {
         }
         if (!repl.empty() && alias == npos) {
           Append(repl, Seq{Space(), Leaf(TokenKind::Word, "AS"), Space(),
-                           Leaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
+                           OwnedLeaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
         }
       }
       for (size_t j = ib; j < ie; ++j) {
@@ -996,17 +998,18 @@ bool IsComparison(const Node& n) {
 
 // A bind compared with a ROWID reads as a row address: the one after it
 // (still in `s`) and, for a bare ROWID, the one before it (already in `out`).
-void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
+void Translator::CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
+  auto cast = [&](Node& n) { n.text = Own(std::string(n.text) + "::tid"); };
   size_t op = NextSig(s, rowid_at);
   if (op < s.size() && IsComparison(s[op])) {
     size_t v = NextSig(s, op);
-    if (v < s.size() && !s[v].group && s[v].kind == TokenKind::Bind) s[v].text += "::tid";
+    if (v < s.size() && !s[v].group && s[v].kind == TokenKind::Bind) cast(s[v]);
   }
   if (!bare) return;
   size_t pop = PrevSig(out, out.size());
   if (pop != npos && IsComparison(out[pop])) {
     size_t v = PrevSig(out, pop);
-    if (v != npos && !out[v].group && out[v].kind == TokenKind::Bind) out[v].text += "::tid";
+    if (v != npos && !out[v].group && out[v].kind == TokenKind::Bind) cast(out[v]);
   }
 }
 
@@ -1046,7 +1049,7 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
     auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
     if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
       replace_from(i);
-      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
+      Append(out, Computed(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
       i = ch.end - 1;
       continue;
     }
@@ -1172,7 +1175,7 @@ std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
   const Node* a = &s[sig[0]];
   const Node* op = &s[sig[1]];
   const Node* v = &s[sig[2]];
-  std::string o = op->group ? "" : op->text;
+  std::string o(op->group ? ""sv : op->text);
   if (IsWordU(*v, "ROWNUM") && !IsWordU(*a, "ROWNUM")) {
     std::swap(a, v);
     if (o == "<"sv) o = ">";
@@ -1342,7 +1345,7 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
     std::vector<size_t> rest;
     for (size_t x : sig)
       if (x >= source_end) rest.push_back(x);
-    if (rest.size() == 1 && IsName(s[rest[0]])) alias = s[rest[0]].text;
+    if (rest.size() == 1 && IsName(s[rest[0]])) alias = std::string(s[rest[0]].text);
     else if (!rest.empty()) throw SqlError("ROWNUM with aggregation is supported over one table only");
     size_t we2 = we;
     bool left = false;
@@ -1354,9 +1357,9 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
       Append(inner, TrimSpaces(Slice(s, wb + 1, we2)));
     }
     Seq tail;
-    if (!limit.empty()) Append(tail, Frag(" LIMIT " + limit));
+    if (!limit.empty()) Append(tail, Computed(" LIMIT " + limit));
     Append(inner, tail);
-    Seq from = {Space(), Group(std::move(inner)), Space(), Leaf(TokenKind::Word, alias)};
+    Seq from = {Space(), Group(std::move(inner)), Space(), OwnedLeaf(TokenKind::Word, alias)};
     if (we2 < s.size() && IsSig(s[we2])) from.push_back(Space());
     s.erase(s.begin() + static_cast<long>(fb) + 1, s.begin() + static_cast<long>(we2));
     s.insert(s.begin() + static_cast<long>(fb) + 1, from.begin(), from.end());
@@ -1387,7 +1390,7 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
   size_t at = (for_at != npos && for_at < own_end) ? for_at : own_end;
   // Keep trailing blanks and comments after the LIMIT we add.
   while (at > b && !IsSig(s[at - 1]) && s[at - 1].kind == TokenKind::Space) --at;
-  Seq lim = Frag(" LIMIT " + limit);
+  Seq lim = Computed(" LIMIT " + limit);
   s.insert(s.begin() + static_cast<long>(at), lim.begin(), lim.end());
   own_end += lim.size();
   if (compound) {
@@ -1467,7 +1470,7 @@ void Translator::RownumDml(Seq& s) {
     Append(sub, Seq{Space(), Leaf(TokenKind::Word, "WHERE"), Space()});
     Append(sub, TrimSpaces(Slice(s, wb + 1, we2)));
   }
-  if (!limit.empty()) Append(sub, Frag(" LIMIT " + limit));
+  if (!limit.empty()) Append(sub, Computed(" LIMIT " + limit));
   Seq cond = Frag(" ctid = ANY");
   cond.push_back(Group(Seq{Leaf(TokenKind::Word, "ARRAY"), Group(std::move(sub))}));
   cond.push_back(Space());
@@ -1492,7 +1495,7 @@ void Translator::DerivedTables(Seq& s) {
                      !(s[n].kind == TokenKind::Word && NotAliasAfterTable().count(rtl::UpperCase(s[n].text)));
     if (has_alias) continue;
     std::string name = fmt::format("morvo_dt{}", ++derived_);
-    s.insert(s.begin() + static_cast<long>(i) + 1, {Space(), Leaf(TokenKind::Word, name)});
+    s.insert(s.begin() + static_cast<long>(i) + 1, {Space(), OwnedLeaf(TokenKind::Word, name)});
     c = AnalyseQuery(s);
   }
 }
@@ -1552,7 +1555,7 @@ void LikeWithoutEscape(Seq& s) {
       "UNION",     "MINUS", "INTERSECT", "EXCEPT", "WHERE", "FROM",  "INTO",    "CONNECT", "START",  "FOR",
       "RETURNING", "LIMIT", "FETCH",     "OFFSET", "IS",    "IN",    "BETWEEN", "LIKE",    "ESCAPE", "ON",
       "JOIN",      "LEFT",  "RIGHT",     "INNER",  "FULL",  "CROSS", "USING",   "SET",     "VALUES", "LOOP"};
-  static const std::set<std::string> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
+  static const std::set<std::string_view> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsWordU(s[i], "LIKE")) continue;
     size_t last = npos, stop = npos;
@@ -1596,12 +1599,12 @@ void Translator::Process(Seq& s, bool is_query, bool top) {
   LikeWithoutEscape(s);
 }
 
-StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
+StatementKind KindOf(const std::vector<TokenView>& toks, bool& returns_rows) {
   std::vector<std::string> w;
-  for (const Token& t : toks) {
+  for (const TokenView& t : toks) {
     if (IsTrivia(t)) continue;
     if (t.kind == TokenKind::Symbol && t.text == "("sv && w.empty()) continue;
-    w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : t.text);
+    w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : std::string(t.text));
     if (w.size() == 2) break;
   }
   returns_rows = false;
@@ -1642,7 +1645,7 @@ bool StartsWithSetRole(std::string_view sql) {
 
 TranslatedSql Translator::Run(std::string_view sql) {
   TranslatedSql out;
-  std::vector<Token> toks = TokenizeSql(sql, StartsWithSetRole(sql));
+  std::vector<TokenView> toks = TokenizeSqlViews(sql, StartsWithSetRole(sql));
   out.kind = KindOf(toks, out.returns_rows);
 
   // A trailing ';' ends a statement; a block keeps its own.
@@ -1656,7 +1659,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
 
   if (out.kind == StatementKind::Block) {
     out.text = std::string(sql);
-    for (const Token& t : toks)
+    for (const TokenView& t : toks)
       if (t.kind == TokenKind::Bind) BindName(rtl::UpperCase(t.text.substr(1)));
     out.params = params_;
     return out;
@@ -1664,7 +1667,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (out.kind == StatementKind::Ddl || out.kind == StatementKind::Commit ||
       out.kind == StatementKind::Rollback) {
     std::string text;
-    for (const Token& t : toks) text += t.text;
+    for (const TokenView& t : toks) text += t.text;
     out.text = text;
     if (out.kind == StatementKind::Commit) out.text = "COMMIT";
     if (out.kind == StatementKind::Rollback) out.text = "ROLLBACK";
@@ -1674,16 +1677,16 @@ TranslatedSql Translator::Run(std::string_view sql) {
   // From a copy: the tokens go on.
   // Only a quoted name with small letters keeps its case.
   if (out.kind == StatementKind::Select &&
-      std::any_of(toks.begin(), toks.end(), [](const Token& t) {
+      std::any_of(toks.begin(), toks.end(), [](const TokenView& t) {
         return t.kind == TokenKind::QuotedIdent && HasLowerAscii(t.text);
       }))
     CollectQuoted(BuildTree(toks), out.quoted_columns);
-  std::vector<Token> pre = Prepass(std::move(toks), out);
+  std::vector<TokenView> pre = Prepass(std::move(toks), out);
   if (!out.returns_rows && out.returning_into.empty()) {
-    for (const Token& t : pre)
+    for (const TokenView& t : pre)
       if (t.kind == TokenKind::Word && rtl::SameText(t.text, "RETURNING")) out.returns_rows = true;
   }
-  Seq tree = BuildTree(std::move(pre));
+  Seq tree = BuildTree(pre);
   CollectTables(tree);
   Process(tree, IsQuerySeq(tree), true);
   out.text = EmitSeq(tree, sql.size() + sql.size() / 4);

@@ -58,16 +58,24 @@ bool IsTwoCharSymbol(char a, char b) {
 }  // namespace
 
 std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
-  std::vector<Token> out;
+  std::vector<TokenView> views = TokenizeSqlViews(sql, quiet);
+  std::vector<Token> out(views.size());
+  for (size_t i = 0; i < views.size(); ++i) {
+    out[i].kind = views[i].kind;
+    out[i].text.assign(views[i].text);
+    out[i].offset = views[i].offset;
+  }
+  return out;
+}
+
+std::vector<TokenView> TokenizeSqlViews(std::string_view sql, bool quiet) {
+  std::vector<TokenView> out;
   // About one token in three characters (words and the blanks between them).
   out.reserve(sql.size() / 3 + 16);
   size_t i = 0;
   const size_t n = sql.size();
   auto push = [&](TokenKind k, size_t start, size_t end) {
-    Token& t = out.emplace_back();
-    t.kind = k;
-    t.text.assign(sql.data() + start, end - start);
-    t.offset = start;
+    out.push_back(TokenView{k, sql.substr(start, end - start), start});
   };
   while (i < n) {
     const char c = sql[i];
