@@ -24,6 +24,54 @@ using namespace std::string_view_literals;
 // ---------------------------------------------------------------------------
 // Token tree: parenthesised groups nest, everything else is a leaf.
 
+// The words that shape a query level, read once per word.
+enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
+                Set, Delete, Using, Returning, For, Where2, By, JoinWord };
+
+// Up to eight characters of a word as one number, to compare in one go.
+uint64_t PackWord(std::string_view w) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < w.size() && i < 8; ++i)
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+  return v;
+}
+
+Kw WordKeyword(std::string_view text) {
+  if (text.size() < 2 || text.size() > 9) return Kw::None;
+  struct Entry {
+    uint64_t head;  // PackWord of the first eight letters
+    char ninth;
+    Kw kw;
+  };
+  // By length: no hashing, no string compares.
+  static const std::vector<Entry>* const by_size = [] {
+    static const std::pair<std::string_view, Kw> words[] = {
+        {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
+        {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
+        {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
+        {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
+        {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
+        {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
+        {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
+        {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
+    static std::vector<Entry> table[10];
+    for (const auto& [w, kw] : words) table[w.size()].push_back(Entry{PackWord(w), w.size() > 8 ? w[8] : '\0', kw});
+    return table;
+  }();
+  const std::vector<Entry>& candidates = by_size[text.size()];
+  if (candidates.empty()) return Kw::None;
+  char upper[9];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+  }
+  const uint64_t head = PackWord(std::string_view(upper, text.size()));
+  const char ninth = text.size() > 8 ? upper[8] : '\0';
+  for (const Entry& e : candidates)
+    if (e.head == head && e.ninth == ninth) return e.kw;
+  return Kw::None;
+}
+
 // A leaf's text is a view: into the statement, into a text of ours that
 // lives for good, or into the texts the translator keeps for the call
 // (Translator::Own).
@@ -31,17 +79,21 @@ struct Node {
   TokenKind kind = TokenKind::Symbol;
   std::string_view text;     // leaf text
   bool group = false;        // "(" kids ")"
+  Kw kw = Kw::None;          // a word's, read with it (no rewrite makes or unmakes one)
   std::vector<Node> kids;
 };
 using Seq = std::vector<Node>;
 
-// A leaf of a fixed text of ours.
-Node Leaf(TokenKind k, const char* text) {
+Node Word(TokenKind k, std::string_view text) {
   Node n;
   n.kind = k;
   n.text = text;
+  if (k == TokenKind::Word) n.kw = WordKeyword(text);
   return n;
 }
+// A leaf of a fixed text of ours.
+Node Leaf(TokenKind k, const char* text) { return Word(k, text); }
+Kw KeywordOf(const Node& n) { return n.group ? Kw::None : n.kw; }
 Node Space() { return Leaf(TokenKind::Space, " "); }
 Node Group(Seq kids) {
   Node n;
@@ -54,8 +106,14 @@ bool IsSig(const Node& n) {
   return n.group || !(n.kind == TokenKind::Space || n.kind == TokenKind::LineComment ||
                       n.kind == TokenKind::BlockComment);
 }
-bool IsWordU(const Node& n, std::string_view upper) {
-  return !n.group && n.kind == TokenKind::Word && n.text.size() == upper.size() && rtl::SameText(n.text, upper);
+// `upper` is upper case already.
+inline bool IsWordU(const Node& n, std::string_view upper) {
+  if (n.group || n.kind != TokenKind::Word || n.text.size() != upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    const char c = n.text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != upper[i]) return false;
+  }
+  return true;
 }
 bool IsSym(const Node& n, std::string_view s) {
   return !n.group && n.kind == TokenKind::Symbol && n.text == s;
@@ -114,9 +172,7 @@ Seq Build(const std::vector<TokenView>& toks, size_t& i, bool nested) {
       ++i;
       return out;
     }
-    Node& leaf = out.emplace_back();
-    leaf.kind = t.kind;
-    leaf.text = t.text;
+    out.push_back(Word(t.kind, t.text));
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
@@ -286,54 +342,6 @@ struct Clauses {
   std::vector<Clause> of;        // per node
   std::vector<bool> table_pos;   // node starts a table reference
 };
-
-// The words that shape a query level, read once per word.
-enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
-                Set, Delete, Using, Returning, For, Where2, By, JoinWord };
-
-// Up to eight characters of a word as one number, to compare in one go.
-uint64_t PackWord(std::string_view w) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < w.size() && i < 8; ++i)
-    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
-  return v;
-}
-
-Kw KeywordOf(const Node& n) {
-  if (n.group || n.kind != TokenKind::Word || n.text.size() < 2 || n.text.size() > 9) return Kw::None;
-  struct Entry {
-    uint64_t head;  // PackWord of the first eight letters
-    char ninth;
-    Kw kw;
-  };
-  // By length, read every time a level is analysed: no hashing, no string compares.
-  static const std::vector<Entry>* const by_size = [] {
-    static const std::pair<std::string_view, Kw> words[] = {
-        {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
-        {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
-        {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
-        {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
-        {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
-        {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
-        {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
-        {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
-    static std::vector<Entry> table[10];
-    for (const auto& [w, kw] : words) table[w.size()].push_back(Entry{PackWord(w), w.size() > 8 ? w[8] : '\0', kw});
-    return table;
-  }();
-  const std::vector<Entry>& candidates = by_size[n.text.size()];
-  if (candidates.empty()) return Kw::None;
-  char upper[9];
-  for (size_t i = 0; i < n.text.size(); ++i) {
-    const char ch = n.text[i];
-    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-  }
-  const uint64_t head = PackWord(std::string_view(upper, n.text.size()));
-  const char ninth = n.text.size() > 8 ? upper[8] : '\0';
-  for (const Entry& e : candidates)
-    if (e.head == head && e.ninth == ninth) return e.kw;
-  return Kw::None;
-}
 
 Clauses AnalyseQuery(const Seq& s) {
   Clauses c;
@@ -587,12 +595,7 @@ class Translator {
  private:
   // A text worked out for this statement, kept as long as the translator.
   std::string_view Own(std::string text) { return owned_.emplace_back(std::move(text)); }
-  Node OwnedLeaf(TokenKind k, std::string text) {
-    Node n;
-    n.kind = k;
-    n.text = Own(std::move(text));
-    return n;
-  }
+  Node OwnedLeaf(TokenKind k, std::string text) { return Word(k, Own(std::move(text))); }
   // A text of ours worked out for this statement, as nodes.
   Seq Computed(std::string sql) { return BuildTree(TokenizeSqlViews(Own(std::move(sql)))); }
   void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare);
