@@ -107,16 +107,20 @@ bool IsSig(const Node& n) {
                       n.kind == TokenKind::BlockComment);
 }
 // `upper` is upper case already.
-inline bool IsWordU(const Node& n, std::string_view upper) {
-  if (n.group || n.kind != TokenKind::Word || n.text.size() != upper.size()) return false;
+inline bool EqualsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
   for (size_t i = 0; i < upper.size(); ++i) {
-    const char c = n.text[i];
+    const char c = text[i];
     if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != upper[i]) return false;
   }
   return true;
 }
-bool IsSym(const Node& n, std::string_view s) {
-  return !n.group && n.kind == TokenKind::Symbol && n.text == s;
+inline bool IsWordU(const Node& n, std::string_view upper) {
+  return !n.group && n.kind == TokenKind::Word && EqualsUpper(n.text, upper);
+}
+inline bool IsSym(const Node& n, std::string_view s) {
+  return !n.group && n.kind == TokenKind::Symbol && n.text.size() == s.size() &&
+         (s.empty() || (n.text[0] == s[0] && (s.size() == 1 || n.text == s)));
 }
 bool IsName(const Node& n) {
   return !n.group && (n.kind == TokenKind::Word || n.kind == TokenKind::QuotedIdent);
@@ -545,8 +549,9 @@ struct FnRule {
   const char* name;
 };
 
-const std::map<std::string, FnRule>& FunctionRules() {
-  static const std::map<std::string, FnRule> r = {
+// The rule for a function name, if it has one.
+const FnRule* FunctionRule(const Node& w) {
+  static const std::pair<std::string_view, FnRule> rules[] = {
       {"NVL", {Fn::Rename, "COALESCE"}},
       {"NVL2", {Fn::Nvl2, nullptr}},
       {"DECODE", {Fn::Decode, nullptr}},
@@ -568,7 +573,9 @@ const std::map<std::string, FnRule>& FunctionRules() {
       {"TRANSLATE", {Fn::NullIfEmpty, nullptr}},
       {"WM_CONCAT", {Fn::WmConcat, nullptr}},
   };
-  return r;
+  for (const auto& [name, rule] : rules)
+    if (IsWordU(w, name)) return &rule;
+  return nullptr;
 }
 
 bool IsLiteral(const Seq& arg) {
@@ -675,6 +682,7 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
     }
   }
 
+  const bool any_locals = (locals_ && !locals_->empty()) || (records_ && !records_->empty());
   std::vector<TokenView> r;
   r.reserve(toks.size());
   for (size_t i = 0; i < toks.size(); ++i) {
@@ -697,7 +705,8 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         t.text = BindName(Params::Normalize(t.text));
         break;
       case TokenKind::Word: {
-        std::string u = rtl::UpperCase(t.text);
+        // Upper-cased only to look up locals.
+        const std::string u = any_locals ? rtl::UpperCase(t.text) : std::string();
         // The token before, as already written: "." and AS stay as they were.
         const TokenView* prev = nullptr;
         for (size_t j = r.size(); j-- > 0 && !prev;)
@@ -705,12 +714,12 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == "."sv;
         size_t nx = sig_after(i);
         bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "."sv;
-        if (u == "MINUS"sv && !after_dot) {
+        if (EqualsUpper(t.text, "MINUS") && !after_dot) {
           t.text = "EXCEPT";
-        } else if (u == "NUMBER"sv && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
+        } else if (EqualsUpper(t.text, "NUMBER") && prev && prev->kind == TokenKind::Word && EqualsUpper(prev->text, "AS")) {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
-        } else if (u == "SQL"sv && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%"sv &&
+        } else if (EqualsUpper(t.text, "SQL") && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%"sv &&
                    toks[i + 2].kind == TokenKind::Word) {
           std::string attr = rtl::UpperCase(toks[i + 2].text);
           if (attr == "ROWCOUNT"sv || attr == "FOUND"sv || attr == "NOTFOUND"sv) {
@@ -726,13 +735,13 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
             }
             continue;
           }
-        } else if (!after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
+        } else if (any_locals && !after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
                    toks[nx + 1].kind == TokenKind::Word && nx == i + 1) {
           std::string field = rtl::UpperCase(toks[nx + 1].text);
           r.push_back(TokenView{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
           i = nx + 1;
           continue;
-        } else if (!after_dot && !before_dot && IsLocal(locals_, u)) {
+        } else if (any_locals && !after_dot && !before_dot && IsLocal(locals_, u)) {
           bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "("sv;
           if (!call) {
             t = TokenView{TokenKind::Bind, BindName("@" + u), t.offset};
@@ -900,11 +909,11 @@ Clauses Translator::SelectList(Seq& s) {
 bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) {
   const Node& w = s[i];
   if (w.group || w.kind != TokenKind::Word) return false;
-  auto it = FunctionRules().find(rtl::UpperCase(w.text));
-  if (it == FunctionRules().end()) return false;
+  const FnRule* found = FunctionRule(w);
+  if (!found) return false;
   g = NextSig(s, i);
   if (g >= s.size() || !s[g].group) return false;
-  const FnRule& rule = it->second;
+  const FnRule& rule = *found;
   switch (rule.how) {
     case Fn::Rename:
       s[i].text = rule.name;

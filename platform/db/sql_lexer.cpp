@@ -2,20 +2,32 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "platform/db/errors.h"
 
 namespace db {
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-bool IsWordStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsHigh(c);
-}
-bool IsWordChar(char c) { return IsWordStart(c) || IsDigit(c) || c == '$' || c == '#'; }
+// What each byte can be, looked up once a byte.
+enum : unsigned char { kSpace = 1, kDigit = 2, kWordStart = 4, kWordChar = 8 };
+constexpr auto kClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\f', '\v'}) t[c] = kSpace;
+  for (int c = 0; c < 256; ++c) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+    if (digit) t[c] |= kDigit;
+    if (start) t[c] |= kWordStart;
+    if (start || digit || c == '$' || c == '#') t[c] |= kWordChar;
+  }
+  return t;
+}();
+bool Is(char c, unsigned char what) { return kClass[static_cast<unsigned char>(c)] & what; }
+bool IsSpace(char c) { return Is(c, kSpace); }
+bool IsDigit(char c) { return Is(c, kDigit); }
+bool IsWordStart(char c) { return Is(c, kWordStart); }
+bool IsWordChar(char c) { return Is(c, kWordChar); }
 
 [[noreturn]] void Fail(std::string_view sql, size_t at, const char* what, bool quiet) {
   if (quiet) throw SqlError(fmt::format("SQL text not valid: {} at offset {}", what, at));
