@@ -621,7 +621,8 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
   const int nf = PQnfields(r);
   const size_t columns = static_cast<size_t>(nf);
   res.columns.reserve(columns);
-  std::vector<rtl::VarType> want(columns, rtl::VarType::Empty);
+  std::vector<CellReader> readers;
+  readers.reserve(columns);
   for (int f = 0; f < nf; ++f) {
     Column c;
     c.name = PQfname(r, f);
@@ -629,7 +630,7 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
       c.name = rtl::UpperCase(c.name);
     c.type = PQftype(r, f);
     c.typmod = PQfmod(r, f);
-    if (cells) want[static_cast<size_t>(f)] = cells(c.type, c.typmod);
+    readers.emplace_back(c.type, c.typmod, cells ? cells(c.type, c.typmod) : rtl::VarType::Empty);
     res.columns.push_back(std::move(c));
   }
   const int nt = PQntuples(r);
@@ -637,10 +638,7 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
   auto cell = [&](int t, int f) {
     const int length = PQgetlength(r, t, f);
     if (length == 0 && PQgetisnull(r, t, f)) return rtl::Variant::Null();
-    const Column& c = res.columns[static_cast<size_t>(f)];
-    std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(length));
-    const rtl::VarType w = want[static_cast<size_t>(f)];
-    return w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w);
+    return readers[static_cast<size_t>(f)](std::string_view(PQgetvalue(r, t, f), static_cast<size_t>(length)));
   };
   if (cells) {
     res.cells.reserve(static_cast<size_t>(nt) * columns);
