@@ -25,7 +25,7 @@ using namespace std::string_view_literals;
 // Token tree: parenthesised groups nest, everything else is a leaf.
 
 // The words that shape a query level, read once per word.
-enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
+enum class Kw : unsigned char { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
                 Set, Delete, Using, Returning, For, Where2, By, JoinWord };
 
 // Up to eight characters of a word as one number, to compare in one go.
@@ -77,9 +77,9 @@ Kw WordKeyword(std::string_view text) {
 // (Translator::Own).
 struct Node {
   TokenKind kind = TokenKind::Symbol;
-  std::string_view text;     // leaf text
   bool group = false;        // "(" kids ")"
   Kw kw = Kw::None;          // a word's, read with it (no rewrite makes or unmakes one)
+  std::string_view text;     // leaf text
   std::vector<Node> kids;
 };
 using Seq = std::vector<Node>;
@@ -683,8 +683,19 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
   }
 
   const bool any_locals = (locals_ && !locals_->empty()) || (records_ && !records_->empty());
-  std::vector<TokenView> r;
-  r.reserve(toks.size());
+  // Written over the tokens as they are read: no rewrite gives more tokens
+  // than it reads, but SQL%FOUND and SQL%NOTFOUND, which go to a copy.
+  bool grows = false;
+  for (size_t i = 0; i + 2 < toks.size() && !grows; ++i)
+    grows = toks[i].kind == TokenKind::Word && toks[i + 1].kind == TokenKind::Symbol && toks[i + 1].text == "%"sv &&
+            (EqualsUpper(toks[i + 2].text, "FOUND") || EqualsUpper(toks[i + 2].text, "NOTFOUND"));
+  std::vector<TokenView> grown;
+  if (grows) grown.reserve(toks.size() + 8);
+  size_t w = 0;  // tokens written over toks
+  auto put = [&](const TokenView& v) {
+    if (grows) grown.push_back(v);
+    else toks[w++] = v;
+  };
   for (size_t i = 0; i < toks.size(); ++i) {
     TokenView& t = toks[i];
     switch (t.kind) {
@@ -709,8 +720,9 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         const std::string u = any_locals ? rtl::UpperCase(t.text) : std::string();
         // The token before, as already written: "." and AS stay as they were.
         const TokenView* prev = nullptr;
-        for (size_t j = r.size(); j-- > 0 && !prev;)
-          if (!IsTrivia(r[j])) prev = &r[j];
+        const TokenView* written = grows ? grown.data() : toks.data();
+        for (size_t j = grows ? grown.size() : w; j-- > 0 && !prev;)
+          if (!IsTrivia(written[j])) prev = &written[j];
         bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == "."sv;
         size_t nx = sig_after(i);
         bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "."sv;
@@ -726,19 +738,20 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
             std::string_view b = BindName("SQL%ROWCOUNT");
             i += 2;
             if (attr == "ROWCOUNT"sv) {
-              r.push_back(TokenView{TokenKind::Bind, b, t.offset});
+              put(TokenView{TokenKind::Bind, b, t.offset});
             } else {
-              r.push_back(TokenView{TokenKind::Symbol, "(", t.offset});
-              r.push_back(TokenView{TokenKind::Bind, b, t.offset});
-              r.push_back(TokenView{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", t.offset});
-              r.push_back(TokenView{TokenKind::Symbol, ")", t.offset});
+              const size_t at = t.offset;
+              put(TokenView{TokenKind::Symbol, "(", at});
+              put(TokenView{TokenKind::Bind, b, at});
+              put(TokenView{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", at});
+              put(TokenView{TokenKind::Symbol, ")", at});
             }
             continue;
           }
         } else if (any_locals && !after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
                    toks[nx + 1].kind == TokenKind::Word && nx == i + 1) {
           std::string field = rtl::UpperCase(toks[nx + 1].text);
-          r.push_back(TokenView{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
+          put(TokenView{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
           i = nx + 1;
           continue;
         } else if (any_locals && !after_dot && !before_dot && IsLocal(locals_, u)) {
@@ -757,9 +770,11 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
       default:
         break;
     }
-    r.push_back(std::move(t));
+    put(t);
   }
-  return r;
+  if (grows) return grown;
+  toks.resize(w);
+  return toks;
 }
 
 void Translator::CollectTables(const Seq& s) {
