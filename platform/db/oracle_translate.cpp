@@ -312,7 +312,7 @@ std::string ChainKey(const Seq& s, const Chain& c, size_t nparts) {
 // ---------------------------------------------------------------------------
 // Clauses of a query level
 
-enum class Clause { None, Keyword, SelectList, From, Where, On, GroupBy, Having, OrderBy, Target, Set, Values,
+enum class Clause : unsigned char { None, Keyword, SelectList, From, Where, On, GroupBy, Having, OrderBy, Target, Set, Values,
                     Returning, Into, ForUpdate, Expr };
 
 bool IsQueryStart(const Node& n) {
@@ -344,7 +344,7 @@ const std::set<std::string>& NotAliasAfterTable() {
 
 struct Clauses {
   std::vector<Clause> of;        // per node
-  std::vector<bool> table_pos;   // node starts a table reference
+  std::vector<char> table_pos;   // node starts a table reference (bytes: read and written node by node)
 };
 
 Clauses AnalyseQuery(const Seq& s) {
