@@ -28,47 +28,44 @@ using namespace std::string_view_literals;
 enum class Kw : unsigned char { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
                 Set, Delete, Using, Returning, For, Where2, By, JoinWord };
 
-// Up to eight characters of a word as one number, to compare in one go.
-uint64_t PackWord(std::string_view w) {
+// Up to eight characters of a word, upper-cased, as one number, to compare
+// in one go.
+constexpr uint64_t PackUpper(std::string_view w) {
   uint64_t v = 0;
-  for (size_t i = 0; i < w.size() && i < 8; ++i)
-    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+  for (size_t i = 0; i < w.size() && i < 8; ++i) {
+    const char c = w[i];
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) << (8 * i);
+  }
   return v;
 }
 
 Kw WordKeyword(std::string_view text) {
   if (text.size() < 2 || text.size() > 9) return Kw::None;
   struct Entry {
-    uint64_t head;  // PackWord of the first eight letters
+    uint64_t head;  // PackUpper of the first eight letters
     char ninth;
+    unsigned char size;
     Kw kw;
   };
-  // By length: no hashing, no string compares.
-  static const std::vector<Entry>* const by_size = [] {
-    static const std::pair<std::string_view, Kw> words[] = {
-        {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
-        {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
-        {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
-        {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
-        {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
-        {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
-        {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
-        {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
-    static std::vector<Entry> table[10];
-    for (const auto& [w, kw] : words) table[w.size()].push_back(Entry{PackWord(w), w.size() > 8 ? w[8] : '\0', kw});
-    return table;
-  }();
-  const std::vector<Entry>& candidates = by_size[text.size()];
-  if (candidates.empty()) return Kw::None;
-  char upper[9];
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-  }
-  const uint64_t head = PackWord(std::string_view(upper, text.size()));
-  const char ninth = text.size() > 8 ? upper[8] : '\0';
-  for (const Entry& e : candidates)
-    if (e.head == head && e.ninth == ninth) return e.kw;
+  // Worked out when compiled: no hashing, no string compares.
+  auto entry = [](std::string_view w, Kw kw) constexpr {
+    return Entry{PackUpper(w), w.size() > 8 ? w[8] : '\0', static_cast<unsigned char>(w.size()), kw};
+  };
+  static constexpr Entry kWords[] = {
+      entry("SELECT", Kw::Select), entry("FROM", Kw::From), entry("WHERE", Kw::Where), entry("GROUP", Kw::Group),
+      entry("HAVING", Kw::Having), entry("ORDER", Kw::Order), entry("UNION", Kw::SetOp),
+      entry("INTERSECT", Kw::SetOp), entry("EXCEPT", Kw::SetOp), entry("MINUS", Kw::SetOp), entry("JOIN", Kw::Join),
+      entry("ON", Kw::On), entry("INSERT", Kw::Insert), entry("MERGE", Kw::Insert), entry("INTO", Kw::Into),
+      entry("VALUES", Kw::Values), entry("UPDATE", Kw::Update), entry("SET", Kw::Set), entry("DELETE", Kw::Delete),
+      entry("USING", Kw::Using), entry("RETURNING", Kw::Returning), entry("FOR", Kw::For),
+      entry("CONNECT", Kw::Where2), entry("START", Kw::Where2), entry("BY", Kw::By), entry("LEFT", Kw::JoinWord),
+      entry("RIGHT", Kw::JoinWord), entry("INNER", Kw::JoinWord), entry("FULL", Kw::JoinWord),
+      entry("CROSS", Kw::JoinWord), entry("OUTER", Kw::JoinWord), entry("NATURAL", Kw::JoinWord)};
+  const uint64_t head = PackUpper(text);
+  const char c9 = text.size() > 8 ? text[8] : '\0';
+  const char ninth = c9 >= 'a' && c9 <= 'z' ? static_cast<char>(c9 - 32) : c9;
+  for (const Entry& e : kWords)
+    if (e.head == head && e.size == text.size() && e.ninth == ninth) return e.kw;
   return Kw::None;
 }
 
@@ -176,7 +173,10 @@ Seq Build(const std::vector<TokenView>& toks, size_t& i, bool nested) {
       ++i;
       return out;
     }
-    out.push_back(Word(t.kind, t.text));
+    Node& leaf = out.emplace_back();
+    leaf.kind = t.kind;
+    leaf.text = t.text;
+    if (t.kind == TokenKind::Word) leaf.kw = WordKeyword(t.text);
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
