@@ -78,6 +78,26 @@ double ParseIsoTime(std::string_view s, size_t pos, size_t& end) {
 }
 
 rtl::DateTime ParseIsoDateTime(std::string_view s) {
+  // The server's usual form, "yyyy-mm-dd hh:mi:ss", read in one go: the
+  // same value as below.
+  if (s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+    int f[6];
+    bool digits = true;
+    static constexpr int kAt[6] = {0, 5, 8, 11, 14, 17};
+    for (int k = 0; k < 6; ++k) {
+      const int width = k == 0 ? 4 : 2;
+      f[k] = 0;
+      for (int i = kAt[k]; i < kAt[k] + width; ++i) {
+        digits = digits && IsAsciiDigit(s[static_cast<size_t>(i)]);
+        f[k] = f[k] * 10 + (s[static_cast<size_t>(i)] - '0');
+      }
+    }
+    rtl::DateTime day;
+    if (digits && rtl::TryEncodeDate(f[0], f[1], f[2], day)) {
+      const double time = (f[3] * 3600.0 + f[4] * 60.0 + f[5]) * 1000.0 / 86400000.0;
+      return rtl::DateTime{day.value >= 0 ? day.value + time : day.value - time};
+    }
+  }
   int y, m, d;
   if (s == "infinity" || s == "-infinity") Refuse("date (infinite)");
   if (!ReadFixed(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !ReadFixed(s, 5, 2, m) ||
