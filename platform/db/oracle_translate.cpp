@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,20 +24,73 @@ using namespace std::string_view_literals;
 // ---------------------------------------------------------------------------
 // Token tree: parenthesised groups nest, everything else is a leaf.
 
+// The words that shape a query level, read once per word.
+enum class Kw : unsigned char { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
+                Set, Delete, Using, Returning, For, Where2, By, JoinWord };
+
+// Up to eight characters of a word, upper-cased, as one number, to compare
+// in one go.
+constexpr uint64_t PackUpper(std::string_view w) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < w.size() && i < 8; ++i) {
+    const char c = w[i];
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) << (8 * i);
+  }
+  return v;
+}
+
+Kw WordKeyword(std::string_view text) {
+  if (text.size() < 2 || text.size() > 9) return Kw::None;
+  struct Entry {
+    uint64_t head;  // PackUpper of the first eight letters
+    char ninth;
+    unsigned char size;
+    Kw kw;
+  };
+  // Worked out when compiled: no hashing, no string compares.
+  auto entry = [](std::string_view w, Kw kw) constexpr {
+    return Entry{PackUpper(w), w.size() > 8 ? w[8] : '\0', static_cast<unsigned char>(w.size()), kw};
+  };
+  static constexpr Entry kWords[] = {
+      entry("SELECT", Kw::Select), entry("FROM", Kw::From), entry("WHERE", Kw::Where), entry("GROUP", Kw::Group),
+      entry("HAVING", Kw::Having), entry("ORDER", Kw::Order), entry("UNION", Kw::SetOp),
+      entry("INTERSECT", Kw::SetOp), entry("EXCEPT", Kw::SetOp), entry("MINUS", Kw::SetOp), entry("JOIN", Kw::Join),
+      entry("ON", Kw::On), entry("INSERT", Kw::Insert), entry("MERGE", Kw::Insert), entry("INTO", Kw::Into),
+      entry("VALUES", Kw::Values), entry("UPDATE", Kw::Update), entry("SET", Kw::Set), entry("DELETE", Kw::Delete),
+      entry("USING", Kw::Using), entry("RETURNING", Kw::Returning), entry("FOR", Kw::For),
+      entry("CONNECT", Kw::Where2), entry("START", Kw::Where2), entry("BY", Kw::By), entry("LEFT", Kw::JoinWord),
+      entry("RIGHT", Kw::JoinWord), entry("INNER", Kw::JoinWord), entry("FULL", Kw::JoinWord),
+      entry("CROSS", Kw::JoinWord), entry("OUTER", Kw::JoinWord), entry("NATURAL", Kw::JoinWord)};
+  const uint64_t head = PackUpper(text);
+  const char c9 = text.size() > 8 ? text[8] : '\0';
+  const char ninth = c9 >= 'a' && c9 <= 'z' ? static_cast<char>(c9 - 32) : c9;
+  for (const Entry& e : kWords)
+    if (e.head == head && e.size == text.size() && e.ninth == ninth) return e.kw;
+  return Kw::None;
+}
+
+// A leaf's text is a view: into the statement, into a text of ours that
+// lives for good, or into the texts the translator keeps for the call
+// (Translator::Own).
 struct Node {
   TokenKind kind = TokenKind::Symbol;
-  std::string text;          // leaf text
   bool group = false;        // "(" kids ")"
+  Kw kw = Kw::None;          // a word's, read with it (no rewrite makes or unmakes one)
+  std::string_view text;     // leaf text
   std::vector<Node> kids;
 };
 using Seq = std::vector<Node>;
 
-Node Leaf(TokenKind k, std::string text) {
+Node Word(TokenKind k, std::string_view text) {
   Node n;
   n.kind = k;
-  n.text = std::move(text);
+  n.text = text;
+  if (k == TokenKind::Word) n.kw = WordKeyword(text);
   return n;
 }
+// A leaf of a fixed text of ours.
+Node Leaf(TokenKind k, const char* text) { return Word(k, text); }
+Kw KeywordOf(const Node& n) { return n.group ? Kw::None : n.kw; }
 Node Space() { return Leaf(TokenKind::Space, " "); }
 Node Group(Seq kids) {
   Node n;
@@ -49,11 +103,21 @@ bool IsSig(const Node& n) {
   return n.group || !(n.kind == TokenKind::Space || n.kind == TokenKind::LineComment ||
                       n.kind == TokenKind::BlockComment);
 }
-bool IsWordU(const Node& n, std::string_view upper) {
-  return !n.group && n.kind == TokenKind::Word && n.text.size() == upper.size() && rtl::SameText(n.text, upper);
+// `upper` is upper case already.
+inline bool EqualsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != upper[i]) return false;
+  }
+  return true;
 }
-bool IsSym(const Node& n, std::string_view s) {
-  return !n.group && n.kind == TokenKind::Symbol && n.text == s;
+inline bool IsWordU(const Node& n, std::string_view upper) {
+  return !n.group && n.kind == TokenKind::Word && EqualsUpper(n.text, upper);
+}
+inline bool IsSym(const Node& n, std::string_view s) {
+  return !n.group && n.kind == TokenKind::Symbol && n.text.size() == s.size() &&
+         (s.empty() || (n.text[0] == s[0] && (s.size() == 1 || n.text == s)));
 }
 bool IsName(const Node& n) {
   return !n.group && (n.kind == TokenKind::Word || n.kind == TokenKind::QuotedIdent);
@@ -74,14 +138,14 @@ size_t PrevSig(const Seq& s, size_t i) {
   return npos;
 }
 
-bool IsSymbolChar(const Token& t, char c) {
+bool IsSymbolChar(const TokenView& t, char c) {
   return t.kind == TokenKind::Symbol && t.text.size() == 1 && t.text[0] == c;
 }
-bool IsOpen(const Token& t) { return IsSymbolChar(t, '('); }
-bool IsClose(const Token& t) { return IsSymbolChar(t, ')'); }
+bool IsOpen(const TokenView& t) { return IsSymbolChar(t, '('); }
+bool IsClose(const TokenView& t) { return IsSymbolChar(t, ')'); }
 
 // The nodes of the level that starts at toks[i]: its tokens and groups.
-size_t LevelSize(const std::vector<Token>& toks, size_t i) {
+size_t LevelSize(const std::vector<TokenView>& toks, size_t i) {
   size_t n = 0;
   for (int depth = 0; i < toks.size(); ++i) {
     if (IsClose(toks[i]) && --depth < 0) break;
@@ -91,11 +155,11 @@ size_t LevelSize(const std::vector<Token>& toks, size_t i) {
   return n;
 }
 
-Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
+Seq Build(const std::vector<TokenView>& toks, size_t& i, bool nested) {
   Seq out;
   out.reserve(LevelSize(toks, i));
   while (i < toks.size()) {
-    const Token& t = toks[i];
+    const TokenView& t = toks[i];
     if (IsOpen(t)) {
       ++i;
       Seq kids = Build(toks, i, true);
@@ -109,47 +173,37 @@ Seq Build(std::vector<Token>& toks, size_t& i, bool nested) {
       ++i;
       return out;
     }
-    Node& leaf = out.emplace_back();  // the text moves once
+    Node& leaf = out.emplace_back();
     leaf.kind = t.kind;
-    leaf.text = std::move(toks[i].text);
+    leaf.text = t.text;
+    if (t.kind == TokenKind::Word) leaf.kw = WordKeyword(t.text);
     ++i;
   }
   if (nested) throw SqlError("SQL text not valid: missing ')'");
   return out;
 }
 
-// Takes the tokens' texts.
-Seq BuildTree(std::vector<Token> toks) {
+// The nodes view the tokens' texts.
+Seq BuildTree(const std::vector<TokenView>& toks) {
   size_t i = 0;
   return Build(toks, i, false);
 }
 
-// A fragment of our own SQL as nodes (no binds, no '' inside). The same few
-// fragments come again and again: each is read once. (Not thread_local: that
-// would keep the plug-in from being unloaded.)
+// A fixed text of ours as nodes (no binds, no '' inside): the same few come
+// again and again, each read once and kept for good, keyed by where the
+// literal lives. (Not thread_local: that would keep the plug-in from being
+// unloaded.)
 std::mutex frag_mutex;
 
-// The same for a fixed text of ours: read once, kept for good.
 const Seq& FixedFrag(const char* sql) {
-  static std::unordered_map<std::string, Seq> read;
+  static std::unordered_map<const char*, Seq> read;
   std::lock_guard lock(frag_mutex);
   auto it = read.find(sql);
-  if (it == read.end()) it = read.emplace(sql, BuildTree(TokenizeSql(sql))).first;
+  if (it == read.end()) it = read.emplace(sql, BuildTree(TokenizeSqlViews(sql))).first;
   return it->second;
 }
 
-Seq Frag(std::string_view sql) {
-  static std::unordered_map<std::string, Seq> read;
-  std::string key(sql);
-  {
-    std::lock_guard lock(frag_mutex);
-    if (auto it = read.find(key); it != read.end()) return it->second;
-  }
-  Seq s = BuildTree(TokenizeSql(sql));
-  std::lock_guard lock(frag_mutex);
-  if (read.size() < 256) read.emplace(std::move(key), s);
-  return s;
-}
+Seq Frag(const char* sql) { return FixedFrag(sql); }
 
 void Append(Seq& s, Seq more) {
   for (Node& n : more) s.push_back(std::move(n));
@@ -160,11 +214,11 @@ void Append(Seq& s, Seq more) {
 struct Emitter {
   std::string out;
   bool open_line_comment = false;
-  void Put(const std::string& t, TokenKind k) {
+  void Put(std::string_view t, TokenKind k) {
     if (open_line_comment && !t.empty() && t[0] != '\n' && t[0] != '\r') out += '\n';
     open_line_comment = false;
-    if (k == TokenKind::BlockComment) {
-      std::string body = t.substr(2, t.size() - 4);
+    if (k == TokenKind::BlockComment && t.substr(2, t.size() - 4).find("/*") != std::string_view::npos) {
+      std::string body(t.substr(2, t.size() - 4));
       for (size_t p; (p = body.find("/*")) != std::string::npos;) body.replace(p, 2, "/ *");
       out += "/*" + body + "*/";
       return;
@@ -258,7 +312,7 @@ std::string ChainKey(const Seq& s, const Chain& c, size_t nparts) {
 // ---------------------------------------------------------------------------
 // Clauses of a query level
 
-enum class Clause { None, Keyword, SelectList, From, Where, On, GroupBy, Having, OrderBy, Target, Set, Values,
+enum class Clause : unsigned char { None, Keyword, SelectList, From, Where, On, GroupBy, Having, OrderBy, Target, Set, Values,
                     Returning, Into, ForUpdate, Expr };
 
 bool IsQueryStart(const Node& n) {
@@ -290,56 +344,8 @@ const std::set<std::string>& NotAliasAfterTable() {
 
 struct Clauses {
   std::vector<Clause> of;        // per node
-  std::vector<bool> table_pos;   // node starts a table reference
+  std::vector<char> table_pos;   // node starts a table reference (bytes: read and written node by node)
 };
-
-// The words that shape a query level, read once per word.
-enum class Kw { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
-                Set, Delete, Using, Returning, For, Where2, By, JoinWord };
-
-// Up to eight characters of a word as one number, to compare in one go.
-uint64_t PackWord(std::string_view w) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < w.size() && i < 8; ++i)
-    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
-  return v;
-}
-
-Kw KeywordOf(const Node& n) {
-  if (n.group || n.kind != TokenKind::Word || n.text.size() < 2 || n.text.size() > 9) return Kw::None;
-  struct Entry {
-    uint64_t head;  // PackWord of the first eight letters
-    char ninth;
-    Kw kw;
-  };
-  // By length, read every time a level is analysed: no hashing, no string compares.
-  static const std::vector<Entry>* const by_size = [] {
-    static const std::pair<std::string_view, Kw> words[] = {
-        {"SELECT", Kw::Select}, {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"GROUP", Kw::Group},
-        {"HAVING", Kw::Having}, {"ORDER", Kw::Order}, {"UNION", Kw::SetOp}, {"INTERSECT", Kw::SetOp},
-        {"EXCEPT", Kw::SetOp}, {"MINUS", Kw::SetOp}, {"JOIN", Kw::Join}, {"ON", Kw::On},
-        {"INSERT", Kw::Insert}, {"MERGE", Kw::Insert}, {"INTO", Kw::Into}, {"VALUES", Kw::Values},
-        {"UPDATE", Kw::Update}, {"SET", Kw::Set}, {"DELETE", Kw::Delete}, {"USING", Kw::Using},
-        {"RETURNING", Kw::Returning}, {"FOR", Kw::For}, {"CONNECT", Kw::Where2}, {"START", Kw::Where2},
-        {"BY", Kw::By}, {"LEFT", Kw::JoinWord}, {"RIGHT", Kw::JoinWord}, {"INNER", Kw::JoinWord},
-        {"FULL", Kw::JoinWord}, {"CROSS", Kw::JoinWord}, {"OUTER", Kw::JoinWord}, {"NATURAL", Kw::JoinWord}};
-    static std::vector<Entry> table[10];
-    for (const auto& [w, kw] : words) table[w.size()].push_back(Entry{PackWord(w), w.size() > 8 ? w[8] : '\0', kw});
-    return table;
-  }();
-  const std::vector<Entry>& candidates = by_size[n.text.size()];
-  if (candidates.empty()) return Kw::None;
-  char upper[9];
-  for (size_t i = 0; i < n.text.size(); ++i) {
-    const char ch = n.text[i];
-    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-  }
-  const uint64_t head = PackWord(std::string_view(upper, n.text.size()));
-  const char ninth = n.text.size() > 8 ? upper[8] : '\0';
-  for (const Entry& e : candidates)
-    if (e.head == head && e.ninth == ninth) return e.kw;
-  return Kw::None;
-}
 
 Clauses AnalyseQuery(const Seq& s) {
   Clauses c;
@@ -488,7 +494,7 @@ size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
   return at_last;
 }
 
-bool HasLowerAscii(const std::string& s) {
+bool HasLowerAscii(std::string_view s) {
   for (char c : s)
     if (c >= 'a' && c <= 'z') return true;
   return false;
@@ -543,8 +549,9 @@ struct FnRule {
   const char* name;
 };
 
-const std::map<std::string, FnRule>& FunctionRules() {
-  static const std::map<std::string, FnRule> r = {
+// The rule for a function name, if it has one.
+const FnRule* FunctionRule(const Node& w) {
+  static const std::pair<std::string_view, FnRule> rules[] = {
       {"NVL", {Fn::Rename, "COALESCE"}},
       {"NVL2", {Fn::Nvl2, nullptr}},
       {"DECODE", {Fn::Decode, nullptr}},
@@ -566,7 +573,9 @@ const std::map<std::string, FnRule>& FunctionRules() {
       {"TRANSLATE", {Fn::NullIfEmpty, nullptr}},
       {"WM_CONCAT", {Fn::WmConcat, nullptr}},
   };
-  return r;
+  for (const auto& [name, rule] : rules)
+    if (IsWordU(w, name)) return &rule;
+  return nullptr;
 }
 
 bool IsLiteral(const Seq& arg) {
@@ -591,7 +600,13 @@ class Translator {
   TranslatedSql Run(std::string_view sql);
 
  private:
-  std::vector<Token> Prepass(std::vector<Token> toks, TranslatedSql& out);
+  // A text worked out for this statement, kept as long as the translator.
+  std::string_view Own(std::string text) { return owned_.emplace_back(std::move(text)); }
+  Node OwnedLeaf(TokenKind k, std::string text) { return Word(k, Own(std::move(text))); }
+  // A text of ours worked out for this statement, as nodes.
+  Seq Computed(std::string sql) { return BuildTree(TokenizeSqlViews(Own(std::move(sql)))); }
+  void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare);
+  std::vector<TokenView> Prepass(std::vector<TokenView> toks, TranslatedSql& out);
   void CollectTables(const Seq& s);
   void Process(Seq& s, bool is_query, bool top);
   void FixDelete(Seq& s);
@@ -606,8 +621,10 @@ class Translator {
   void SetTargets(Seq& s);
   bool RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g);
   Seq PackageCall(const Seq& s, const Chain& c);
-  std::string BindName(const std::string& name);
+  std::string_view BindName(const std::string& name);
 
+  std::deque<std::string> owned_;  // never moves what it holds
+  std::vector<std::string_view> bind_texts_;  // "$n" of params_[n - 1]
   const std::vector<std::string>* locals_;
   const std::vector<std::string>* records_;
   std::map<std::string, size_t> bind_index_;
@@ -617,17 +634,12 @@ class Translator {
   int derived_ = 0;
 };
 
-std::string Translator::BindName(const std::string& name) {
+std::string_view Translator::BindName(const std::string& name) {
   auto it = bind_index_.find(name);
-  size_t n;
-  if (it == bind_index_.end()) {
-    params_.push_back(name);
-    n = params_.size();
-    bind_index_[name] = n;
-  } else {
-    n = it->second;
-  }
-  return fmt::format("${}", n);
+  if (it != bind_index_.end()) return bind_texts_[it->second - 1];
+  params_.push_back(name);
+  bind_index_[name] = params_.size();
+  return bind_texts_.emplace_back(Own(fmt::format("${}", params_.size())));
 }
 
 bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
@@ -636,7 +648,7 @@ bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
 
 // Token-level rewrites that need no structure: names, literals, operators,
 // binds (numbered in order of first appearance) and RETURNING ... INTO.
-std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& out) {
+std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, TranslatedSql& out) {
   auto sig_after = [&](size_t i) {
     for (size_t j = i + 1; j < toks.size(); ++j)
       if (!IsTrivia(toks[j])) return j;
@@ -649,7 +661,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     int depth = 0;
     size_t returning = npos, into = npos;
     for (size_t i = 0; i < toks.size(); ++i) {
-      const Token& t = toks[i];
+      const TokenView& t = toks[i];
       if (t.kind == TokenKind::Symbol && t.text == "("sv) ++depth;
       if (t.kind == TokenKind::Symbol && t.text == ")"sv) --depth;
       if (depth == 0 && t.kind == TokenKind::Word) {
@@ -660,7 +672,7 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     }
     if (into != npos) {
       for (size_t i = into + 1; i < toks.size(); ++i) {
-        const Token& t = toks[i];
+        const TokenView& t = toks[i];
         if (t.kind == TokenKind::Bind) out.returning_into.push_back(Params::Normalize(t.text));
         else if (t.kind == TokenKind::Word) out.returning_into.push_back("@" + rtl::UpperCase(t.text));
       }
@@ -670,19 +682,31 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
     }
   }
 
-  std::vector<Token> r;
-  r.reserve(toks.size());
+  const bool any_locals = (locals_ && !locals_->empty()) || (records_ && !records_->empty());
+  // Written over the tokens as they are read: no rewrite gives more tokens
+  // than it reads, but SQL%FOUND and SQL%NOTFOUND, which go to a copy.
+  bool grows = false;
+  for (size_t i = 0; i + 2 < toks.size() && !grows; ++i)
+    grows = toks[i].kind == TokenKind::Word && toks[i + 1].kind == TokenKind::Symbol && toks[i + 1].text == "%"sv &&
+            (EqualsUpper(toks[i + 2].text, "FOUND") || EqualsUpper(toks[i + 2].text, "NOTFOUND"));
+  std::vector<TokenView> grown;
+  if (grows) grown.reserve(toks.size() + 8);
+  size_t w = 0;  // tokens written over toks
+  auto put = [&](const TokenView& v) {
+    if (grows) grown.push_back(v);
+    else toks[w++] = v;
+  };
   for (size_t i = 0; i < toks.size(); ++i) {
-    Token& t = toks[i];  // moved into r once, below
+    TokenView& t = toks[i];
     switch (t.kind) {
       case TokenKind::QuotedIdent: {
         // "CODIGO" is Oracle's unquoted CODIGO: PostgreSQL's codigo.
         std::string name = UnquoteIdent(t.text);
-        if (!HasLowerAscii(name)) t.text = QuoteIdent(rtl::LowerCase(name));
+        if (!HasLowerAscii(name)) t.text = Own(QuoteIdent(rtl::LowerCase(name)));
         break;
       }
       case TokenKind::String:
-        if (t.text == "''"sv) t = Token{TokenKind::Word, "NULL", t.offset};
+        if (t.text == "''"sv) t = TokenView{TokenKind::Word, "NULL", t.offset};
         break;
       case TokenKind::Symbol:
         if (t.text == "||"sv) t.text = "|~|";
@@ -692,60 +716,65 @@ std::vector<Token> Translator::Prepass(std::vector<Token> toks, TranslatedSql& o
         t.text = BindName(Params::Normalize(t.text));
         break;
       case TokenKind::Word: {
-        std::string u = rtl::UpperCase(t.text);
+        // Upper-cased only to look up locals.
+        const std::string u = any_locals ? rtl::UpperCase(t.text) : std::string();
         // The token before, as already written: "." and AS stay as they were.
-        const Token* prev = nullptr;
-        for (size_t j = r.size(); j-- > 0 && !prev;)
-          if (!IsTrivia(r[j])) prev = &r[j];
+        const TokenView* prev = nullptr;
+        const TokenView* written = grows ? grown.data() : toks.data();
+        for (size_t j = grows ? grown.size() : w; j-- > 0 && !prev;)
+          if (!IsTrivia(written[j])) prev = &written[j];
         bool after_dot = prev && prev->kind == TokenKind::Symbol && prev->text == "."sv;
         size_t nx = sig_after(i);
         bool before_dot = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "."sv;
-        if (u == "MINUS"sv && !after_dot) {
+        if (EqualsUpper(t.text, "MINUS") && !after_dot) {
           t.text = "EXCEPT";
-        } else if (u == "NUMBER"sv && prev && prev->kind == TokenKind::Word && rtl::SameText(prev->text, "AS")) {
+        } else if (EqualsUpper(t.text, "NUMBER") && prev && prev->kind == TokenKind::Word && EqualsUpper(prev->text, "AS")) {
           // CAST(x AS NUMBER): PostgreSQL's exact number is numeric.
           t.text = "numeric";
-        } else if (u == "SQL"sv && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%"sv &&
+        } else if (EqualsUpper(t.text, "SQL") && !after_dot && i + 2 < toks.size() && toks[i + 1].text == "%"sv &&
                    toks[i + 2].kind == TokenKind::Word) {
           std::string attr = rtl::UpperCase(toks[i + 2].text);
           if (attr == "ROWCOUNT"sv || attr == "FOUND"sv || attr == "NOTFOUND"sv) {
-            std::string b = BindName("SQL%ROWCOUNT");
+            std::string_view b = BindName("SQL%ROWCOUNT");
             i += 2;
             if (attr == "ROWCOUNT"sv) {
-              r.push_back(Token{TokenKind::Bind, b, t.offset});
+              put(TokenView{TokenKind::Bind, b, t.offset});
             } else {
-              r.push_back(Token{TokenKind::Symbol, "(", t.offset});
-              r.push_back(Token{TokenKind::Bind, b, t.offset});
-              r.push_back(Token{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", t.offset});
-              r.push_back(Token{TokenKind::Symbol, ")", t.offset});
+              const size_t at = t.offset;
+              put(TokenView{TokenKind::Symbol, "(", at});
+              put(TokenView{TokenKind::Bind, b, at});
+              put(TokenView{TokenKind::Symbol, attr == "FOUND"sv ? " > 0" : " = 0", at});
+              put(TokenView{TokenKind::Symbol, ")", at});
             }
             continue;
           }
-        } else if (!after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
+        } else if (any_locals && !after_dot && before_dot && IsLocal(records_, u) && nx + 1 < toks.size() &&
                    toks[nx + 1].kind == TokenKind::Word && nx == i + 1) {
           std::string field = rtl::UpperCase(toks[nx + 1].text);
-          r.push_back(Token{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
+          put(TokenView{TokenKind::Bind, BindName("@" + u + "." + field), t.offset});
           i = nx + 1;
           continue;
-        } else if (!after_dot && !before_dot && IsLocal(locals_, u)) {
+        } else if (any_locals && !after_dot && !before_dot && IsLocal(locals_, u)) {
           bool call = nx < toks.size() && toks[nx].kind == TokenKind::Symbol && toks[nx].text == "("sv;
           if (!call) {
-            t = Token{TokenKind::Bind, BindName("@" + u), t.offset};
+            t = TokenView{TokenKind::Bind, BindName("@" + u), t.offset};
             break;
           }
         }
         if (t.text.find('#') != std::string::npos) {
           // PostgreSQL takes no '#' in an unquoted name.
-          t = Token{TokenKind::QuotedIdent, QuoteIdent(rtl::LowerCase(t.text)), t.offset};
+          t = TokenView{TokenKind::QuotedIdent, Own(QuoteIdent(rtl::LowerCase(t.text))), t.offset};
         }
         break;
       }
       default:
         break;
     }
-    r.push_back(std::move(t));
+    put(t);
   }
-  return r;
+  if (grows) return grown;
+  toks.resize(w);
+  return toks;
 }
 
 void Translator::CollectTables(const Seq& s) {
@@ -781,7 +810,7 @@ void Translator::FixDelete(Seq& s) {
 Seq Translator::PackageCall(const Seq& s, const Chain& c) {
   std::string schema = PartName(s[c.parts[0]]);
   std::string fn = PartName(s[c.parts[1]]) + "__" + PartName(s[c.parts[2]]);
-  return Frag(RenderIdent(schema) + "." + RenderIdent(fn));
+  return Computed(RenderIdent(schema) + "." + RenderIdent(fn));
 }
 
 // Every rewrite below replaces a name or a call by an expression: the clause
@@ -850,10 +879,10 @@ Clauses Translator::SelectList(Seq& s) {
             else if (last == "ROWNUM"sv) repl = Frag("row_number() OVER ()");
             if (!repl.empty()) oracle_name = rtl::LowerCase(last);
           } else if (np == 2 && last == "ROWID"sv) {
-            repl = Frag(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
+            repl = Computed(RenderIdent(PartName(s[ch.parts[0]])) + ".ctid::text");
             oracle_name = "rowid";
           } else if (np >= 2 && (last == "NEXTVAL"sv || last == "CURRVAL"sv)) {
-            repl = Frag(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
+            repl = Computed(fmt::format("{}({})", rtl::LowerCase(last), QuoteLiteral(ChainKey(s, ch, np - 1))));
             oracle_name = rtl::LowerCase(last);
           } else if (np == 3 && !tables_.count(ChainKey(s, ch, 2))) {
             repl = PackageCall(s, ch);
@@ -863,7 +892,7 @@ Clauses Translator::SelectList(Seq& s) {
         }
         if (!repl.empty() && alias == npos) {
           Append(repl, Seq{Space(), Leaf(TokenKind::Word, "AS"), Space(),
-                           Leaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
+                           OwnedLeaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
         }
       }
       for (size_t j = ib; j < ie; ++j) {
@@ -895,11 +924,11 @@ Clauses Translator::SelectList(Seq& s) {
 bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) {
   const Node& w = s[i];
   if (w.group || w.kind != TokenKind::Word) return false;
-  auto it = FunctionRules().find(rtl::UpperCase(w.text));
-  if (it == FunctionRules().end()) return false;
+  const FnRule* found = FunctionRule(w);
+  if (!found) return false;
   g = NextSig(s, i);
   if (g >= s.size() || !s[g].group) return false;
-  const FnRule& rule = it->second;
+  const FnRule& rule = *found;
   switch (rule.how) {
     case Fn::Rename:
       s[i].text = rule.name;
@@ -996,17 +1025,18 @@ bool IsComparison(const Node& n) {
 
 // A bind compared with a ROWID reads as a row address: the one after it
 // (still in `s`) and, for a bare ROWID, the one before it (already in `out`).
-void CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
+void Translator::CastBindToTid(Seq& s, size_t rowid_at, Seq& out, bool bare) {
+  auto cast = [&](Node& n) { n.text = Own(std::string(n.text) + "::tid"); };
   size_t op = NextSig(s, rowid_at);
   if (op < s.size() && IsComparison(s[op])) {
     size_t v = NextSig(s, op);
-    if (v < s.size() && !s[v].group && s[v].kind == TokenKind::Bind) s[v].text += "::tid";
+    if (v < s.size() && !s[v].group && s[v].kind == TokenKind::Bind) cast(s[v]);
   }
   if (!bare) return;
   size_t pop = PrevSig(out, out.size());
   if (pop != npos && IsComparison(out[pop])) {
     size_t v = PrevSig(out, pop);
-    if (v != npos && !out[v].group && out[v].kind == TokenKind::Bind) out[v].text += "::tid";
+    if (v != npos && !out[v].group && out[v].kind == TokenKind::Bind) cast(out[v]);
   }
 }
 
@@ -1015,21 +1045,25 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
   if (is_query && !known) own = AnalyseQuery(s);
   const Clauses& c = known ? *known : own;
   auto clause = [&](size_t i) { return is_query ? c.of[i] : Clause::Expr; };
+  // Most levels only rename in place: `out` is begun at the first node that
+  // is replaced, and until then the nodes stay where they are.
   Seq out;
-  out.reserve(s.size() + 16);
+  bool rebuilt = false;
+  auto replace_from = [&](size_t i) {
+    if (rebuilt) return;
+    out.reserve(s.size() + 16);
+    for (size_t k = 0; k < i; ++k) out.push_back(std::move(s[k]));
+    rebuilt = true;
+  };
   // Copies s[from, to) as it stands.
   auto keep = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) out.push_back(std::move(s[k]));
+    if (rebuilt)
+      for (size_t k = from; k < to; ++k) out.push_back(std::move(s[k]));
   };
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i].group && s[i].kids.size() == 1 && IsSym(s[i].kids[0], "+"))
       throw SqlError("Oracle's outer join (+) is not supported: write LEFT JOIN");
     if (!IsName(s[i])) {
-      keep(i, i + 1);
-      continue;
-    }
-    size_t prev = PrevSig(s, i);
-    if (prev != npos && IsSym(s[prev], ".")) {
       keep(i, i + 1);
       continue;
     }
@@ -1041,7 +1075,8 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
     const Node& last_part = s[ch.parts.back()];
     auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
     if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
-      Append(out, Frag(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
+      replace_from(i);
+      Append(out, Computed(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
       i = ch.end - 1;
       continue;
     }
@@ -1063,6 +1098,7 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
       size_t nx = NextSig(s, ch.end - 1);
       bool call = nx < s.size() && s[nx].group;
       if (!call) r.push_back(Group({}));
+      replace_from(i);
       Append(out, std::move(r));
       i = ch.end - 1;
       continue;
@@ -1078,7 +1114,10 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
         else if (last_is("UID"sv)) r = Frag("morvo_sql.uid()");
         else if (last_is("ROWID"sv)) {
           s[i].text = cl == Clause::SelectList ? "ctid::text" : "ctid";
-          if (cl != Clause::SelectList) CastBindToTid(s, i, out, true);
+          if (cl != Clause::SelectList) {
+            replace_from(i);  // the bind before is looked for in `out`
+            CastBindToTid(s, i, out, true);
+          }
         } else if (last_is("ROWNUM"sv)) {
           if (cl == Clause::SelectList) r = Frag("row_number() OVER ()");
           else if (cl != Clause::Where)  // in WHERE the ROWNUM pass takes it
@@ -1087,19 +1126,24 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
       } else {
         size_t g = i;
         if (RewriteFunction(s, i, r, g) && !r.empty()) {
+          replace_from(i);
           Append(out, std::move(r));
           i = g;
           continue;
         }
       }
-      if (!r.empty()) Append(out, std::move(r));
-      else keep(i, i + 1);
+      if (!r.empty()) {
+        replace_from(i);
+        Append(out, std::move(r));
+      } else {
+        keep(i, i + 1);
+      }
       continue;
     }
     keep(i, ch.end);
     i = ch.end - 1;
   }
-  s = std::move(out);
+  if (rebuilt) s = std::move(out);
 }
 
 // A non-negative number literal as its whole part and whether a fraction
@@ -1158,7 +1202,7 @@ std::string RownumLimit(const Seq& s, size_t b, size_t e, bool& always) {
   const Node* a = &s[sig[0]];
   const Node* op = &s[sig[1]];
   const Node* v = &s[sig[2]];
-  std::string o = op->group ? "" : op->text;
+  std::string o(op->group ? ""sv : op->text);
   if (IsWordU(*v, "ROWNUM") && !IsWordU(*a, "ROWNUM")) {
     std::swap(a, v);
     if (o == "<"sv) o = ">";
@@ -1328,7 +1372,7 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
     std::vector<size_t> rest;
     for (size_t x : sig)
       if (x >= source_end) rest.push_back(x);
-    if (rest.size() == 1 && IsName(s[rest[0]])) alias = s[rest[0]].text;
+    if (rest.size() == 1 && IsName(s[rest[0]])) alias = std::string(s[rest[0]].text);
     else if (!rest.empty()) throw SqlError("ROWNUM with aggregation is supported over one table only");
     size_t we2 = we;
     bool left = false;
@@ -1340,9 +1384,9 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
       Append(inner, TrimSpaces(Slice(s, wb + 1, we2)));
     }
     Seq tail;
-    if (!limit.empty()) Append(tail, Frag(" LIMIT " + limit));
+    if (!limit.empty()) Append(tail, Computed(" LIMIT " + limit));
     Append(inner, tail);
-    Seq from = {Space(), Group(std::move(inner)), Space(), Leaf(TokenKind::Word, alias)};
+    Seq from = {Space(), Group(std::move(inner)), Space(), OwnedLeaf(TokenKind::Word, alias)};
     if (we2 < s.size() && IsSig(s[we2])) from.push_back(Space());
     s.erase(s.begin() + static_cast<long>(fb) + 1, s.begin() + static_cast<long>(we2));
     s.insert(s.begin() + static_cast<long>(fb) + 1, from.begin(), from.end());
@@ -1373,7 +1417,7 @@ void Translator::RownumBranch(Seq& s, size_t b, size_t e, bool compound, bool la
   size_t at = (for_at != npos && for_at < own_end) ? for_at : own_end;
   // Keep trailing blanks and comments after the LIMIT we add.
   while (at > b && !IsSig(s[at - 1]) && s[at - 1].kind == TokenKind::Space) --at;
-  Seq lim = Frag(" LIMIT " + limit);
+  Seq lim = Computed(" LIMIT " + limit);
   s.insert(s.begin() + static_cast<long>(at), lim.begin(), lim.end());
   own_end += lim.size();
   if (compound) {
@@ -1453,7 +1497,7 @@ void Translator::RownumDml(Seq& s) {
     Append(sub, Seq{Space(), Leaf(TokenKind::Word, "WHERE"), Space()});
     Append(sub, TrimSpaces(Slice(s, wb + 1, we2)));
   }
-  if (!limit.empty()) Append(sub, Frag(" LIMIT " + limit));
+  if (!limit.empty()) Append(sub, Computed(" LIMIT " + limit));
   Seq cond = Frag(" ctid = ANY");
   cond.push_back(Group(Seq{Leaf(TokenKind::Word, "ARRAY"), Group(std::move(sub))}));
   cond.push_back(Space());
@@ -1478,7 +1522,7 @@ void Translator::DerivedTables(Seq& s) {
                      !(s[n].kind == TokenKind::Word && NotAliasAfterTable().count(rtl::UpperCase(s[n].text)));
     if (has_alias) continue;
     std::string name = fmt::format("morvo_dt{}", ++derived_);
-    s.insert(s.begin() + static_cast<long>(i) + 1, {Space(), Leaf(TokenKind::Word, name)});
+    s.insert(s.begin() + static_cast<long>(i) + 1, {Space(), OwnedLeaf(TokenKind::Word, name)});
     c = AnalyseQuery(s);
   }
 }
@@ -1538,7 +1582,7 @@ void LikeWithoutEscape(Seq& s) {
       "UNION",     "MINUS", "INTERSECT", "EXCEPT", "WHERE", "FROM",  "INTO",    "CONNECT", "START",  "FOR",
       "RETURNING", "LIMIT", "FETCH",     "OFFSET", "IS",    "IN",    "BETWEEN", "LIKE",    "ESCAPE", "ON",
       "JOIN",      "LEFT",  "RIGHT",     "INNER",  "FULL",  "CROSS", "USING",   "SET",     "VALUES", "LOOP"};
-  static const std::set<std::string> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
+  static const std::set<std::string_view> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsWordU(s[i], "LIKE")) continue;
     size_t last = npos, stop = npos;
@@ -1582,12 +1626,12 @@ void Translator::Process(Seq& s, bool is_query, bool top) {
   LikeWithoutEscape(s);
 }
 
-StatementKind KindOf(const std::vector<Token>& toks, bool& returns_rows) {
+StatementKind KindOf(const std::vector<TokenView>& toks, bool& returns_rows) {
   std::vector<std::string> w;
-  for (const Token& t : toks) {
+  for (const TokenView& t : toks) {
     if (IsTrivia(t)) continue;
     if (t.kind == TokenKind::Symbol && t.text == "("sv && w.empty()) continue;
-    w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : t.text);
+    w.push_back(t.kind == TokenKind::Word ? rtl::UpperCase(t.text) : std::string(t.text));
     if (w.size() == 2) break;
   }
   returns_rows = false;
@@ -1628,7 +1672,7 @@ bool StartsWithSetRole(std::string_view sql) {
 
 TranslatedSql Translator::Run(std::string_view sql) {
   TranslatedSql out;
-  std::vector<Token> toks = TokenizeSql(sql, StartsWithSetRole(sql));
+  std::vector<TokenView> toks = TokenizeSqlViews(sql, StartsWithSetRole(sql));
   out.kind = KindOf(toks, out.returns_rows);
 
   // A trailing ';' ends a statement; a block keeps its own.
@@ -1642,7 +1686,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
 
   if (out.kind == StatementKind::Block) {
     out.text = std::string(sql);
-    for (const Token& t : toks)
+    for (const TokenView& t : toks)
       if (t.kind == TokenKind::Bind) BindName(rtl::UpperCase(t.text.substr(1)));
     out.params = params_;
     return out;
@@ -1650,7 +1694,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (out.kind == StatementKind::Ddl || out.kind == StatementKind::Commit ||
       out.kind == StatementKind::Rollback) {
     std::string text;
-    for (const Token& t : toks) text += t.text;
+    for (const TokenView& t : toks) text += t.text;
     out.text = text;
     if (out.kind == StatementKind::Commit) out.text = "COMMIT";
     if (out.kind == StatementKind::Rollback) out.text = "ROLLBACK";
@@ -1660,16 +1704,16 @@ TranslatedSql Translator::Run(std::string_view sql) {
   // From a copy: the tokens go on.
   // Only a quoted name with small letters keeps its case.
   if (out.kind == StatementKind::Select &&
-      std::any_of(toks.begin(), toks.end(), [](const Token& t) {
+      std::any_of(toks.begin(), toks.end(), [](const TokenView& t) {
         return t.kind == TokenKind::QuotedIdent && HasLowerAscii(t.text);
       }))
     CollectQuoted(BuildTree(toks), out.quoted_columns);
-  std::vector<Token> pre = Prepass(std::move(toks), out);
+  std::vector<TokenView> pre = Prepass(std::move(toks), out);
   if (!out.returns_rows && out.returning_into.empty()) {
-    for (const Token& t : pre)
+    for (const TokenView& t : pre)
       if (t.kind == TokenKind::Word && rtl::SameText(t.text, "RETURNING")) out.returns_rows = true;
   }
-  Seq tree = BuildTree(std::move(pre));
+  Seq tree = BuildTree(pre);
   CollectTables(tree);
   Process(tree, IsQuerySeq(tree), true);
   out.text = EmitSeq(tree, sql.size() + sql.size() / 4);

@@ -29,6 +29,7 @@ constexpr size_t kMaxPrepared = 256;
 // tens of levels more than a round trip saves: 1,000 inserts are fastest in
 // parts of about 64).
 constexpr size_t kBatchPart = 64;
+constexpr const char* kBatchRelease = "RELEASE SAVEPOINT morvo_batch";
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -621,7 +622,8 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
   const int nf = PQnfields(r);
   const size_t columns = static_cast<size_t>(nf);
   res.columns.reserve(columns);
-  std::vector<rtl::VarType> want(columns, rtl::VarType::Empty);
+  std::vector<CellReader> readers;
+  readers.reserve(columns);
   for (int f = 0; f < nf; ++f) {
     Column c;
     c.name = PQfname(r, f);
@@ -629,7 +631,7 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
       c.name = rtl::UpperCase(c.name);
     c.type = PQftype(r, f);
     c.typmod = PQfmod(r, f);
-    if (cells) want[static_cast<size_t>(f)] = cells(c.type, c.typmod);
+    readers.emplace_back(c.type, c.typmod, cells ? cells(c.type, c.typmod) : rtl::VarType::Empty);
     res.columns.push_back(std::move(c));
   }
   const int nt = PQntuples(r);
@@ -637,10 +639,7 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
   auto cell = [&](int t, int f) {
     const int length = PQgetlength(r, t, f);
     if (length == 0 && PQgetisnull(r, t, f)) return rtl::Variant::Null();
-    const Column& c = res.columns[static_cast<size_t>(f)];
-    std::string_view text(PQgetvalue(r, t, f), static_cast<size_t>(length));
-    const rtl::VarType w = want[static_cast<size_t>(f)];
-    return w == rtl::VarType::Empty ? FromText(text, c.type, c.typmod) : FromTextAs(text, c.type, c.typmod, w);
+    return readers[static_cast<size_t>(f)](std::string_view(PQgetvalue(r, t, f), static_cast<size_t>(length)));
   };
   if (cells) {
     res.cells.reserve(static_cast<size_t>(nt) * columns);
@@ -714,6 +713,23 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
   }
 
   std::vector<char> retried(n, 0);
+  // A part that went through inside the caller's transaction releases its
+  // savepoint at the head of the next part's pipeline, not in a round trip
+  // of its own; `kept_from` is where that part began.
+  const char* pending_end = nullptr;
+  size_t kept_from = 0;
+  auto end_pending = [&]() {
+    if (!pending_end) return true;
+    pending_end = nullptr;
+    try {
+      Control(kBatchRelease);
+    } catch (...) {
+      outcome.done = kept_from;
+      outcome.error = std::current_exception();
+      return false;
+    }
+    return true;
+  };
   auto error_of = [&](const PGresult* r) {
     try {
       ThrowFrom(r);
@@ -760,7 +776,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     }
     const size_t m = ready.size();
     if (m == 0) {
-      outcome.error = stop;
+      if (end_pending()) outcome.error = stop;
       return true;
     }
 
@@ -769,7 +785,10 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     std::vector<const char*> pvalues;
     std::vector<int> lengths, formats;
     const bool had_savepoints = savepoints_prepared_;
-    bool sent = SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_);
+    const int released = pending_end ? pipe.Query(pending_end) : -1;
+    bool sent = !pending_end || released >= 0;
+    pending_end = nullptr;
+    sent = sent && SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_);
     const int outer = sent ? pipe.Query(own ? "BEGIN" : "SAVEPOINT morvo_batch") : -1;
     sent = outer >= 0;
     for (size_t j = 0; sent && j < m; ++j) {
@@ -801,6 +820,13 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     bool undo_all = false;     // the batch's own level failed
     bool stale = false;        // the failure was a prepared statement gone stale
     bool gone = false;         // ... and it no longer exists
+    if (released >= 0 && Failed(results, released)) {
+      // The part before could not be kept: none of it stays, and nothing of
+      // this part ran.
+      outcome.done = kept_from;
+      outcome.error = error_of(results[static_cast<size_t>(released)].get());
+      return true;
+    }
     if (outer > 0 && FirstError(results) >= 0 && FirstError(results) < outer) {
       // The savepoint statements could not be prepared: nothing ran.
       savepoints_prepared_ = had_savepoints;
@@ -845,7 +871,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     // End the savepoints: undo what does not stay, keep the rest.
     std::string end;
     if (!failure) {
-      end = own ? "COMMIT" : "RELEASE SAVEPOINT morvo_batch";
+      end = own ? "COMMIT" : kBatchRelease;
     } else if (undo_all) {
       end = own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT morvo_batch; RELEASE SAVEPOINT morvo_batch";
     } else {
@@ -855,6 +881,12 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
                      own ? "COMMIT" : "RELEASE SAVEPOINT morvo_batch");
     }
     if (blamed == m) blamed = keep;
+    if (!failure && !stop && !own && first + blamed < n) {
+      pending_end = kBatchRelease;
+      kept_from = first;
+      outcome.done = first + blamed;
+      continue;
+    }
     try {
       Control(end.c_str());
     } catch (const ConnectionError&) {

@@ -2,20 +2,32 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "platform/db/errors.h"
 
 namespace db {
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-bool IsWordStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsHigh(c);
-}
-bool IsWordChar(char c) { return IsWordStart(c) || IsDigit(c) || c == '$' || c == '#'; }
+// What each byte can be, looked up once a byte.
+enum : unsigned char { kSpace = 1, kDigit = 2, kWordStart = 4, kWordChar = 8 };
+constexpr auto kClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\f', '\v'}) t[c] = kSpace;
+  for (int c = 0; c < 256; ++c) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+    if (digit) t[c] |= kDigit;
+    if (start) t[c] |= kWordStart;
+    if (start || digit || c == '$' || c == '#') t[c] |= kWordChar;
+  }
+  return t;
+}();
+bool Is(char c, unsigned char what) { return kClass[static_cast<unsigned char>(c)] & what; }
+bool IsSpace(char c) { return Is(c, kSpace); }
+bool IsDigit(char c) { return Is(c, kDigit); }
+bool IsWordStart(char c) { return Is(c, kWordStart); }
+bool IsWordChar(char c) { return Is(c, kWordChar); }
 
 [[noreturn]] void Fail(std::string_view sql, size_t at, const char* what, bool quiet) {
   if (quiet) throw SqlError(fmt::format("SQL text not valid: {} at offset {}", what, at));
@@ -41,19 +53,41 @@ size_t EndOfQuoted(std::string_view sql, size_t i, char q, const char* what, boo
   }
 }
 
-constexpr std::string_view kTwoCharSymbols[] = {"||", ":=", "::", "<=", ">=", "<>", "!=",
-                                                "^=", "~=", "=>", "..", "**"};
+// Whether `a` `b` is one of || := :: <= >= <> != ^= ~= => .. **.
+bool IsTwoCharSymbol(char a, char b) {
+  switch (a) {
+    case '|': return b == '|';
+    case ':': return b == '=' || b == ':';
+    case '<': return b == '=' || b == '>';
+    case '>': case '!': case '^': case '~': return b == '=';
+    case '=': return b == '>';
+    case '.': return b == '.';
+    case '*': return b == '*';
+    default: return false;
+  }
+}
 
 }  // namespace
 
 std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
-  std::vector<Token> out;
-  // About one token in four characters (words and the blanks between them).
-  out.reserve(sql.size() / 4 + 16);
+  std::vector<TokenView> views = TokenizeSqlViews(sql, quiet);
+  std::vector<Token> out(views.size());
+  for (size_t i = 0; i < views.size(); ++i) {
+    out[i].kind = views[i].kind;
+    out[i].text.assign(views[i].text);
+    out[i].offset = views[i].offset;
+  }
+  return out;
+}
+
+std::vector<TokenView> TokenizeSqlViews(std::string_view sql, bool quiet) {
+  std::vector<TokenView> out;
+  // About one token in three characters (words and the blanks between them).
+  out.reserve(sql.size() / 3 + 16);
   size_t i = 0;
   const size_t n = sql.size();
   auto push = [&](TokenKind k, size_t start, size_t end) {
-    out.push_back(Token{k, std::string(sql.substr(start, end - start)), start});
+    out.push_back(TokenView{k, sql.substr(start, end - start), start});
   };
   while (i < n) {
     const char c = sql[i];
@@ -103,12 +137,7 @@ std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
       while (i < n && IsWordChar(sql[i])) ++i;
       push(TokenKind::Bind, start, i);
     } else {
-      size_t len = 1;
-      if (i + 1 < n) {
-        for (std::string_view s : kTwoCharSymbols)
-          if (sql.substr(i, 2) == s) len = 2;
-      }
-      i += len;
+      i += i + 1 < n && IsTwoCharSymbol(c, sql[i + 1]) ? 2 : 1;
       push(TokenKind::Symbol, start, i);
     }
   }

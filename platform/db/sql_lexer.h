@@ -32,16 +32,26 @@ struct Token {
   size_t offset = 0;    // byte offset of the token in the source
 };
 
+// A token whose text is a view into the text it was read from.
+struct TokenView {
+  TokenKind kind = TokenKind::Symbol;
+  std::string_view text;
+  size_t offset = 0;
+};
+
 // Splits `sql` into tokens. Throws db::SqlError on an unterminated string,
 // quoted name or block comment; the message gives the byte offset and, unless
 // `quiet` is set, a short excerpt of the text.
 std::vector<Token> TokenizeSql(std::string_view sql, bool quiet = false);
+// The same tokens as views into `sql`, which must outlive them.
+std::vector<TokenView> TokenizeSqlViews(std::string_view sql, bool quiet = false);
 
 // Whitespace and comments: tokens that carry no meaning.
-inline bool IsTrivia(const Token& t) {
-  return t.kind == TokenKind::Space || t.kind == TokenKind::LineComment ||
-         t.kind == TokenKind::BlockComment;
+inline bool IsTrivia(TokenKind k) {
+  return k == TokenKind::Space || k == TokenKind::LineComment || k == TokenKind::BlockComment;
 }
+inline bool IsTrivia(const Token& t) { return IsTrivia(t.kind); }
+inline bool IsTrivia(const TokenView& t) { return IsTrivia(t.kind); }
 
 // The name inside a quoted identifier token ("a""b" -> a"b).
 std::string UnquoteIdent(std::string_view quoted);

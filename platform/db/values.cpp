@@ -78,6 +78,26 @@ double ParseIsoTime(std::string_view s, size_t pos, size_t& end) {
 }
 
 rtl::DateTime ParseIsoDateTime(std::string_view s) {
+  // The server's usual form, "yyyy-mm-dd hh:mi:ss", read in one go: the
+  // same value as below.
+  if (s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+    int f[6];
+    bool digits = true;
+    static constexpr int kAt[6] = {0, 5, 8, 11, 14, 17};
+    for (int k = 0; k < 6; ++k) {
+      const int width = k == 0 ? 4 : 2;
+      f[k] = 0;
+      for (int i = kAt[k]; i < kAt[k] + width; ++i) {
+        digits = digits && IsAsciiDigit(s[static_cast<size_t>(i)]);
+        f[k] = f[k] * 10 + (s[static_cast<size_t>(i)] - '0');
+      }
+    }
+    rtl::DateTime day;
+    if (digits && rtl::TryEncodeDate(f[0], f[1], f[2], day)) {
+      const double time = (f[3] * 3600.0 + f[4] * 60.0 + f[5]) * 1000.0 / 86400000.0;
+      return rtl::DateTime{day.value >= 0 ? day.value + time : day.value - time};
+    }
+  }
   int y, m, d;
   if (s == "infinity" || s == "-infinity") Refuse("date (infinite)");
   if (!ReadFixed(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !ReadFixed(s, 5, 2, m) ||
@@ -413,50 +433,65 @@ bool IsNumberClass(TypeClass c) {
 
 }  // namespace
 
-rtl::Variant FromTextAs(std::string_view s, Oid type, int typmod, rtl::VarType want) {
+CellReader::CellReader(Oid type, int typmod, rtl::VarType want) : type_(type), typmod_(typmod) {
   using rtl::VarType;
   const TypeClass c = ClassOf(type);
+  const bool number = IsNumberClass(c);
   switch (want) {
     case VarType::String:
-      if (c == TypeClass::Text) return rtl::Variant::AnsiString(std::string(s));
-      if (c == TypeClass::Bytea) return rtl::Variant::AnsiString(DecodeBytea(s));
+      if (c == TypeClass::Text) read_ = Read::String;
+      if (c == TypeClass::Bytea) read_ = Read::Bytes;
       break;
     case VarType::UString:
-      if (c == TypeClass::Text) return rtl::Variant(std::string(s));
+      if (c == TypeClass::Text) read_ = Read::UString;
       break;
-    case VarType::Smallint:
-      if (int16_t v; IsNumberClass(c) && ReadWhole(s, v)) return rtl::Variant::Smallint(v);
-      break;
-    case VarType::Integer:
-      if (int32_t v; IsNumberClass(c) && ReadWhole(s, v)) return rtl::Variant(v);
-      break;
-    case VarType::Int64:
-      if (int64_t v; IsNumberClass(c) && ReadWhole(s, v)) return rtl::Variant(v);
-      break;
-    case VarType::Double:
-      if (IsNumberClass(c)) {
-        double d = 0;
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (ec == std::errc() && p == s.data() + s.size()) return rtl::Variant(d);
-        return rtl::Variant(ParseNumeric(s, -1).AsDouble());  // NaN, Infinity
-      }
-      break;
-    case VarType::Currency:
-      if (c == TypeClass::Numeric) {
-        rtl::Variant v = ParseNumeric(s, typmod);
-        if (v.Type() == VarType::Currency) return v;
-      }
-      break;
+    case VarType::Smallint: if (number) read_ = Read::Smallint; break;
+    case VarType::Integer: if (number) read_ = Read::Integer; break;
+    case VarType::Int64: if (number) read_ = Read::Int64; break;
+    case VarType::Double: if (number) read_ = Read::Double; break;
+    case VarType::Currency: if (c == TypeClass::Numeric) read_ = Read::Currency; break;
     case VarType::Date:
-      if (c == TypeClass::Timestamp || c == TypeClass::Date) return rtl::Variant(ParseIsoDateTime(s));
+      if (c == TypeClass::Timestamp || c == TypeClass::Date) read_ = Read::Date;
       break;
-    case VarType::Boolean:
-      if (c == TypeClass::Bool) return rtl::Variant(s == "t" || s == "true");
-      break;
-    default:
-      break;
+    case VarType::Boolean: if (c == TypeClass::Bool) read_ = Read::Boolean; break;
+    default: break;
   }
-  return FromText(s, type, typmod);
+}
+
+rtl::Variant CellReader::operator()(std::string_view s) const {
+  switch (read_) {
+    case Read::String: return rtl::Variant::AnsiString(std::string(s));
+    case Read::Bytes: return rtl::Variant::AnsiString(DecodeBytea(s));
+    case Read::UString: return rtl::Variant(std::string(s));
+    case Read::Smallint:
+      if (int16_t v; ReadWhole(s, v)) return rtl::Variant::Smallint(v);
+      break;
+    case Read::Integer:
+      if (int32_t v; ReadWhole(s, v)) return rtl::Variant(v);
+      break;
+    case Read::Int64:
+      if (int64_t v; ReadWhole(s, v)) return rtl::Variant(v);
+      break;
+    case Read::Double: {
+      double d = 0;
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+      if (ec == std::errc() && p == s.data() + s.size()) return rtl::Variant(d);
+      return rtl::Variant(ParseNumeric(s, -1).AsDouble());  // NaN, Infinity
+    }
+    case Read::Currency: {
+      rtl::Variant v = ParseNumeric(s, typmod_);
+      if (v.Type() == rtl::VarType::Currency) return v;
+      break;
+    }
+    case Read::Date: return rtl::Variant(ParseIsoDateTime(s));
+    case Read::Boolean: return rtl::Variant(s == "t" || s == "true");
+    case Read::Plain: break;
+  }
+  return FromText(s, type_, typmod_);
+}
+
+rtl::Variant FromTextAs(std::string_view s, Oid type, int typmod, rtl::VarType want) {
+  return CellReader(type, typmod, want)(s);
 }
 
 std::string CanonicalText(const rtl::Variant& v) {

@@ -78,6 +78,21 @@ rtl::Variant FromText(std::string_view text, Oid type, int typmod);
 // FromText's value, which the caller converts itself.
 rtl::Variant FromTextAs(std::string_view text, Oid type, int typmod, rtl::VarType want);
 
+// FromTextAs for the cells of one column: the type and the wanted kind are
+// looked at once, not once a cell.
+class CellReader {
+ public:
+  CellReader(Oid type, int typmod, rtl::VarType want);
+  rtl::Variant operator()(std::string_view text) const;
+
+ private:
+  enum class Read : unsigned char { Plain, String, Bytes, UString, Smallint, Integer, Int64, Double, Currency,
+                                    Date, Boolean };
+  Oid type_;
+  int typmod_;
+  Read read_ = Read::Plain;
+};
+
 // Canonical text of a value as the server reads it, for values that must
 // travel as text (session settings): numbers with '.', dates ISO,
 // Boolean "true"/"false", null as "".
