@@ -29,7 +29,6 @@ constexpr size_t kMaxPrepared = 256;
 // tens of levels more than a round trip saves: 1,000 inserts are fastest in
 // parts of about 64).
 constexpr size_t kBatchPart = 64;
-constexpr const char* kBatchRelease = "RELEASE SAVEPOINT morvo_batch";
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -713,23 +712,6 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
   }
 
   std::vector<char> retried(n, 0);
-  // A part that went through inside the caller's transaction releases its
-  // savepoint at the head of the next part's pipeline, not in a round trip
-  // of its own; `kept_from` is where that part began.
-  const char* pending_end = nullptr;
-  size_t kept_from = 0;
-  auto end_pending = [&]() {
-    if (!pending_end) return true;
-    pending_end = nullptr;
-    try {
-      Control(kBatchRelease);
-    } catch (...) {
-      outcome.done = kept_from;
-      outcome.error = std::current_exception();
-      return false;
-    }
-    return true;
-  };
   auto error_of = [&](const PGresult* r) {
     try {
       ThrowFrom(r);
@@ -776,7 +758,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     }
     const size_t m = ready.size();
     if (m == 0) {
-      if (end_pending()) outcome.error = stop;
+      outcome.error = stop;
       return true;
     }
 
@@ -785,10 +767,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     std::vector<const char*> pvalues;
     std::vector<int> lengths, formats;
     const bool had_savepoints = savepoints_prepared_;
-    const int released = pending_end ? pipe.Query(pending_end) : -1;
-    bool sent = !pending_end || released >= 0;
-    pending_end = nullptr;
-    sent = sent && SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_);
+    bool sent = SendSavepointPrepares(pipe, savepoint_name_, release_name_, savepoints_prepared_);
     const int outer = sent ? pipe.Query(own ? "BEGIN" : "SAVEPOINT morvo_batch") : -1;
     sent = outer >= 0;
     for (size_t j = 0; sent && j < m; ++j) {
@@ -820,13 +799,6 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     bool undo_all = false;     // the batch's own level failed
     bool stale = false;        // the failure was a prepared statement gone stale
     bool gone = false;         // ... and it no longer exists
-    if (released >= 0 && Failed(results, released)) {
-      // The part before could not be kept: none of it stays, and nothing of
-      // this part ran.
-      outcome.done = kept_from;
-      outcome.error = error_of(results[static_cast<size_t>(released)].get());
-      return true;
-    }
     if (outer > 0 && FirstError(results) >= 0 && FirstError(results) < outer) {
       // The savepoint statements could not be prepared: nothing ran.
       savepoints_prepared_ = had_savepoints;
@@ -871,7 +843,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     // End the savepoints: undo what does not stay, keep the rest.
     std::string end;
     if (!failure) {
-      end = own ? "COMMIT" : kBatchRelease;
+      end = own ? "COMMIT" : "RELEASE SAVEPOINT morvo_batch";
     } else if (undo_all) {
       end = own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT morvo_batch; RELEASE SAVEPOINT morvo_batch";
     } else {
@@ -881,12 +853,6 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
                      own ? "COMMIT" : "RELEASE SAVEPOINT morvo_batch");
     }
     if (blamed == m) blamed = keep;
-    if (!failure && !stop && !own && first + blamed < n) {
-      pending_end = kBatchRelease;
-      kept_from = first;
-      outcome.done = first + blamed;
-      continue;
-    }
     try {
       Control(end.c_str());
     } catch (const ConnectionError&) {
