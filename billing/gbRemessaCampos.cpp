@@ -41,16 +41,16 @@ std::string MontarRegistro(const LayoutRegistro& layout, const ContextoRegistro&
     const std::string valor = campo.fonte ? campo.fonte(contexto) : std::string(campo.constante);
     switch (campo.forma) {
       case Forma::Direita0:
-        registro += NormalizarTexto(valor, campo.tamanho, false, '0');
+        NormalizarTextoEm(registro, valor, campo.tamanho, false, '0');
         break;
       case Forma::EsquerdaBranco:
-        registro += NormalizarTexto(valor, campo.tamanho, true, ' ');
+        NormalizarTextoEm(registro, valor, campo.tamanho, true, ' ');
         break;
       case Forma::EsquerdaZero:
-        registro += NormalizarTexto(valor, campo.tamanho, true, '0');
+        NormalizarTextoEm(registro, valor, campo.tamanho, true, '0');
         break;
       case Forma::DireitaBranco:
-        registro += NormalizarTexto(valor, campo.tamanho, false, ' ');
+        NormalizarTextoEm(registro, valor, campo.tamanho, false, ' ');
         break;
       case Forma::Pronto:
         if (rtl::Length(valor) != n) {
