@@ -101,7 +101,7 @@ inline __attribute__((always_inline)) std::string_view Trecho(std::string_view s
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
 // The position of the first carriage return or line feed; s.size() when none.
-size_t PrimeiraQuebra(std::string_view s) {
+inline __attribute__((always_inline)) size_t PrimeiraQuebra(std::string_view s) {
   constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
   // The lowest flagged byte of a word is its first break (the flags above
   // it may be false).
@@ -127,7 +127,7 @@ size_t PrimeiraQuebra(std::string_view s) {
 
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
-std::string_view TiraQuebras(std::string_view s, std::string& out) {
+inline __attribute__((always_inline)) std::string_view TiraQuebras(std::string_view s, std::string& out) {
   const size_t i = PrimeiraQuebra(s);
   size_t k = i;
   while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
@@ -199,7 +199,7 @@ bool CampoGeral(std::string_view campo, double& v) {
 
 // The same in one pass for the usual field (digits, the separators it
 // drops, blanks around); anything else goes the general way.
-bool Campo(std::string_view campo, double& v) {
+inline __attribute__((always_inline)) bool Campo(std::string_view campo, double& v) {
   // Nothing but digits: the common field.
   if (!campo.empty() && campo.size() <= 15) {
     int64_t n = 0;

@@ -56,14 +56,15 @@ class TBalanca {
   std::string Buffer() const { return FStringSerial.substr(FInicio, FFim - FInicio); }
 
  private:
-  // The readings take the frame without its line breaks.
-  std::string_view lerCaracterEstabilizacao(std::string_view s) const;
+  // The readings take the frame without its line breaks. The ones of every
+  // frame are inlined where they are called.
+  [[gnu::always_inline]] inline std::string_view lerCaracterEstabilizacao(std::string_view s) const;
   double fatorCasasDecimais() const;
-  double lerPeso(std::string_view s) const;
+  [[gnu::always_inline]] inline double lerPeso(std::string_view s) const;
   double lerSequenciaPesagem(std::string_view s);
   double lerPesoPrix(std::string_view s);
   void ManterAnterior();
-  std::string CortaAscii(size_t n);
+  [[gnu::always_inline]] inline std::string CortaAscii(size_t n);
 
   double FPeso = 0;
   bool FPesoEstavel = false;
