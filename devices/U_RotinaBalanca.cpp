@@ -31,6 +31,18 @@ bool Ascii(std::string_view s) {
   return (alto & 0x8080808080808080ull) == 0;
 }
 
+// The n bytes (one to two words) copied as their first and their last word,
+// which overlap; the two words or-ed.
+template <class Palavra>
+Palavra CopiaSobreposta(char* d, const char* s, size_t n) {
+  Palavra a, b;
+  std::memcpy(&a, s, sizeof a);
+  std::memcpy(&b, s + n - sizeof b, sizeof b);
+  std::memcpy(d, &a, sizeof a);
+  std::memcpy(d + n - sizeof b, &b, sizeof b);
+  return a | b;
+}
+
 // Copies n bytes and tells whether they are all ASCII: a line's usual short
 // pieces in whole words, without a library call.
 bool CopiaAscii(char* d, const char* s, size_t n) {
@@ -40,19 +52,9 @@ bool CopiaAscii(char* d, const char* s, size_t n) {
   }
   uint64_t alto = 0;
   if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
-    alto = a | b;
+    alto = CopiaSobreposta<uint64_t>(d, s, n);
   } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
-    alto = a | b;
+    alto = CopiaSobreposta<uint32_t>(d, s, n);
   } else if (n > 0) {
     // One to three bytes: the first, the middle and the last are all of them.
     d[0] = s[0];
