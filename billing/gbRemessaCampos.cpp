@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <utility>
 
 #include "billing/gbCobranca.h"
@@ -41,16 +42,16 @@ std::string MontarRegistro(const LayoutRegistro& layout, const ContextoRegistro&
     const std::string valor = campo.fonte ? campo.fonte(contexto) : std::string(campo.constante);
     switch (campo.forma) {
       case Forma::Direita0:
-        registro += NormalizarTexto(valor, campo.tamanho, false, '0');
+        NormalizarTextoEm(registro, valor, campo.tamanho, false, '0');
         break;
       case Forma::EsquerdaBranco:
-        registro += NormalizarTexto(valor, campo.tamanho, true, ' ');
+        NormalizarTextoEm(registro, valor, campo.tamanho, true, ' ');
         break;
       case Forma::EsquerdaZero:
-        registro += NormalizarTexto(valor, campo.tamanho, true, '0');
+        NormalizarTextoEm(registro, valor, campo.tamanho, true, '0');
         break;
       case Forma::DireitaBranco:
-        registro += NormalizarTexto(valor, campo.tamanho, false, ' ');
+        NormalizarTextoEm(registro, valor, campo.tamanho, false, ' ');
         break;
       case Forma::Pronto:
         if (rtl::Length(valor) != n) {
@@ -66,7 +67,25 @@ std::string MontarRegistro(const LayoutRegistro& layout, const ContextoRegistro&
 
 namespace {
 
-std::string Digitos(int valor, int largura) { return fmt::format("{:0{}d}", valor, largura); }
+// `valor` in decimal, zero-padded after its sign to `largura` characters, as
+// "{:0{}d}" writes it; by hand, since a file writes several for every title.
+void AnexaDigitos(std::string& s, int valor, int largura) {
+  if (largura < 0) {
+    s += fmt::format("{:0{}d}", valor, largura);  // the library's refusal
+    return;
+  }
+  char algarismos[12];
+  char* p = std::end(algarismos);
+  unsigned u = valor < 0 ? 0u - static_cast<unsigned>(valor) : static_cast<unsigned>(valor);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  const int n = static_cast<int>(std::end(algarismos) - p) + (valor < 0);
+  if (valor < 0) s += '-';
+  if (largura > n) s.append(static_cast<size_t>(largura - n), '0');
+  s.append(p, std::end(algarismos));
+}
 
 }  // namespace
 
@@ -74,20 +93,32 @@ std::string DataDDMMAA(rtl::DateTime data) {
   if (data.value == 0) return "000000";
   int a, m, d;
   rtl::DecodeDate(data, a, m, d);
-  return Digitos(d, 2) + Digitos(m, 2) + Digitos(a % 100, 2);
+  std::string s;
+  AnexaDigitos(s, d, 2);
+  AnexaDigitos(s, m, 2);
+  AnexaDigitos(s, a % 100, 2);
+  return s;
 }
 
 std::string DataDDMMAAAA(rtl::DateTime data) {
   if (data.value == 0) return "00000000";
   int a, m, d;
   rtl::DecodeDate(data, a, m, d);
-  return Digitos(d, 2) + Digitos(m, 2) + Digitos(a, 4);
+  std::string s;
+  AnexaDigitos(s, d, 2);
+  AnexaDigitos(s, m, 2);
+  AnexaDigitos(s, a, 4);
+  return s;
 }
 
 std::string HoraHHMMSS(rtl::DateTime data) {
   int h, n, s, ms;
   rtl::DecodeTime(data, h, n, s, ms);
-  return Digitos(h, 2) + Digitos(n, 2) + Digitos(s, 2);
+  std::string t;
+  AnexaDigitos(t, h, 2);
+  AnexaDigitos(t, n, 2);
+  AnexaDigitos(t, s, 2);
+  return t;
 }
 
 int64_t CentavosDe(rtl::Currency valor) {

@@ -116,6 +116,13 @@ std::string DigitoModulo10Pesos(std::string_view numero) {
 // one becomes one ASCII character, so the cleaned text has a byte for each
 // character and is upper case already.
 std::string NormalizarTexto(std::string_view texto, int tamanho, bool alinhar_esquerda, char32_t preenchimento) {
+  std::string out;
+  NormalizarTextoEm(out, texto, tamanho, alinhar_esquerda, preenchimento);
+  return out;
+}
+
+void NormalizarTextoEm(std::string& destino, std::string_view texto, int tamanho, bool alinhar_esquerda,
+                       char32_t preenchimento) {
   static const auto permitidos = [] {
     std::array<bool, 128> p{};
     for (char32_t c = 0; c < 128; ++c) p[c] = Permitido(c);
@@ -153,13 +160,14 @@ std::string NormalizarTexto(std::string_view texto, int tamanho, bool alinhar_es
   const size_t largura = tamanho > 0 ? static_cast<size_t>(tamanho) : 0;
   const char enchimento =
       static_cast<char>(preenchimento >= 'a' && preenchimento <= 'z' ? preenchimento - 32 : preenchimento);
-  std::string out(largura, enchimento);
   const size_t copia = std::min(largura, n);
-  if (alinhar_esquerda)
-    out.replace(0, copia, limpo, copia);
-  else
-    out.replace(largura - copia, copia, limpo + n - copia, copia);
-  return out;
+  if (alinhar_esquerda) {
+    destino.append(limpo, copia);
+    destino.append(largura - copia, enchimento);
+  } else {
+    destino.append(largura - copia, enchimento);
+    destino.append(limpo + n - copia, copia);
+  }
 }
 
 std::string AplicarMascara(std::string_view mascara, std::string_view valor) {

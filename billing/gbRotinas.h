@@ -49,6 +49,9 @@ std::string DigitoModulo10Pesos(std::string_view numero);
 // the last ones. A filler that is not a digit or an unaccented letter is a
 // blank.
 std::string NormalizarTexto(std::string_view texto, int tamanho, bool alinhar_esquerda, char32_t preenchimento);
+// The same text appended to `destino` (a record built field by field).
+void NormalizarTextoEm(std::string& destino, std::string_view texto, int tamanho, bool alinhar_esquerda,
+                       char32_t preenchimento);
 
 // The edit-mask subset the engine's masks use: before the first ";" the
 // pattern, where "#" and "0" are positions, "\" makes the next character a

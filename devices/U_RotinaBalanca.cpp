@@ -14,15 +14,55 @@ constexpr size_t kMaximoBuffer = 200;
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool Ascii(std::string_view s) {
-  // Eight bytes at a time: frames are short, a byte loop costs more.
-  uint64_t alto = 0;
+  // Eight bytes at a time, the last eight overlapping: frames are short, a
+  // byte loop costs more.
+  uint64_t alto = 0, w;
   size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+  if (s.size() >= 8) {
+    for (; i + 8 <= s.size(); i += 8) {
+      std::memcpy(&w, s.data() + i, 8);
+      alto |= w;
+    }
+    std::memcpy(&w, s.data() + s.size() - 8, 8);
     alto |= w;
+  } else {
+    for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
   }
-  for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
+  return (alto & 0x8080808080808080ull) == 0;
+}
+
+// The n bytes (one to two words) copied as their first and their last word,
+// which overlap; the two words or-ed.
+template <class Palavra>
+Palavra CopiaSobreposta(char* d, const char* s, size_t n) {
+  Palavra a, b;
+  std::memcpy(&a, s, sizeof a);
+  std::memcpy(&b, s + n - sizeof b, sizeof b);
+  std::memcpy(d, &a, sizeof a);
+  std::memcpy(d + n - sizeof b, &b, sizeof b);
+  return a | b;
+}
+
+// Copies n bytes and tells whether they are all ASCII: a line's usual short
+// pieces in whole words, without a library call.
+bool CopiaAscii(char* d, const char* s, size_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, n);
+    return Ascii(std::string_view(d, n));
+  }
+  uint64_t alto = 0;
+  if (n >= 8) {
+    alto = CopiaSobreposta<uint64_t>(d, s, n);
+  } else if (n >= 4) {
+    alto = CopiaSobreposta<uint32_t>(d, s, n);
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle and the last are all of them.
+    d[0] = s[0];
+    d[n / 2] = s[n / 2];
+    d[n - 1] = s[n - 1];
+    alto = static_cast<unsigned char>(s[0]) | static_cast<unsigned char>(s[n / 2]) |
+           static_cast<unsigned char>(s[n - 1]);
+  }
   return (alto & 0x8080808080808080ull) == 0;
 }
 
@@ -63,22 +103,33 @@ inline __attribute__((always_inline)) std::string_view Trecho(std::string_view s
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
 // The position of the first carriage return or line feed; s.size() when none.
-size_t PrimeiraQuebra(std::string_view s) {
+inline __attribute__((always_inline)) size_t PrimeiraQuebra(std::string_view s) {
   constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  // The lowest flagged byte of a word is its first break (the flags above
+  // it may be false).
+  const auto quebras = [&](size_t at) {
     uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+    std::memcpy(&w, s.data() + at, 8);
     const uint64_t cr = w ^ (kUns * '\r'), lf = w ^ (kUns * '\n');
-    if ((((cr - kUns) & ~cr) | ((lf - kUns) & ~lf)) & kAltos) break;
+    return (((cr - kUns) & ~cr) | ((lf - kUns) & ~lf)) & kAltos;
+  };
+  if (s.size() < 8) {
+    size_t i = 0;
+    while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+    return i;
   }
-  while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
-  return i;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8)
+    if (const uint64_t m = quebras(i)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+  // The last eight bytes, overlapping those already looked at (none of them a break).
+  if (i < s.size())
+    if (const uint64_t m = quebras(s.size() - 8)) return s.size() - 8 + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+  return s.size();
 }
 
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
-std::string_view TiraQuebras(std::string_view s, std::string& out) {
+inline __attribute__((always_inline)) std::string_view TiraQuebras(std::string_view s, std::string& out) {
   const size_t i = PrimeiraQuebra(s);
   size_t k = i;
   while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
@@ -150,7 +201,7 @@ bool CampoGeral(std::string_view campo, double& v) {
 
 // The same in one pass for the usual field (digits, the separators it
 // drops, blanks around); anything else goes the general way.
-bool Campo(std::string_view campo, double& v) {
+inline __attribute__((always_inline)) bool Campo(std::string_view campo, double& v) {
   // Nothing but digits: the common field.
   if (!campo.empty() && campo.size() <= 15) {
     int64_t n = 0;
@@ -201,18 +252,21 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
   try {
     const size_t n = TamanhoBuffer >= 1 ? static_cast<size_t>(TamanhoBuffer) : 25;
     // What was taken stays in front until it is worth moving the rest.
-    if (FInicio == FStringSerial.size()) {
-      FStringSerial.clear();
-      FInicio = 0;
+    if (FInicio == FFim) {
+      FInicio = FFim = 0;
       ascii_ = true;
-      verificado_ = 0;
     } else if (FInicio > 4 * kMaximoBuffer) {
-      FStringSerial.erase(0, FInicio);
-      verificado_ -= std::min(verificado_, FInicio);
+      std::memmove(FStringSerial.data(), FStringSerial.data() + FInicio, FFim - FInicio);
+      FFim -= FInicio;
       FInicio = 0;
     }
-    FStringSerial.append(str);
-    std::string_view buffer = std::string_view(FStringSerial).substr(FInicio);
+    // The bytes go after the last ones; plain ASCII counts bytes.
+    if (FFim + str.size() > FStringSerial.size())
+      FStringSerial.resize(std::max(2 * FStringSerial.size(), FFim + str.size() + 4 * kMaximoBuffer));
+    ascii_ = CopiaAscii(FStringSerial.data() + FFim, str.data(), str.size()) && ascii_;
+    FFim += str.size();
+    if (ascii_ && CaracterInicioString >= 0 && CaracterInicioString < 0x80) return CortaAscii(n);
+    std::string_view buffer = std::string_view(FStringSerial.data() + FInicio, FFim - FInicio);
     // Stray continuation bytes count as no character, so the bytes are bounded
     // too (a character is at most four), from a character's first byte.
     if (buffer.size() > 4 * kMaximoBuffer) {
@@ -222,13 +276,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
       buffer = buffer.substr(corte);
     }
     // Fewer bytes are fewer characters too.
-    if (buffer.size() < n) return "";
-    // Plain ASCII counts bytes; the bytes not looked at yet are looked at now.
-    if (verificado_ < FStringSerial.size()) {
-      ascii_ = ascii_ && Ascii(std::string_view(FStringSerial).substr(verificado_));
-      verificado_ = FStringSerial.size();
-    }
-    if (!ascii_ && ContaCaracteres(buffer) < n) return "";
+    if (buffer.size() < n || (!ascii_ && ContaCaracteres(buffer) < n)) return {};
     std::string quadro;
     size_t i, tamanho_inicio = 1;
     if (CaracterInicioString >= 0 && CaracterInicioString < 0x80) {
@@ -267,11 +315,33 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
     return quadro;
   } catch (...) {
     FStringSerial.clear();
-    FInicio = 0;
+    FInicio = FFim = 0;
     ascii_ = true;
-    verificado_ = 0;
     return "";
   }
+}
+
+// The same cut where bytes are characters (the usual line), with fewer steps.
+std::string TBalanca::CortaAscii(size_t n) {
+  const char* b = FStringSerial.data() + FInicio;
+  size_t tamanho = FFim - FInicio;
+  if (tamanho > 4 * kMaximoBuffer) {
+    FInicio += tamanho - 4 * kMaximoBuffer;
+    b += tamanho - 4 * kMaximoBuffer;
+    tamanho = 4 * kMaximoBuffer;
+  }
+  if (tamanho < n) return {};
+  const char inicio = static_cast<char>(CaracterInicioString);
+  size_t i = 0;
+  while (i < tamanho && b[i] != inicio) ++i;
+  if (i < tamanho && tamanho - i - 1 >= n) {
+    FInicio += i + 1 + n;
+    if (tamanho - i - 1 - n > kMaximoBuffer) FInicio = FFim - kMaximoBuffer;
+    return std::string(b + i + 1, n);
+  }
+  const size_t tirar = i < tamanho ? i : 0;
+  FInicio += tamanho - tirar > kMaximoBuffer ? tamanho - kMaximoBuffer : tirar;
+  return {};
 }
 
 void TBalanca::ManterAnterior() {

@@ -53,28 +53,29 @@ class TBalanca {
   void processarString(const char* s) { processarString(std::string_view(s)); }
 
   // The receive buffer (tests).
-  std::string Buffer() const { return FStringSerial.substr(FInicio); }
+  std::string Buffer() const { return FStringSerial.substr(FInicio, FFim - FInicio); }
 
  private:
-  // The readings take the frame without its line breaks.
-  std::string_view lerCaracterEstabilizacao(std::string_view s) const;
+  // The readings take the frame without its line breaks. The ones of every
+  // frame are inlined where they are called.
+  [[gnu::always_inline]] inline std::string_view lerCaracterEstabilizacao(std::string_view s) const;
   double fatorCasasDecimais() const;
-  double lerPeso(std::string_view s) const;
+  [[gnu::always_inline]] inline double lerPeso(std::string_view s) const;
   double lerSequenciaPesagem(std::string_view s);
   double lerPesoPrix(std::string_view s);
   void ManterAnterior();
+  [[gnu::always_inline]] inline std::string CortaAscii(size_t n);
 
   double FPeso = 0;
   bool FPesoEstavel = false;
   double FPesoAnterior = 0;
   double FPesoAnteriorChecagem = 0;
   bool FPesoEstavelAnterior = false;
-  std::string FStringSerial;  // the receive buffer from FInicio on
-  size_t FInicio = 0;
+  std::string FStringSerial;  // the receive buffer: its bytes FInicio..FFim, then room
+  size_t FInicio = 0, FFim = 0;
   int QuantidadeVezesPesoVerificado = 0;
   int QuantidadeChecagemPeso = 0;
   double vSeqPesagemAnterior = 0;
   bool ascii_ = true;          // the buffer holds single-byte characters only
-  size_t verificado_ = 0;      // its bytes looked at for that
   bool quadro_ascii_ = false;  // so does the frame being parsed
 };

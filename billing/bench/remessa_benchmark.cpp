@@ -1,8 +1,8 @@
 // Bank 341's remittance and return files against their floors, measured in
 // the same run: GerarRemessa of 100,000 titles to a file against formatting
 // the same fields of the same titles into 100,002 400-character lines in
-// memory with plain copies (target: at most 10, on a disk and on an
-// in-memory file system: TMPDIR=/dev/shm), and LerRetorno of a 100,002-line
+// memory with plain copies, taken in turns (target: at most 10, on a disk
+// and on an in-memory file system: TMPDIR=/dev/shm), and LerRetorno of a 100,002-line
 // return made here against loading and splitting that file; and what one
 // call of NormalizarTexto costs. Run by hand on an optimised build:
 //   build-rel/bin/billing_remessa_benchmark
@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -129,51 +130,54 @@ void Data(std::string& linha, int inicio, rtl::DateTime data) {
 
 // The floor of the write: the detail lines' fields of the same titles, each
 // copied into its place as it stands (no normalising, no checks), in memory.
-void BM_PisoFormatacao(benchmark::State& state) {
-  TgbCobranca& cobranca = CobrancaDe(kMuitos);
+void PisoFormatacao(const TgbCobranca& cobranca, std::vector<std::string>& linhas) {
   const int n = cobranca.Titulos.Count();
-  std::vector<std::string> linhas(static_cast<size_t>(n) + 2);
-  for (auto _ : state) {
-    linhas[0].assign(400, ' ');
-    for (int i = 0; i < n; ++i) {
-      const TgbTitulo& t = *cobranca.Titulos[i];
-      const TgbContaBancaria& conta = t.Cedente.ContaBancaria;
-      std::string& l = linhas[static_cast<size_t>(i) + 1];
-      l.assign(400, ' ');
-      l[0] = '1';
-      Copia(l, 2, 2, "02");
-      Copia(l, 4, 14, t.Cedente.NumeroCPFCGC);
-      Copia(l, 18, 4, conta.CodigoAgencia);
-      Copia(l, 24, 5, conta.NumeroConta);
-      Copia(l, 29, 1, conta.DigitoConta);
-      Copia(l, 38, 25, t.SeuNumero);
-      Copia(l, 63, 8, t.NossoNumero);
-      Copia(l, 84, 3, t.Carteira);
-      Copia(l, 109, 2, "01");
-      Copia(l, 111, 10, t.NumeroDocumento);
-      Data(l, 121, t.DataVencimento);
-      Numero(l, 127, 13, t.ValorDocumento.Scaled() / 100);
-      Copia(l, 140, 3, "341");
-      Copia(l, 148, 2, "01");
-      Data(l, 151, t.DataDocumento);
-      Numero(l, 161, 13, t.ValorMoraJuros.Scaled() / 100);
-      Data(l, 174, t.DataDesconto);
-      Numero(l, 180, 13, t.ValorDesconto.Scaled() / 100);
-      Numero(l, 193, 13, t.ValorIOF.Scaled() / 100);
-      Numero(l, 206, 13, t.ValorAbatimento.Scaled() / 100);
-      Copia(l, 219, 2, "02");
-      Copia(l, 221, 14, t.Sacado.NumeroCPFCGC);
-      Copia(l, 235, 30, t.Sacado.Nome);
-      Copia(l, 275, 40, t.Sacado.Endereco.Rua);
-      Copia(l, 315, 12, t.Sacado.Endereco.Bairro);
-      Copia(l, 327, 8, t.Sacado.Endereco.CEP.Texto());
-      Copia(l, 335, 15, t.Sacado.Endereco.Cidade);
-      Copia(l, 350, 2, t.Sacado.Endereco.Estado.Texto());
-      Numero(l, 395, 6, i + 2);
-    }
-    linhas.back().assign(400, ' ');
-    benchmark::DoNotOptimize(linhas.data());
+  linhas.resize(static_cast<size_t>(n) + 2);
+  linhas[0].assign(400, ' ');
+  for (int i = 0; i < n; ++i) {
+    const TgbTitulo& t = *cobranca.Titulos[i];
+    const TgbContaBancaria& conta = t.Cedente.ContaBancaria;
+    std::string& l = linhas[static_cast<size_t>(i) + 1];
+    l.assign(400, ' ');
+    l[0] = '1';
+    Copia(l, 2, 2, "02");
+    Copia(l, 4, 14, t.Cedente.NumeroCPFCGC);
+    Copia(l, 18, 4, conta.CodigoAgencia);
+    Copia(l, 24, 5, conta.NumeroConta);
+    Copia(l, 29, 1, conta.DigitoConta);
+    Copia(l, 38, 25, t.SeuNumero);
+    Copia(l, 63, 8, t.NossoNumero);
+    Copia(l, 84, 3, t.Carteira);
+    Copia(l, 109, 2, "01");
+    Copia(l, 111, 10, t.NumeroDocumento);
+    Data(l, 121, t.DataVencimento);
+    Numero(l, 127, 13, t.ValorDocumento.Scaled() / 100);
+    Copia(l, 140, 3, "341");
+    Copia(l, 148, 2, "01");
+    Data(l, 151, t.DataDocumento);
+    Numero(l, 161, 13, t.ValorMoraJuros.Scaled() / 100);
+    Data(l, 174, t.DataDesconto);
+    Numero(l, 180, 13, t.ValorDesconto.Scaled() / 100);
+    Numero(l, 193, 13, t.ValorIOF.Scaled() / 100);
+    Numero(l, 206, 13, t.ValorAbatimento.Scaled() / 100);
+    Copia(l, 219, 2, "02");
+    Copia(l, 221, 14, t.Sacado.NumeroCPFCGC);
+    Copia(l, 235, 30, t.Sacado.Nome);
+    Copia(l, 275, 40, t.Sacado.Endereco.Rua);
+    Copia(l, 315, 12, t.Sacado.Endereco.Bairro);
+    Copia(l, 327, 8, t.Sacado.Endereco.CEP.Texto());
+    Copia(l, 335, 15, t.Sacado.Endereco.Cidade);
+    Copia(l, 350, 2, t.Sacado.Endereco.Estado.Texto());
+    Numero(l, 395, 6, i + 2);
   }
+  linhas.back().assign(400, ' ');
+  benchmark::DoNotOptimize(linhas.data());
+}
+
+void BM_PisoFormatacao(benchmark::State& state) {
+  const TgbCobranca& cobranca = CobrancaDe(kMuitos);
+  std::vector<std::string> linhas;
+  for (auto _ : state) PisoFormatacao(cobranca, linhas);
 }
 BENCHMARK(BM_PisoFormatacao)->Unit(benchmark::kMillisecond);
 
@@ -184,6 +188,30 @@ void BM_GerarRemessa(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_GerarRemessa)->Arg(1000)->Arg(kMuitos)->Unit(benchmark::kMillisecond);
+
+// The write against its floor, taken in turns in the same run so that both
+// see the same machine: the fastest of each over the iterations, and their
+// ratio.
+void BM_RemessaContraPiso(benchmark::State& state) {
+  TgbCobranca& cobranca = CobrancaDe(kMuitos);
+  std::vector<std::string> linhas;
+  double piso = 0, remessa = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    PisoFormatacao(cobranca, linhas);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!cobranca.GerarRemessa()) std::abort();
+    const auto t2 = std::chrono::steady_clock::now();
+    const double p = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double r = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    piso = piso == 0 ? p : std::min(piso, p);
+    remessa = remessa == 0 ? r : std::min(remessa, r);
+  }
+  state.counters["floor_ms"] = piso;
+  state.counters["write_ms"] = remessa;
+  state.counters["ratio"] = remessa / piso;
+}
+BENCHMARK(BM_RemessaContraPiso)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // Writes `texto` from the 1-based position.
 void Por(std::string& linha, int inicio, const std::string& texto) {
@@ -261,10 +289,13 @@ class Relator : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) ns[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e6;
+      if (run.run_type == Run::RT_Iteration) {
+        ns[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e6;
+        if (auto r = run.counters.find("ratio"); r != run.counters.end()) razao[run.benchmark_name()] = r->second;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> ns;
+  std::map<std::string, double> ns, razao;
 };
 
 }  // namespace
@@ -276,11 +307,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&relator);
   benchmark::Shutdown();
   auto& ns = relator.ns;
-  const double escrita = ns["BM_GerarRemessa/100000"], piso_escrita = ns["BM_PisoFormatacao"];
+  const double escrita = ns["BM_GerarRemessa/100000"];
   const double poucos = ns["BM_GerarRemessa/1000"] / 1000, muitos = escrita / kMuitos;
   const double leitura = ns["BM_LerRetorno"], piso_leitura = ns["BM_PisoLeitura"];
-  if (escrita > 0 && piso_escrita > 0)
-    std::printf("write: GerarRemessa of 100,000 titles / its floor = %.1f (target <= 10)\n", escrita / piso_escrita);
+  const auto contra = relator.razao.find("BM_RemessaContraPiso/iterations:7");
+  if (contra != relator.razao.end())
+    std::printf("write: GerarRemessa of 100,000 titles / its floor = %.1f (target <= 10)\n", contra->second);
   if (poucos > 0 && muitos > 0)
     std::printf("scale: %.0f ns a title at 100,000 / %.0f at 1,000 = %.2f (target <= 2)\n", muitos, poucos,
                 muitos / poucos);

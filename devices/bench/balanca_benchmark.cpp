@@ -1,7 +1,7 @@
 // A recorded stream of scale frames, with noise between them, cut into random
 // chunks as a line delivers them, through TBalanca's frame cutting and
 // parsing; against finding each frame's start character and copying its
-// bytes. Prints the ratio per frame; the target is at most 10. Build
+// bytes. Prints the ratio per frame; the target is at most 5. Build
 // without sanitizers (Release) to read it; --benchmark_repetitions=N compares
 // the fastest of N runs of each.
 #include <benchmark/benchmark.h>
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   };
   const double floor = tempo("BM_FindAndCopy"), balanca = tempo("BM_Balanca");
   if (floor > 0 && balanca > 0)
-    std::printf("scale frames / find and copy: %.2f per frame (target: at most 10)\n", balanca / floor);
+    std::printf("scale frames / find and copy: %.2f per frame (target: at most 5)\n", balanca / floor);
   benchmark::Shutdown();
   return 0;
 }

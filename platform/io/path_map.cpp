@@ -158,13 +158,23 @@ void PathMap::RemoveDevice(std::string_view name) {
   if (IsDeviceName(name, &key)) devices_.erase(key);
 }
 
+const std::string* PathMap::Mapped(const std::string& key) const {
+  auto it = devices_.find(key);
+  if (it == devices_.end() && key == "PRN") it = devices_.find("LPT1");
+  return it == devices_.end() ? nullptr : &it->second;
+}
+
 std::string PathMap::Device(std::string_view name) const {
   std::string key;
   if (!IsDeviceName(name, &key)) throw PathError("\"" + std::string(name) + "\" is not a device name");
-  auto it = devices_.find(key);
-  if (it == devices_.end() && key == "PRN") it = devices_.find("LPT1");
-  if (it == devices_.end()) throw PathError("the device \"" + std::string(name) + "\" is not mapped to a Linux device");
-  return it->second;
+  const std::string* path = Mapped(key);
+  if (!path) throw PathError("the device \"" + std::string(name) + "\" is not mapped to a Linux device");
+  return *path;
+}
+
+const std::string* PathMap::FindDevice(std::string_view name) const {
+  std::string key;
+  return IsDeviceName(name, &key) ? Mapped(key) : nullptr;
 }
 
 std::string PathMap::Map(std::string_view windows_path) const {

@@ -63,8 +63,12 @@ class PathMap {
   // The Linux path of a device name ("COM3"); PathError when it is no
   // device name or is not mapped.
   std::string Device(std::string_view name) const;
+  // The same without the error: null when it is no device name or is not mapped.
+  const std::string* FindDevice(std::string_view name) const;
 
  private:
+  const std::string* Mapped(const std::string& key) const;
+
   std::map<std::string, std::string> folders_;  // keys upper-case, '\\' separated, no trailing '\\'
   std::map<std::string, std::string> devices_;  // keys upper-case
 };

@@ -32,11 +32,10 @@ bool HasParentStep(std::string_view s) {
 }
 
 bool IsBuiltInDevice(const std::string& name, const std::string& path) {
-  try {
-    return PathMap().Device(name) == path;
-  } catch (const PathError&) {
-    return false;
-  }
+  // The defaults, made once: a port is opened for every label.
+  static const PathMap defaults;
+  const std::string* builtin = defaults.FindDevice(name);
+  return builtin && *builtin == path;
 }
 
 std::string WorkingFolder() {

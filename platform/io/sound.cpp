@@ -77,20 +77,24 @@ WavSound ReadWav(const std::string& path) {
 }
 
 WavSound BeepTone() {
-  WavSound w;
-  w.channels = 1;
-  w.rate = 22050;
-  w.bits = 16;
-  const int frames = w.rate * 150 / 1000;
-  w.samples.resize(static_cast<size_t>(frames) * 2);
-  for (int i = 0; i < frames; ++i) {
-    // 880 Hz at a third of full scale, faded in and out over 5 ms.
-    double fade = std::min({1.0, i / 110.0, (frames - i) / 110.0});
-    auto v = static_cast<int16_t>(std::lround(10000.0 * fade * std::sin(2 * M_PI * 880.0 * i / w.rate)));
-    w.samples[2 * static_cast<size_t>(i)] = static_cast<char>(v & 0xFF);
-    w.samples[2 * static_cast<size_t>(i) + 1] = static_cast<char>((v >> 8) & 0xFF);
-  }
-  return w;
+  // Made once: a station beeps on every box it reads.
+  static const WavSound tone = [] {
+    WavSound w;
+    w.channels = 1;
+    w.rate = 22050;
+    w.bits = 16;
+    const int frames = w.rate * 150 / 1000;
+    w.samples.resize(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+      // 880 Hz at a third of full scale, faded in and out over 5 ms.
+      double fade = std::min({1.0, i / 110.0, (frames - i) / 110.0});
+      auto v = static_cast<int16_t>(std::lround(10000.0 * fade * std::sin(2 * M_PI * 880.0 * i / w.rate)));
+      w.samples[2 * static_cast<size_t>(i)] = static_cast<char>(v & 0xFF);
+      w.samples[2 * static_cast<size_t>(i) + 1] = static_cast<char>((v >> 8) & 0xFF);
+    }
+    return w;
+  }();
+  return tone;
 }
 
 SoundPlayer::SoundPlayer(std::string device) : device_(std::move(device)) {}

@@ -152,6 +152,9 @@ void BM_ImportaArquivoArmazem(benchmark::State& state) {
       for (const auto& envios : linha) t += p.Envia(conn, envios);
       piso.push_back(t);
     }
+    // The floor's bookings go too: the timed import's lines find as many
+    // boxes on the load list as the floor's did (its total weight sums them).
+    desfaz();
     // The import timed, line by line, without the trace.
     s.Importa(s.Arquivo(10000));
     for (const auto& trechos_a : s.Linhas()) {
