@@ -93,7 +93,7 @@ inline __attribute__((always_inline)) std::string_view Trecho(std::string_view s
   const size_t limite = std::min(s.size(), static_cast<size_t>(index - 1) + static_cast<size_t>(count));
   if (ascii || Ascii(s.substr(0, limite))) {
     const size_t inicio = std::min(limite, static_cast<size_t>(index - 1));
-    return s.substr(inicio, limite - inicio);
+    return std::string_view(s.data() + inicio, limite - inicio);
   }
   const size_t b = Avanca(s, 0, static_cast<size_t>(index - 1));
   const size_t e = Avanca(s, b, static_cast<size_t>(count));
@@ -127,9 +127,34 @@ inline __attribute__((always_inline)) size_t PrimeiraQuebra(std::string_view s) 
   return s.size();
 }
 
+// No byte below a blank, so no line break: eight bytes at a time, the last
+// eight overlapping, as Ascii does (a byte's flag may be false, the word's
+// is not).
+inline __attribute__((always_inline)) bool SemControle(std::string_view s) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  const auto abaixo = [](uint64_t w) { return (w - kUns * ' ') & ~w & kAltos; };
+  if (s.size() < 8) {
+    for (char c : s)
+      if (static_cast<unsigned char>(c) < ' ') return false;
+    return true;
+  }
+  uint64_t m = 0, w;
+  for (size_t i = 0; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    m |= abaixo(w);
+  }
+  std::memcpy(&w, s.data() + s.size() - 8, 8);
+  return (m | abaixo(w)) == 0;
+}
+
 // s without its carriage returns and line feeds: s itself when it has none,
 // else the text put into `out`.
 inline __attribute__((always_inline)) std::string_view TiraQuebras(std::string_view s, std::string& out) {
+  // The usual frame: its breaks at the end only, and no other control
+  // character before them.
+  size_t fim = s.size();
+  while (fim > 0 && (s[fim - 1] == '\r' || s[fim - 1] == '\n')) --fim;
+  if (SemControle(s.substr(0, fim))) return s.substr(0, fim);
   const size_t i = PrimeiraQuebra(s);
   size_t k = i;
   while (k < s.size() && (s[k] == '\r' || s[k] == '\n')) ++k;
