@@ -1,5 +1,6 @@
 #include "devices/U_RotinaBalanca.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -264,6 +265,29 @@ inline __attribute__((always_inline)) bool Campo(std::string_view campo, double&
   return true;
 }
 
+// A field of one to eight digits and nothing else, read as one word: the
+// frame's eight bytes that end with the field, those before it taken as
+// zeros. False sends the field the usual way.
+inline __attribute__((always_inline)) bool OitoDigitos(std::string_view t, std::string_view campo, double& v) {
+  static_assert(std::endian::native == std::endian::little);
+  const size_t fim = static_cast<size_t>(campo.data() - t.data()) + campo.size();
+  if (campo.empty() || campo.size() > 8 || fim < 8) return false;
+  constexpr uint64_t kZeros = 0x3030303030303030ull, kAltos = 0xF0F0F0F0F0F0F0F0ull;
+  uint64_t w;
+  std::memcpy(&w, t.data() + fim - 8, 8);
+  const uint64_t proprios = ~0ull << (8 * (8 - campo.size()));
+  w = (w & proprios) | (kZeros & ~proprios);
+  // Every byte 0x30..0x39: its high half 3, and six more do not carry.
+  if ((w & kAltos) != kZeros || ((w + 0x0606060606060606ull) & kAltos) != kZeros) return false;
+  w -= kZeros;
+  w = w * 10 + (w >> 8);  // pairs of digits in the even bytes
+  w = ((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+      32;
+  v = static_cast<double>(static_cast<uint32_t>(w));
+  return true;
+}
+
 bool Igual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -476,7 +500,8 @@ double TBalanca::fatorCasasDecimais() const {
 
 double TBalanca::lerPeso(std::string_view t) const {
   double v = 0;
-  if (!Campo(Trecho(t, PosicaoInicioPeso, TamanhoPeso, quadro_ascii_), v)) return FPesoAnterior;
+  const std::string_view campo = Trecho(t, PosicaoInicioPeso, TamanhoPeso, quadro_ascii_);
+  if (!OitoDigitos(t, campo, v) && !Campo(campo, v)) return FPesoAnterior;
   return v / fatorCasasDecimais();
 }
 

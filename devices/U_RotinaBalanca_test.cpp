@@ -122,6 +122,9 @@ TEST(TBalancaParse, WeightFields) {
       {"01 25 ", 10.0, true},  // a blank inside
       {"00A125", 10.0, true},  // a letter
       {"1,2,50", 10.0, true},  // a second comma
+      {"987654", 9876.54, true},
+      {"00:125", 10.0, true},  // the characters either side of the digits
+      {"00/125", 10.0, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.campo);
