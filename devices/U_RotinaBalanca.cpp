@@ -462,7 +462,7 @@ void TBalanca::processarString(std::string_view entrada) {
   if (!prix) {
     if (FormaEnvioPeso == 1)
       FPesoEstavel = true;
-    else if (UtilizaEstabilizacaoBalanca == 1 && Igual(lerCaracterEstabilizacao(s), CaracterPesoEstavel))
+    else if (UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s))
       FPesoEstavel = true;
     else
       FPesoEstavel = UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
@@ -486,6 +486,14 @@ void TBalanca::processarString(std::string_view entrada) {
     FPesoEstavelAnterior = FPesoEstavel;
     StringProcessada = false;
   }
+}
+
+bool TBalanca::EstavelPelaLetra(std::string_view s) const {
+  // One byte against one byte where bytes are characters: the usual frame.
+  const size_t p = static_cast<size_t>(PosicaoCaracterEstabilizacao);
+  if (quadro_ascii_ && CaracterPesoEstavel.size() == 1 && p >= 1 && p <= s.size())
+    return s[p - 1] == CaracterPesoEstavel[0];
+  return Igual(lerCaracterEstabilizacao(s), CaracterPesoEstavel);
 }
 
 std::string_view TBalanca::lerCaracterEstabilizacao(std::string_view s) const {

@@ -59,6 +59,7 @@ class TBalanca {
   // The readings take the frame without its line breaks. The ones of every
   // frame are inlined where they are called.
   [[gnu::always_inline]] inline std::string_view lerCaracterEstabilizacao(std::string_view s) const;
+  [[gnu::always_inline]] inline bool EstavelPelaLetra(std::string_view s) const;  // the stability character tells
   double fatorCasasDecimais() const;
   [[gnu::always_inline]] inline double lerPeso(std::string_view s) const;
   double lerSequenciaPesagem(std::string_view s);
