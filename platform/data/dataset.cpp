@@ -1,6 +1,7 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fmt/format.h>
 
 #include "platform/data/data_source.h"
@@ -16,6 +17,96 @@ const rtl::Variant kNull = rtl::Variant::Null();
 constexpr int64_t kOrderGap = int64_t{1} << 20;
 
 std::string Key(std::string_view name) { return rtl::AnsiUpperCase(name); }
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+unsigned char AsciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+
+// Names are the same field when their AnsiUpperCase forms are. That maps
+// ASCII to ASCII and nothing else to ASCII, so plain ASCII names (nearly all)
+// are compared without making the forms.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a == b) return true;  // the usual case: the name as it was written
+  if (a.size() == b.size()) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if ((x | y) >= 0x80) return Key(a) == Key(b);
+      if (AsciiUpper(x) != AsciiUpper(y)) return false;
+    }
+    return true;
+  }
+  if (IsAscii(a) && IsAscii(b)) return false;
+  return Key(a) == Key(b);
+}
+
+uint64_t MixWord(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 32);
+}
+
+// ASCII letters upper-cased in a word of ASCII bytes.
+uint64_t UpperWord(uint64_t w) {
+  const uint64_t from_a = w + 0x1F1F1F1F1F1F1F1Full, past_z = w + 0x0505050505050505ull;
+  return w - (((from_a & ~past_z) & 0x8080808080808080ull) >> 2);
+}
+
+// Eight bytes at a time, upper-cased on the way while they are ASCII; a name
+// with other bytes is hashed as its AnsiUpperCase form.
+size_t NameHash(std::string_view name) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, name.data() + i, 8);
+    if (w & kHigh) break;
+    h = MixWord(h, UpperWord(w));
+  }
+  if (i + 8 > name.size()) {
+    uint64_t w = 0;
+    for (size_t k = i; k < name.size(); ++k) w |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k - i));
+    if (!(w & kHigh)) {
+      h = MixWord(h, UpperWord(w));
+      h *= 0xC4CEB9FE1A85EC53ull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  }
+  const std::string folded = Key(name);
+  h = 0x9E3779B97F4A7C15ull ^ folded.size() ^ 0x5555;
+  for (char c : folded) h = MixWord(h, static_cast<unsigned char>(c));
+  return static_cast<size_t>(h);
+}
+
+// The slots of a table of `count` names, all free.
+void ResetNames(std::vector<int>& table, size_t count) {
+  size_t n = 8;
+  while (n < 2 * count) n <<= 1;
+  table.assign(n, 0);
+}
+
+// The index a name was put in the table with, or -1.
+template <class NameOf>
+int FindName(const std::vector<int>& table, std::string_view name, NameOf name_of) {
+  if (table.empty()) return -1;
+  const size_t mask = table.size() - 1;
+  for (size_t i = NameHash(name) & mask; table[i] != 0; i = (i + 1) & mask)
+    if (SameName(name_of(table[i] - 1), name)) return table[i] - 1;
+  return -1;
+}
+
+// Puts a name in the table unless the same name is there already.
+template <class NameOf>
+void AddName(std::vector<int>& table, std::string_view name, int index, NameOf name_of) {
+  const size_t mask = table.size() - 1;
+  size_t i = NameHash(name) & mask;
+  for (; table[i] != 0; i = (i + 1) & mask)
+    if (SameName(name_of(table[i] - 1), name)) return;
+  table[i] = index + 1;
+}
 
 std::vector<std::string> SplitNames(std::string_view names) {
   std::vector<std::string> out;
@@ -62,11 +153,11 @@ Field* DataSet::FindField(std::string_view name) const {
   if (field_index_.empty() && fields_.empty()) {
     // Persistent fields of a closed dataset are still found.
     for (const auto& f : persistent_fields_)
-      if (Key(f->FieldName()) == Key(name)) return f.get();
+      if (SameName(f->FieldName(), name)) return f.get();
     return nullptr;
   }
-  auto it = field_index_.find(Key(name));
-  return it == field_index_.end() ? nullptr : it->second;
+  const int i = FindName(field_index_, name, [this](int i) -> std::string_view { return fields_[i]->FieldName(); });
+  return i < 0 ? nullptr : fields_[i];
 }
 
 Field& DataSet::FieldByName(std::string_view name) const {
@@ -77,7 +168,7 @@ Field& DataSet::FieldByName(std::string_view name) const {
 Field& DataSet::MakePersistent(std::string name, FieldType type, int size, FieldKind kind) {
   CheckInactive();
   for (const auto& f : persistent_fields_)
-    if (Key(f->FieldName()) == Key(name)) Error(fmt::format("Duplicate field name '{}'", name));
+    if (SameName(f->FieldName(), name)) Error(fmt::format("Duplicate field name '{}'", name));
   persistent_fields_.push_back(std::make_unique<Field>(*this, std::move(name), type, size, kind));
   return *persistent_fields_.back();
 }
@@ -113,10 +204,11 @@ bool DataSet::HasPersistentDataFields() const {
 }
 
 void DataSet::IndexFields() {
-  field_index_.clear();
+  ResetNames(field_index_, fields_.size());
+  auto name_of = [this](int i) -> std::string_view { return fields_[i]->FieldName(); };
   for (size_t i = 0; i < fields_.size(); ++i) {
     fields_[i]->index_ = static_cast<int>(i);
-    field_index_.emplace(Key(fields_[i]->FieldName()), fields_[i]);
+    AddName(field_index_, fields_[i]->FieldName(), static_cast<int>(i), name_of);
   }
 }
 
@@ -128,34 +220,37 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
   field_index_.clear();
   column_of_slot.clear();
   std::vector<std::string> names;
-  std::unordered_map<std::string, int> taken;
+  names.reserve(columns.size());
+  std::vector<int> taken;
+  ResetNames(taken, columns.size());
+  auto name_of = [&names](int i) -> std::string_view { return names[i]; };
   for (const auto& c : columns) {
     std::string name = c.name;
-    if (taken.count(Key(name))) {
+    if (FindName(taken, name, name_of) >= 0) {
       for (int i = 1;; ++i) {
         std::string candidate = fmt::format("{}_{}", c.name, i);
-        if (!taken.count(Key(candidate))) {
+        if (FindName(taken, candidate, name_of) < 0) {
           name = std::move(candidate);
           break;
         }
       }
     }
-    taken.emplace(Key(name), static_cast<int>(names.size()));
     names.push_back(std::move(name));
+    AddName(taken, names.back(), static_cast<int>(names.size()) - 1, name_of);
   }
   int slot = 0;
   if (HasPersistentDataFields()) {
     for (const auto& f : persistent_fields_) {
       if (f->Kind() != FieldKind::Data) continue;
-      auto it = taken.find(Key(f->FieldName()));
-      if (it == taken.end()) Error(fmt::format("Field '{}' not found", f->FieldName()));
+      const int column = FindName(taken, f->FieldName(), name_of);
+      if (column < 0) Error(fmt::format("Field '{}' not found", f->FieldName()));
       f->slot_ = slot++;
-      column_of_slot.push_back(it->second);
+      column_of_slot.push_back(column);
       fields_.push_back(f.get());
     }
   } else {
     for (size_t i = 0; i < columns.size(); ++i) {
-      auto f = std::make_unique<Field>(*this, names[i], columns[i].type, columns[i].size, FieldKind::Data);
+      auto f = std::make_unique<Field>(*this, std::move(names[i]), columns[i].type, columns[i].size, FieldKind::Data);
       f->SetPrecision(columns[i].precision);
       f->slot_ = slot++;
       column_of_slot.push_back(static_cast<int>(i));

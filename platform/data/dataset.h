@@ -308,7 +308,9 @@ class DataSet {
   std::vector<std::unique_ptr<Field>> persistent_fields_;
   std::vector<std::unique_ptr<Field>> dynamic_fields_;
   std::vector<Field*> fields_;
-  std::unordered_map<std::string, Field*> field_index_;  // upper-cased names
+  // Open addressing on the names as AnsiUpperCase compares them: 1 + the
+  // field's position, 0 for a free slot; kept between opens with its capacity.
+  std::vector<int> field_index_;
   int data_count_ = 0;
   int calc_count_ = 0;
 

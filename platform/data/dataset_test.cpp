@@ -13,6 +13,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/text.h"
 
 namespace data {
 namespace {
@@ -306,6 +307,36 @@ TEST_F(Table, FieldsAreFoundByNameWithoutRegardToCase) {
   EXPECT_EQ(ds.Fields(2).Index(), 2);
   EXPECT_EQ(ds.Fields(2).FieldName(), "VALOR");
   EXPECT_EQ(ds.FieldByName("NOME").Size(), 20);
+}
+
+// Enough fields that names share slots of the index, some with accents, which
+// match as AnsiUpperCase folds them.
+TEST(DataSetFields, ManyAndAccentedNamesAreFoundWithoutRegardToCase) {
+  MemDataSet ds;
+  std::vector<std::string> names = {"Ação", "PREÇO", "Código", "ÿ"};
+  for (int i = 0; i < 40; ++i) names.push_back("CAMPO_" + std::to_string(i));
+  for (const auto& n : names) ds.AddField(n, FieldType::Integer);
+  ds.CreateDataSet();
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(ds.FindField(names[i]), &ds.Fields(static_cast<int>(i)));
+    EXPECT_EQ(ds.FindField(rtl::AnsiLowerCase(names[i])), &ds.Fields(static_cast<int>(i)));
+  }
+  const struct {
+    const char* name;
+    int index;
+  } cases[] = {{"AÇÃO", 0}, {"ação", 0}, {"preço", 1}, {"CÓDIGO", 2}, {"Ÿ", 3}, {"campo_39", 43},
+               {"ACAO", -1}, {"PRECO", -1}, {"CAMPO_40", -1}, {"", -1}, {"CAMPO_3 ", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ds.FindField(c.name), c.index < 0 ? nullptr : &ds.Fields(c.index));
+  }
+  ds.Close();
+  EXPECT_THROW(ds.AddField("ação", FieldType::Integer), rtl::EDatabaseError) << "the same name again";
+  const Field* closed = ds.FindField("código");
+  ASSERT_NE(closed, nullptr) << "closed: the persistent fields";
+  EXPECT_EQ(closed->FieldName(), "Código");
+  EXPECT_EQ(ds.FindField("ÇODIGO"), nullptr);
 }
 
 TEST_F(Table, WritingNeedsEditModeAndAWritableField) {

@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/data/database.h"
 #include "platform/data/sql_params.h"
 #include "platform/data/update_sql.h"
@@ -28,6 +33,23 @@ bool Holds(const rtl::Variant& v, FieldType t) {
   }
 }
 
+// The parameter names of the statement texts met lately: screens and
+// lookups set the same few texts again and again. Not thread_local: that
+// would keep the library mapped after the host unloads it.
+std::vector<std::string> ParamsOfText(const std::string& text) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::vector<std::string>> seen;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto it = seen.find(text); it != seen.end()) return it->second;
+  }
+  std::vector<std::string> names = ParseSqlParams(text);
+  std::lock_guard<std::mutex> hold(lock);
+  if (seen.size() >= 256) seen.clear();
+  seen.emplace(text, names);
+  return names;
+}
+
 }  // namespace
 
 Query::Query() {
@@ -49,7 +71,7 @@ Query::~Query() {
   if (pinned_) pinned_->RemoveUser(this);
 }
 
-void Query::SqlChanged() { params_.Rebuild(ParseSqlParams(sql_.Text())); }
+void Query::SqlChanged() { params_.Rebuild(ParamsOfText(sql_.Text())); }
 
 const std::string& Query::DatabaseName() const { return pinned_ ? pinned_->DatabaseName() : database_name_; }
 

@@ -13,6 +13,7 @@
 #include "platform/data/json_rows.h"
 #include "platform/data/mem_dataset.h"
 #include "platform/data/query.h"
+#include "platform/data/session_connection.h"
 #include "platform/data/update_sql.h"
 #include "platform/db/session.h"
 #include "platform/db/testing/database_test.h"
@@ -676,6 +677,22 @@ TEST_F(ApplyTogether, AConnectionLostMidwayRaisesAndLeavesNothingInTheTransactio
   EXPECT_FALSE(db_.InTransaction()) << "the transaction went with the connection";
   EXPECT_TRUE(main_->UpdatesPending());
   EXPECT_EQ(Scalar("SELECT count(*) FROM morvo.teste_item"), "0");
+}
+
+// A block's assignments come back as out-values; an in-bind it only read does
+// not, whatever case its name is written in.
+TEST_F(OnServer, ASessionReportsOnlyTheBindsAStatementAssigned) {
+  db::testing::Handle own = OpenHandle();
+  std::unique_ptr<Connection> c = AttachSession(own.get());
+  const std::vector<Bind> binds = {
+      {"entrada", Variant(4), FieldType::Integer, ParamDirection::Input},
+      {"Saida", Variant::Null(), FieldType::Integer, ParamDirection::Output},
+  };
+  StatementResult r = c->Execute("BEGIN :SAIDA := :ENTRADA + 1; END;", binds);
+  ASSERT_EQ(r.out_values.size(), 1u);
+  EXPECT_EQ(r.out_values[0].first, "SAIDA");
+  EXPECT_EQ(r.out_values[0].second.AsInteger(), 5);
+  c.reset();
 }
 
 TEST_F(OnServer, AnInMemoryCopyOfAQuery) {

@@ -37,10 +37,14 @@ class SessionConnection : public Connection {
     out.cells = std::move(r.cells);
     out.rows_affected = r.rows_affected;
     // What the statement wrote: out-binds, and in-binds it assigned.
+    std::vector<std::string> bound;  // the binds' names as the params keep them
+    bound.reserve(binds.size());
+    for (const auto& b : binds) bound.push_back(db::Params::Normalize(b.name));
     for (const auto& [name, p] : params) {
       bool sent = false, same = false;
-      for (const auto& b : binds)
-        if (db::Params::Normalize(b.name) == name) {
+      for (size_t i = 0; i < binds.size(); ++i)
+        if (bound[i] == name) {
+          const Bind& b = binds[i];
           sent = b.direction != ParamDirection::Output && b.direction != ParamDirection::Result;
           same = sent && b.value.IsNullOrEmpty() == p.value.IsNullOrEmpty() &&
                  (b.value.IsNullOrEmpty() || b.value == p.value);
