@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -61,6 +62,14 @@ Kw WordKeyword(std::string_view text) {
       entry("CONNECT", Kw::Where2), entry("START", Kw::Where2), entry("BY", Kw::By), entry("LEFT", Kw::JoinWord),
       entry("RIGHT", Kw::JoinWord), entry("INNER", Kw::JoinWord), entry("FULL", Kw::JoinWord),
       entry("CROSS", Kw::JoinWord), entry("OUTER", Kw::JoinWord), entry("NATURAL", Kw::JoinWord)};
+  // Most words are names: their length and first letter already rule them out.
+  static constexpr auto kFirst = [] {
+    std::array<uint32_t, 10> m{};
+    for (const Entry& e : kWords) m[e.size] |= 1u << ((e.head & 0xff) - 'A');
+    return m;
+  }();
+  const char c0 = text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 32) : text[0];
+  if (c0 < 'A' || c0 > 'Z' || !(kFirst[text.size()] >> (c0 - 'A') & 1u)) return Kw::None;
   const uint64_t head = PackUpper(text);
   const char c9 = text.size() > 8 ? text[8] : '\0';
   const char ninth = c9 >= 'a' && c9 <= 'z' ? static_cast<char>(c9 - 32) : c9;
@@ -205,9 +214,11 @@ const Seq& FixedFrag(const char* sql) {
 
 Seq Frag(const char* sql) { return FixedFrag(sql); }
 
-void Append(Seq& s, Seq more) {
+void Append(Seq& s, Seq&& more) {
+  s.reserve(s.size() + more.size());
   for (Node& n : more) s.push_back(std::move(n));
 }
+void Append(Seq& s, const Seq& more) { s.insert(s.end(), more.begin(), more.end()); }
 
 // Emission keeps a line comment from swallowing what follows it, and keeps an
 // Oracle comment that holds "/*" from opening a nested PostgreSQL comment.
@@ -426,6 +437,7 @@ Clauses AnalyseQuery(const Seq& s) {
 // Top-level items of a comma list: node ranges [first, second).
 std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& s, size_t b, size_t e) {
   std::vector<std::pair<size_t, size_t>> items;
+  items.reserve(16);
   size_t start = b;
   for (size_t i = b; i < e; ++i) {
     if (IsSym(s[i], ",")) {
@@ -716,6 +728,14 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         t.text = BindName(Params::Normalize(t.text));
         break;
       case TokenKind::Word: {
+        // Most words are none of those below: they need no look around.
+        const bool special = any_locals || EqualsUpper(t.text, "MINUS") || EqualsUpper(t.text, "NUMBER") ||
+                             EqualsUpper(t.text, "SQL");
+        if (!special) {
+          if (t.text.find('#') != std::string::npos)
+            t = TokenView{TokenKind::QuotedIdent, Own(QuoteIdent(rtl::LowerCase(t.text))), t.offset};
+          break;
+        }
         // Upper-cased only to look up locals.
         const std::string u = any_locals ? rtl::UpperCase(t.text) : std::string();
         // The token before, as already written: "." and AS stay as they were.
@@ -939,7 +959,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       Seq inner(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
       Seq call = Frag("NULLIF");
       Seq args = inner;
-      Append(args, Frag(", ''"));
+      Append(args, FixedFrag(", ''"));
       call.push_back(Group(std::move(args)));
       replacement = std::move(call);
       return true;
@@ -948,7 +968,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       Seq call = Frag("string_agg");
       Seq args = Frag("morvo_sql.to_text");
       args.push_back(s[g]);
-      Append(args, Frag(", ','"));
+      Append(args, FixedFrag(", ','"));
       call.push_back(Group(std::move(args)));
       replacement = std::move(call);
       return true;
@@ -1278,7 +1298,7 @@ std::string TakeRownum(Seq& s, size_t wb, size_t& we, bool& left) {
   bool any = false;
   for (auto [cb, ce] : conj) {
     if (!HasRownumAt(s, cb, ce)) {
-      if (any) Append(rebuilt, Frag(" AND "));
+      if (any) Append(rebuilt, FixedFrag(" AND "));
       Append(rebuilt, TrimSpaces(Slice(s, cb, ce)));
       any = true;
       continue;
