@@ -472,7 +472,7 @@ bool IsNotAliasWord(const Node& n) {
       "ROWID", "FROM"};
   if (n.group || n.kind != TokenKind::Word) return false;
   for (std::string_view w : kWords)
-    if (w.size() == n.text.size() && rtl::SameText(n.text, w)) return true;
+    if (EqualsUpper(n.text, w)) return true;
   return false;
 }
 
@@ -911,8 +911,10 @@ Clauses Translator::SelectList(Seq& s) {
           }
         }
         if (!repl.empty() && alias == npos) {
-          Append(repl, Seq{Space(), Leaf(TokenKind::Word, "AS"), Space(),
-                           OwnedLeaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
+          repl.push_back(Space());
+          repl.push_back(Leaf(TokenKind::Word, "AS"));
+          repl.push_back(Space());
+          repl.push_back(OwnedLeaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name)));
         }
       }
       for (size_t j = ib; j < ie; ++j) {
@@ -926,7 +928,8 @@ Clauses Translator::SelectList(Seq& s) {
         // Aliases always get AS: PostgreSQL takes many words only after it.
         if (j == alias && as_kw == npos) {
           const size_t at = out.size();
-          Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
+          out.push_back(Leaf(TokenKind::Word, "AS"));
+          out.push_back(Space());
           mark(at);
         }
         take(j);
@@ -1093,7 +1096,7 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
     Clause cl = clause(i);
     // The last part's text; a quoted part never matches the words below.
     const Node& last_part = s[ch.parts.back()];
-    auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
+    auto last_is = [&](std::string_view w) { return !last_part.group && EqualsUpper(last_part.text, w); };
     if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
       replace_from(i);
       Append(out, Computed(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
