@@ -651,7 +651,7 @@ std::string_view Translator::BindName(const std::string& name) {
   if (it != bind_index_.end()) return bind_texts_[it->second - 1];
   params_.push_back(name);
   bind_index_[name] = params_.size();
-  return bind_texts_.emplace_back(Own(fmt::format("${}", params_.size())));
+  return bind_texts_.emplace_back(Own("$" + std::to_string(params_.size())));
 }
 
 bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
@@ -1744,7 +1744,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
     while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
   }
-  out.params = params_;
+  out.params = std::move(params_);
   return out;
 }
 
