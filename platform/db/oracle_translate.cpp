@@ -959,9 +959,8 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       return true;
     case Fn::NullIfEmpty: {
       // Oracle has no empty text: what would be '' is null.
-      Seq inner(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+      Seq args(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
       Seq call = Frag("NULLIF");
-      Seq args = inner;
       Append(args, FixedFrag(", ''"));
       call.push_back(Group(std::move(args)));
       replacement = std::move(call);
@@ -988,7 +987,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       if (rule.how == Fn::Nvl2) {
         if (args.size() != 3) return false;
         put("CASE WHEN ");
-        c.push_back(Group(args[0]));
+        c.push_back(Group(std::move(args[0])));
         put(" IS NOT NULL THEN ");
         put_seq(args[1]);
         put(" ELSE ");
@@ -1032,7 +1031,9 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
         }
         put(" END");
       }
-      replacement = Seq{Group(std::move(c))};
+      // Not through a list of one: that would copy the whole expression.
+      replacement.clear();
+      replacement.push_back(Group(std::move(c)));
       return true;
     }
     case Fn::None:
@@ -1522,7 +1523,10 @@ void Translator::RownumDml(Seq& s) {
   }
   if (!limit.empty()) Append(sub, Computed(" LIMIT " + limit));
   Seq cond = Frag(" ctid = ANY");
-  cond.push_back(Group(Seq{Leaf(TokenKind::Word, "ARRAY"), Group(std::move(sub))}));
+  Seq array;
+  array.push_back(Leaf(TokenKind::Word, "ARRAY"));
+  array.push_back(Group(std::move(sub)));
+  cond.push_back(Group(std::move(array)));
   cond.push_back(Space());
   s.erase(s.begin() + static_cast<long>(wb) + 1, s.begin() + static_cast<long>(we2));
   s.insert(s.begin() + static_cast<long>(wb) + 1, cond.begin(), cond.end());
