@@ -460,7 +460,15 @@ Seq TrimSpaces(Seq s) {
 std::vector<Seq> SplitArgs(const Seq& kids) {
   std::vector<Seq> args;
   if (FirstSig(kids) >= kids.size()) return args;
-  for (auto [b, e] : SplitCommas(kids, 0, kids.size())) args.push_back(TrimSpaces(Slice(kids, b, e)));
+  const auto items = SplitCommas(kids, 0, kids.size());
+  args.reserve(items.size());
+  // Trimmed before the copy: no node copied to be dropped again.
+  auto space = [&](size_t k) { return !kids[k].group && kids[k].kind == TokenKind::Space; };
+  for (auto [b, e] : items) {
+    while (b < e && space(b)) ++b;
+    while (e > b && space(e - 1)) --e;
+    args.push_back(Slice(kids, b, e));
+  }
   return args;
 }
 
@@ -979,6 +987,10 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
     case Fn::Decode: {
       std::vector<Seq> args = SplitArgs(s[g].kids);
       Seq c;
+      // Room for the arguments and the few words around each: no regrowth.
+      size_t room = 8;
+      for (const Seq& a : args) room += args[0].size() + a.size() + 12;
+      c.reserve(room);
       auto put = [&](const char* t) {
         const Seq& f = FixedFrag(t);
         c.insert(c.end(), f.begin(), f.end());
