@@ -16,15 +16,9 @@ void ExecucaoCompacta::Imp(int l, int coluna, std::string_view texto, uint16_t f
 
 void ExecucaoCompacta::LinhaItem() {
   host::Query& q = Janela().Q_Relatorio();
-  const ColunasItemCompacto& c = layout_->item;
-  const double peso = q.FieldByName("PESO").AsFloat();
-  const double quantidade = q.FieldByName("QUANTIDADE").AsFloat();
-  Imp(linha, c.descricao, q.FieldByName("DESCRICAO").AsString());
-  Imp(linha, c.peso, FormataPeso(peso, c.largura_peso));
-  Imp(linha, c.quantidade, FormataQuantidade(quantidade, c.largura_quantidade));
-  Imp(linha, c.natureza, q.FieldByName("NATUREZA_VOLUME").AsString());
-  quantidade_pagina += quantidade;
-  peso_pagina += peso;
+  LinhaProdutoPagina(
+      q, layout_->item, [this](int coluna, const std::string& texto) { Imp(linha, coluna, texto); }, peso_pagina,
+      quantidade_pagina);
   if (const auto& v = membro_.validade) {
     const std::string validade = rtl::Trim(q.FieldByName("producao_validade_produto").AsString());
     if (!validade.empty() && Janela().CheckBox1().Checked()) {

@@ -23,15 +23,9 @@ void ExecucaoPaginaInteira::Carimba() { CarimbaLotesLinha(Janela(), membro_.tag_
 
 void ExecucaoPaginaInteira::LinhaProduto() {
   host::Query& q = Janela().Q_Relatorio();
-  const CorpoPaginaInteira& k = layout_->corpo;
-  const double peso = q.FieldByName("PESO").AsFloat();
-  const double quantidade = q.FieldByName("QUANTIDADE").AsFloat();
-  Imp(d_, k.descricao, q.FieldByName("DESCRICAO").AsString());
-  Imp(d_, k.peso, FormataPeso(peso, k.largura_peso));
-  Imp(d_, k.quantidade, FormataQuantidade(quantidade, k.largura_quantidade));
-  Imp(d_, k.natureza, q.FieldByName("NATUREZA_VOLUME").AsString());
-  quantidade_pagina += quantidade;
-  peso_pagina += peso;
+  LinhaProdutoPagina(
+      q, layout_->corpo, [this](int coluna, const std::string& texto) { Imp(d_, coluna, texto); }, peso_pagina,
+      quantidade_pagina);
 }
 
 void ExecucaoPaginaInteira::LinhaObservacao() {

@@ -19,6 +19,7 @@
 
 #include "host/print_request.h"
 #include "platform/rtl/datetime.h"
+#include "printing/certificates/U_PassosImpressao.h"
 
 // Prints `texto` at that line and column with the font set, colour "none".
 void Imprime(host::ReportComponent& rd, int linha, int coluna, std::string_view texto, uint16_t fonte = 64);
@@ -179,6 +180,23 @@ void CarimbaLotesPedidos(TF_CertificadoInspecao& j, std::string_view tag);
 // offset is put back afterwards, also when Q_SIF fails.
 void ListaSIF(TF_CertificadoInspecao& j, std::optional<std::pair<Posicao, std::string_view>> rotulo, Posicao lista,
               std::string_view prefixo);
+
+// Q_Relatorio's current product row at a layout's columns (descricao, peso,
+// quantidade, natureza and the two widths): description, weight, quantity
+// and packing, through `imprime(coluna, texto)`; the row's weight and
+// quantity join the page totals.
+template <class Colunas, class Imprime>
+void LinhaProdutoPagina(host::Query& q, const Colunas& c, Imprime imprime, double& peso_pagina,
+                        double& quantidade_pagina) {
+  const double peso = q.FieldByName("PESO").AsFloat();
+  const double quantidade = q.FieldByName("QUANTIDADE").AsFloat();
+  imprime(c.descricao, std::string(q.FieldByName("DESCRICAO").AsString()));
+  imprime(c.peso, FormataPeso(peso, c.largura_peso));
+  imprime(c.quantidade, FormataQuantidade(quantidade, c.largura_quantidade));
+  imprime(c.natureza, std::string(q.FieldByName("NATUREZA_VOLUME").AsString()));
+  quantidade_pagina += quantidade;
+  peso_pagina += peso;
+}
 
 // The legal name of company 3.
 std::string RazaoSocialEmpresa3();
