@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -61,6 +62,14 @@ Kw WordKeyword(std::string_view text) {
       entry("CONNECT", Kw::Where2), entry("START", Kw::Where2), entry("BY", Kw::By), entry("LEFT", Kw::JoinWord),
       entry("RIGHT", Kw::JoinWord), entry("INNER", Kw::JoinWord), entry("FULL", Kw::JoinWord),
       entry("CROSS", Kw::JoinWord), entry("OUTER", Kw::JoinWord), entry("NATURAL", Kw::JoinWord)};
+  // Most words are names: their length and first letter already rule them out.
+  static constexpr auto kFirst = [] {
+    std::array<uint32_t, 10> m{};
+    for (const Entry& e : kWords) m[e.size] |= 1u << ((e.head & 0xff) - 'A');
+    return m;
+  }();
+  const char c0 = text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 32) : text[0];
+  if (c0 < 'A' || c0 > 'Z' || !(kFirst[text.size()] >> (c0 - 'A') & 1u)) return Kw::None;
   const uint64_t head = PackUpper(text);
   const char c9 = text.size() > 8 ? text[8] : '\0';
   const char ninth = c9 >= 'a' && c9 <= 'z' ? static_cast<char>(c9 - 32) : c9;
@@ -205,9 +214,11 @@ const Seq& FixedFrag(const char* sql) {
 
 Seq Frag(const char* sql) { return FixedFrag(sql); }
 
-void Append(Seq& s, Seq more) {
+void Append(Seq& s, Seq&& more) {
+  s.reserve(s.size() + more.size());
   for (Node& n : more) s.push_back(std::move(n));
 }
+void Append(Seq& s, const Seq& more) { s.insert(s.end(), more.begin(), more.end()); }
 
 // Emission keeps a line comment from swallowing what follows it, and keeps an
 // Oracle comment that holds "/*" from opening a nested PostgreSQL comment.
@@ -426,6 +437,7 @@ Clauses AnalyseQuery(const Seq& s) {
 // Top-level items of a comma list: node ranges [first, second).
 std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& s, size_t b, size_t e) {
   std::vector<std::pair<size_t, size_t>> items;
+  items.reserve(16);
   size_t start = b;
   for (size_t i = b; i < e; ++i) {
     if (IsSym(s[i], ",")) {
@@ -448,7 +460,15 @@ Seq TrimSpaces(Seq s) {
 std::vector<Seq> SplitArgs(const Seq& kids) {
   std::vector<Seq> args;
   if (FirstSig(kids) >= kids.size()) return args;
-  for (auto [b, e] : SplitCommas(kids, 0, kids.size())) args.push_back(TrimSpaces(Slice(kids, b, e)));
+  const auto items = SplitCommas(kids, 0, kids.size());
+  args.reserve(items.size());
+  // Trimmed before the copy: no node copied to be dropped again.
+  auto space = [&](size_t k) { return !kids[k].group && kids[k].kind == TokenKind::Space; };
+  for (auto [b, e] : items) {
+    while (b < e && space(b)) ++b;
+    while (e > b && space(e - 1)) --e;
+    args.push_back(Slice(kids, b, e));
+  }
   return args;
 }
 
@@ -460,7 +480,7 @@ bool IsNotAliasWord(const Node& n) {
       "ROWID", "FROM"};
   if (n.group || n.kind != TokenKind::Word) return false;
   for (std::string_view w : kWords)
-    if (w.size() == n.text.size() && rtl::SameText(n.text, w)) return true;
+    if (EqualsUpper(n.text, w)) return true;
   return false;
 }
 
@@ -639,7 +659,7 @@ std::string_view Translator::BindName(const std::string& name) {
   if (it != bind_index_.end()) return bind_texts_[it->second - 1];
   params_.push_back(name);
   bind_index_[name] = params_.size();
-  return bind_texts_.emplace_back(Own(fmt::format("${}", params_.size())));
+  return bind_texts_.emplace_back(Own("$" + std::to_string(params_.size())));
 }
 
 bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
@@ -716,6 +736,14 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         t.text = BindName(Params::Normalize(t.text));
         break;
       case TokenKind::Word: {
+        // Most words are none of those below: they need no look around.
+        const bool special = any_locals || EqualsUpper(t.text, "MINUS") || EqualsUpper(t.text, "NUMBER") ||
+                             EqualsUpper(t.text, "SQL");
+        if (!special) {
+          if (t.text.find('#') != std::string::npos)
+            t = TokenView{TokenKind::QuotedIdent, Own(QuoteIdent(rtl::LowerCase(t.text))), t.offset};
+          break;
+        }
         // Upper-cased only to look up locals.
         const std::string u = any_locals ? rtl::UpperCase(t.text) : std::string();
         // The token before, as already written: "." and AS stay as they were.
@@ -891,8 +919,10 @@ Clauses Translator::SelectList(Seq& s) {
           }
         }
         if (!repl.empty() && alias == npos) {
-          Append(repl, Seq{Space(), Leaf(TokenKind::Word, "AS"), Space(),
-                           OwnedLeaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name))});
+          repl.push_back(Space());
+          repl.push_back(Leaf(TokenKind::Word, "AS"));
+          repl.push_back(Space());
+          repl.push_back(OwnedLeaf(TokenKind::QuotedIdent, QuoteIdent(oracle_name)));
         }
       }
       for (size_t j = ib; j < ie; ++j) {
@@ -906,7 +936,8 @@ Clauses Translator::SelectList(Seq& s) {
         // Aliases always get AS: PostgreSQL takes many words only after it.
         if (j == alias && as_kw == npos) {
           const size_t at = out.size();
-          Append(out, Seq{Leaf(TokenKind::Word, "AS"), Space()});
+          out.push_back(Leaf(TokenKind::Word, "AS"));
+          out.push_back(Space());
           mark(at);
         }
         take(j);
@@ -936,10 +967,9 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       return true;
     case Fn::NullIfEmpty: {
       // Oracle has no empty text: what would be '' is null.
-      Seq inner(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
+      Seq args(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(g) + 1);
       Seq call = Frag("NULLIF");
-      Seq args = inner;
-      Append(args, Frag(", ''"));
+      Append(args, FixedFrag(", ''"));
       call.push_back(Group(std::move(args)));
       replacement = std::move(call);
       return true;
@@ -948,7 +978,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       Seq call = Frag("string_agg");
       Seq args = Frag("morvo_sql.to_text");
       args.push_back(s[g]);
-      Append(args, Frag(", ','"));
+      Append(args, FixedFrag(", ','"));
       call.push_back(Group(std::move(args)));
       replacement = std::move(call);
       return true;
@@ -957,6 +987,10 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
     case Fn::Decode: {
       std::vector<Seq> args = SplitArgs(s[g].kids);
       Seq c;
+      // Room for the arguments and the few words around each: no regrowth.
+      size_t room = 8;
+      for (const Seq& a : args) room += args[0].size() + a.size() + 12;
+      c.reserve(room);
       auto put = [&](const char* t) {
         const Seq& f = FixedFrag(t);
         c.insert(c.end(), f.begin(), f.end());
@@ -965,7 +999,7 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
       if (rule.how == Fn::Nvl2) {
         if (args.size() != 3) return false;
         put("CASE WHEN ");
-        c.push_back(Group(args[0]));
+        c.push_back(Group(std::move(args[0])));
         put(" IS NOT NULL THEN ");
         put_seq(args[1]);
         put(" ELSE ");
@@ -1009,7 +1043,9 @@ bool Translator::RewriteFunction(Seq& s, size_t i, Seq& replacement, size_t& g) 
         }
         put(" END");
       }
-      replacement = Seq{Group(std::move(c))};
+      // Not through a list of one: that would copy the whole expression.
+      replacement.clear();
+      replacement.push_back(Group(std::move(c)));
       return true;
     }
     case Fn::None:
@@ -1073,7 +1109,7 @@ void Translator::Names(Seq& s, bool is_query, const Clauses* known) {
     Clause cl = clause(i);
     // The last part's text; a quoted part never matches the words below.
     const Node& last_part = s[ch.parts.back()];
-    auto last_is = [&](std::string_view w) { return !last_part.group && rtl::SameText(last_part.text, w); };
+    auto last_is = [&](std::string_view w) { return !last_part.group && EqualsUpper(last_part.text, w); };
     if (np >= 2 && (last_is("NEXTVAL"sv) || last_is("CURRVAL"sv))) {
       replace_from(i);
       Append(out, Computed(fmt::format("{}({})", rtl::LowerCase(last_part.text), QuoteLiteral(ChainKey(s, ch, np - 1)))));
@@ -1278,7 +1314,7 @@ std::string TakeRownum(Seq& s, size_t wb, size_t& we, bool& left) {
   bool any = false;
   for (auto [cb, ce] : conj) {
     if (!HasRownumAt(s, cb, ce)) {
-      if (any) Append(rebuilt, Frag(" AND "));
+      if (any) Append(rebuilt, FixedFrag(" AND "));
       Append(rebuilt, TrimSpaces(Slice(s, cb, ce)));
       any = true;
       continue;
@@ -1499,7 +1535,10 @@ void Translator::RownumDml(Seq& s) {
   }
   if (!limit.empty()) Append(sub, Computed(" LIMIT " + limit));
   Seq cond = Frag(" ctid = ANY");
-  cond.push_back(Group(Seq{Leaf(TokenKind::Word, "ARRAY"), Group(std::move(sub))}));
+  Seq array;
+  array.push_back(Leaf(TokenKind::Word, "ARRAY"));
+  array.push_back(Group(std::move(sub)));
+  cond.push_back(Group(std::move(array)));
   cond.push_back(Space());
   s.erase(s.begin() + static_cast<long>(wb) + 1, s.begin() + static_cast<long>(we2));
   s.insert(s.begin() + static_cast<long>(wb) + 1, cond.begin(), cond.end());
@@ -1721,7 +1760,7 @@ TranslatedSql Translator::Run(std::string_view sql) {
   if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
     while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
   }
-  out.params = params_;
+  out.params = std::move(params_);
   return out;
 }
 
