@@ -29,6 +29,10 @@ constexpr size_t kMaxPrepared = 256;
 // tens of levels more than a round trip saves: 1,000 inserts are fastest in
 // parts of about 64).
 constexpr size_t kBatchPart = 64;
+// libpq holds a pipeline's commands until 64 KB are queued: a part's go out
+// every so many statements, so that the server starts on them while the rest
+// are queued.
+constexpr size_t kBatchFlush = 16;
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -251,6 +255,10 @@ class Pipeline {
   int Exec(const std::string& name) {
     return Sent(Enter() && PQsendQueryPrepared(c_, name.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1);
   }
+
+  // Sends what is queued. A connection broken meanwhile shows in Finish,
+  // which still reads what the server answered before it.
+  void Flush() { PQflush(c_); }
 
   // Ends the commands sent so far and sends them, without waiting.
   bool Sync() {
@@ -825,6 +833,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
       PassValues(ready[j].binds, pvalues, lengths, formats);
       sent = (open[j] = pipe.Exec(savepoint_name_)) >= 0 &&
              (exec[j] = pipe.Exec(ready[j].prep->name, pvalues, lengths, formats)) >= 0;
+      if (sent && (j + 1) % kBatchFlush == 0) pipe.Flush();
     }
     if (sent && pipe.Sync()) {
       // The next part's binds, made while the server runs this one; one
