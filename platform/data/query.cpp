@@ -208,12 +208,14 @@ bool Query::ApplyTogether(const std::vector<UpdateKind>& kinds, const std::funct
   statements.reserve(kinds.size());
   std::vector<size_t> change;  // the change each statement applies
   std::vector<char> one_row;
+  UpdateSql::StatementPlan plans[3];  // by kind
   try {
     for (size_t i = 0; i < kinds.size(); ++i) {
       select(i);
       BatchStatement s;
       bool one = false;
-      if (!update_object_->StatementFor(kinds[i], s.sql, s.binds, one)) continue;
+      if (!update_object_->StatementFor(kinds[i], plans[static_cast<int>(kinds[i])], s.sql, s.binds, one))
+        continue;
       statements.push_back(std::move(s));
       change.push_back(i);
       one_row.push_back(one);

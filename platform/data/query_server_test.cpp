@@ -691,6 +691,55 @@ TEST_F(ApplyTogether, AFailureHalfwayRaisesForItsRecordAndLeavesWhatOneByOneLeav
   for (const std::string& l : left) EXPECT_EQ(l, left[0]);
 }
 
+TEST_F(ApplyTogether, ChangesOfEveryKindGoTogetherEachThroughItsOwnStatement) {
+  struct Case {
+    const char* name;
+    const char* delete_sql;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"a delete statement", nullptr, "1:Ana 1/1.000,2:Bruno/20.000,4:Dora/4.000,5:Eva/5.000"},
+      {"a placeholder for deletes", "/* excluir */",
+       "1:Ana 1/1.000,2:Bruno/20.000,3:Carla/30.250,4:Dora/4.000,5:Eva/5.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(R"(DELETE FROM morvo.teste_item;
+            INSERT INTO morvo.teste_item (id, nome, peso)
+              VALUES (1, 'Ana', 10.5), (2, 'bruno', 20), (3, 'Carla', 30.25))");
+    MakeMainTable();
+    if (c.delete_sql) upd_.DeleteSQL().SetText(c.delete_sql);
+    Query& q = *main_;
+    // The kinds in turn: modify, delete, insert, modify, insert.
+    ASSERT_TRUE(q.Locate("ID", 2));
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Bruno");
+    q.Post();
+    ASSERT_TRUE(q.Locate("ID", 3));
+    q.Delete();
+    for (int id : {4, 1, 5}) {
+      if (id == 1) {
+        ASSERT_TRUE(q.Locate("ID", 1));
+        q.Edit();
+        q.FieldByName("NOME").SetAsString("Ana 1");
+      } else {
+        q.Append();
+        q.FieldByName("ID").SetAsInteger(id);
+        q.FieldByName("NOME").SetAsString(id == 4 ? "Dora" : "Eva");
+      }
+      q.FieldByName("PESO").SetAsFloat(id);
+      q.Post();
+    }
+    db_.StartTransaction();
+    q.ApplyUpdates();
+    db_.Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(Scalar("SELECT string_agg(id || ':' || nome || '/' || peso, ',' ORDER BY id) FROM morvo.teste_item"),
+              c.left);
+    main_.reset();
+  }
+}
+
 TEST_F(ApplyTogether, AChangeThatTouchesTwoRowsRaisesAndNothingAfterItRuns) {
   Exec("INSERT INTO morvo.teste_item (id, nome) VALUES (4, 'Ana')");  // a second Ana
   auto q = Make("SELECT ID, NOME, PESO FROM MORVO.TESTE_ITEM ORDER BY ID");

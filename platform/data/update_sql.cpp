@@ -19,9 +19,11 @@ Query& UpdateSql::QueryFor(UpdateKind kind) {
   return *q;
 }
 
-void UpdateSql::SetParams(UpdateKind kind) {
+void UpdateSql::FindSources(UpdateKind kind, StatementPlan& plan) {
   if (!dataset_) throw NamedError(name_, "No dataset");
   data::Params& params = QueryFor(kind).Params();
+  plan.sources.clear();
+  plan.old.clear();
   for (int i = 0; i < params.Count(); ++i) {
     Param& p = params[i];
     std::string name = p.Name();
@@ -29,14 +31,28 @@ void UpdateSql::SetParams(UpdateKind kind) {
     if (old) name = name.substr(4);
     Field* f = dataset_->FindField(name);
     if (!f) continue;
-    if (old) {
-      p.AssignFieldValue(*f, f->OldValue());
+    plan.sources.emplace_back(&p, f);
+    plan.old.push_back(old);
+  }
+}
+
+void UpdateSql::AssignSources(const StatementPlan& plan) {
+  for (size_t i = 0; i < plan.sources.size(); ++i) {
+    auto [p, f] = plan.sources[i];
+    if (plan.old[i]) {
+      p->AssignFieldValue(*f, f->OldValue());
     } else {
       rtl::Variant v = f->NewValue();
       if (v.IsEmpty()) v = f->OldValue();
-      p.AssignFieldValue(*f, v);
+      p->AssignFieldValue(*f, v);
     }
   }
+}
+
+void UpdateSql::SetParams(UpdateKind kind) {
+  StatementPlan plan;
+  FindSources(kind, plan);
+  AssignSources(plan);
 }
 
 namespace {
@@ -59,14 +75,24 @@ void UpdateSql::ExecSQL(UpdateKind kind) {
   if (MustTouchOneRow(text) && q.RowsAffected() != 1) throw rtl::EDatabaseError("Update failed");
 }
 
-bool UpdateSql::StatementFor(UpdateKind kind, std::string& sql, std::vector<Bind>& binds, bool& one_row) {
+bool UpdateSql::StatementFor(UpdateKind kind, StatementPlan& plan, std::string& sql, std::vector<Bind>& binds,
+                             bool& one_row) {
   Query& q = QueryFor(kind);
-  sql = q.SQL().Text();
-  if (rtl::Trim(sql).empty()) throw NamedError(name_, "No SQL statement available");
-  if (IsOnlyComments(sql)) return false;
-  SetParams(kind);
+  if (!plan.known) {
+    plan.sql = q.SQL().Text();
+    if (rtl::Trim(plan.sql).empty()) throw NamedError(name_, "No SQL statement available");
+    plan.run = !IsOnlyComments(plan.sql);
+    if (plan.run) {
+      FindSources(kind, plan);
+      plan.one_row = MustTouchOneRow(plan.sql);
+    }
+    plan.known = true;
+  }
+  if (!plan.run) return false;
+  AssignSources(plan);
   binds = q.Binds();
-  one_row = MustTouchOneRow(sql);
+  sql = plan.sql;
+  one_row = plan.one_row;
   return true;
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/data/dataset.h"
 #include "platform/data/query.h"
@@ -38,9 +40,23 @@ class UpdateSql {
 
   void SetParams(UpdateKind kind);  // from the dataset's current (or applying) record
   void ExecSQL(UpdateKind kind);
-  // What Apply(kind) would run: the text and binds, and whether it must
-  // touch exactly one row. False when it runs nothing (comments only).
-  bool StatementFor(UpdateKind kind, std::string& sql, std::vector<Bind>& binds, bool& one_row);
+
+  // What a kind's text and params say, worked out by StatementFor on its
+  // first record and kept for the rest of a batch: nothing changes the texts
+  // or the dataset's fields between its records.
+  struct StatementPlan {
+    bool known = false;
+    bool run = false;  // false: comments only
+    bool one_row = false;
+    std::string sql;
+    std::vector<std::pair<Param*, Field*>> sources;  // each param's field
+    std::vector<char> old;                           // ... read as it was read (":OLD_X")
+  };
+  // What Apply(kind) would run for the current (or applying) record: the
+  // text and binds, and whether it must touch exactly one row. False when
+  // it runs nothing (comments only).
+  bool StatementFor(UpdateKind kind, StatementPlan& plan, std::string& sql, std::vector<Bind>& binds,
+                    bool& one_row);
   void Apply(UpdateKind kind) {
     SetParams(kind);
     ExecSQL(kind);
@@ -48,6 +64,8 @@ class UpdateSql {
 
  private:
   friend class Query;
+  void FindSources(UpdateKind kind, StatementPlan& plan);
+  static void AssignSources(const StatementPlan& plan);
   std::string name_;
   Query* dataset_ = nullptr;
   std::unique_ptr<Query> queries_[3];

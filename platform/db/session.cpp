@@ -29,6 +29,10 @@ constexpr size_t kMaxPrepared = 256;
 // tens of levels more than a round trip saves: 1,000 inserts are fastest in
 // parts of about 64).
 constexpr size_t kBatchPart = 64;
+// libpq holds a pipeline's commands until 64 KB are queued: a part's go out
+// every so many statements, so that the server starts on them while the rest
+// are queued.
+constexpr size_t kBatchFlush = 16;
 constexpr const char* kStatementSavepoint = "SAVEPOINT morvo_stmt";
 constexpr const char* kStatementRelease = "RELEASE SAVEPOINT morvo_stmt";
 constexpr const char* kStatementUndo = "ROLLBACK TO SAVEPOINT morvo_stmt; RELEASE SAVEPOINT morvo_stmt";
@@ -252,11 +256,21 @@ class Pipeline {
     return Sent(Enter() && PQsendQueryPrepared(c_, name.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1);
   }
 
-  // Syncs and collects one result per command, in order (null when the
-  // connection broke before it answered). False when the connection broke;
-  // `out` then holds the results that came before.
+  // Sends what is queued. A connection broken meanwhile shows in Finish,
+  // which still reads what the server answered before it.
+  void Flush() { PQflush(c_); }
+
+  // Ends the commands sent so far and sends them, without waiting.
+  bool Sync() {
+    if (!synced_) synced_ = PQpipelineSync(c_) == 1;
+    return synced_;
+  }
+
+  // Syncs (unless Sync did) and collects one result per command, in order
+  // (null when the connection broke before it answered). False when the
+  // connection broke; `out` then holds the results that came before.
   bool Finish(std::vector<ResultPtr>& out) {
-    if (PQpipelineSync(c_) != 1) return false;
+    if (!Sync()) return false;
     out.reserve(out.size() + static_cast<size_t>(n_));
     for (int i = 0; i < n_; ++i) {
       ResultPtr first;
@@ -295,6 +309,7 @@ class Pipeline {
 
   PGconn* c_;
   bool entered_ = false;
+  bool synced_ = false;
   int n_ = 0;
 };
 
@@ -696,11 +711,12 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
   // pipeline cannot carry sends the whole batch the ordinary way.
   struct Item {
     const TranslatedSql* sql = nullptr;
+    size_t params = 0;             // where its params start in `sources`
+    bool bound = false;
     std::vector<BindValue> binds;  // as ToBind makes them, before adapting
-    std::string types;             // the binds' type OIDs: one prepared statement per text and types
   };
   std::vector<Item> items(n);
-  std::vector<std::pair<const TranslatedSql*, std::string>> kinds;
+  std::vector<const Param*> sources;  // each statement's params as its text names them; null: an out-bind
   for (size_t i = 0; i < n; ++i) {
     Item& it = items[i];
     try {
@@ -713,19 +729,58 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     const bool dml = t.kind == StatementKind::Insert || t.kind == StatementKind::Update ||
                      t.kind == StatementKind::Delete || t.kind == StatementKind::Merge;
     if (!dml || !t.returning_into.empty() || !statements[i].params) return false;
-    it.binds.reserve(t.params.size());
+    it.params = sources.size();
     for (const std::string& name : t.params) {
       const Param* p = statements[i].params->Find(name);
       if (!p) return false;
-      it.binds.push_back(ToBind(p->direction == ParamDirection::Output ? rtl::Variant::Null() : p->value));
-      it.types += std::to_string(it.binds.back().type);
-      it.types += ',';
+      sources.push_back(p->direction == ParamDirection::Output ? nullptr : p);
     }
-    if (std::find(kinds.begin(), kinds.end(), std::make_pair(it.sql, it.types)) == kinds.end()) {
-      // Each kind keeps a prepared statement: they must all fit at once.
+  }
+  // The binds of a statement, made when its part is near: while the server
+  // runs the part before, or on the way out.
+  auto bind = [&](size_t i) {
+    Item& it = items[i];
+    if (it.bound) return;
+    it.binds.clear();
+    it.binds.reserve(it.sql->params.size());
+    for (size_t k = 0; k < it.sql->params.size(); ++k) {
+      const Param* p = sources[it.params + k];
+      it.binds.push_back(ToBind(p ? p->value : rtl::Variant::Null()));
+    }
+    it.bound = true;
+  };
+  auto same_types = [](const std::vector<BindValue>& a, const std::vector<BindValue>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const BindValue& x, const BindValue& y) { return x.type == y.type; });
+  };
+  // Each kind (text and bind types) keeps a prepared statement: they must all
+  // fit at once. The values' own types set the bind types, so while those
+  // make few enough kinds the binds need not be made yet to count them.
+  auto fit = [&](auto same) {
+    std::vector<size_t> kinds;  // a statement of each
+    for (size_t i = 0; i < n; ++i) {
+      if (i > 0 && same(i, i - 1)) continue;
+      if (std::find_if(kinds.begin(), kinds.end(), [&](size_t k) { return same(i, k); }) != kinds.end()) continue;
       if (kinds.size() >= kMaxPrepared / 4) return false;
-      kinds.emplace_back(it.sql, it.types);
+      kinds.push_back(i);
     }
+    return true;
+  };
+  const bool fits = fit([&](size_t i, size_t j) {
+    if (items[i].sql != items[j].sql) return false;
+    for (size_t k = 0; k < items[i].sql->params.size(); ++k) {
+      const Param* a = sources[items[i].params + k];
+      const Param* b = sources[items[j].params + k];
+      if ((a ? a->value.Type() : rtl::VarType::Null) != (b ? b->value.Type() : rtl::VarType::Null)) return false;
+    }
+    return true;
+  });
+  if (!fits) {
+    for (size_t i = 0; i < n; ++i) bind(i);
+    if (!fit([&](size_t i, size_t j) {
+          return items[i].sql == items[j].sql && same_types(items[i].binds, items[j].binds);
+        }))
+      return false;
   }
 
   std::vector<char> retried(n, 0);
@@ -745,24 +800,29 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     // bound fails in its place, once the ones before it have run.
     struct Ready {
       Prepared* prep;
-      std::string key;
+      size_t key;  // its prepared statement's key in `keys`
       std::vector<BindValue> binds;
     };
     std::vector<Ready> ready;
-    ready.reserve(n - first);
+    std::vector<std::string> keys;
+    ready.reserve(std::min(n - first, kBatchPart));
     std::exception_ptr stop;
     for (size_t i = first; i < n && ready.size() < kBatchPart; ++i) {
-      const Item& it = items[i];
-      Ready r{nullptr, {}, it.binds};
+      Item& it = items[i];
       try {
-        if (!ready.empty() && it.sql == items[i - 1].sql && it.types == items[i - 1].types) {
+        bind(i);
+        it.bound = false;  // its binds go to the part
+        Ready r{nullptr, 0, std::move(it.binds)};
+        if (!ready.empty() && it.sql == items[i - 1].sql && same_types(r.binds, ready.back().binds)) {
           r.prep = ready.back().prep;
           r.key = ready.back().key;
         } else {
-          r.prep = &PreparedFor(*it.sql, r.binds, !own, r.key);
+          r.key = keys.size();
+          r.prep = &PreparedFor(*it.sql, r.binds, !own, keys.emplace_back());
         }
         for (size_t k = 0; k < r.binds.size() && k < r.prep->param_classes.size(); ++k)
           r.binds[k] = AdaptTextBind(std::move(r.binds[k]), r.prep->param_classes[k]);
+        ready.push_back(std::move(r));
       } catch (const ConnectionError&) {
         outcome.done = i;
         outcome.error = std::current_exception();
@@ -771,7 +831,6 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
         stop = std::current_exception();
         break;
       }
-      ready.push_back(std::move(r));
     }
     const size_t m = ready.size();
     if (m == 0) {
@@ -791,6 +850,15 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
       PassValues(ready[j].binds, pvalues, lengths, formats);
       sent = (open[j] = pipe.Exec(savepoint_name_)) >= 0 &&
              (exec[j] = pipe.Exec(ready[j].prep->name, pvalues, lengths, formats)) >= 0;
+      if (sent && (j + 1) % kBatchFlush == 0) pipe.Flush();
+    }
+    if (sent && pipe.Sync()) {
+      // The next part's binds, made while the server runs this one; one
+      // that cannot be made is tried again, and fails, in its place.
+      try {
+        for (size_t i = first + m; i < n && i < first + m + kBatchPart; ++i) bind(i);
+      } catch (...) {
+      }
     }
     std::vector<ResultPtr> results;
     if (!sent || !pipe.Finish(results)) {
@@ -886,7 +954,7 @@ bool Session::RunBatchLocked(const std::vector<BatchStatement>& statements, cons
     outcome.done = first + blamed;
     if (stale) {
       retried[outcome.done] = 1;
-      ForgetPrepared(ready[keep].key, !gone);
+      ForgetPrepared(keys[ready[keep].key], !gone);
       continue;
     }
     if (failure || stop) {

@@ -1,11 +1,13 @@
 #include "platform/db/session.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -713,6 +715,118 @@ TEST_F(SessionTest, PreparedStatementsAreKeptWithinBounds) {
   // The kept statements, and the statement savepoint with its release.
   EXPECT_LE(kept.rows[0][0].AsInt64(), 258);
   EXPECT_EQ(Host().Execute("SELECT 0 N FROM DUAL WHERE :X IS NOT NULL", {{"X", rtl::Variant(int32_t{1})}}).rows.size(), 1u);
+}
+
+// --- Batches ---------------------------------------------------------------
+
+// Statements for Session::ExecuteBatch, each with binds of its own.
+struct Batch {
+  std::vector<std::string> texts;
+  std::vector<Params> params;
+
+  void Add(std::string text, Params p) {
+    texts.push_back(std::move(text));
+    params.push_back(std::move(p));
+  }
+  bool Run(Session& s, BatchOutcome& outcome, const Session::RowCheck& check = [](size_t, int64_t) {}) const {
+    std::vector<BatchStatement> statements;
+    for (size_t i = 0; i < texts.size(); ++i) statements.push_back(BatchStatement{texts[i], &params[i]});
+    return s.ExecuteBatch(statements, check, outcome);
+  }
+};
+
+TEST_F(SessionTest, ABatchGoesTogetherWhileItsKindsFitThePreparedStatements) {
+  // Each text with its bind types is a prepared statement of its own: more
+  // of them than the session keeps at once run one by one. Values of other
+  // types that bind alike make no other kind.
+  const std::function<rtl::Variant(int)> as_int4[] = {
+      [](int v) { return rtl::Variant(int32_t{v}); },
+      [](int v) { return rtl::Variant::Smallint(static_cast<int16_t>(v)); },
+      [](int v) { return rtl::Variant::ShortInt(static_cast<int8_t>(v)); },
+      [](int v) { return rtl::Variant::Byte(static_cast<uint8_t>(v)); },
+      [](int v) { return rtl::Variant::Word(static_cast<uint16_t>(v)); },
+  };
+  auto texts = [](int n) {
+    Batch b;
+    for (int i = 1; i <= n; ++i)
+      b.Add(fmt::format("INSERT INTO MORVO.ITEM (ID, PESO) VALUES (:ID, {})", i), {{"ID", rtl::Variant(int32_t{i})}});
+    return b;
+  };
+  Batch alike;  // 125 combinations of value types, every one binding as int4
+  for (int i = 0; i < 125; ++i)
+    alike.Add("INSERT INTO MORVO.ITEM (ID, PESO) VALUES (:ID, :A + :B)",
+              {{"ID", as_int4[i % 5](i + 1)}, {"A", as_int4[i / 5 % 5](2)}, {"B", as_int4[i / 25](3)}});
+  struct Case {
+    const char* name;
+    Batch batch;
+    bool together;
+  };
+  const Case cases[] = {{"64 texts", texts(64), true},
+                        {"65 texts", texts(65), false},
+                        {"one text, values of 125 types binding alike", alike, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM morvo.item");
+    BatchOutcome outcome;
+    Host().StartTransaction();
+    ASSERT_EQ(c.batch.Run(Host(), outcome), c.together);
+    Host().Commit();
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.done, c.together ? c.batch.texts.size() : 0u);
+    EXPECT_EQ(Count(Host()), c.together ? static_cast<int64_t>(c.batch.texts.size()) : 0);
+  }
+  EXPECT_EQ(Count(Host(), "PESO = 5"), 125);
+}
+
+TEST_F(SessionTest, ABatchStoppedByTheCheckInALaterPartKeepsWhatRanBeforeIt) {
+  Batch b;
+  for (int i = 1; i <= 200; ++i)
+    b.Add("INSERT INTO MORVO.ITEM (ID, NOME) VALUES (:ID, :NOME)",
+          {{"ID", rtl::Variant(int32_t{i})}, {"NOME", rtl::Variant("n" + std::to_string(i))}});
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "its own transaction" : "in a transaction");
+    Exec("DELETE FROM morvo.item");
+    if (!own) Host().StartTransaction();
+    BatchOutcome outcome;
+    ASSERT_TRUE(b.Run(Host(), outcome, [](size_t i, int64_t) {
+      if (i == 150) throw rtl::EDatabaseError("Update failed");
+    }));
+    if (!own) Host().Commit();
+    EXPECT_EQ(outcome.done, 150u);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(Count(Host()), 151) << "the one refused stays as it ran; none after it";
+    EXPECT_EQ(Count(Host(), "NOME = 'n' || ID"), 151);
+  }
+}
+
+TEST_F(SessionTest, ABatchWhosePreparedStatementGoesMidwayPreparesItAgainAndSendsTheSameValues) {
+  // Row 100 takes the insert's prepared statement away, as DEALLOCATE behind
+  // the session's back would: the next statement finds it gone.
+  Exec(R"(
+    CREATE FUNCTION morvo.item_solta() RETURNS trigger LANGUAGE plpgsql AS $$
+    DECLARE r record;
+    BEGIN
+      IF NEW.id = 100 THEN
+        FOR r IN SELECT name FROM pg_prepared_statements WHERE statement ILIKE 'insert%' LOOP
+          EXECUTE 'DEALLOCATE ' || quote_ident(r.name);
+        END LOOP;
+      END IF;
+      RETURN NEW;
+    END $$;
+    CREATE TRIGGER item_solta AFTER INSERT ON morvo.item FOR EACH ROW EXECUTE FUNCTION morvo.item_solta();)");
+  Batch b;
+  for (int i = 1; i <= 200; ++i)
+    b.Add("INSERT INTO MORVO.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)",
+          {{"ID", rtl::Variant(int32_t{i})},
+           {"NOME", rtl::Variant("n" + std::to_string(i))},
+           {"PESO", rtl::Variant(i * 0.5)}});
+  Host().StartTransaction();
+  BatchOutcome outcome;
+  ASSERT_TRUE(b.Run(Host(), outcome));
+  Host().Commit();
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(outcome.done, 200u);
+  EXPECT_EQ(Count(Host(), "NOME = 'n' || ID AND PESO = ID * 0.5"), 200);
 }
 
 TEST_F(SessionTest, AdoptedHandleWithOtherDateStyleStillReadsDates) {
