@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -145,6 +147,24 @@ bool IsName(const N& n) {
 std::string Upper(const Node& n) { return n.group ? std::string() : rtl::UpperCase(n.text); }
 
 constexpr size_t npos = static_cast<size_t>(-1);
+
+// The first letters of a list of upper-case words, by length: most words
+// are ruled out of the list without a comparison.
+struct LetterMasks {
+  std::array<uint32_t, 16> of{};
+  bool MayHold(std::string_view w) const {
+    if (w.empty() || w.size() >= of.size()) return false;
+    const char c = w[0] >= 'a' && w[0] <= 'z' ? static_cast<char>(w[0] - 32) : w[0];
+    return c >= 'A' && c <= 'Z' && (of[w.size()] >> (c - 'A') & 1u);
+  }
+  constexpr void Add(std::string_view w) { of[w.size()] |= 1u << (w[0] - 'A'); }
+};
+template <size_t N>
+constexpr LetterMasks LetterMasksOf(const std::string_view (&words)[N]) {
+  LetterMasks m;
+  for (std::string_view w : words) m.Add(w);
+  return m;
+}
 
 template <class S>
 size_t NextSig(const S& s, size_t i) {
@@ -452,9 +472,8 @@ Clauses AnalyseQuery(const Seq& s) {
 
 // Top-level items of a comma list: node ranges [first, second).
 template <class S>
-std::vector<std::pair<size_t, size_t>> SplitCommas(const S& s, size_t b, size_t e) {
-  std::vector<std::pair<size_t, size_t>> items;
-  items.reserve(16);
+void SplitCommas(const S& s, size_t b, size_t e, std::vector<std::pair<size_t, size_t>>& items) {
+  items.clear();
   size_t start = b;
   for (size_t i = b; i < e; ++i) {
     if (IsSym(s[i], ",")) {
@@ -463,6 +482,12 @@ std::vector<std::pair<size_t, size_t>> SplitCommas(const S& s, size_t b, size_t 
     }
   }
   items.emplace_back(start, e);
+}
+template <class S>
+std::vector<std::pair<size_t, size_t>> SplitCommas(const S& s, size_t b, size_t e) {
+  std::vector<std::pair<size_t, size_t>> items;
+  items.reserve(16);
+  SplitCommas(s, b, e, items);
   return items;
 }
 
@@ -496,7 +521,8 @@ bool IsNotAliasWord(const N& n) {
       "END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN", "ELSE", "WHEN", "CASE",
       "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE", "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM",
       "ROWID", "FROM"};
-  if (n.group || n.kind != TokenKind::Word) return false;
+  static constexpr LetterMasks kMasks = LetterMasksOf(kWords);
+  if (n.group || n.kind != TokenKind::Word || !kMasks.MayHold(n.text)) return false;
   for (std::string_view w : kWords)
     if (EqualsUpper(n.text, w)) return true;
   return false;
@@ -588,9 +614,7 @@ struct FnRule {
   const char* name;
 };
 
-// The rule for a function name, if it has one.
-const FnRule* FunctionRuleFor(std::string_view word) {
-  static const std::pair<std::string_view, FnRule> rules[] = {
+constexpr std::pair<std::string_view, FnRule> kFunctionRules[] = {
       {"NVL", {Fn::Rename, "COALESCE"}},
       {"NVL2", {Fn::Nvl2, nullptr}},
       {"DECODE", {Fn::Decode, nullptr}},
@@ -611,10 +635,26 @@ const FnRule* FunctionRuleFor(std::string_view word) {
       {"SUBSTR", {Fn::NullIfEmpty, nullptr}},
       {"TRANSLATE", {Fn::NullIfEmpty, nullptr}},
       {"WM_CONCAT", {Fn::WmConcat, nullptr}},
-  };
-  for (const auto& [name, rule] : rules)
+};
+// Words that stand for a value when not called.
+constexpr std::string_view kPseudoColumns[] = {"SYSDATE", "SYSTIMESTAMP", "USER", "UID"};
+
+// The rule for a function name, if it has one.
+const FnRule* FunctionRuleFor(std::string_view word) {
+  for (const auto& [name, rule] : kFunctionRules)
     if (EqualsUpper(word, name)) return &rule;
   return nullptr;
+}
+
+// Whether a word may be a function with a rule or a pseudo-column: most
+// words are ruled out by their length and first letter alone.
+bool MayBeRewritten(std::string_view w) {
+  static constexpr LetterMasks kMasks = [] {
+    LetterMasks m = LetterMasksOf(kPseudoColumns);
+    for (const auto& r : kFunctionRules) m.Add(r.first);
+    return m;
+  }();
+  return kMasks.MayHold(w);
 }
 const FnRule* FunctionRule(const Node& w) {
   return !w.group && w.kind == TokenKind::Word ? FunctionRuleFor(w.text) : nullptr;
@@ -645,8 +685,8 @@ bool IsNullLiteral(const Seq& arg) { return IsNullLiteral(arg, 0, arg.size()); }
 
 class Translator {
  public:
-  Translator(const std::vector<std::string>* locals, const std::vector<std::string>* records, bool direct = true)
-      : locals_(locals), records_(records), direct_(direct) {}
+  Translator(const std::vector<std::string>* locals, const std::vector<std::string>* records)
+      : locals_(locals), records_(records) {}
 
   TranslatedSql Run(std::string_view sql);
 
@@ -678,7 +718,6 @@ class Translator {
   std::vector<std::string_view> bind_texts_;  // "$n" of params_[n - 1]
   const std::vector<std::string>* locals_;
   const std::vector<std::string>* records_;
-  bool direct_;  // a plain query may take the direct path
   std::map<std::string, size_t> bind_index_;
   std::vector<std::string> params_;
   std::set<std::string> tables_;  // two-part names used as tables ("schema.table")
@@ -1703,6 +1742,7 @@ struct DirectNode {
   bool group = false;
   bool made = false;
   bool query = false;  // a group that holds a query
+  bool rule = false;   // a word that may be a function with a rule or a pseudo-column
   Kw kw = Kw::None;
   uint16_t args = 0;   // a group after DECODE or NVL2: Direct::args_[args - 1]
 };
@@ -1723,9 +1763,10 @@ DirectNode Plain(TokenKind k, std::string_view text) {
 
 class Direct {
  public:
-  explicit Direct(const std::vector<TokenView>& toks) : toks_(toks) {}
+  explicit Direct(std::string_view sql) : sql_(sql) {}
 
-  bool Run(std::string_view sql, TranslatedSql& out);
+  // Reads the tokens as it goes: a text it gives up on is read again.
+  bool Run(TranslatedSql& out);
 
  private:
   struct Arg {
@@ -1733,26 +1774,39 @@ class Direct {
     bool literal = false, null = false;
   };
 
-  bool Level(size_t& i, bool nested, std::string_view* text, DirectSeq* keep, bool* query);
-  bool Take(const TokenView& t, DirectSeq& s);
-  bool Analyse(const DirectSeq& s, std::vector<Clause>& of, std::vector<char>& table_pos);
-  bool SelectList(DirectSeq& s, const std::vector<Clause>& of, std::vector<char>& table_pos);
-  bool Names(DirectSeq& s, const std::vector<char>* table_pos);
+  // Reads a level from sql_[i] up to its ')' (nested) or the end and writes
+  // it: a nested one as "(...)" into the room (`text`), the statement into
+  // `top`.
+  bool Level(size_t& i, bool nested, bool want_args, std::string_view* text, bool* query, std::string* top);
+  bool Take(TokenKind kind, std::string_view text);
+  bool OnlyTriviaFrom(size_t i) const;
+  // The passes over one level, in a_ (they call no level of their own, so
+  // they share the lists below).
+  bool Analyse();
+  bool SelectList();
+  bool Names(bool query);
   bool Call(const DirectSeq& s, size_t i, size_t g, Fn how, std::string_view& text);
   bool ArgsOf(const DirectSeq& kids);
   void Like(DirectSeq& s);
   // Texts of ours go to room taken once: the views into it never move. It
   // gives false when full.
   bool Put(std::string_view t) {
-    if (room_.size() + t.size() > room_.capacity()) return false;
-    room_.append(t);
+    if (t.size() > room_size_ - used_) return false;
+    if (!t.empty()) std::memcpy(room_.get() + used_, t.data(), t.size());
+    used_ += t.size();
     return true;
   }
-  std::string_view Since(size_t from) const { return std::string_view(room_).substr(from); }
+  std::string_view Since(size_t from) const { return std::string_view(room_.get() + from, used_ - from); }
   std::string_view BindText(std::string name);
 
-  const std::vector<TokenView>& toks_;
-  std::string room_;
+  std::string_view sql_;
+  std::unique_ptr<char[]> room_;
+  size_t room_size_ = 0, used_ = 0;
+  DirectSeq stack_;  // the levels being read, each after the one around it
+  DirectSeq a_, b_;
+  std::vector<Clause> of_;
+  std::vector<char> table_pos_, pos_;
+  std::vector<std::pair<size_t, size_t>> items_;
   std::vector<std::string> params_;
   std::vector<std::string_view> bind_texts_;
   std::vector<std::vector<Arg>> args_;
@@ -1762,7 +1816,7 @@ std::string_view Direct::BindText(std::string name) {
   for (size_t k = 0; k < params_.size(); ++k)
     if (params_[k] == name) return bind_texts_[k];
   params_.push_back(std::move(name));
-  const size_t at = room_.size();
+  const size_t at = used_;
   char digits[24];
   const auto r = std::to_chars(digits, digits + sizeof digits, params_.size());
   if (!Put("$") || !Put(std::string_view(digits, static_cast<size_t>(r.ptr - digits)))) return {};
@@ -1770,7 +1824,8 @@ std::string_view Direct::BindText(std::string name) {
 }
 
 // One token, as the general translator's first pass would leave it.
-bool Direct::Take(const TokenView& t, DirectSeq& s) {
+bool Direct::Take(TokenKind kind, std::string_view text) {
+  const TokenView t{kind, text, 0};
   DirectNode n = Plain(t.kind, t.text);
   switch (t.kind) {
     case TokenKind::QuotedIdent:
@@ -1792,48 +1847,85 @@ bool Direct::Take(const TokenView& t, DirectSeq& s) {
       break;
     case TokenKind::Word: {
       n.kw = WordKeyword(t.text);
-      if (n.kw == Kw::Special || (n.kw == Kw::SetOp && EqualsUpper(t.text, "MINUS")) ||
-          t.text.find('#') != std::string_view::npos)
-        return false;
+      if (n.kw == Kw::Special || (n.kw == Kw::SetOp && EqualsUpper(t.text, "MINUS"))) return false;
+      n.rule = MayBeRewritten(t.text);
+      for (char c : t.text)
+        if (c == '#') return false;
       break;
     }
     default:
       break;
   }
-  s.push_back(n);
+  stack_.push_back(n);
   return true;
 }
 
-bool Direct::Level(size_t& i, bool nested, std::string_view* text, DirectSeq* keep, bool* query) {
-  DirectSeq s;
-  s.reserve(std::min<size_t>(toks_.size() - i, 64));
-  bool closed = false;
-  while (i < toks_.size() && !closed) {
-    const TokenView& t = toks_[i];
-    if (IsOpen(t)) {
-      ++i;
-      const size_t p = PrevSig(s, s.size());
-      const bool want = p != npos && (IsWordU(s[p], "DECODE") || IsWordU(s[p], "NVL2"));
-      DirectSeq kids;
-      DirectNode g;
-      g.group = true;
-      if (!Level(i, true, &g.text, want ? &kids : nullptr, &g.query)) return false;
-      if (want) {
-        if (!ArgsOf(kids)) return false;
-        g.args = static_cast<uint16_t>(args_.size());
-      }
-      s.push_back(g);
+// Whether only blanks and comments follow sql_[i].
+bool Direct::OnlyTriviaFrom(size_t i) const {
+  while (i < sql_.size()) {
+    TokenKind kind;
+    const size_t end = ScanToken(sql_, i, kind);
+    if (end == 0 || !IsTrivia(kind)) return false;
+    i = end;
+  }
+  return true;
+}
+
+// Copies the texts of `s` to `out`, runs that lie side by side in the
+// statement at once.
+char* WriteTexts(const DirectSeq& s, char* out) {
+  const char* run = nullptr;
+  size_t len = 0;
+  for (const DirectNode& n : s) {
+    if (n.text.empty()) continue;
+    if (run && run + len == n.text.data()) {
+      len += n.text.size();
       continue;
     }
-    if (IsClose(t)) {
+    if (len) std::memcpy(out, run, len);
+    out += len;
+    run = n.text.data();
+    len = n.text.size();
+  }
+  if (len) std::memcpy(out, run, len);
+  return out + len;
+}
+
+bool Direct::Level(size_t& i, bool nested, bool want_args, std::string_view* text, bool* query, std::string* top) {
+  const size_t start = stack_.size();
+  bool closed = false;
+  while (i < sql_.size() && !closed) {
+    TokenKind kind;
+    const size_t end = ScanToken(sql_, i, kind);
+    if (end == 0) return false;
+    const std::string_view t = sql_.substr(i, end - i);
+    const bool symbol = kind == TokenKind::Symbol && t.size() == 1;
+    if (symbol && t[0] == '(') {
+      i = end;
+      size_t p = stack_.size();
+      while (p > start && !IsSig(stack_[p - 1])) --p;
+      const bool want = p > start && (IsWordU(stack_[p - 1], "DECODE") || IsWordU(stack_[p - 1], "NVL2"));
+      DirectNode g;
+      g.group = true;
+      if (!Level(i, true, want, &g.text, &g.query, nullptr)) return false;
+      if (want) g.args = static_cast<uint16_t>(args_.size());
+      stack_.push_back(g);
+      continue;
+    }
+    if (symbol && t[0] == ')') {
       if (!nested) return false;
       closed = true;
-    } else if (!Take(t, s)) {
+    } else if (symbol && t[0] == ';' && !nested && OnlyTriviaFrom(end)) {
+      // A trailing ';' ends the statement.
+    } else if (!Take(kind, t)) {
       return false;
     }
-    ++i;
+    i = end;
   }
   if (nested && !closed) return false;
+  DirectSeq& s = a_;
+  s.assign(stack_.begin() + static_cast<std::ptrdiff_t>(start), stack_.end());
+  stack_.resize(start);
   if (s.size() == 1 && IsSym(s[0], "+")) return false;  // an outer join: refused by the general path
   bool is_query = false;
   if (const size_t f = FirstSig(s); f < s.size()) {
@@ -1842,29 +1934,34 @@ bool Direct::Level(size_t& i, bool nested, std::string_view* text, DirectSeq* ke
     if (!is_query && !s[f].group && IsQueryStart(s[f])) return false;
   }
   *query = is_query;
-  if (is_query) {
-    std::vector<Clause> of;
-    std::vector<char> table_pos;
-    if (!Analyse(s, of, table_pos) || !SelectList(s, of, table_pos) || !Names(s, &table_pos)) return false;
-  } else if (!Names(s, nullptr)) {
-    return false;
-  }
+  if (is_query && (!Analyse() || !SelectList())) return false;
+  if (!Names(is_query)) return false;
   Like(s);
-  if (text) {
-    const size_t at = room_.size();
-    if (!Put("(")) return false;
-    for (const DirectNode& n : s)
-      if (!Put(n.text)) return false;
-    if (!Put(")")) return false;
-    *text = Since(at);
+  if (want_args && !ArgsOf(s)) return false;
+  size_t size = 0;
+  for (const DirectNode& n : s) size += n.text.size();
+  if (top) {
+    top->resize(size);
+    WriteTexts(s, top->data());
+    return true;
   }
-  if (keep) *keep = std::move(s);
+  if (size + 2 > room_size_ - used_) return false;
+  const size_t at = used_;
+  char* out = room_.get() + used_;
+  *out++ = '(';
+  out = WriteTexts(s, out);
+  *out++ = ')';
+  used_ = static_cast<size_t>(out - room_.get());
+  *text = Since(at);
   return true;
 }
 
 // The clauses of a query level, as AnalyseQuery reads them, for the clauses
 // the direct path knows.
-bool Direct::Analyse(const DirectSeq& s, std::vector<Clause>& of, std::vector<char>& table_pos) {
+bool Direct::Analyse() {
+  const DirectSeq& s = a_;
+  std::vector<Clause>& of = of_;
+  std::vector<char>& table_pos = table_pos_;
   of.assign(s.size(), Clause::None);
   table_pos.assign(s.size(), 0);
   Clause cur = Clause::None;
@@ -1908,11 +2005,14 @@ bool Direct::Analyse(const DirectSeq& s, std::vector<Clause>& of, std::vector<ch
   return true;
 }
 
-bool Direct::SelectList(DirectSeq& s, const std::vector<Clause>& of, std::vector<char>& table_pos) {
-  DirectSeq out;
-  out.reserve(s.size() + 16);
-  std::vector<char> pos;
-  pos.reserve(s.size() + 16);
+bool Direct::SelectList() {
+  DirectSeq& s = a_;
+  const std::vector<Clause>& of = of_;
+  std::vector<char>& table_pos = table_pos_;
+  DirectSeq& out = b_;
+  out.clear();
+  std::vector<char>& pos = pos_;
+  pos.clear();
   auto take = [&](size_t i) {
     out.push_back(s[i]);
     pos.push_back(table_pos[i]);
@@ -1931,7 +2031,8 @@ bool Direct::SelectList(DirectSeq& s, const std::vector<Clause>& of, std::vector
     const size_t f = NextSig(s, b == 0 ? npos : b - 1);
     if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
     while (i < b) take(i++);
-    for (auto [ib, ie] : SplitCommas(s, b, e)) {
+    SplitCommas(s, b, e, items_);
+    for (auto [ib, ie] : items_) {
       const size_t first = NextSig(s, ib == 0 ? npos : ib - 1);
       size_t as_kw = npos;
       const size_t alias = first < ie ? AliasOf(s, ib, ie, &as_kw) : npos;
@@ -1971,54 +2072,62 @@ bool Direct::SelectList(DirectSeq& s, const std::vector<Clause>& of, std::vector
     }
     i = e;
   }
-  s = std::move(out);
-  table_pos = std::move(pos);
+  s.swap(out);
+  table_pos.swap(pos);
   return true;
 }
 
-bool Direct::Names(DirectSeq& s, const std::vector<char>* table_pos) {
+bool Direct::Names(bool query) {
+  DirectSeq& s = a_;
+  const std::vector<char>* table_pos = query ? &table_pos_ : nullptr;
   // Begun at the first replacement; what stays is copied a run at a time.
-  DirectSeq out;
+  DirectSeq& out = b_;
+  out.clear();
   size_t copied = 0;
   auto replace = [&](size_t i, size_t to, std::string_view text) {
-    if (out.empty()) out.reserve(s.size());
     out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(copied), s.begin() + static_cast<std::ptrdiff_t>(i));
     out.push_back(Made(text));
     copied = to;
   };
   for (size_t i = 0; i < s.size(); ++i) {
-    if (!IsName(s[i])) continue;
-    const Chain ch = ChainAt(s, i);
-    if (ch.parts.size() >= 3) return false;
-    if (ch.parts.size() == 1 && s[i].kind == TokenKind::Word && !(table_pos && (*table_pos)[i])) {
-      const size_t nx = NextSig(s, i);
-      const bool call = nx < s.size() && s[nx].group && !s[nx].made;
-      std::string_view repl;
-      if (!call) {
-        if (EqualsUpper(s[i].text, "SYSDATE")) repl = "morvo_sql.sysdate()";
-        else if (EqualsUpper(s[i].text, "SYSTIMESTAMP")) repl = "statement_timestamp()";
-        else if (EqualsUpper(s[i].text, "USER")) repl = "CAST(session_user AS text)";
-        else if (EqualsUpper(s[i].text, "UID")) repl = "morvo_sql.uid()";
-      } else if (const FnRule* rule = FunctionRuleFor(s[i].text)) {
-        if (rule->how == Fn::Rename) {
-          s[i].text = rule->name;
-        } else {
-          if (!Call(s, i, nx, rule->how, repl)) return false;
-          if (!repl.empty()) {
-            replace(i, nx + 1, repl);
-            i = nx;
-            continue;
-          }
-        }
-      }
-      if (!repl.empty()) replace(i, i + 1, repl);
+    if (IsSym(s[i], ".")) {
+      // Three names in a chain: a package routine or a column, which the
+      // general translator tells apart.
+      if (i > 0 && i + 3 < s.size() && IsName(s[i - 1]) && IsName(s[i + 1]) && IsSym(s[i + 2], ".") &&
+          IsName(s[i + 3]))
+        return false;
       continue;
     }
-    i = ch.end - 1;
+    if (!s[i].rule) continue;
+    // Only a name alone, not part of a.b, outside a table's place.
+    if ((i >= 2 && IsSym(s[i - 1], ".") && IsName(s[i - 2])) ||
+        (i + 2 < s.size() && IsSym(s[i + 1], ".") && IsName(s[i + 2])) || (table_pos && (*table_pos)[i]))
+      continue;
+    const size_t nx = NextSig(s, i);
+    const bool call = nx < s.size() && s[nx].group && !s[nx].made;
+    std::string_view repl;
+    if (!call) {
+      if (EqualsUpper(s[i].text, "SYSDATE")) repl = "morvo_sql.sysdate()";
+      else if (EqualsUpper(s[i].text, "SYSTIMESTAMP")) repl = "statement_timestamp()";
+      else if (EqualsUpper(s[i].text, "USER")) repl = "CAST(session_user AS text)";
+      else if (EqualsUpper(s[i].text, "UID")) repl = "morvo_sql.uid()";
+    } else if (const FnRule* rule = FunctionRuleFor(s[i].text)) {
+      if (rule->how == Fn::Rename) {
+        s[i].text = rule->name;
+      } else {
+        if (!Call(s, i, nx, rule->how, repl)) return false;
+        if (!repl.empty()) {
+          replace(i, nx + 1, repl);
+          i = nx;
+          continue;
+        }
+      }
+    }
+    if (!repl.empty()) replace(i, i + 1, repl);
   }
   if (copied > 0) {
     out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(copied), s.end());
-    s = std::move(out);
+    s.swap(out);
   }
   return true;
 }
@@ -2026,7 +2135,7 @@ bool Direct::Names(DirectSeq& s, const std::vector<char>* table_pos) {
 // The text of a call that RewriteFunction replaces, s[i] up to its group s[g];
 // empty when the call stays as written.
 bool Direct::Call(const DirectSeq& s, size_t i, size_t g, Fn how, std::string_view& text) {
-  const size_t at = room_.size();
+  const size_t at = used_;
   bool ok = true;
   auto put = [&](std::string_view t) { ok = ok && Put(t); };
   if (how == Fn::NullIfEmpty) {
@@ -2093,7 +2202,8 @@ bool Direct::ArgsOf(const DirectSeq& kids) {
   if (args_.size() > 0xffff) return false;
   if (FirstSig(kids) >= kids.size()) return true;
   auto space = [&](size_t k) { return !kids[k].group && kids[k].kind == TokenKind::Space; };
-  for (auto [b, e] : SplitCommas(kids, 0, kids.size())) {
+  SplitCommas(kids, 0, kids.size(), items_);
+  for (auto [b, e] : items_) {
     while (b < e && space(b)) ++b;
     while (e > b && space(e - 1)) --e;
     Arg a;
@@ -2102,7 +2212,7 @@ bool Direct::ArgsOf(const DirectSeq& kids) {
     if (e == b + 1) {
       a.text = kids[b].text;
     } else {
-      const size_t at = room_.size();
+      const size_t at = used_;
       for (size_t k = b; k < e; ++k)
         if (!Put(kids[k].text)) return false;
       a.text = Since(at);
@@ -2136,21 +2246,28 @@ void Direct::Like(DirectSeq& s) {
   }
 }
 
-bool Direct::Run(std::string_view sql, TranslatedSql& out) {
+bool Direct::Run(TranslatedSql& out) {
+  const std::string_view sql = sql_;
   // Room for what the rewrites write: nested levels are written again into
   // the level around them.
-  room_.reserve(4 * sql.size() + 256);
+  room_size_ = 4 * sql.size() + 256;
+  room_ = std::make_unique_for_overwrite<char[]>(room_size_);
+  stack_.reserve(sql.size() / 3 + 16);
+  for (DirectSeq* v : {&a_, &b_}) v->reserve(256);
+  of_.reserve(256);
+  for (std::vector<char>* v : {&table_pos_, &pos_}) v->reserve(256);
+  items_.reserve(32);
+  params_.reserve(8);
+  bind_texts_.reserve(8);
+  args_.reserve(8);
   size_t i = 0;
-  DirectSeq top;
   bool query = false;
-  if (!Level(i, false, nullptr, &top, &query) || !query) return false;
-  size_t size = 0;
-  for (const DirectNode& n : top) size += n.text.size();
-  out.text.reserve(size);
-  for (const DirectNode& n : top) out.text += n.text;
+  std::string text;
+  if (!Level(i, false, false, nullptr, &query, &text) || !query) return false;
   if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
-    while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
   }
+  out.text = std::move(text);
   out.params = std::move(params_);
   return true;
 }
@@ -2249,11 +2366,6 @@ TranslatedSql Translator::Run(std::string_view sql) {
     return out;
   }
 
-  if (direct_ && out.kind == StatementKind::Select && !(locals_ && !locals_->empty()) &&
-      !(records_ && !records_->empty())) {
-    if (Direct(toks).Run(sql, out)) return out;
-  }
-
   // From a copy: the tokens go on.
   // Only a quoted name with small letters keeps its case.
   if (out.kind == StatementKind::Select &&
@@ -2337,14 +2449,27 @@ bool IsSafeQualifiedName(std::string_view name) {
   }
 }
 
+// The direct path where it answers, the general translator elsewhere.
+TranslatedSql Translate(std::string_view sql, const std::vector<std::string>* locals,
+                        const std::vector<std::string>* records) {
+  if ((!locals || locals->empty()) && (!records || records->empty())) {
+    TranslatedSql out;
+    if (Direct(sql).Run(out)) {
+      out.kind = StatementKind::Select;
+      out.returns_rows = true;
+      return out;
+    }
+  }
+  return Translator(locals, records).Run(sql);
+}
+
 TranslatedSql TranslateOracleWithLocals(std::string_view oracle_sql, const std::vector<std::string>& locals,
                                         const std::vector<std::string>& records) {
-  Translator t(&locals, &records);
-  return t.Run(oracle_sql);
+  return Translate(oracle_sql, &locals, &records);
 }
 
 TranslatedSql TranslateOracleGeneral(std::string_view oracle_sql) {
-  return Translator(nullptr, nullptr, false).Run(oracle_sql);
+  return Translator(nullptr, nullptr).Run(oracle_sql);
 }
 
 const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
@@ -2361,7 +2486,7 @@ const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
       return t;
     });
   }
-  return cache.Get(oracle_sql, [](std::string_view sql) { return Translator(nullptr, nullptr).Run(sql); });
+  return cache.Get(oracle_sql, [](std::string_view sql) { return Translate(sql, nullptr, nullptr); });
 }
 
 }  // namespace db
