@@ -1807,6 +1807,10 @@ class Direct {
   std::vector<Clause> of_;
   std::vector<char> table_pos_, pos_;
   std::vector<std::pair<size_t, size_t>> items_;
+  // What the level being read holds that a pass looks for: the passes skip
+  // a level without it.
+  size_t likes_ = 0, names_ = 0;
+  size_t level_ = 0;  // where the level being read starts in stack_
   std::vector<std::string> params_;
   std::vector<std::string_view> bind_texts_;
   std::vector<std::vector<Arg>> args_;
@@ -1849,6 +1853,14 @@ bool Direct::Take(TokenKind kind, std::string_view text) {
       n.kw = WordKeyword(t.text);
       if (n.kw == Kw::Special || (n.kw == Kw::SetOp && EqualsUpper(t.text, "MINUS"))) return false;
       n.rule = MayBeRewritten(t.text);
+      names_ += n.rule;
+      likes_ += EqualsUpper(t.text, "LIKE");
+      // Three names in a chain: a package routine or a column, which the
+      // general translator tells apart.
+      const size_t k = stack_.size();
+      if (k >= level_ + 4 && IsSym(stack_[k - 1], ".") && IsName(stack_[k - 2]) && IsSym(stack_[k - 3], ".") &&
+          IsName(stack_[k - 4]))
+        return false;
       for (char c : t.text)
         if (c == '#') return false;
       break;
@@ -1893,6 +1905,8 @@ char* WriteTexts(const DirectSeq& s, char* out) {
 
 bool Direct::Level(size_t& i, bool nested, bool want_args, std::string_view* text, bool* query, std::string* top) {
   const size_t start = stack_.size();
+  const size_t likes = likes_, names = names_;
+  level_ = start;
   bool closed = false;
   while (i < sql_.size() && !closed) {
     TokenKind kind;
@@ -1907,7 +1921,11 @@ bool Direct::Level(size_t& i, bool nested, bool want_args, std::string_view* tex
       const bool want = p > start && (IsWordU(stack_[p - 1], "DECODE") || IsWordU(stack_[p - 1], "NVL2"));
       DirectNode g;
       g.group = true;
+      const size_t my_likes = likes_, my_names = names_;
       if (!Level(i, true, want, &g.text, &g.query, nullptr)) return false;
+      likes_ = my_likes;
+      names_ = my_names;
+      level_ = start;
       if (want) g.args = static_cast<uint16_t>(args_.size());
       stack_.push_back(g);
       continue;
@@ -1935,8 +1953,8 @@ bool Direct::Level(size_t& i, bool nested, bool want_args, std::string_view* tex
   }
   *query = is_query;
   if (is_query && (!Analyse() || !SelectList())) return false;
-  if (!Names(is_query)) return false;
-  Like(s);
+  if (names_ > names && !Names(is_query)) return false;
+  if (likes_ > likes) Like(s);
   if (want_args && !ArgsOf(s)) return false;
   size_t size = 0;
   for (const DirectNode& n : s) size += n.text.size();
@@ -2013,9 +2031,12 @@ bool Direct::SelectList() {
   out.clear();
   std::vector<char>& pos = pos_;
   pos.clear();
-  auto take = [&](size_t i) {
-    out.push_back(s[i]);
-    pos.push_back(table_pos[i]);
+  // Nodes are copied a run at a time.
+  auto take = [&](size_t from, size_t to) {
+    if (from >= to) return;
+    out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to));
+    pos.insert(pos.end(), table_pos.begin() + static_cast<std::ptrdiff_t>(from),
+               table_pos.begin() + static_cast<std::ptrdiff_t>(to));
   };
   auto put = [&](const DirectNode& n) {
     out.push_back(n);
@@ -2023,14 +2044,17 @@ bool Direct::SelectList() {
   };
   for (size_t i = 0; i < s.size();) {
     if (of[i] != Clause::SelectList) {
-      take(i++);
+      size_t to = i + 1;
+      while (to < s.size() && of[to] != Clause::SelectList) ++to;
+      take(i, to);
+      i = to;
       continue;
     }
     size_t b = i, e = i;
     while (e < s.size() && of[e] == Clause::SelectList) ++e;
     const size_t f = NextSig(s, b == 0 ? npos : b - 1);
     if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
-    while (i < b) take(i++);
+    take(i, b);
     SplitCommas(s, b, e, items_);
     for (auto [ib, ie] : items_) {
       const size_t first = NextSig(s, ib == 0 ? npos : ib - 1);
@@ -2050,25 +2074,26 @@ bool Direct::SelectList() {
           else if (EqualsUpper(s[first].text, "UID")) repl = "morvo_sql.uid()", name = "\"uid\"";
         }
       }
-      for (size_t j = ib; j < ie; ++j) {
-        if (!repl.empty() && j == ch.begin) {
-          put(Made(repl));
-          if (alias == npos) {
-            put(Plain(TokenKind::Space, " "));
-            put(Plain(TokenKind::Word, "AS"));
-            put(Plain(TokenKind::Space, " "));
-            put(Plain(TokenKind::QuotedIdent, name));
-          }
-          j = ch.end - 1;
-          continue;
-        }
-        if (j == alias && as_kw == npos) {
+      size_t j = ib;
+      if (!repl.empty()) {
+        take(j, ch.begin);
+        put(Made(repl));
+        if (alias == npos) {
+          put(Plain(TokenKind::Space, " "));
           put(Plain(TokenKind::Word, "AS"));
           put(Plain(TokenKind::Space, " "));
+          put(Plain(TokenKind::QuotedIdent, name));
         }
-        take(j);
+        j = ch.end;
       }
-      if (ie < e) take(ie);
+      // Aliases always get AS: PostgreSQL takes many words only after it.
+      if (alias != npos && as_kw == npos) {
+        take(j, alias);
+        put(Plain(TokenKind::Word, "AS"));
+        put(Plain(TokenKind::Space, " "));
+        j = alias;
+      }
+      take(j, ie < e ? ie + 1 : ie);  // with its comma
     }
     i = e;
   }
@@ -2090,14 +2115,6 @@ bool Direct::Names(bool query) {
     copied = to;
   };
   for (size_t i = 0; i < s.size(); ++i) {
-    if (IsSym(s[i], ".")) {
-      // Three names in a chain: a package routine or a column, which the
-      // general translator tells apart.
-      if (i > 0 && i + 3 < s.size() && IsName(s[i - 1]) && IsName(s[i + 1]) && IsSym(s[i + 2], ".") &&
-          IsName(s[i + 3]))
-        return false;
-      continue;
-    }
     if (!s[i].rule) continue;
     // Only a name alone, not part of a.b, outside a table's place.
     if ((i >= 2 && IsSym(s[i - 1], ".") && IsName(s[i - 2])) ||
