@@ -733,6 +733,14 @@ std::string_view Translator::BindName(const std::string& name) {
   return bind_texts_.emplace_back(Own("$" + std::to_string(params_.size())));
 }
 
+// A symbol as PostgreSQL writes it: || is the null-tolerant |~|; ^= and ~=
+// are <>.
+std::string_view PostgresSymbol(std::string_view t) {
+  if (t == "||"sv) return "|~|";
+  if (t == "^="sv || t == "~="sv) return "<>";
+  return t;
+}
+
 bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
   return v && std::find(v->begin(), v->end(), upper) != v->end();
 }
@@ -800,8 +808,7 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         if (t.text == "''"sv) t = TokenView{TokenKind::Word, "NULL", t.offset};
         break;
       case TokenKind::Symbol:
-        if (t.text == "||"sv) t.text = "|~|";
-        else if (t.text == "^="sv || t.text == "~="sv) t.text = "<>";
+        t.text = PostgresSymbol(t.text);
         break;
       case TokenKind::Bind:
         t.text = BindName(Params::Normalize(t.text));
@@ -1703,25 +1710,34 @@ bool EndsLikeOperand(TokenKind kind, std::string_view text) {
 // Oracle's LIKE has no escape character unless the statement names one;
 // PostgreSQL's takes a backslash by default. A LIKE without an ESCAPE clause
 // gets ESCAPE '', so that a backslash is an ordinary character.
+// Where the LIKE at s[i] takes ESCAPE '': just after its pattern operand;
+// npos when it has its own.
+template <class S>
+size_t LikeEscapeAt(const S& s, size_t i) {
+  size_t last = npos, stop = npos;
+  int cases = 0;  // a CASE ... END inside the operand is part of it
+  for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
+    const auto& n = s[k];
+    if (IsWordU(n, "CASE"))
+      ++cases;
+    else if (cases > 0 && IsWordU(n, "END"))
+      --cases;
+    else if (cases == 0 && last != npos && !n.group && EndsLikeOperand(n.kind, n.text)) {
+      stop = k;
+      break;
+    }
+    last = k;
+  }
+  if (last == npos || (stop != npos && IsWordU(s[stop], "ESCAPE"))) return npos;
+  return last + 1;
+}
+
 void LikeWithoutEscape(Seq& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsWordU(s[i], "LIKE")) continue;
-    size_t last = npos, stop = npos;
-    int cases = 0;  // a CASE ... END inside the operand is part of it
-    for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
-      const Node& n = s[k];
-      if (IsWordU(n, "CASE"))
-        ++cases;
-      else if (cases > 0 && IsWordU(n, "END"))
-        --cases;
-      else if (cases == 0 && last != npos && !n.group && EndsLikeOperand(n.kind, n.text)) {
-        stop = k;
-        break;
-      }
-      last = k;
-    }
-    if (last == npos || (stop != npos && IsWordU(s[stop], "ESCAPE"))) continue;
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(last + 1),
+    const size_t at = LikeEscapeAt(s, i);
+    if (at == npos) continue;
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(at),
              {Space(), Leaf(TokenKind::Word, "ESCAPE"), Space(), Leaf(TokenKind::String, "''")});
   }
 }
@@ -1842,8 +1858,7 @@ bool Direct::Take(TokenKind kind, std::string_view text) {
       if (t.text == "''"sv) n = Plain(TokenKind::Word, "NULL");
       break;
     case TokenKind::Symbol:
-      if (t.text == "||"sv) n.text = "|~|";
-      else if (t.text == "^="sv || t.text == "~="sv) n.text = "<>";
+      n.text = PostgresSymbol(t.text);
       break;
     case TokenKind::Bind:
       n.text = BindText(Params::Normalize(t.text));
@@ -2242,24 +2257,11 @@ bool Direct::ArgsOf(const DirectSeq& kids) {
 void Direct::Like(DirectSeq& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsWordU(s[i], "LIKE")) continue;
-    size_t last = npos, stop = npos;
-    int cases = 0;
-    for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
-      const DirectNode& n = s[k];
-      if (IsWordU(n, "CASE"))
-        ++cases;
-      else if (cases > 0 && IsWordU(n, "END"))
-        --cases;
-      else if (cases == 0 && last != npos && !n.group && EndsLikeOperand(n.kind, n.text)) {
-        stop = k;
-        break;
-      }
-      last = k;
-    }
-    if (last == npos || (stop != npos && IsWordU(s[stop], "ESCAPE"))) continue;
+    const size_t at = LikeEscapeAt(s, i);
+    if (at == npos) continue;
     const DirectNode escape[] = {Plain(TokenKind::Space, " "), Plain(TokenKind::Word, "ESCAPE"),
                                  Plain(TokenKind::Space, " "), Plain(TokenKind::String, "''")};
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(last + 1), std::begin(escape), std::end(escape));
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), std::begin(escape), std::end(escape));
   }
 }
 
