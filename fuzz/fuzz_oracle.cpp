@@ -1,5 +1,6 @@
 // The Oracle-dialect translator on any text: it translates or refuses, never
-// crashes, and the same text translated again gives the same translation.
+// crashes, the same text translated again gives the same translation, and
+// the general translator alone gives it too.
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -24,6 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<db::TranslatedSql> a = Traduz(sql), b = Traduz(sql);
   if (a.has_value() != b.has_value()) std::abort();
   if (a && (a->text != b->text || a->params != b->params || a->kind != b->kind)) std::abort();
+  std::optional<db::TranslatedSql> general;
+  try {
+    general = db::TranslateOracleGeneral(sql);
+  } catch (const db::SqlError&) {
+  }
+  if (a.has_value() != general.has_value()) std::abort();
+  if (a && (a->text != general->text || a->params != general->params || a->kind != general->kind ||
+            a->returns_rows != general->returns_rows))
+    std::abort();
   // The cached translation is the same as the uncached one, but for the two
   // kinds it keeps apart (a block as written, SET ROLE under its role).
   const db::TranslatedSql* cached = nullptr;

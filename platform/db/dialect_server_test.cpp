@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "platform/db/cell_text.h"
+#include "platform/db/errors.h"
+#include "platform/db/oracle_translate.h"
 #include "platform/db/session.h"
 #include "platform/db/testing/database_test.h"
 #include "platform/rtl/datetime.h"
@@ -210,6 +212,35 @@ BEGIN
     EXECUTE format('GRANT EXECUTE ON ALL ROUTINES IN SCHEMA %I TO "MORVO_USER"', s);
   END LOOP;
 END $$)";
+
+// Plain queries take a direct path through the translator: wherever it
+// answers, it must give what the general translator gives.
+TEST(DialectCaseTexts, DirectPathGivesTheGeneralTranslation) {
+  for (const Group& g : AllGroups()) {
+    for (const Case& c : g.cases) {
+      SCOPED_TRACE(g.file + ":" + std::to_string(c.line));
+      std::string direct_error, general_error;
+      TranslatedSql direct, general;
+      try {
+        direct = TranslateOracleWithLocals(c.sql, {}, {});
+      } catch (const SqlError& e) {
+        direct_error = e.what();
+      }
+      try {
+        general = TranslateOracleGeneral(c.sql);
+      } catch (const SqlError& e) {
+        general_error = e.what();
+      }
+      EXPECT_EQ(direct_error, general_error);
+      EXPECT_EQ(direct.text, general.text);
+      EXPECT_EQ(direct.params, general.params);
+      EXPECT_EQ(direct.kind, general.kind);
+      EXPECT_EQ(direct.returns_rows, general.returns_rows);
+      EXPECT_EQ(direct.quoted_columns, general.quoted_columns);
+      EXPECT_EQ(direct.returning_into, general.returning_into);
+    }
+  }
+}
 
 class DialectServerTest : public testing::DatabaseTest, public ::testing::WithParamInterface<Group> {};
 

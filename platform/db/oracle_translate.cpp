@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -27,7 +30,8 @@ using namespace std::string_view_literals;
 
 // The words that shape a query level, read once per word.
 enum class Kw : unsigned char { None, Select, From, Where, Group, Having, Order, SetOp, Join, On, Insert, Into, Values, Update,
-                Set, Delete, Using, Returning, For, Where2, By, JoinWord };
+                Set, Delete, Using, Returning, For, Where2, By, JoinWord,
+                Special };  // no clause word: a word the direct path leaves to the general one
 
 // Up to eight characters of a word, upper-cased, as one number, to compare
 // in one go.
@@ -61,7 +65,11 @@ Kw WordKeyword(std::string_view text) {
       entry("USING", Kw::Using), entry("RETURNING", Kw::Returning), entry("FOR", Kw::For),
       entry("CONNECT", Kw::Where2), entry("START", Kw::Where2), entry("BY", Kw::By), entry("LEFT", Kw::JoinWord),
       entry("RIGHT", Kw::JoinWord), entry("INNER", Kw::JoinWord), entry("FULL", Kw::JoinWord),
-      entry("CROSS", Kw::JoinWord), entry("OUTER", Kw::JoinWord), entry("NATURAL", Kw::JoinWord)};
+      entry("CROSS", Kw::JoinWord), entry("OUTER", Kw::JoinWord), entry("NATURAL", Kw::JoinWord),
+      entry("NUMBER", Kw::Special), entry("SQL", Kw::Special),
+      entry("ROWNUM", Kw::Special), entry("ROWID", Kw::Special), entry("NEXTVAL", Kw::Special),
+      entry("CURRVAL", Kw::Special), entry("TABLE", Kw::Special), entry("UNIQUE", Kw::Special),
+      entry("WM_CONCAT", Kw::Special)};
   // Most words are names: their length and first letter already rule them out.
   static constexpr auto kFirst = [] {
     std::array<uint32_t, 10> m{};
@@ -99,7 +107,7 @@ Node Word(TokenKind k, std::string_view text) {
 }
 // A leaf of a fixed text of ours.
 Node Leaf(TokenKind k, const char* text) { return Word(k, text); }
-Kw KeywordOf(const Node& n) { return n.group ? Kw::None : n.kw; }
+Kw KeywordOf(const Node& n) { return n.group || n.kw == Kw::Special ? Kw::None : n.kw; }
 Node Space() { return Leaf(TokenKind::Space, " "); }
 Node Group(Seq kids) {
   Node n;
@@ -108,7 +116,9 @@ Node Group(Seq kids) {
   return n;
 }
 
-bool IsSig(const Node& n) {
+// The helpers below read the nodes of a level, whichever kind of node it holds.
+template <class N>
+bool IsSig(const N& n) {
   return n.group || !(n.kind == TokenKind::Space || n.kind == TokenKind::LineComment ||
                       n.kind == TokenKind::BlockComment);
 }
@@ -121,27 +131,51 @@ inline bool EqualsUpper(std::string_view text, std::string_view upper) {
   }
   return true;
 }
-inline bool IsWordU(const Node& n, std::string_view upper) {
+template <class N>
+inline bool IsWordU(const N& n, std::string_view upper) {
   return !n.group && n.kind == TokenKind::Word && EqualsUpper(n.text, upper);
 }
-inline bool IsSym(const Node& n, std::string_view s) {
+template <class N>
+inline bool IsSym(const N& n, std::string_view s) {
   return !n.group && n.kind == TokenKind::Symbol && n.text.size() == s.size() &&
          (s.empty() || (n.text[0] == s[0] && (s.size() == 1 || n.text == s)));
 }
-bool IsName(const Node& n) {
+template <class N>
+bool IsName(const N& n) {
   return !n.group && (n.kind == TokenKind::Word || n.kind == TokenKind::QuotedIdent);
 }
 std::string Upper(const Node& n) { return n.group ? std::string() : rtl::UpperCase(n.text); }
 
 constexpr size_t npos = static_cast<size_t>(-1);
 
-size_t NextSig(const Seq& s, size_t i) {
+// The first letters of a list of upper-case words, by length: most words
+// are ruled out of the list without a comparison.
+struct LetterMasks {
+  std::array<uint32_t, 16> of{};
+  bool MayHold(std::string_view w) const {
+    if (w.empty() || w.size() >= of.size()) return false;
+    const char c = w[0] >= 'a' && w[0] <= 'z' ? static_cast<char>(w[0] - 32) : w[0];
+    return c >= 'A' && c <= 'Z' && (of[w.size()] >> (c - 'A') & 1u);
+  }
+  constexpr void Add(std::string_view w) { of[w.size()] |= 1u << (w[0] - 'A'); }
+};
+template <size_t N>
+constexpr LetterMasks LetterMasksOf(const std::string_view (&words)[N]) {
+  LetterMasks m;
+  for (std::string_view w : words) m.Add(w);
+  return m;
+}
+
+template <class S>
+size_t NextSig(const S& s, size_t i) {
   for (size_t j = (i == npos ? 0 : i + 1); j < s.size(); ++j)
     if (IsSig(s[j])) return j;
   return s.size();
 }
-size_t FirstSig(const Seq& s) { return NextSig(s, npos); }
-size_t PrevSig(const Seq& s, size_t i) {
+template <class S>
+size_t FirstSig(const S& s) { return NextSig(s, npos); }
+template <class S>
+size_t PrevSig(const S& s, size_t i) {
   for (size_t j = i; j-- > 0;)
     if (IsSig(s[j])) return j;
   return npos;
@@ -297,7 +331,8 @@ struct Chain {
 };
 
 // A dotted name starting at i (parts adjacent, no blanks), or empty parts.
-Chain ChainAt(const Seq& s, size_t i) {
+template <class S>
+Chain ChainAt(const S& s, size_t i) {
   Chain c;
   c.begin = i;
   if (i >= s.size() || !IsName(s[i])) return c;
@@ -326,7 +361,8 @@ std::string ChainKey(const Seq& s, const Chain& c, size_t nparts) {
 enum class Clause : unsigned char { None, Keyword, SelectList, From, Where, On, GroupBy, Having, OrderBy, Target, Set, Values,
                     Returning, Into, ForUpdate, Expr };
 
-bool IsQueryStart(const Node& n) {
+template <class N>
+bool IsQueryStart(const N& n) {
   return IsWordU(n, "SELECT") || IsWordU(n, "WITH") || IsWordU(n, "INSERT") || IsWordU(n, "UPDATE") ||
          IsWordU(n, "DELETE") || IsWordU(n, "MERGE");
 }
@@ -412,7 +448,7 @@ Clauses AnalyseQuery(const Seq& s) {
       case Kw::Where2: next = Clause::Where; break;
       case Kw::By: next = cur; break;
       case Kw::JoinWord: if (cur == Clause::From) next = cur; else keyword = false; break;
-      case Kw::None: keyword = false; break;
+      case Kw::None: case Kw::Special: keyword = false; break;
     }
 
     if (keyword) {
@@ -435,9 +471,9 @@ Clauses AnalyseQuery(const Seq& s) {
 }
 
 // Top-level items of a comma list: node ranges [first, second).
-std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& s, size_t b, size_t e) {
-  std::vector<std::pair<size_t, size_t>> items;
-  items.reserve(16);
+template <class S>
+void SplitCommas(const S& s, size_t b, size_t e, std::vector<std::pair<size_t, size_t>>& items) {
+  items.clear();
   size_t start = b;
   for (size_t i = b; i < e; ++i) {
     if (IsSym(s[i], ",")) {
@@ -446,6 +482,12 @@ std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& s, size_t b, size_
     }
   }
   items.emplace_back(start, e);
+}
+template <class S>
+std::vector<std::pair<size_t, size_t>> SplitCommas(const S& s, size_t b, size_t e) {
+  std::vector<std::pair<size_t, size_t>> items;
+  items.reserve(16);
+  SplitCommas(s, b, e, items);
   return items;
 }
 
@@ -473,19 +515,22 @@ std::vector<Seq> SplitArgs(const Seq& kids) {
 }
 
 // Words that end an expression rather than alias it.
-bool IsNotAliasWord(const Node& n) {
+template <class N>
+bool IsNotAliasWord(const N& n) {
   static constexpr std::string_view kWords[] = {
       "END", "NULL", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "THEN", "ELSE", "WHEN", "CASE",
       "DISTINCT", "ALL", "PRIOR", "ESCAPE", "UNIQUE", "TRUE", "FALSE", "SYSDATE", "USER", "UID", "ROWNUM",
       "ROWID", "FROM"};
-  if (n.group || n.kind != TokenKind::Word) return false;
+  static constexpr LetterMasks kMasks = LetterMasksOf(kWords);
+  if (n.group || n.kind != TokenKind::Word || !kMasks.MayHold(n.text)) return false;
   for (std::string_view w : kWords)
     if (EqualsUpper(n.text, w)) return true;
   return false;
 }
 
 // Index of the alias name node of a select item [b, e), or npos.
-size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
+template <class S>
+size_t AliasOf(const S& s, size_t b, size_t e, size_t* as_kw = nullptr) {
   size_t at_last = npos, at_before = npos;
   for (size_t i = e; i-- > b;) {
     if (!IsSig(s[i])) continue;
@@ -497,8 +542,8 @@ size_t AliasOf(const Seq& s, size_t b, size_t e, size_t* as_kw = nullptr) {
     }
   }
   if (at_before == npos) return npos;
-  const Node& last = s[at_last];
-  const Node& before = s[at_before];
+  const auto& last = s[at_last];
+  const auto& before = s[at_before];
   if (!IsName(last)) return npos;
   if (IsNotAliasWord(last)) return npos;
   if (IsWordU(before, "AS")) {
@@ -569,9 +614,7 @@ struct FnRule {
   const char* name;
 };
 
-// The rule for a function name, if it has one.
-const FnRule* FunctionRule(const Node& w) {
-  static const std::pair<std::string_view, FnRule> rules[] = {
+constexpr std::pair<std::string_view, FnRule> kFunctionRules[] = {
       {"NVL", {Fn::Rename, "COALESCE"}},
       {"NVL2", {Fn::Nvl2, nullptr}},
       {"DECODE", {Fn::Decode, nullptr}},
@@ -592,25 +635,53 @@ const FnRule* FunctionRule(const Node& w) {
       {"SUBSTR", {Fn::NullIfEmpty, nullptr}},
       {"TRANSLATE", {Fn::NullIfEmpty, nullptr}},
       {"WM_CONCAT", {Fn::WmConcat, nullptr}},
-  };
-  for (const auto& [name, rule] : rules)
-    if (IsWordU(w, name)) return &rule;
+};
+// Words that stand for a value when not called.
+constexpr std::string_view kPseudoColumns[] = {"SYSDATE", "SYSTIMESTAMP", "USER", "UID"};
+
+// The rule for a function name, if it has one.
+const FnRule* FunctionRuleFor(std::string_view word) {
+  for (const auto& [name, rule] : kFunctionRules)
+    if (EqualsUpper(word, name)) return &rule;
   return nullptr;
 }
 
-bool IsLiteral(const Seq& arg) {
-  std::vector<const Node*> sig;
-  for (const Node& n : arg)
-    if (IsSig(n)) sig.push_back(&n);
-  if (sig.size() == 1)
-    return !sig[0]->group && (sig[0]->kind == TokenKind::Number || sig[0]->kind == TokenKind::String);
-  if (sig.size() == 2) return IsSym(*sig[0], "-") && !sig[1]->group && sig[1]->kind == TokenKind::Number;
+// Whether a word may be a function with a rule or a pseudo-column: most
+// words are ruled out by their length and first letter alone.
+bool MayBeRewritten(std::string_view w) {
+  static constexpr LetterMasks kMasks = [] {
+    LetterMasks m = LetterMasksOf(kPseudoColumns);
+    for (const auto& r : kFunctionRules) m.Add(r.first);
+    return m;
+  }();
+  return kMasks.MayHold(w);
+}
+const FnRule* FunctionRule(const Node& w) {
+  return !w.group && w.kind == TokenKind::Word ? FunctionRuleFor(w.text) : nullptr;
+}
+
+// Whether [b, e) is a literal: a number, a string or a negative number.
+template <class S>
+bool IsLiteral(const S& s, size_t b, size_t e) {
+  size_t sig[2];
+  size_t count = 0;
+  for (size_t i = b; i < e; ++i) {
+    if (!IsSig(s[i])) continue;
+    if (count == 2) return false;
+    sig[count++] = i;
+  }
+  auto number = [&](size_t i) { return !s[i].group && s[i].kind == TokenKind::Number; };
+  if (count == 1) return number(sig[0]) || (!s[sig[0]].group && s[sig[0]].kind == TokenKind::String);
+  if (count == 2) return IsSym(s[sig[0]], "-") && number(sig[1]);
   return false;
 }
-bool IsNullLiteral(const Seq& arg) {
-  size_t f = FirstSig(arg);
-  return f < arg.size() && IsWordU(arg[f], "NULL") && NextSig(arg, f) >= arg.size();
+bool IsLiteral(const Seq& arg) { return IsLiteral(arg, 0, arg.size()); }
+template <class S>
+bool IsNullLiteral(const S& s, size_t b, size_t e) {
+  size_t f = NextSig(s, b == 0 ? npos : b - 1);
+  return f < e && IsWordU(s[f], "NULL") && NextSig(s, f) >= e;
 }
+bool IsNullLiteral(const Seq& arg) { return IsNullLiteral(arg, 0, arg.size()); }
 
 class Translator {
  public:
@@ -660,6 +731,14 @@ std::string_view Translator::BindName(const std::string& name) {
   params_.push_back(name);
   bind_index_[name] = params_.size();
   return bind_texts_.emplace_back(Own("$" + std::to_string(params_.size())));
+}
+
+// A symbol as PostgreSQL writes it: || is the null-tolerant |~|; ^= and ~=
+// are <>.
+std::string_view PostgresSymbol(std::string_view t) {
+  if (t == "||"sv) return "|~|";
+  if (t == "^="sv || t == "~="sv) return "<>";
+  return t;
 }
 
 bool IsLocal(const std::vector<std::string>* v, const std::string& upper) {
@@ -729,8 +808,7 @@ std::vector<TokenView> Translator::Prepass(std::vector<TokenView> toks, Translat
         if (t.text == "''"sv) t = TokenView{TokenKind::Word, "NULL", t.offset};
         break;
       case TokenKind::Symbol:
-        if (t.text == "||"sv) t.text = "|~|";
-        else if (t.text == "^="sv || t.text == "~="sv) t.text = "<>";
+        t.text = PostgresSymbol(t.text);
         break;
       case TokenKind::Bind:
         t.text = BindName(Params::Normalize(t.text));
@@ -1611,39 +1689,606 @@ void Translator::SetTargets(Seq& s) {
   s = std::move(out);
 }
 
-// Oracle's LIKE has no escape character unless the statement names one;
-// PostgreSQL's takes a backslash by default. A LIKE without an ESCAPE clause
-// gets ESCAPE '', so that a backslash is an ordinary character.
-void LikeWithoutEscape(Seq& s) {
-  // What ends a LIKE's pattern operand (concatenation and arithmetic bind tighter).
-  static const std::set<std::string> end_words = {
+// What ends a LIKE's pattern operand (concatenation and arithmetic bind tighter).
+bool EndsLikeOperand(TokenKind kind, std::string_view text) {
+  static constexpr std::string_view kWords[] = {
       "AND",       "OR",    "NOT",       "THEN",   "ELSE",  "END",   "WHEN",    "ORDER",   "GROUP",  "HAVING",
       "UNION",     "MINUS", "INTERSECT", "EXCEPT", "WHERE", "FROM",  "INTO",    "CONNECT", "START",  "FOR",
       "RETURNING", "LIMIT", "FETCH",     "OFFSET", "IS",    "IN",    "BETWEEN", "LIKE",    "ESCAPE", "ON",
       "JOIN",      "LEFT",  "RIGHT",     "INNER",  "FULL",  "CROSS", "USING",   "SET",     "VALUES", "LOOP"};
-  static const std::set<std::string_view> end_symbols = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
+  static constexpr std::string_view kSymbols[] = {",", ";", "=", "<", ">", "<=", ">=", "<>", "!=", "^=", "~="};
+  if (kind == TokenKind::Word) {
+    for (std::string_view w : kWords)
+      if (EqualsUpper(text, w)) return true;
+  } else if (kind == TokenKind::Symbol) {
+    for (std::string_view w : kSymbols)
+      if (text == w) return true;
+  }
+  return false;
+}
+
+// Oracle's LIKE has no escape character unless the statement names one;
+// PostgreSQL's takes a backslash by default. A LIKE without an ESCAPE clause
+// gets ESCAPE '', so that a backslash is an ordinary character.
+// Where the LIKE at s[i] takes ESCAPE '': just after its pattern operand;
+// npos when it has its own.
+template <class S>
+size_t LikeEscapeAt(const S& s, size_t i) {
+  size_t last = npos, stop = npos;
+  int cases = 0;  // a CASE ... END inside the operand is part of it
+  for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
+    const auto& n = s[k];
+    if (IsWordU(n, "CASE"))
+      ++cases;
+    else if (cases > 0 && IsWordU(n, "END"))
+      --cases;
+    else if (cases == 0 && last != npos && !n.group && EndsLikeOperand(n.kind, n.text)) {
+      stop = k;
+      break;
+    }
+    last = k;
+  }
+  if (last == npos || (stop != npos && IsWordU(s[stop], "ESCAPE"))) return npos;
+  return last + 1;
+}
+
+void LikeWithoutEscape(Seq& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (!IsWordU(s[i], "LIKE")) continue;
-    size_t last = npos, stop = npos;
-    int cases = 0;  // a CASE ... END inside the operand is part of it
-    for (size_t k = NextSig(s, i); k < s.size(); k = NextSig(s, k)) {
-      const Node& n = s[k];
-      if (IsWordU(n, "CASE"))
-        ++cases;
-      else if (cases > 0 && IsWordU(n, "END"))
-        --cases;
-      else if (cases == 0 && last != npos && !n.group &&
-               ((n.kind == TokenKind::Word && end_words.count(Upper(n))) ||
-                (n.kind == TokenKind::Symbol && end_symbols.count(n.text)))) {
-        stop = k;
-        break;
-      }
-      last = k;
-    }
-    if (last == npos || (stop != npos && IsWordU(s[stop], "ESCAPE"))) continue;
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(last + 1),
+    const size_t at = LikeEscapeAt(s, i);
+    if (at == npos) continue;
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(at),
              {Space(), Leaf(TokenKind::Word, "ESCAPE"), Space(), Leaf(TokenKind::String, "''")});
   }
+}
+
+// ---------------------------------------------------------------------------
+// The direct path. Most statements are a SELECT whose rewrites stay within
+// one level: renamed functions, DECODE and NVL2, aliases, LIKE, binds. Their
+// text is written from the tokens a level at a time, into room taken once,
+// with no tree. What it does not know it leaves (Run gives false) to the
+// general translator, which must give the same text wherever both answer.
+
+// A node of a level: a token as the general translator's first pass leaves
+// it, a translated "(...)" (`group`), or what a rewrite put in (`group` and
+// `made`: it begins with a word, not with a group).
+struct DirectNode {
+  std::string_view text;
+  TokenKind kind = TokenKind::Symbol;
+  bool group = false;
+  bool made = false;
+  bool query = false;  // a group that holds a query
+  bool rule = false;   // a word that may be a function with a rule or a pseudo-column
+  Kw kw = Kw::None;
+  uint16_t args = 0;   // a group after DECODE or NVL2: Direct::args_[args - 1]
+};
+using DirectSeq = std::vector<DirectNode>;
+
+DirectNode Made(std::string_view text) {
+  DirectNode n;
+  n.text = text;
+  n.group = n.made = true;
+  return n;
+}
+DirectNode Plain(TokenKind k, std::string_view text) {
+  DirectNode n;
+  n.kind = k;
+  n.text = text;
+  return n;
+}
+
+class Direct {
+ public:
+  explicit Direct(std::string_view sql) : sql_(sql) {}
+
+  // Reads the tokens as it goes: a text it gives up on is read again.
+  bool Run(TranslatedSql& out);
+
+ private:
+  struct Arg {
+    std::string_view text;  // without the blanks around it
+    bool literal = false, null = false;
+  };
+
+  // Reads a level from sql_[i] up to its ')' (nested) or the end and writes
+  // it: a nested one as "(...)" into the room (`text`), the statement into
+  // `top`.
+  bool Level(size_t& i, bool nested, bool want_args, std::string_view* text, bool* query, std::string* top);
+  bool Take(TokenKind kind, std::string_view text);
+  bool OnlyTriviaFrom(size_t i) const;
+  // The passes over one level, in a_ (they call no level of their own, so
+  // they share the lists below).
+  bool Analyse();
+  bool SelectList();
+  bool Names(bool query);
+  bool Call(const DirectSeq& s, size_t i, size_t g, Fn how, std::string_view& text);
+  bool ArgsOf(const DirectSeq& kids);
+  void Like(DirectSeq& s);
+  // Texts of ours go to room taken once: the views into it never move. It
+  // gives false when full.
+  bool Put(std::string_view t) {
+    if (t.size() > room_size_ - used_) return false;
+    if (!t.empty()) std::memcpy(room_.get() + used_, t.data(), t.size());
+    used_ += t.size();
+    return true;
+  }
+  std::string_view Since(size_t from) const { return std::string_view(room_.get() + from, used_ - from); }
+  std::string_view BindText(std::string name);
+
+  std::string_view sql_;
+  std::unique_ptr<char[]> room_;
+  size_t room_size_ = 0, used_ = 0;
+  DirectSeq stack_;  // the levels being read, each after the one around it
+  DirectSeq a_, b_;
+  std::vector<Clause> of_;
+  std::vector<char> table_pos_, pos_;
+  std::vector<std::pair<size_t, size_t>> items_;
+  // What the level being read holds that a pass looks for: the passes skip
+  // a level without it.
+  size_t likes_ = 0, names_ = 0;
+  size_t level_ = 0;  // where the level being read starts in stack_
+  std::vector<std::string> params_;
+  std::vector<std::string_view> bind_texts_;
+  std::vector<std::vector<Arg>> args_;
+};
+
+std::string_view Direct::BindText(std::string name) {
+  for (size_t k = 0; k < params_.size(); ++k)
+    if (params_[k] == name) return bind_texts_[k];
+  params_.push_back(std::move(name));
+  const size_t at = used_;
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, params_.size());
+  if (!Put("$") || !Put(std::string_view(digits, static_cast<size_t>(r.ptr - digits)))) return {};
+  return bind_texts_.emplace_back(Since(at));
+}
+
+// One token, as the general translator's first pass would leave it.
+bool Direct::Take(TokenKind kind, std::string_view text) {
+  const TokenView t{kind, text, 0};
+  DirectNode n = Plain(t.kind, t.text);
+  switch (t.kind) {
+    case TokenKind::QuotedIdent:
+    case TokenKind::LineComment:
+      return false;
+    case TokenKind::BlockComment:
+      if (t.text.substr(2, t.text.size() - 4).find("/*") != std::string_view::npos) return false;
+      break;
+    case TokenKind::String:
+      if (t.text == "''"sv) n = Plain(TokenKind::Word, "NULL");
+      break;
+    case TokenKind::Symbol:
+      n.text = PostgresSymbol(t.text);
+      break;
+    case TokenKind::Bind:
+      n.text = BindText(Params::Normalize(t.text));
+      if (n.text.empty()) return false;
+      break;
+    case TokenKind::Word: {
+      n.kw = WordKeyword(t.text);
+      if (n.kw == Kw::Special || (n.kw == Kw::SetOp && EqualsUpper(t.text, "MINUS"))) return false;
+      n.rule = MayBeRewritten(t.text);
+      names_ += n.rule;
+      likes_ += EqualsUpper(t.text, "LIKE");
+      // Three names in a chain: a package routine or a column, which the
+      // general translator tells apart.
+      const size_t k = stack_.size();
+      if (k >= level_ + 4 && IsSym(stack_[k - 1], ".") && IsName(stack_[k - 2]) && IsSym(stack_[k - 3], ".") &&
+          IsName(stack_[k - 4]))
+        return false;
+      for (char c : t.text)
+        if (c == '#') return false;
+      break;
+    }
+    default:
+      break;
+  }
+  stack_.push_back(n);
+  return true;
+}
+
+// Whether only blanks and comments follow sql_[i].
+bool Direct::OnlyTriviaFrom(size_t i) const {
+  while (i < sql_.size()) {
+    TokenKind kind;
+    const size_t end = ScanToken(sql_, i, kind);
+    if (end == 0 || !IsTrivia(kind)) return false;
+    i = end;
+  }
+  return true;
+}
+
+// Copies the texts of `s` to `out`, runs that lie side by side in the
+// statement at once.
+char* WriteTexts(const DirectSeq& s, char* out) {
+  const char* run = nullptr;
+  size_t len = 0;
+  for (const DirectNode& n : s) {
+    if (n.text.empty()) continue;
+    if (run && run + len == n.text.data()) {
+      len += n.text.size();
+      continue;
+    }
+    if (len) std::memcpy(out, run, len);
+    out += len;
+    run = n.text.data();
+    len = n.text.size();
+  }
+  if (len) std::memcpy(out, run, len);
+  return out + len;
+}
+
+bool Direct::Level(size_t& i, bool nested, bool want_args, std::string_view* text, bool* query, std::string* top) {
+  const size_t start = stack_.size();
+  const size_t likes = likes_, names = names_;
+  level_ = start;
+  bool closed = false;
+  while (i < sql_.size() && !closed) {
+    TokenKind kind;
+    const size_t end = ScanToken(sql_, i, kind);
+    if (end == 0) return false;
+    const std::string_view t = sql_.substr(i, end - i);
+    const bool symbol = kind == TokenKind::Symbol && t.size() == 1;
+    if (symbol && t[0] == '(') {
+      i = end;
+      size_t p = stack_.size();
+      while (p > start && !IsSig(stack_[p - 1])) --p;
+      const bool want = p > start && (IsWordU(stack_[p - 1], "DECODE") || IsWordU(stack_[p - 1], "NVL2"));
+      DirectNode g;
+      g.group = true;
+      const size_t my_likes = likes_, my_names = names_;
+      if (!Level(i, true, want, &g.text, &g.query, nullptr)) return false;
+      likes_ = my_likes;
+      names_ = my_names;
+      level_ = start;
+      if (want) g.args = static_cast<uint16_t>(args_.size());
+      stack_.push_back(g);
+      continue;
+    }
+    if (symbol && t[0] == ')') {
+      if (!nested) return false;
+      closed = true;
+    } else if (symbol && t[0] == ';' && !nested && OnlyTriviaFrom(end)) {
+      // A trailing ';' ends the statement.
+    } else if (!Take(kind, t)) {
+      return false;
+    }
+    i = end;
+  }
+  if (nested && !closed) return false;
+  DirectSeq& s = a_;
+  s.assign(stack_.begin() + static_cast<std::ptrdiff_t>(start), stack_.end());
+  stack_.resize(start);
+  if (s.size() == 1 && IsSym(s[0], "+")) return false;  // an outer join: refused by the general path
+  bool is_query = false;
+  if (const size_t f = FirstSig(s); f < s.size()) {
+    if (s[f].group && s[f].query) return false;
+    is_query = IsWordU(s[f], "SELECT");
+    if (!is_query && !s[f].group && IsQueryStart(s[f])) return false;
+  }
+  *query = is_query;
+  if (is_query && (!Analyse() || !SelectList())) return false;
+  if (names_ > names && !Names(is_query)) return false;
+  if (likes_ > likes) Like(s);
+  if (want_args && !ArgsOf(s)) return false;
+  size_t size = 0;
+  for (const DirectNode& n : s) size += n.text.size();
+  if (top) {
+    top->resize(size);
+    WriteTexts(s, top->data());
+    return true;
+  }
+  if (size + 2 > room_size_ - used_) return false;
+  const size_t at = used_;
+  char* out = room_.get() + used_;
+  *out++ = '(';
+  out = WriteTexts(s, out);
+  *out++ = ')';
+  used_ = static_cast<size_t>(out - room_.get());
+  *text = Since(at);
+  return true;
+}
+
+// The clauses of a query level, as AnalyseQuery reads them, for the clauses
+// the direct path knows.
+bool Direct::Analyse() {
+  const DirectSeq& s = a_;
+  std::vector<Clause>& of = of_;
+  std::vector<char>& table_pos = table_pos_;
+  of.assign(s.size(), Clause::None);
+  table_pos.assign(s.size(), 0);
+  Clause cur = Clause::None;
+  bool expect_table = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const DirectNode& n = s[i];
+    of[i] = cur;
+    if (!IsSig(n)) continue;
+    const Kw k = n.group ? Kw::None : n.kw;
+    Clause next = cur;
+    bool keyword = true;
+    const size_t ns = NextSig(s, i);
+    const bool by_next = ns < s.size() && !s[ns].group && s[ns].kw == Kw::By;
+    switch (k) {
+      case Kw::None: keyword = false; break;
+      case Kw::Select: next = Clause::SelectList; break;
+      case Kw::From: next = Clause::From; break;
+      case Kw::Where: next = Clause::Where; break;
+      case Kw::Group: if (by_next) next = Clause::GroupBy; else keyword = false; break;
+      case Kw::Having: next = Clause::Having; break;
+      case Kw::Order: if (by_next) next = Clause::OrderBy; else keyword = false; break;
+      case Kw::SetOp: next = Clause::None; break;
+      case Kw::Join: next = Clause::From; break;
+      case Kw::On: next = Clause::On; break;
+      case Kw::By: break;
+      case Kw::JoinWord: if (cur != Clause::From) keyword = false; break;
+      default: return false;
+    }
+    if (keyword) {
+      of[i] = Clause::Keyword;
+      expect_table = k == Kw::From || k == Kw::Join;
+      cur = next;
+      continue;
+    }
+    if (expect_table && cur == Clause::From) {
+      if (n.group) return false;  // a derived table or a table function
+      table_pos[i] = 1;
+    }
+    expect_table = cur == Clause::From && IsSym(n, ",");
+  }
+  return true;
+}
+
+bool Direct::SelectList() {
+  DirectSeq& s = a_;
+  const std::vector<Clause>& of = of_;
+  std::vector<char>& table_pos = table_pos_;
+  DirectSeq& out = b_;
+  out.clear();
+  std::vector<char>& pos = pos_;
+  pos.clear();
+  // Nodes are copied a run at a time.
+  auto take = [&](size_t from, size_t to) {
+    if (from >= to) return;
+    out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to));
+    pos.insert(pos.end(), table_pos.begin() + static_cast<std::ptrdiff_t>(from),
+               table_pos.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  auto put = [&](const DirectNode& n) {
+    out.push_back(n);
+    pos.push_back(0);
+  };
+  for (size_t i = 0; i < s.size();) {
+    if (of[i] != Clause::SelectList) {
+      size_t to = i + 1;
+      while (to < s.size() && of[to] != Clause::SelectList) ++to;
+      take(i, to);
+      i = to;
+      continue;
+    }
+    size_t b = i, e = i;
+    while (e < s.size() && of[e] == Clause::SelectList) ++e;
+    const size_t f = NextSig(s, b == 0 ? npos : b - 1);
+    if (f < e && (IsWordU(s[f], "DISTINCT") || IsWordU(s[f], "ALL"))) b = f + 1;
+    take(i, b);
+    SplitCommas(s, b, e, items_);
+    for (auto [ib, ie] : items_) {
+      const size_t first = NextSig(s, ib == 0 ? npos : ib - 1);
+      size_t as_kw = npos;
+      const size_t alias = first < ie ? AliasOf(s, ib, ie, &as_kw) : npos;
+      std::string_view repl, name;
+      Chain ch;
+      if (first < ie) {
+        const size_t expr_end = alias == npos ? ie : (as_kw != npos ? as_kw : alias);
+        const size_t expr_last = PrevSig(s, expr_end);
+        ch = ChainAt(s, first);
+        const bool whole = !ch.parts.empty() && ch.end == expr_last + 1;
+        if (whole && ch.parts.size() >= 3) return false;
+        if (whole && ch.parts.size() == 1 && s[first].kind == TokenKind::Word) {
+          if (EqualsUpper(s[first].text, "SYSDATE")) repl = "morvo_sql.sysdate()", name = "\"sysdate\"";
+          else if (EqualsUpper(s[first].text, "USER")) repl = "CAST(session_user AS text)", name = "\"user\"";
+          else if (EqualsUpper(s[first].text, "UID")) repl = "morvo_sql.uid()", name = "\"uid\"";
+        }
+      }
+      size_t j = ib;
+      if (!repl.empty()) {
+        take(j, ch.begin);
+        put(Made(repl));
+        if (alias == npos) {
+          put(Plain(TokenKind::Space, " "));
+          put(Plain(TokenKind::Word, "AS"));
+          put(Plain(TokenKind::Space, " "));
+          put(Plain(TokenKind::QuotedIdent, name));
+        }
+        j = ch.end;
+      }
+      // Aliases always get AS: PostgreSQL takes many words only after it.
+      if (alias != npos && as_kw == npos) {
+        take(j, alias);
+        put(Plain(TokenKind::Word, "AS"));
+        put(Plain(TokenKind::Space, " "));
+        j = alias;
+      }
+      take(j, ie < e ? ie + 1 : ie);  // with its comma
+    }
+    i = e;
+  }
+  s.swap(out);
+  table_pos.swap(pos);
+  return true;
+}
+
+bool Direct::Names(bool query) {
+  DirectSeq& s = a_;
+  const std::vector<char>* table_pos = query ? &table_pos_ : nullptr;
+  // Begun at the first replacement; what stays is copied a run at a time.
+  DirectSeq& out = b_;
+  out.clear();
+  size_t copied = 0;
+  auto replace = [&](size_t i, size_t to, std::string_view text) {
+    out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(copied), s.begin() + static_cast<std::ptrdiff_t>(i));
+    out.push_back(Made(text));
+    copied = to;
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!s[i].rule) continue;
+    // Only a name alone, not part of a.b, outside a table's place.
+    if ((i >= 2 && IsSym(s[i - 1], ".") && IsName(s[i - 2])) ||
+        (i + 2 < s.size() && IsSym(s[i + 1], ".") && IsName(s[i + 2])) || (table_pos && (*table_pos)[i]))
+      continue;
+    const size_t nx = NextSig(s, i);
+    const bool call = nx < s.size() && s[nx].group && !s[nx].made;
+    std::string_view repl;
+    if (!call) {
+      if (EqualsUpper(s[i].text, "SYSDATE")) repl = "morvo_sql.sysdate()";
+      else if (EqualsUpper(s[i].text, "SYSTIMESTAMP")) repl = "statement_timestamp()";
+      else if (EqualsUpper(s[i].text, "USER")) repl = "CAST(session_user AS text)";
+      else if (EqualsUpper(s[i].text, "UID")) repl = "morvo_sql.uid()";
+    } else if (const FnRule* rule = FunctionRuleFor(s[i].text)) {
+      if (rule->how == Fn::Rename) {
+        s[i].text = rule->name;
+      } else {
+        if (!Call(s, i, nx, rule->how, repl)) return false;
+        if (!repl.empty()) {
+          replace(i, nx + 1, repl);
+          i = nx;
+          continue;
+        }
+      }
+    }
+    if (!repl.empty()) replace(i, i + 1, repl);
+  }
+  if (copied > 0) {
+    out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(copied), s.end());
+    s.swap(out);
+  }
+  return true;
+}
+
+// The text of a call that RewriteFunction replaces, s[i] up to its group s[g];
+// empty when the call stays as written.
+bool Direct::Call(const DirectSeq& s, size_t i, size_t g, Fn how, std::string_view& text) {
+  const size_t at = used_;
+  bool ok = true;
+  auto put = [&](std::string_view t) { ok = ok && Put(t); };
+  if (how == Fn::NullIfEmpty) {
+    put("NULLIF(");
+    for (size_t k = i; k <= g; ++k) put(s[k].text);
+    put(", '')");
+    text = Since(at);
+    return ok;
+  }
+  if ((how != Fn::Nvl2 && how != Fn::Decode) || s[g].args == 0) return false;
+  const std::vector<Arg>& args = args_[s[g].args - 1];
+  if (how == Fn::Nvl2) {
+    if (args.size() != 3) return true;
+    put("(CASE WHEN (");
+    put(args[0].text);
+    put(") IS NOT NULL THEN ");
+    put(args[1].text);
+    put(" ELSE ");
+    put(args[2].text);
+    put(" END)");
+    text = Since(at);
+    return ok;
+  }
+  if (args.size() < 3) return true;
+  bool literals = true;
+  for (size_t a = 1; a + 1 < args.size(); a += 2)
+    if (!args[a].literal) literals = false;
+  if (literals) {
+    put("(CASE ");
+    put(args[0].text);
+  } else {
+    put("(CASE");
+  }
+  for (size_t a = 1; a + 1 < args.size(); a += 2) {
+    put(" WHEN ");
+    if (literals) {
+      put(args[a].text);
+    } else {
+      put("(");
+      put(args[0].text);
+      if (args[a].null) {
+        put(") IS NULL");
+      } else {
+        put(") IS NOT DISTINCT FROM (");
+        put(args[a].text);
+        put(")");
+      }
+    }
+    put(" THEN ");
+    put(args[a + 1].text);
+  }
+  if (args.size() % 2 == 0) {
+    put(" ELSE ");
+    put(args.back().text);
+  }
+  put(" END)");
+  text = Since(at);
+  return ok;
+}
+
+// The arguments of a call's group as SplitArgs cuts them.
+bool Direct::ArgsOf(const DirectSeq& kids) {
+  std::vector<Arg>& args = args_.emplace_back();
+  if (args_.size() > 0xffff) return false;
+  if (FirstSig(kids) >= kids.size()) return true;
+  auto space = [&](size_t k) { return !kids[k].group && kids[k].kind == TokenKind::Space; };
+  SplitCommas(kids, 0, kids.size(), items_);
+  for (auto [b, e] : items_) {
+    while (b < e && space(b)) ++b;
+    while (e > b && space(e - 1)) --e;
+    Arg a;
+    a.literal = IsLiteral(kids, b, e);
+    a.null = IsNullLiteral(kids, b, e);
+    if (e == b + 1) {
+      a.text = kids[b].text;
+    } else {
+      const size_t at = used_;
+      for (size_t k = b; k < e; ++k)
+        if (!Put(kids[k].text)) return false;
+      a.text = Since(at);
+    }
+    args.push_back(a);
+  }
+  return true;
+}
+
+void Direct::Like(DirectSeq& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!IsWordU(s[i], "LIKE")) continue;
+    const size_t at = LikeEscapeAt(s, i);
+    if (at == npos) continue;
+    const DirectNode escape[] = {Plain(TokenKind::Space, " "), Plain(TokenKind::Word, "ESCAPE"),
+                                 Plain(TokenKind::Space, " "), Plain(TokenKind::String, "''")};
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), std::begin(escape), std::end(escape));
+  }
+}
+
+bool Direct::Run(TranslatedSql& out) {
+  const std::string_view sql = sql_;
+  // Room for what the rewrites write: nested levels are written again into
+  // the level around them.
+  room_size_ = 4 * sql.size() + 256;
+  room_ = std::make_unique_for_overwrite<char[]>(room_size_);
+  stack_.reserve(sql.size() / 3 + 16);
+  for (DirectSeq* v : {&a_, &b_}) v->reserve(256);
+  of_.reserve(256);
+  for (std::vector<char>* v : {&table_pos_, &pos_}) v->reserve(256);
+  items_.reserve(32);
+  params_.reserve(8);
+  bind_texts_.reserve(8);
+  args_.reserve(8);
+  size_t i = 0;
+  bool query = false;
+  std::string text;
+  if (!Level(i, false, false, nullptr, &query, &text) || !query) return false;
+  if (!sql.empty() && sql.back() != ' ' && sql.back() != '\n' && sql.back() != '\r' && sql.back() != '\t') {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  }
+  out.text = std::move(text);
+  out.params = std::move(params_);
+  return true;
 }
 
 void Translator::Process(Seq& s, bool is_query, bool top) {
@@ -1823,10 +2468,27 @@ bool IsSafeQualifiedName(std::string_view name) {
   }
 }
 
+// The direct path where it answers, the general translator elsewhere.
+TranslatedSql Translate(std::string_view sql, const std::vector<std::string>* locals,
+                        const std::vector<std::string>* records) {
+  if ((!locals || locals->empty()) && (!records || records->empty())) {
+    TranslatedSql out;
+    if (Direct(sql).Run(out)) {
+      out.kind = StatementKind::Select;
+      out.returns_rows = true;
+      return out;
+    }
+  }
+  return Translator(locals, records).Run(sql);
+}
+
 TranslatedSql TranslateOracleWithLocals(std::string_view oracle_sql, const std::vector<std::string>& locals,
                                         const std::vector<std::string>& records) {
-  Translator t(&locals, &records);
-  return t.Run(oracle_sql);
+  return Translate(oracle_sql, &locals, &records);
+}
+
+TranslatedSql TranslateOracleGeneral(std::string_view oracle_sql) {
+  return Translator(nullptr, nullptr).Run(oracle_sql);
 }
 
 const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
@@ -1843,7 +2505,7 @@ const TranslatedSql& TranslateOracle(std::string_view oracle_sql) {
       return t;
     });
   }
-  return cache.Get(oracle_sql, [](std::string_view sql) { return Translator(nullptr, nullptr).Run(sql); });
+  return cache.Get(oracle_sql, [](std::string_view sql) { return Translate(sql, nullptr, nullptr); });
 }
 
 }  // namespace db

@@ -76,4 +76,8 @@ TranslatedSql TranslateOracleWithLocals(std::string_view oracle_sql,
                                         const std::vector<std::string>& locals,
                                         const std::vector<std::string>& records);
 
+// The same translation without the direct path that plain queries take:
+// for tests that hold the two to the same result.
+TranslatedSql TranslateOracleGeneral(std::string_view oracle_sql);
+
 }  // namespace db

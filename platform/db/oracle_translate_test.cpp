@@ -57,6 +57,60 @@ TEST(OracleTranslate, Binds) {
   });
 }
 
+// Plain queries take a direct path; at the edges of what it takes, it gives
+// what the general translator gives.
+TEST(OracleTranslate, DirectPathAtItsEdges) {
+  const std::vector<Row> rows = {
+      {"SELECT DECODE(A, NULL, 'n', B, 'b', 'x') D FROM t",
+       "SELECT (CASE WHEN (A) IS NULL THEN 'n' WHEN (A) IS NOT DISTINCT FROM (B) THEN 'b' ELSE 'x' END) AS D FROM t"},
+      {"SELECT DECODE(A, 1, 'um', -2, 'menos dois') D FROM t",
+       "SELECT (CASE A WHEN 1 THEN 'um' WHEN -2 THEN 'menos dois' END) AS D FROM t"},
+      {"SELECT NVL2(A, B) X, DECODE(A, 1) Y FROM t",
+       "SELECT NVL2(A, B) AS X, DECODE(A, 1) AS Y FROM t"},
+      {"SELECT DECODE(NVL(A, 0), 1, TO_CHAR(B), 'y') FROM t",
+       "SELECT (CASE COALESCE(A, 0) WHEN 1 THEN morvo_sql.to_char(B) ELSE 'y' END) FROM t"},
+      {"SELECT a FROM t WHERE b LIKE CASE WHEN c = 1 THEN 'x' END AND d = 1",
+       "SELECT a FROM t WHERE b LIKE CASE WHEN c = 1 THEN 'x' END ESCAPE '' AND d = 1"},
+      {"SELECT a FROM t WHERE b LIKE 'x!%' ESCAPE '!' OR c LIKE 'y'",
+       "SELECT a FROM t WHERE b LIKE 'x!%' ESCAPE '!' OR c LIKE 'y' ESCAPE ''"},
+      {"SELECT SYSDATE, SYSDATE HOJE, USER, UID FROM DUAL",
+       "SELECT morvo_sql.sysdate() AS \"sysdate\", morvo_sql.sysdate() AS HOJE, CAST(session_user AS text) AS \"user\", morvo_sql.uid() AS \"uid\" FROM DUAL"},
+      {"SELECT TRUNC(SYSDATE) - 1 D, SUBSTR (a, 1) s FROM t;  ",
+       "SELECT morvo_sql.trunc(morvo_sql.sysdate()) - 1 AS D, NULLIF(SUBSTR (a, 1), '') AS s FROM t  "},
+      {"SELECT a FROM t WHERE b = :X OR c = :x;\n",
+       "SELECT a FROM t WHERE b = $1 OR c = $1\n", "X"},
+      {"SELECT DISTINCT a b FROM t UNION ALL SELECT c d FROM u ORDER BY 1",
+       "SELECT DISTINCT a AS b FROM t UNION ALL SELECT c AS d FROM u ORDER BY 1"},
+      {"SELECT t.nvl(a), x.sysdate FROM t x",
+       "SELECT t.nvl(a), x.sysdate FROM t x"},
+      {"SELECT NVL(a, '') n FROM t",
+       "SELECT COALESCE(a, NULL) AS n FROM t"},
+      {"SELECT (SELECT MAX(x) FROM u) m FROM t WHERE a IN (SELECT b FROM v)",
+       "SELECT (SELECT MAX(x) FROM u) AS m FROM t WHERE a IN (SELECT b FROM v)"},
+      {"SELECT a FROM t LEFT JOIN u ON u.id = t.id WHERE a ^= 1 AND b ~= 2",
+       "SELECT a FROM t LEFT JOIN u ON u.id = t.id WHERE a <> 1 AND b <> 2"},
+      {"SELECT COUNT(*) FROM t WHERE b LIKE :P || '%'",
+       "SELECT COUNT(*) FROM t WHERE b LIKE $1 |~| '%' ESCAPE ''", "P"},
+      {"SELECT NVL2(a, (b), c) FROM t GROUP BY a HAVING COUNT(*) > 1",
+       "SELECT (CASE WHEN (a) IS NOT NULL THEN (b) ELSE c END) FROM t GROUP BY a HAVING COUNT(*) > 1"},
+      {"SELECT a AS \"x\", b FROM t",
+       "SELECT a AS \"x\", b FROM t"},
+      {"SELECT sysdate FROM t WHERE d < sysdate",
+       "SELECT morvo_sql.sysdate() AS \"sysdate\" FROM t WHERE d < morvo_sql.sysdate()"},
+  };
+  Check(rows);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.oracle);
+    const TranslatedSql general = TranslateOracleGeneral(r.oracle);
+    EXPECT_EQ(general.text, r.postgres);
+    EXPECT_EQ(Join(general.params), r.params);
+    const TranslatedSql direct = TranslateOracleWithLocals(r.oracle, {}, {});
+    EXPECT_EQ(direct.text, r.postgres);
+    EXPECT_EQ(direct.kind, StatementKind::Select);
+    EXPECT_TRUE(direct.returns_rows);
+  }
+}
+
 TEST(OracleTranslate, CommentsAndLiteralsStayInPlace) {
   Check({
       {"SELECT /*PRG #315*/ descricao FROM t /* Clausula WHERE */ WHERE 1 = 1 /* Clausula ORDER BY */",

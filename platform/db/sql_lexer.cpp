@@ -37,20 +37,18 @@ bool IsWordChar(char c) { return Is(c, kWordChar); }
   throw SqlError(fmt::format("SQL text not valid: {} at offset {}: {}", what, at, excerpt));
 }
 
-// Index just past a quoted run that starts at `i` with `q` and doubles `q` inside.
-size_t EndOfQuoted(std::string_view sql, size_t i, char q, const char* what, bool quiet) {
-  size_t j = i + 1;
-  for (;;) {
-    if (j >= sql.size()) Fail(sql, i, what, quiet);
-    if (sql[j] == q) {
-      if (j + 1 < sql.size() && sql[j + 1] == q) {
-        j += 2;
-        continue;
-      }
-      return j + 1;
+// Index just past a quoted run that starts at `i` with `q` and doubles `q`
+// inside; 0 when it does not end.
+size_t EndOfQuoted(std::string_view sql, size_t i, char q) {
+  for (size_t j = i + 1; j < sql.size(); ++j) {
+    if (sql[j] != q) continue;
+    if (j + 1 < sql.size() && sql[j + 1] == q) {
+      ++j;
+      continue;
     }
-    ++j;
+    return j + 1;
   }
+  return 0;
 }
 
 // Whether `a` `b` is one of || := :: <= >= <> != ^= ~= => .. **.
@@ -80,66 +78,82 @@ std::vector<Token> TokenizeSql(std::string_view sql, bool quiet) {
   return out;
 }
 
+size_t ScanToken(std::string_view sql, size_t i, TokenKind& kind) {
+  const size_t n = sql.size();
+  const char c = sql[i];
+  if (IsSpace(c)) {
+    kind = TokenKind::Space;
+    while (i < n && IsSpace(sql[i])) ++i;
+    return i;
+  }
+  if (IsWordStart(c)) {
+    kind = TokenKind::Word;
+    while (i < n && IsWordChar(sql[i])) ++i;
+    return i;
+  }
+  if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+    kind = TokenKind::LineComment;
+    while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
+    return i;
+  }
+  if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+    kind = TokenKind::BlockComment;
+    const size_t end = sql.find("*/", i + 2);
+    return end == std::string_view::npos ? 0 : end + 2;
+  }
+  if (c == '\'' || c == '"') {
+    kind = c == '\'' ? TokenKind::String : TokenKind::QuotedIdent;
+    return EndOfQuoted(sql, i, c);
+  }
+  if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(sql[i + 1]))) {
+    kind = TokenKind::Number;
+    while (i < n && IsDigit(sql[i])) ++i;
+    // "1..10" is a range, not the number "1.".
+    if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
+      ++i;
+      while (i < n && IsDigit(sql[i])) ++i;
+    }
+    if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+      size_t j = i + 1;
+      if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
+      if (j < n && IsDigit(sql[j])) {
+        i = j;
+        while (i < n && IsDigit(sql[i])) ++i;
+      }
+    }
+    return i;
+  }
+  if (c == ':' && i + 2 < n && sql[i + 1] == '"' && sql.find('"', i + 2) != std::string_view::npos) {
+    // A quoted bind names a field with blanks or accents (:"Código Empresa").
+    kind = TokenKind::Bind;
+    return sql.find('"', i + 2) + 1;
+  }
+  if (c == ':' && i + 1 < n && (IsWordStart(sql[i + 1]) || IsDigit(sql[i + 1]))) {
+    kind = TokenKind::Bind;
+    ++i;
+    while (i < n && IsWordChar(sql[i])) ++i;
+    return i;
+  }
+  kind = TokenKind::Symbol;
+  return i + (i + 1 < n && IsTwoCharSymbol(c, sql[i + 1]) ? 2 : 1);
+}
+
 std::vector<TokenView> TokenizeSqlViews(std::string_view sql, bool quiet) {
   std::vector<TokenView> out;
   // About one token in three characters (words and the blanks between them).
   out.reserve(sql.size() / 3 + 16);
-  size_t i = 0;
-  const size_t n = sql.size();
-  auto push = [&](TokenKind k, size_t start, size_t end) {
-    out.push_back(TokenView{k, sql.substr(start, end - start), start});
-  };
-  while (i < n) {
-    const char c = sql[i];
-    const size_t start = i;
-    if (IsSpace(c)) {
-      while (i < n && IsSpace(sql[i])) ++i;
-      push(TokenKind::Space, start, i);
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
-      push(TokenKind::LineComment, start, i);
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      size_t end = sql.find("*/", i + 2);
-      if (end == std::string_view::npos) Fail(sql, i, "unterminated comment", quiet);
-      i = end + 2;
-      push(TokenKind::BlockComment, start, i);
-    } else if (c == '\'') {
-      i = EndOfQuoted(sql, i, '\'', "unterminated string", quiet);
-      push(TokenKind::String, start, i);
-    } else if (c == '"') {
-      i = EndOfQuoted(sql, i, '"', "unterminated quoted name", quiet);
-      push(TokenKind::QuotedIdent, start, i);
-    } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(sql[i + 1]))) {
-      while (i < n && IsDigit(sql[i])) ++i;
-      // "1..10" is a range, not the number "1.".
-      if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
-        ++i;
-        while (i < n && IsDigit(sql[i])) ++i;
-      }
-      if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
-        if (j < n && IsDigit(sql[j])) {
-          i = j;
-          while (i < n && IsDigit(sql[i])) ++i;
-        }
-      }
-      push(TokenKind::Number, start, i);
-    } else if (IsWordStart(c)) {
-      while (i < n && IsWordChar(sql[i])) ++i;
-      push(TokenKind::Word, start, i);
-    } else if (c == ':' && i + 2 < n && sql[i + 1] == '"' && sql.find('"', i + 2) != std::string_view::npos) {
-      // A quoted bind names a field with blanks or accents (:"Código Empresa").
-      i = sql.find('"', i + 2) + 1;
-      push(TokenKind::Bind, start, i);
-    } else if (c == ':' && i + 1 < n && (IsWordStart(sql[i + 1]) || IsDigit(sql[i + 1]))) {
-      ++i;
-      while (i < n && IsWordChar(sql[i])) ++i;
-      push(TokenKind::Bind, start, i);
-    } else {
-      i += i + 1 < n && IsTwoCharSymbol(c, sql[i + 1]) ? 2 : 1;
-      push(TokenKind::Symbol, start, i);
+  for (size_t i = 0; i < sql.size();) {
+    TokenKind kind;
+    const size_t end = ScanToken(sql, i, kind);
+    if (end == 0) {
+      Fail(sql, i,
+           kind == TokenKind::BlockComment ? "unterminated comment"
+           : kind == TokenKind::String     ? "unterminated string"
+                                           : "unterminated quoted name",
+           quiet);
     }
+    out.push_back(TokenView{kind, std::string_view(sql.data() + i, end - i), i});
+    i = end;
   }
   return out;
 }

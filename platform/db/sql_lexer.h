@@ -46,6 +46,11 @@ std::vector<Token> TokenizeSql(std::string_view sql, bool quiet = false);
 // The same tokens as views into `sql`, which must outlive them.
 std::vector<TokenView> TokenizeSqlViews(std::string_view sql, bool quiet = false);
 
+// The token that starts at sql[i] (i < sql.size()): sets its kind and gives
+// the index just past it, or 0 when it does not end (an unterminated block
+// comment, string or quoted name, as `kind` tells).
+size_t ScanToken(std::string_view sql, size_t i, TokenKind& kind);
+
 // Whitespace and comments: tokens that carry no meaning.
 inline bool IsTrivia(TokenKind k) {
   return k == TokenKind::Space || k == TokenKind::LineComment || k == TokenKind::BlockComment;
