@@ -11,6 +11,9 @@
 namespace {
 
 constexpr size_t kMaximoBuffer = 200;
+// Room the receive buffer keeps behind its bytes: a short piece and the
+// fixed copy of a short frame.
+constexpr size_t kFolga = 32;
 
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -288,6 +291,26 @@ inline __attribute__((always_inline)) bool OitoDigitos(std::string_view t, std::
   return true;
 }
 
+// A frame that fits a string's own room (below 16 bytes): a copy of fixed
+// length, which needs no library call, then cut to the frame. The 16 bytes
+// from p must be readable.
+[[gnu::flatten]] std::string QuadroCurto(const char* p, size_t n) {
+  // Fifteen characters to make the room the frame's own, then the
+  // string's 16 bytes (the frame's, then its end) in one store: the frame
+  // is read back at once, and a word read out of two stores would wait for
+  // both to reach the cache.
+  static constexpr char kBrancos[16] = {};
+  std::string quadro(kBrancos, 15);
+  using Bytes16 = char __attribute__((vector_size(16)));
+  constexpr Bytes16 kSemUltimo = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+  Bytes16 v;
+  std::memcpy(&v, p, 16);
+  v &= kSemUltimo;
+  std::memcpy(quadro.data(), &v, 16);
+  quadro.erase(n);
+  return quadro;
+}
+
 bool Igual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -298,6 +321,30 @@ bool Igual(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string TBalanca::geraStringLeitura(std::string_view str) {
+  // The usual piece: a short one of plain ASCII after plain ASCII, for a
+  // start character of one byte, with room behind the bytes kept. What was
+  // taken stays in front until the general steps move the rest.
+  if (ascii_ && str.size() <= 16 && FInicio <= 4 * kMaximoBuffer && FFim + kFolga <= FStringSerial.size() &&
+      static_cast<unsigned>(CaracterInicioString) < 0x80 &&
+      CopiaAscii(FStringSerial.data() + FFim, str.data(), str.size())) {
+    FFim += str.size();
+    try {
+      return CortaAscii(TamanhoBuffer >= 1 ? static_cast<size_t>(TamanhoBuffer) : 25);
+    } catch (...) {
+      Descarta();
+      return "";
+    }
+  }
+  return geraGeral(str);
+}
+
+void TBalanca::Descarta() {
+  FStringSerial.clear();
+  FInicio = FFim = 0;
+  ascii_ = true;
+}
+
+std::string TBalanca::geraGeral(std::string_view str) {
   try {
     const size_t n = TamanhoBuffer >= 1 ? static_cast<size_t>(TamanhoBuffer) : 25;
     // What was taken stays in front until it is worth moving the rest.
@@ -310,7 +357,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
       FInicio = 0;
     }
     // The bytes go after the last ones; plain ASCII counts bytes.
-    if (FFim + str.size() > FStringSerial.size())
+    if (FFim + str.size() + kFolga > FStringSerial.size())
       FStringSerial.resize(std::max(2 * FStringSerial.size(), FFim + str.size() + 4 * kMaximoBuffer));
     ascii_ = CopiaAscii(FStringSerial.data() + FFim, str.data(), str.size()) && ascii_;
     FFim += str.size();
@@ -363,9 +410,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
     FInicio += tirar;
     return quadro;
   } catch (...) {
-    FStringSerial.clear();
-    FInicio = FFim = 0;
-    ascii_ = true;
+    Descarta();
     return "";
   }
 }
@@ -386,6 +431,7 @@ std::string TBalanca::CortaAscii(size_t n) {
   if (i < tamanho && tamanho - i - 1 >= n) {
     FInicio += i + 1 + n;
     if (tamanho - i - 1 - n > kMaximoBuffer) FInicio = FFim - kMaximoBuffer;
+    if (n < 16) return QuadroCurto(b + i + 1, n);
     return std::string(b + i + 1, n);
   }
   const size_t tirar = i < tamanho ? i : 0;
@@ -403,8 +449,62 @@ void TBalanca::processarString(const rtl::Variant& stringBalanca) {
   processarString(std::string_view(s));
 }
 
+// The usual frame of the plain modes, read in a few steps: 8 to 16
+// single-byte characters, as many as the frame length asks, none below a
+// blank but line breaks at its end; a weight field of one to eight plain
+// digits before those breaks, ending at the eighth character or later.
+// Anything else is left, untouched, to the general steps, which read such
+// a frame the same way.
+bool TBalanca::LerQuadroComum(std::string_view s) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  const size_t n = s.size();
+  const size_t campo_inicio = PosicaoInicioPeso > 1 ? static_cast<size_t>(PosicaoInicioPeso - 1) : 0;
+  const size_t campo_fim = campo_inicio + static_cast<size_t>(TamanhoPeso);
+  if (n - 8 > 8 || FormaEnvioPeso == 1 || ProtocoloCapturaPeso == 2 ||
+      (TamanhoBuffer >= 1 && static_cast<size_t>(TamanhoBuffer) != n) || TamanhoPeso < 1 || TamanhoPeso > 8 ||
+      campo_fim < 8)
+    return false;
+  // The first eight bytes and the last eight, which overlap. Exact for
+  // bytes below 0x80 (no carry leaves a byte); any other byte sends the
+  // frame the general way before the flags are used.
+  const auto controle = [](uint64_t w) { return ~(w + kUns * (0x80 - ' ')) & kAltos; };
+  const auto zero = [](uint64_t w) { return ~(w + kUns * 0x7F) & kAltos; };
+  uint64_t a, z;
+  std::memcpy(&a, s.data(), 8);
+  std::memcpy(&z, s.data() + n - 8, 8);
+  const size_t so_a = n - 8;  // the bytes of the first word the last does not hold
+  const uint64_t antes = controle(a) & (so_a >= 8 ? ~0ull : (1ull << (8 * so_a)) - 1);
+  const uint64_t c = controle(z), q = zero(z ^ (kUns * '\r')) | zero(z ^ (kUns * '\n'));
+  // Every control byte a line break, and those the last bytes of the frame.
+  if ((((a | z) & kAltos) | antes) != 0 || c != q || q != (kAltos & (0 - (q & (0 - q))))) return false;
+  const size_t fim = q == 0 ? n : so_a + static_cast<size_t>(__builtin_ctzll(q)) / 8;
+  if (campo_fim > fim) return false;
+  // The field's eight bytes, those before it taken as zeros.
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kZeros = 0x3030303030303030ull, kMeios = 0xF0F0F0F0F0F0F0F0ull;
+  uint64_t w;
+  std::memcpy(&w, s.data() + campo_fim - 8, 8);
+  const uint64_t proprios = ~0ull << (8 * (8 - static_cast<unsigned>(TamanhoPeso)));
+  w = (w & proprios) | (kZeros & ~proprios);
+  // Every byte 0x30..0x39: its high half 3, and six more do not carry.
+  if ((w & kMeios) != kZeros || ((w + 0x0606060606060606ull) & kMeios) != kZeros) return false;
+  w -= kZeros;
+  w = w * 10 + (w >> 8);  // pairs of digits in the even bytes
+  w = ((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+      32;
+  quadro_ascii_ = true;
+  FPeso = static_cast<double>(static_cast<uint32_t>(w)) / fatorCasasDecimais();
+  AtualizaEstabilidade(std::string_view(s.data(), fim));
+  return true;
+}
+
 void TBalanca::processarString(std::string_view entrada) {
   StringProcessada = false;
+  if (!LerQuadroComum(entrada)) processarGeral(entrada);
+}
+
+void TBalanca::processarGeral(std::string_view entrada) {
   std::string_view s = entrada;
   quadro_ascii_ = Ascii(s);
   if (TamanhoBuffer >= 1) {
@@ -432,46 +532,22 @@ void TBalanca::processarString(std::string_view entrada) {
       return;
     }
   }
-  const bool prix = ProtocoloCapturaPeso == 2;
-  if (prix) {
-    std::string t(s);
-    TiraPrimeiro(t, '[');
-    TiraPrimeiro(t, ']');
-    if (t.find('[') != std::string::npos || t.find(']') != std::string::npos) return ManterAnterior();
-    TiraPrimeiro(t, '.');
-    if (t.find('.') != std::string::npos) return ManterAnterior();
-    const size_t u = t.find('U');
-    if (u != std::string::npos && u != 0) return ManterAnterior();
-    TiraPrimeiro(t, 'U');
-    if (t.find('U') != std::string::npos) return ManterAnterior();
-    StringProcessada = true;
-  }
+  if (ProtocoloCapturaPeso != 2) return LerPesoSimples(s);
+  std::string t(s);
+  TiraPrimeiro(t, '[');
+  TiraPrimeiro(t, ']');
+  if (t.find('[') != std::string::npos || t.find(']') != std::string::npos) return ManterAnterior();
+  TiraPrimeiro(t, '.');
+  if (t.find('.') != std::string::npos) return ManterAnterior();
+  const size_t u = t.find('U');
+  if (u != std::string::npos && u != 0) return ManterAnterior();
+  TiraPrimeiro(t, 'U');
+  if (t.find('U') != std::string::npos) return ManterAnterior();
+  StringProcessada = true;
   try {
-    if (prix) {
-      FPeso = lerPesoPrix(s);
-    } else {
-      FPeso = lerPeso(s);
-      if (FPeso == FPesoAnterior)
-        ++QuantidadeVezesPesoVerificado;
-      else
-        QuantidadeVezesPesoVerificado = 0;
-    }
+    FPeso = lerPesoPrix(s);
   } catch (...) {
     return ManterAnterior();
-  }
-  if (!prix) {
-    if (FormaEnvioPeso == 1)
-      FPesoEstavel = true;
-    else if (UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s))
-      FPesoEstavel = true;
-    else
-      FPesoEstavel = UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
-    if (QuantidadeVerificacoesPeso == 0 && UtilizaEstabilizacaoBalanca == 0) FPesoEstavel = false;
-    if (UtilizaProtocoloPrt1) FPesoEstavel = true;
-    FPesoAnterior = FPeso;
-    FPesoEstavelAnterior = FPesoEstavel;
-    StringProcessada = true;
-    return;
   }
   // Prix: a weight counts once three frames in a row agree.
   if (FPeso == FPesoAnteriorChecagem)
@@ -486,6 +562,33 @@ void TBalanca::processarString(std::string_view entrada) {
     FPesoEstavelAnterior = FPesoEstavel;
     StringProcessada = false;
   }
+}
+
+// The weight and its stability from a frame without its line breaks (all
+// but the Prix protocol).
+void TBalanca::LerPesoSimples(std::string_view s) {
+  try {
+    FPeso = lerPeso(s);
+  } catch (...) {
+    return ManterAnterior();
+  }
+  AtualizaEstabilidade(s);
+}
+
+// After a weight read from s (without its line breaks).
+void TBalanca::AtualizaEstabilidade(std::string_view s) {
+  QuantidadeVezesPesoVerificado = FPeso == FPesoAnterior ? QuantidadeVezesPesoVerificado + 1 : 0;
+  // Stable: sequence numbers, the stability character or enough equal
+  // readings; never with no readings to count, always under Prt1. Flags
+  // rather than branches: the character changes from frame to frame.
+  const bool letra = UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s);
+  const bool contagem =
+      UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
+  const bool pode = QuantidadeVerificacoesPeso != 0 || UtilizaEstabilizacaoBalanca != 0;
+  FPesoEstavel = UtilizaProtocoloPrt1 | (pode & ((FormaEnvioPeso == 1) | letra | contagem));
+  FPesoAnterior = FPeso;
+  FPesoEstavelAnterior = FPesoEstavel;
+  StringProcessada = true;
 }
 
 bool TBalanca::EstavelPelaLetra(std::string_view s) const {
