@@ -49,7 +49,7 @@ Palavra CopiaSobreposta(char* d, const char* s, size_t n) {
 
 // Copies n bytes and tells whether they are all ASCII: a line's usual short
 // pieces in whole words, without a library call.
-bool CopiaAscii(char* d, const char* s, size_t n) {
+inline __attribute__((always_inline)) bool CopiaAscii(char* d, const char* s, size_t n) {
   if (n > 16) {
     std::memcpy(d, s, n);
     return Ascii(std::string_view(d, n));
@@ -424,8 +424,18 @@ std::string TBalanca::CortaAscii(size_t n) {
     b += tamanho - 4 * kMaximoBuffer;
     tamanho = 4 * kMaximoBuffer;
   }
-  if (tamanho < n) return {};
   const char inicio = static_cast<char>(CaracterInicioString);
+  // The usual buffer: a frame begun at its front. Complete with more than n
+  // bytes; fewer are kept as they are (a frame below 200 loses nothing to
+  // the bound), so one test decides.
+  if (b[0] == inicio && n < kMaximoBuffer) {
+    if (tamanho <= n) return {};
+    FInicio += 1 + n;
+    if (tamanho - 1 - n > kMaximoBuffer) FInicio = FFim - kMaximoBuffer;
+    if (n < 16) return QuadroCurto(b + 1, n);
+    return std::string(b + 1, n);
+  }
+  if (tamanho < n) return {};
   size_t i = 0;
   while (i < tamanho && b[i] != inicio) ++i;
   if (i < tamanho && tamanho - i - 1 >= n) {
