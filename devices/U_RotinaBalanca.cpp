@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "devices/Rotinas.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -466,7 +470,6 @@ void TBalanca::processarString(const rtl::Variant& stringBalanca) {
 // Anything else is left, untouched, to the general steps, which read such
 // a frame the same way.
 bool TBalanca::LerQuadroComum(std::string_view s) {
-  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
   const size_t n = s.size();
   const size_t campo_inicio = PosicaoInicioPeso > 1 ? static_cast<size_t>(PosicaoInicioPeso - 1) : 0;
   const size_t campo_fim = campo_inicio + static_cast<size_t>(TamanhoPeso);
@@ -474,20 +477,25 @@ bool TBalanca::LerQuadroComum(std::string_view s) {
       (TamanhoBuffer >= 1 && static_cast<size_t>(TamanhoBuffer) != n) || TamanhoPeso < 1 || TamanhoPeso > 8 ||
       campo_fim < 8)
     return false;
-  // The first eight bytes and the last eight, which overlap. Exact for
-  // bytes below 0x80 (no carry leaves a byte); any other byte sends the
-  // frame the general way before the flags are used.
-  const auto controle = [](uint64_t w) { return ~(w + kUns * (0x80 - ' ')) & kAltos; };
-  const auto zero = [](uint64_t w) { return ~(w + kUns * 0x7F) & kAltos; };
-  uint64_t a, z;
-  std::memcpy(&a, s.data(), 8);
-  std::memcpy(&z, s.data() + n - 8, 8);
+#if defined(__SSE2__)
+  // The first eight bytes and the last eight (they overlap) side by side:
+  // one flag per byte below a blank or above 0x7F (a signed comparison),
+  // one per line break.
+  const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data())),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data() + n - 8)));
+  const unsigned fora = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(' '))));
+  const unsigned quebras = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
   const size_t so_a = n - 8;  // the bytes of the first word the last does not hold
-  const uint64_t antes = controle(a) & (so_a >= 8 ? ~0ull : (1ull << (8 * so_a)) - 1);
-  const uint64_t c = controle(z), q = zero(z ^ (kUns * '\r')) | zero(z ^ (kUns * '\n'));
-  // Every control byte a line break, and those the last bytes of the frame.
-  if ((((a | z) & kAltos) | antes) != 0 || c != q || q != (kAltos & (0 - (q & (0 - q))))) return false;
-  const size_t fim = q == 0 ? n : so_a + static_cast<size_t>(__builtin_ctzll(q)) / 8;
+  const unsigned q = quebras >> 8;
+  // None in the first word's own bytes; in the last, only line breaks, and
+  // those its last bytes (a run up to its top bit).
+  if ((fora & ((1u << so_a) - 1)) != 0 || fora >> 8 != q || ((q + (q & (0 - q))) & 0xFF) != 0) return false;
+  const size_t fim = q == 0 ? n : so_a + static_cast<size_t>(__builtin_ctz(q));
+#else
+  const size_t fim = 0;  // no quick reading: the general steps read every frame
+  if (fim == 0) return false;
+#endif
   if (campo_fim > fim) return false;
   // The field's eight bytes, those before it taken as zeros.
   static_assert(std::endian::native == std::endian::little);
@@ -503,9 +511,19 @@ bool TBalanca::LerQuadroComum(std::string_view s) {
   w = ((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
        ((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
       32;
-  quadro_ascii_ = true;
   FPeso = static_cast<double>(static_cast<uint32_t>(w)) / fatorCasasDecimais();
-  AtualizaEstabilidade(std::string_view(s.data(), fim));
+  // The stability character of one byte compared in place.
+  bool letra = false;
+  if (UtilizaEstabilizacaoBalanca == 1) {
+    const size_t p = static_cast<size_t>(PosicaoCaracterEstabilizacao);
+    if (CaracterPesoEstavel.size() == 1 && p - 1 < fim) {
+      letra = s[p - 1] == CaracterPesoEstavel[0];
+    } else {
+      quadro_ascii_ = true;
+      letra = EstavelPelaLetra(std::string_view(s.data(), fim));
+    }
+  }
+  AtualizaEstabilidade(letra);
   return true;
 }
 
@@ -582,16 +600,16 @@ void TBalanca::LerPesoSimples(std::string_view s) {
   } catch (...) {
     return ManterAnterior();
   }
-  AtualizaEstabilidade(s);
+  AtualizaEstabilidade(UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s));
 }
 
-// After a weight read from s (without its line breaks).
-void TBalanca::AtualizaEstabilidade(std::string_view s) {
+// After a weight read; `letra`: the stability character tells it is stable
+// (and tells at all).
+void TBalanca::AtualizaEstabilidade(bool letra) {
   QuantidadeVezesPesoVerificado = FPeso == FPesoAnterior ? QuantidadeVezesPesoVerificado + 1 : 0;
   // Stable: sequence numbers, the stability character or enough equal
   // readings; never with no readings to count, always under Prt1. Flags
   // rather than branches: the character changes from frame to frame.
-  const bool letra = UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s);
   const bool contagem =
       UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
   const bool pode = QuantidadeVerificacoesPeso != 0 || UtilizaEstabilizacaoBalanca != 0;

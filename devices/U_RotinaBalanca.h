@@ -67,7 +67,7 @@ class TBalanca {
   [[gnu::always_inline]] inline bool LerQuadroComum(std::string_view s);
   void processarGeral(std::string_view entrada);
   void LerPesoSimples(std::string_view s);
-  [[gnu::always_inline]] inline void AtualizaEstabilidade(std::string_view s);
+  [[gnu::always_inline]] inline void AtualizaEstabilidade(bool letra);
   void ManterAnterior();
   std::string geraGeral(std::string_view str);
   void Descarta();
