@@ -463,6 +463,38 @@ void TBalanca::processarString(const rtl::Variant& stringBalanca) {
   processarString(std::string_view(s));
 }
 
+namespace {
+
+// Where the line breaks end a frame of 8 to 16 bytes that holds nothing
+// else below a blank and nothing above 0x7F: false for any other.
+inline __attribute__((always_inline)) bool FimDoQuadroComum(std::string_view s, size_t& fim) {
+#if defined(__SSE2__)
+  // The first eight bytes and the last eight (they overlap) side by side:
+  // one flag per byte below a blank or above 0x7F (a signed comparison),
+  // one per line break.
+  const size_t n = s.size();
+  const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data())),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data() + n - 8)));
+  const unsigned fora = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(' '))));
+  const unsigned quebras = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
+  const size_t so_a = n - 8;  // the bytes of the first word the last does not hold
+  const unsigned q = quebras >> 8;
+  // None in the first word's own bytes; in the last, only line breaks, and
+  // those its last bytes (a run up to its top bit).
+  if ((fora & ((1u << so_a) - 1)) != 0 || fora >> 8 != q || ((q + (q & (0 - q))) & 0xFF) != 0) return false;
+  fim = q == 0 ? n : so_a + static_cast<size_t>(__builtin_ctz(q));
+  return true;
+#else
+  // Elsewhere the general steps read every frame.
+  (void)s;
+  (void)fim;
+  return false;
+#endif
+}
+
+}  // namespace
+
 // The usual frame of the plain modes, read in a few steps: 8 to 16
 // single-byte characters, as many as the frame length asks, none below a
 // blank but line breaks at its end; a weight field of one to eight plain
@@ -477,41 +509,12 @@ bool TBalanca::LerQuadroComum(std::string_view s) {
       (TamanhoBuffer >= 1 && static_cast<size_t>(TamanhoBuffer) != n) || TamanhoPeso < 1 || TamanhoPeso > 8 ||
       campo_fim < 8)
     return false;
-#if defined(__SSE2__)
-  // The first eight bytes and the last eight (they overlap) side by side:
-  // one flag per byte below a blank or above 0x7F (a signed comparison),
-  // one per line break.
-  const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data())),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data() + n - 8)));
-  const unsigned fora = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(' '))));
-  const unsigned quebras = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
-  const size_t so_a = n - 8;  // the bytes of the first word the last does not hold
-  const unsigned q = quebras >> 8;
-  // None in the first word's own bytes; in the last, only line breaks, and
-  // those its last bytes (a run up to its top bit).
-  if ((fora & ((1u << so_a) - 1)) != 0 || fora >> 8 != q || ((q + (q & (0 - q))) & 0xFF) != 0) return false;
-  const size_t fim = q == 0 ? n : so_a + static_cast<size_t>(__builtin_ctz(q));
-#else
-  const size_t fim = 0;  // no quick reading: the general steps read every frame
-  if (fim == 0) return false;
-#endif
-  if (campo_fim > fim) return false;
-  // The field's eight bytes, those before it taken as zeros.
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t kZeros = 0x3030303030303030ull, kMeios = 0xF0F0F0F0F0F0F0F0ull;
-  uint64_t w;
-  std::memcpy(&w, s.data() + campo_fim - 8, 8);
-  const uint64_t proprios = ~0ull << (8 * (8 - static_cast<unsigned>(TamanhoPeso)));
-  w = (w & proprios) | (kZeros & ~proprios);
-  // Every byte 0x30..0x39: its high half 3, and six more do not carry.
-  if ((w & kMeios) != kZeros || ((w + 0x0606060606060606ull) & kMeios) != kZeros) return false;
-  w -= kZeros;
-  w = w * 10 + (w >> 8);  // pairs of digits in the even bytes
-  w = ((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
-       ((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
-      32;
-  FPeso = static_cast<double>(static_cast<uint32_t>(w)) / fatorCasasDecimais();
+  size_t fim;
+  double v;
+  if (!FimDoQuadroComum(s, fim) || campo_fim > fim ||
+      !OitoDigitos(s, std::string_view(s.data() + campo_inicio, static_cast<size_t>(TamanhoPeso)), v))
+    return false;
+  FPeso = v / fatorCasasDecimais();
   // The stability character of one byte compared in place.
   bool letra = false;
   if (UtilizaEstabilizacaoBalanca == 1) {
