@@ -106,6 +106,33 @@ TEST(TBalancaFrames, AFrameBegunAtTheFrontOfTheBuffer) {
   }
 }
 
+TEST(TBalancaFrames, ALongLineInPiecesOfEveryShortLengthGivesEveryFrame) {
+  // Thousands of bytes, so the buffer fills to its end, is moved back and
+  // grows, in pieces of 1 to 17 bytes; noise now and then between frames.
+  for (size_t maior = 1; maior <= 17; ++maior) {
+    SCOPED_TRACE(maior);
+    std::string linha;
+    std::vector<std::string> esperados;
+    for (int i = 0; i < 400; ++i) {
+      if (i % 7 == 3) linha += "\r\n ";
+      const std::string corpo = (i % 4 ? "E " : "O ") + std::to_string(1000000 + i * 37) + "\r\n";
+      linha += "\x02" + corpo;
+      esperados.push_back(corpo);
+    }
+    TBalanca b;
+    b.CaracterInicioString = 2;
+    b.TamanhoBuffer = 11;
+    std::vector<std::string> lidos;
+    for (size_t at = 0, k = 0; at < linha.size(); ++k) {
+      const size_t n = std::min(linha.size() - at, 1 + (k * 5 + maior) % maior);
+      const std::string quadro = b.geraStringLeitura(std::string_view(linha).substr(at, n));
+      at += n;
+      if (!quadro.empty()) lidos.push_back(quadro);
+    }
+    EXPECT_EQ(lidos, esperados);
+  }
+}
+
 TEST(TBalancaFrames, AFrameOfTwoHundredCharactersIsTheLongestTheBufferKeeps) {
   // Byte by byte: at n bytes after the start character the frame is still
   // short; past 200 the start character is the first to go.
@@ -216,11 +243,13 @@ TEST(TBalancaParse, TheQuickReadingOfAShortFrameMatchesTheGeneralOne) {
       {"one carriage return", "E 1234567\r", 3, 7, 1, "E"},
       {"eight line breaks", "E 12\r\n\r\n\r\n\r\n", 3, 2, 1, "E"},
       {"a break inside the last word", "E 123\r45678", 3, 6, 1, "E"},
+      {"a break before the stability character", "E 123456\r7E", 3, 6, 10, "E"},
       {"a break inside the first word's own bytes", "E\n1234567890", 3, 8, 1, "E"},
       {"a tab at the end", "E 1234567\r\t", 3, 7, 1, "E"},
       {"a character of two bytes in the first word", "E\xC2\xB5" "1234567890", 3, 8, 1, "E"},
       {"a character of two bytes where the words overlap", "E 12\xC2\xB5" "456789", 3, 6, 1, "E"},
       {"the field into the breaks", "E 1234567\r\n", 3, 8, 1, "E"},
+      {"the field past the frame's end", "E 12345678901234", 16, 8, 1, "E"},
       {"the field ending before the eighth byte", "E 12345 XXXX", 3, 5, 1, "E"},
       {"the field from the first position", "12345678\r\n", 0, 8, 9, "E"},
       {"a field of nine", "E 123456789", 3, 9, 1, "E"},
