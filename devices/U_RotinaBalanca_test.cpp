@@ -266,10 +266,9 @@ TEST(TBalancaParse, TheQuickReadingOfAShortFrameMatchesTheGeneralOne) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const auto parser = [&] {
-      TBalanca b;
+      TBalanca b = Generica();
       b.PosicaoCaracterEstabilizacao = c.posicao_letra;
       b.CaracterPesoEstavel = c.letra;
-      b.UtilizaEstabilizacaoBalanca = 1;
       b.PosicaoInicioPeso = c.posicao_peso;
       b.TamanhoPeso = c.tamanho_peso;
       b.CasasDecimaisPeso = 3;
@@ -288,11 +287,7 @@ TEST(TBalancaParse, TheQuickReadingOfAShortFrameMatchesTheGeneralOne) {
     }
   }
   // The usual frame really reads (the table is no comparison of two misses).
-  TBalanca b;
-  b.PosicaoCaracterEstabilizacao = 1;
-  b.CaracterPesoEstavel = "E";
-  b.UtilizaEstabilizacaoBalanca = 1;
-  b.PosicaoInicioPeso = 3;
+  TBalanca b = Generica();
   b.TamanhoPeso = 7;
   b.CasasDecimaisPeso = 3;
   b.TamanhoBuffer = 11;
