@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "devices/Rotinas.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -11,6 +15,9 @@
 namespace {
 
 constexpr size_t kMaximoBuffer = 200;
+// Room the receive buffer keeps behind its bytes: a short piece and the
+// fixed copy of a short frame.
+constexpr size_t kFolga = 32;
 
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -46,7 +53,7 @@ Palavra CopiaSobreposta(char* d, const char* s, size_t n) {
 
 // Copies n bytes and tells whether they are all ASCII: a line's usual short
 // pieces in whole words, without a library call.
-bool CopiaAscii(char* d, const char* s, size_t n) {
+inline __attribute__((always_inline)) bool CopiaAscii(char* d, const char* s, size_t n) {
   if (n > 16) {
     std::memcpy(d, s, n);
     return Ascii(std::string_view(d, n));
@@ -288,6 +295,26 @@ inline __attribute__((always_inline)) bool OitoDigitos(std::string_view t, std::
   return true;
 }
 
+// A frame that fits a string's own room (below 16 bytes): a copy of fixed
+// length, which needs no library call, then cut to the frame. The 16 bytes
+// from p must be readable.
+[[gnu::flatten]] std::string QuadroCurto(const char* p, size_t n) {
+  // Fifteen characters to make the room the frame's own, then the
+  // string's 16 bytes (the frame's, then its end) in one store: the frame
+  // is read back at once, and a word read out of two stores would wait for
+  // both to reach the cache.
+  static constexpr char kBrancos[16] = {};
+  std::string quadro(kBrancos, 15);
+  using Bytes16 = char __attribute__((vector_size(16)));
+  constexpr Bytes16 kSemUltimo = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+  Bytes16 v;
+  std::memcpy(&v, p, 16);
+  v &= kSemUltimo;
+  std::memcpy(quadro.data(), &v, 16);
+  quadro.erase(n);
+  return quadro;
+}
+
 bool Igual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -298,6 +325,30 @@ bool Igual(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string TBalanca::geraStringLeitura(std::string_view str) {
+  // The usual piece: a short one of plain ASCII after plain ASCII, for a
+  // start character of one byte, with room behind the bytes kept. What was
+  // taken stays in front until the general steps move the rest.
+  if (ascii_ && str.size() <= 16 && FInicio <= 4 * kMaximoBuffer && FFim + kFolga <= FStringSerial.size() &&
+      static_cast<unsigned>(CaracterInicioString) < 0x80 &&
+      CopiaAscii(FStringSerial.data() + FFim, str.data(), str.size())) {
+    FFim += str.size();
+    try {
+      return CortaAscii(TamanhoBuffer >= 1 ? static_cast<size_t>(TamanhoBuffer) : 25);
+    } catch (...) {
+      Descarta();
+      return "";
+    }
+  }
+  return geraGeral(str);
+}
+
+void TBalanca::Descarta() {
+  FStringSerial.clear();
+  FInicio = FFim = 0;
+  ascii_ = true;
+}
+
+std::string TBalanca::geraGeral(std::string_view str) {
   try {
     const size_t n = TamanhoBuffer >= 1 ? static_cast<size_t>(TamanhoBuffer) : 25;
     // What was taken stays in front until it is worth moving the rest.
@@ -310,7 +361,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
       FInicio = 0;
     }
     // The bytes go after the last ones; plain ASCII counts bytes.
-    if (FFim + str.size() > FStringSerial.size())
+    if (FFim + str.size() + kFolga > FStringSerial.size())
       FStringSerial.resize(std::max(2 * FStringSerial.size(), FFim + str.size() + 4 * kMaximoBuffer));
     ascii_ = CopiaAscii(FStringSerial.data() + FFim, str.data(), str.size()) && ascii_;
     FFim += str.size();
@@ -363,9 +414,7 @@ std::string TBalanca::geraStringLeitura(std::string_view str) {
     FInicio += tirar;
     return quadro;
   } catch (...) {
-    FStringSerial.clear();
-    FInicio = FFim = 0;
-    ascii_ = true;
+    Descarta();
     return "";
   }
 }
@@ -379,13 +428,24 @@ std::string TBalanca::CortaAscii(size_t n) {
     b += tamanho - 4 * kMaximoBuffer;
     tamanho = 4 * kMaximoBuffer;
   }
-  if (tamanho < n) return {};
   const char inicio = static_cast<char>(CaracterInicioString);
+  // The usual buffer: a frame begun at its front. Complete with more than n
+  // bytes; fewer are kept as they are (a frame below 200 loses nothing to
+  // the bound), so one test decides.
+  if (b[0] == inicio && n < kMaximoBuffer) {
+    if (tamanho <= n) return {};
+    FInicio += 1 + n;
+    if (tamanho - 1 - n > kMaximoBuffer) FInicio = FFim - kMaximoBuffer;
+    if (n < 16) return QuadroCurto(b + 1, n);
+    return std::string(b + 1, n);
+  }
+  if (tamanho < n) return {};
   size_t i = 0;
   while (i < tamanho && b[i] != inicio) ++i;
   if (i < tamanho && tamanho - i - 1 >= n) {
     FInicio += i + 1 + n;
     if (tamanho - i - 1 - n > kMaximoBuffer) FInicio = FFim - kMaximoBuffer;
+    if (n < 16) return QuadroCurto(b + i + 1, n);
     return std::string(b + i + 1, n);
   }
   const size_t tirar = i < tamanho ? i : 0;
@@ -403,8 +463,79 @@ void TBalanca::processarString(const rtl::Variant& stringBalanca) {
   processarString(std::string_view(s));
 }
 
+namespace {
+
+// Where the line breaks end a frame of 8 to 16 bytes that holds nothing
+// else below a blank and nothing above 0x7F: false for any other.
+inline __attribute__((always_inline)) bool FimDoQuadroComum(std::string_view s, size_t& fim) {
+#if defined(__SSE2__)
+  // The first eight bytes and the last eight (they overlap) side by side:
+  // one flag per byte below a blank or above 0x7F (a signed comparison),
+  // one per line break.
+  const size_t n = s.size();
+  const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data())),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data() + n - 8)));
+  const unsigned fora = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(' '))));
+  const unsigned quebras = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
+  const size_t so_a = n - 8;  // the bytes of the first word the last does not hold
+  const unsigned q = quebras >> 8;
+  // None in the first word's own bytes; in the last, only line breaks, and
+  // those its last bytes (a run up to its top bit).
+  if ((fora & ((1u << so_a) - 1)) != 0 || fora >> 8 != q || ((q + (q & (0 - q))) & 0xFF) != 0) return false;
+  fim = q == 0 ? n : so_a + static_cast<size_t>(__builtin_ctz(q));
+  return true;
+#else
+  // Elsewhere the general steps read every frame.
+  (void)s;
+  (void)fim;
+  return false;
+#endif
+}
+
+}  // namespace
+
+// The usual frame of the plain modes, read in a few steps: 8 to 16
+// single-byte characters, as many as the frame length asks, none below a
+// blank but line breaks at its end; a weight field of one to eight plain
+// digits before those breaks, ending at the eighth character or later.
+// Anything else is left, untouched, to the general steps, which read such
+// a frame the same way.
+bool TBalanca::LerQuadroComum(std::string_view s) {
+  const size_t n = s.size();
+  const size_t campo_inicio = PosicaoInicioPeso > 1 ? static_cast<size_t>(PosicaoInicioPeso - 1) : 0;
+  const size_t campo_fim = campo_inicio + static_cast<size_t>(TamanhoPeso);
+  if (n - 8 > 8 || FormaEnvioPeso == 1 || ProtocoloCapturaPeso == 2 ||
+      (TamanhoBuffer >= 1 && static_cast<size_t>(TamanhoBuffer) != n) || TamanhoPeso < 1 || TamanhoPeso > 8 ||
+      campo_fim < 8)
+    return false;
+  size_t fim;
+  double v;
+  if (!FimDoQuadroComum(s, fim) || campo_fim > fim ||
+      !OitoDigitos(s, std::string_view(s.data() + campo_inicio, static_cast<size_t>(TamanhoPeso)), v))
+    return false;
+  FPeso = v / fatorCasasDecimais();
+  // The stability character of one byte compared in place.
+  bool letra = false;
+  if (UtilizaEstabilizacaoBalanca == 1) {
+    const size_t p = static_cast<size_t>(PosicaoCaracterEstabilizacao);
+    if (CaracterPesoEstavel.size() == 1 && p - 1 < fim) {
+      letra = s[p - 1] == CaracterPesoEstavel[0];
+    } else {
+      quadro_ascii_ = true;
+      letra = EstavelPelaLetra(std::string_view(s.data(), fim));
+    }
+  }
+  AtualizaEstabilidade(letra);
+  return true;
+}
+
 void TBalanca::processarString(std::string_view entrada) {
   StringProcessada = false;
+  if (!LerQuadroComum(entrada)) processarGeral(entrada);
+}
+
+void TBalanca::processarGeral(std::string_view entrada) {
   std::string_view s = entrada;
   quadro_ascii_ = Ascii(s);
   if (TamanhoBuffer >= 1) {
@@ -432,46 +563,22 @@ void TBalanca::processarString(std::string_view entrada) {
       return;
     }
   }
-  const bool prix = ProtocoloCapturaPeso == 2;
-  if (prix) {
-    std::string t(s);
-    TiraPrimeiro(t, '[');
-    TiraPrimeiro(t, ']');
-    if (t.find('[') != std::string::npos || t.find(']') != std::string::npos) return ManterAnterior();
-    TiraPrimeiro(t, '.');
-    if (t.find('.') != std::string::npos) return ManterAnterior();
-    const size_t u = t.find('U');
-    if (u != std::string::npos && u != 0) return ManterAnterior();
-    TiraPrimeiro(t, 'U');
-    if (t.find('U') != std::string::npos) return ManterAnterior();
-    StringProcessada = true;
-  }
+  if (ProtocoloCapturaPeso != 2) return LerPesoSimples(s);
+  std::string t(s);
+  TiraPrimeiro(t, '[');
+  TiraPrimeiro(t, ']');
+  if (t.find('[') != std::string::npos || t.find(']') != std::string::npos) return ManterAnterior();
+  TiraPrimeiro(t, '.');
+  if (t.find('.') != std::string::npos) return ManterAnterior();
+  const size_t u = t.find('U');
+  if (u != std::string::npos && u != 0) return ManterAnterior();
+  TiraPrimeiro(t, 'U');
+  if (t.find('U') != std::string::npos) return ManterAnterior();
+  StringProcessada = true;
   try {
-    if (prix) {
-      FPeso = lerPesoPrix(s);
-    } else {
-      FPeso = lerPeso(s);
-      if (FPeso == FPesoAnterior)
-        ++QuantidadeVezesPesoVerificado;
-      else
-        QuantidadeVezesPesoVerificado = 0;
-    }
+    FPeso = lerPesoPrix(s);
   } catch (...) {
     return ManterAnterior();
-  }
-  if (!prix) {
-    if (FormaEnvioPeso == 1)
-      FPesoEstavel = true;
-    else if (UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s))
-      FPesoEstavel = true;
-    else
-      FPesoEstavel = UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
-    if (QuantidadeVerificacoesPeso == 0 && UtilizaEstabilizacaoBalanca == 0) FPesoEstavel = false;
-    if (UtilizaProtocoloPrt1) FPesoEstavel = true;
-    FPesoAnterior = FPeso;
-    FPesoEstavelAnterior = FPesoEstavel;
-    StringProcessada = true;
-    return;
   }
   // Prix: a weight counts once three frames in a row agree.
   if (FPeso == FPesoAnteriorChecagem)
@@ -486,6 +593,33 @@ void TBalanca::processarString(std::string_view entrada) {
     FPesoEstavelAnterior = FPesoEstavel;
     StringProcessada = false;
   }
+}
+
+// The weight and its stability from a frame without its line breaks (all
+// but the Prix protocol).
+void TBalanca::LerPesoSimples(std::string_view s) {
+  try {
+    FPeso = lerPeso(s);
+  } catch (...) {
+    return ManterAnterior();
+  }
+  AtualizaEstabilidade(UtilizaEstabilizacaoBalanca == 1 && EstavelPelaLetra(s));
+}
+
+// After a weight read; `letra`: the stability character tells it is stable
+// (and tells at all).
+void TBalanca::AtualizaEstabilidade(bool letra) {
+  QuantidadeVezesPesoVerificado = FPeso == FPesoAnterior ? QuantidadeVezesPesoVerificado + 1 : 0;
+  // Stable: sequence numbers, the stability character or enough equal
+  // readings; never with no readings to count, always under Prt1. Flags
+  // rather than branches: the character changes from frame to frame.
+  const bool contagem =
+      UtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= QuantidadeVerificacoesPeso;
+  const bool pode = QuantidadeVerificacoesPeso != 0 || UtilizaEstabilizacaoBalanca != 0;
+  FPesoEstavel = UtilizaProtocoloPrt1 | (pode & ((FormaEnvioPeso == 1) | letra | contagem));
+  FPesoAnterior = FPeso;
+  FPesoEstavelAnterior = FPesoEstavel;
+  StringProcessada = true;
 }
 
 bool TBalanca::EstavelPelaLetra(std::string_view s) const {

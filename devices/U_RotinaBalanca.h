@@ -64,7 +64,13 @@ class TBalanca {
   [[gnu::always_inline]] inline double lerPeso(std::string_view s) const;
   double lerSequenciaPesagem(std::string_view s);
   double lerPesoPrix(std::string_view s);
+  [[gnu::always_inline]] inline bool LerQuadroComum(std::string_view s);
+  void processarGeral(std::string_view entrada);
+  void LerPesoSimples(std::string_view s);
+  [[gnu::always_inline]] inline void AtualizaEstabilidade(bool letra);
   void ManterAnterior();
+  std::string geraGeral(std::string_view str);
+  void Descarta();
   [[gnu::always_inline]] inline std::string CortaAscii(size_t n);
 
   double FPeso = 0;

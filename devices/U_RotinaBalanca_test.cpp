@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,90 @@ TEST(TBalancaFrames, TheBufferKeepsItsLast200Characters) {
   }
 }
 
+TEST(TBalancaFrames, AFrameBegunAtTheFrontOfTheBuffer) {
+  struct Caso {
+    const char* nome;
+    int16_t tamanho;
+    std::vector<std::string> pedacos;
+    std::vector<std::string> quadros;  // what each piece returns
+    std::string resto;                 // the buffer afterwards
+  };
+  const Caso casos[] = {
+      {"as many bytes as the frame: not yet", 5, {"\x02", "12", "34", "5"}, {"", "", "", "12345"}, ""},
+      {"the next frame begun in the same piece",
+       5,
+       {"\x02" "1234", "5\x02", "67"},
+       {"", "12345", ""},
+       "\x02" "67"},
+      {"noise after the frame", 5, {"\x02" "12345ab"}, {"12345"}, "ab"},
+      {"fifteen bytes", 15, {"\x02" "ABCD", "EFGH", "IJKL", "MNO"}, {"", "", "", "ABCDEFGHIJKLMNO"}, ""},
+      {"sixteen bytes", 16, {"\x02" "ABCD", "EFGH", "IJKL", "MNOP"}, {"", "", "", "ABCDEFGHIJKLMNOP"}, ""},
+      {"sixteen bytes and more", 16, {"\x02" "ABCDEFGHIJKLMNO", "PQ"}, {"", "ABCDEFGHIJKLMNOP"}, "Q"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TBalanca b;
+    b.CaracterInicioString = 2;
+    b.TamanhoBuffer = c.tamanho;
+    for (size_t i = 0; i < c.pedacos.size(); ++i) {
+      const std::string quadro = b.geraStringLeitura(c.pedacos[i]);
+      EXPECT_EQ(quadro, c.quadros[i]) << "piece " << i + 1;
+      EXPECT_EQ(quadro.c_str()[quadro.size()], '\0');
+    }
+    EXPECT_EQ(b.Buffer(), c.resto);
+  }
+}
+
+TEST(TBalancaFrames, ALongLineInPiecesOfEveryShortLengthGivesEveryFrame) {
+  // Thousands of bytes, so the buffer fills to its end, is moved back and
+  // grows, in pieces of 1 to 17 bytes; noise now and then between frames.
+  for (size_t maior = 1; maior <= 17; ++maior) {
+    SCOPED_TRACE(maior);
+    std::string linha;
+    std::vector<std::string> esperados;
+    for (int i = 0; i < 400; ++i) {
+      if (i % 7 == 3) linha += "\r\n ";
+      const std::string corpo = (i % 4 ? "E " : "O ") + std::to_string(1000000 + i * 37) + "\r\n";
+      linha += "\x02" + corpo;
+      esperados.push_back(corpo);
+    }
+    TBalanca b;
+    b.CaracterInicioString = 2;
+    b.TamanhoBuffer = 11;
+    std::vector<std::string> lidos;
+    for (size_t at = 0, k = 0; at < linha.size(); ++k) {
+      const size_t n = std::min(linha.size() - at, 1 + (k * 5 + maior) % maior);
+      const std::string quadro = b.geraStringLeitura(std::string_view(linha).substr(at, n));
+      at += n;
+      if (!quadro.empty()) lidos.push_back(quadro);
+    }
+    EXPECT_EQ(lidos, esperados);
+  }
+}
+
+TEST(TBalancaFrames, AFrameOfTwoHundredCharactersIsTheLongestTheBufferKeeps) {
+  // Byte by byte: at n bytes after the start character the frame is still
+  // short; past 200 the start character is the first to go.
+  struct Caso {
+    int16_t tamanho;
+    bool lido;
+  };
+  for (const Caso& c : {Caso{199, true}, Caso{200, true}, Caso{201, false}}) {
+    SCOPED_TRACE(c.tamanho);
+    TBalanca b;
+    b.CaracterInicioString = 2;
+    b.TamanhoBuffer = c.tamanho;
+    const std::string linha = "\x02" + std::string(static_cast<size_t>(c.tamanho) + 5, '7');
+    std::string lido;
+    for (char ch : linha) {
+      const std::string quadro = b.geraStringLeitura(std::string(1, ch));
+      if (!quadro.empty()) lido = quadro;
+      ASSERT_LE(b.Buffer().size(), 200u);
+    }
+    EXPECT_EQ(lido, c.lido ? std::string(static_cast<size_t>(c.tamanho), '7') : "");
+  }
+}
+
 TEST(TBalancaFrames, StrayContinuationBytesDoNotGrowTheBuffer) {
   // Bytes 0x80-0xBF alone are no character: a line full of them, a byte at a
   // time, once grew the buffer without end.
@@ -135,6 +220,83 @@ TEST(TBalancaParse, WeightFields) {
     EXPECT_DOUBLE_EQ(b.Peso(), c.peso);
     EXPECT_EQ(b.StringProcessada, c.processada);
   }
+}
+
+// Frames of 8 to 16 plain characters take a quicker reading; one character
+// more with the frame length set cuts them back through the general steps,
+// which must read them the same way.
+TEST(TBalancaParse, TheQuickReadingOfAShortFrameMatchesTheGeneralOne) {
+  struct Caso {
+    const char* nome;
+    std::string quadro;
+    int16_t posicao_peso, tamanho_peso, posicao_letra;
+    std::string letra;
+  };
+  const Caso casos[] = {
+      {"usual", "E 1234567\r\n", 3, 7, 1, "E"},
+      {"unstable", "O 1234567\r\n", 3, 7, 1, "E"},
+      {"seven characters", "E 12345", 3, 5, 1, "E"},
+      {"eight", "E 123456", 3, 6, 1, "E"},
+      {"sixteen", "E 12345678901234", 9, 8, 1, "E"},
+      {"seventeen", "E 123456789012345", 10, 8, 1, "E"},
+      {"no line breaks", "E 12345678", 3, 8, 1, "E"},
+      {"one carriage return", "E 1234567\r", 3, 7, 1, "E"},
+      {"eight line breaks", "E 12\r\n\r\n\r\n\r\n", 3, 2, 1, "E"},
+      {"a break inside the last word", "E 123\r45678", 3, 6, 1, "E"},
+      {"a break before the stability character", "E 123456\r7E", 3, 6, 10, "E"},
+      {"a break inside the first word's own bytes", "E\n1234567890", 3, 8, 1, "E"},
+      {"a tab at the end", "E 1234567\r\t", 3, 7, 1, "E"},
+      {"a character of two bytes in the first word", "E\xC2\xB5" "1234567890", 3, 8, 1, "E"},
+      {"a character of two bytes where the words overlap", "E 12\xC2\xB5" "456789", 3, 6, 1, "E"},
+      {"the field into the breaks", "E 1234567\r\n", 3, 8, 1, "E"},
+      {"the field past the frame's end", "E 12345678901234", 16, 8, 1, "E"},
+      {"the field ending before the eighth byte", "E 12345 XXXX", 3, 5, 1, "E"},
+      {"the field from the first position", "12345678\r\n", 0, 8, 9, "E"},
+      {"a field of nine", "E 123456789", 3, 9, 1, "E"},
+      {"a field of one", "E      7\r\n", 8, 1, 1, "E"},
+      {"no field", "E 1234567\r\n", 3, 0, 1, "E"},
+      {"blanks in the field", "E  123456\r\n", 3, 7, 1, "E"},
+      {"a point in the field", "E 1234.56\r\n", 3, 7, 1, "E"},
+      {"the stability character past the breaks", "E 1234567\r\n", 3, 7, 10, "\r"},
+      {"the stability character at the last text byte", "E 1234567E\r\n", 3, 7, 10, "E"},
+      {"no stability position", "E 1234567\r\n", 3, 7, 0, "E"},
+      {"a stability text of two", "EE1234567\r\n", 3, 7, 1, "EE"},
+      {"an empty stability text", "E 1234567\r\n", 3, 7, 1, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto parser = [&] {
+      TBalanca b = Generica();
+      b.PosicaoCaracterEstabilizacao = c.posicao_letra;
+      b.CaracterPesoEstavel = c.letra;
+      b.PosicaoInicioPeso = c.posicao_peso;
+      b.TamanhoPeso = c.tamanho_peso;
+      b.CasasDecimaisPeso = 3;
+      // The frame length counts characters.
+      b.TamanhoBuffer = static_cast<int16_t>(
+          std::count_if(c.quadro.begin(), c.quadro.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+      return b;
+    };
+    TBalanca rapido = parser(), geral = parser();
+    for (int vez = 0; vez < 2; ++vez) {  // the second frame meets a weight read before
+      rapido.processarString(c.quadro);
+      geral.processarString(c.quadro + "X");
+      EXPECT_EQ(rapido.Peso(), geral.Peso()) << "frame " << vez + 1;
+      EXPECT_EQ(rapido.PesoEstavel(), geral.PesoEstavel()) << "frame " << vez + 1;
+      EXPECT_EQ(rapido.StringProcessada, geral.StringProcessada) << "frame " << vez + 1;
+    }
+  }
+  // The usual frame really reads (the table is no comparison of two misses).
+  TBalanca b = Generica();
+  b.TamanhoPeso = 7;
+  b.CasasDecimaisPeso = 3;
+  b.TamanhoBuffer = 11;
+  b.processarString("E 1234567\r\n");
+  EXPECT_DOUBLE_EQ(b.Peso(), 1234.567);
+  EXPECT_TRUE(b.PesoEstavel());
+  b.processarString("O 0000500\r\n");
+  EXPECT_DOUBLE_EQ(b.Peso(), 0.5);
+  EXPECT_FALSE(b.PesoEstavel());
 }
 
 TEST(TBalancaParse, PositionsCountCharactersAndLineBreaksGoFirst) {
