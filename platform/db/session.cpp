@@ -442,12 +442,21 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
     binds.reserve(values.size());
     for (const rtl::Variant& v : values) binds.push_back(ToBind(v));
     const bool typed = std::none_of(binds.begin(), binds.end(), [](const BindValue& b) { return b.type == 0; });
-    if (typed && !prepared_.count(PreparedKey(sql, binds))) {
+    auto known = prepared_.end();
+    if (typed) {
       key = PreparedKey(sql, binds);
+      known = prepared_.find(key);
+    }
+    if (typed && known == prepared_.end()) {
       fresh = NewPreparedName(savepoint);
       for (const BindValue& b : binds) fresh_types.push_back(b.type);
+    } else if (typed) {
+      lru_.splice(lru_.begin(), lru_, known->second.lru);
+      prep = &known->second;
     } else {
       prep = &PreparedFor(sql, binds, savepoint, key);
+    }
+    if (prep) {
       for (size_t i = 0; i < binds.size() && i < prep->param_classes.size(); ++i)
         binds[i] = AdaptTextBind(std::move(binds[i]), prep->param_classes[i]);
     }

@@ -24,6 +24,10 @@ std::string_view TrimBlanks(std::string_view s) {
 std::string DoubleText(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  // Keys and counts are whole numbers: written as integers, which is what
+  // the shortest form of one below 10^15 is (-0 keeps its sign there).
+  if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+    return std::to_string(static_cast<int64_t>(d));
   return fmt::format("{}", d);
 }
 
