@@ -87,11 +87,10 @@ void TF_ExpedicaoNovoDetalhe::ImprimirEtiquetaCliente(std::string_view pCodigoCl
                                                       double pQuantidadePecas) {
   if (EtiquetaClienteUnica) return;
   const double layout = LayoutEtiquetaCliente(pCodigoProduto);
-  const std::string id = rtl::FormatFloat("0", layout);
   const rtl::Variant ativo = BuscaValor("MORVO_VEN.LAYOUT_EXP", "ATIVO", "ID_LAYOUT_EXP", "", rtl::Variant(layout));
   // A layout row that is switched off; one that does not exist is not found below.
   if (!ativo.IsNull() && ativo.AsDouble() != 1) {
-    ui::MessageDlg("O Layout de etiqueta (" + id + ") parametrizado nos Parâmetros de Venda, está \"Inativo\"!",
+    ui::MessageDlg("O Layout de etiqueta (" + rtl::FormatFloat("0", layout) + ") parametrizado nos Parâmetros de Venda, está \"Inativo\"!",
                    ui::MsgDlgType::Error, ui::mbOK);
     return;
   }

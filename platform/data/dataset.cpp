@@ -219,6 +219,8 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
   dynamic_fields_.clear();
   field_index_.clear();
   column_of_slot.clear();
+  fields_.reserve(columns.size() + persistent_fields_.size());
+  column_of_slot.reserve(columns.size());
   std::vector<std::string> names;
   names.reserve(columns.size());
   std::vector<int> taken;
@@ -249,6 +251,7 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
       fields_.push_back(f.get());
     }
   } else {
+    dynamic_fields_.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
       auto f = std::make_unique<Field>(*this, std::move(names[i]), columns[i].type, columns[i].size, FieldKind::Data);
       f->SetPrecision(columns[i].precision);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -36,18 +37,26 @@ bool Holds(const rtl::Variant& v, FieldType t) {
 // The parameter names of the statement texts met lately: screens and
 // lookups set the same few texts again and again. Not thread_local: that
 // would keep the library mapped after the host unloads it.
-std::vector<std::string> ParamsOfText(const std::string& text) {
+using Names = std::shared_ptr<const std::vector<std::string>>;
+Names ParamsOfText(const std::string& text) {
   static std::mutex lock;
-  static std::unordered_map<std::string, std::vector<std::string>> seen;
+  static std::unordered_map<std::string, Names> seen;
   {
     std::lock_guard<std::mutex> hold(lock);
     if (auto it = seen.find(text); it != seen.end()) return it->second;
   }
-  std::vector<std::string> names = ParseSqlParams(text);
+  auto names = std::make_shared<const std::vector<std::string>>(ParseSqlParams(text));
   std::lock_guard<std::mutex> hold(lock);
   if (seen.size() >= 256) seen.clear();
   seen.emplace(text, names);
   return names;
+}
+
+// Only blanks and control characters, as Trim would leave nothing.
+bool Blank(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
 }
 
 }  // namespace
@@ -71,7 +80,7 @@ Query::~Query() {
   if (pinned_) pinned_->RemoveUser(this);
 }
 
-void Query::SqlChanged() { params_.Rebuild(ParamsOfText(sql_.Text())); }
+void Query::SqlChanged() { params_.Rebuild(*ParamsOfText(sql_.Text())); }
 
 const std::string& Query::DatabaseName() const { return pinned_ ? pinned_->DatabaseName() : database_name_; }
 
@@ -131,7 +140,7 @@ std::vector<Bind> Query::Binds() const {
 
 StatementResult Query::Run() {
   std::string text = sql_.Text();
-  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  if (Blank(text)) Error("No SQL statement available");
   Database& db = Connect();
   std::vector<Bind> binds = Binds();
   StatementResult result = db.GetConnection().Execute(text, binds);
@@ -145,7 +154,7 @@ StatementResult Query::Run() {
 
 void Query::Prepare() {
   std::string text = sql_.Text();
-  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  if (Blank(text)) Error("No SQL statement available");
   Connect().GetConnection().Prepare(text);
   prepared_ = true;
 }

@@ -32,14 +32,23 @@ class SessionConnection : public Connection {
     StatementResult out;
     out.has_rows = !r.columns.empty();
     out.columns.reserve(r.columns.size());
-    for (const auto& c : r.columns) out.columns.push_back(ResultColumn{c.name, c.type, c.typmod});
+    for (auto& c : r.columns) out.columns.push_back(ResultColumn{std::move(c.name), c.type, c.typmod});
     out.rows = std::move(r.rows);
     out.cells = std::move(r.cells);
     out.rows_affected = r.rows_affected;
     // What the statement wrote: out-binds, and in-binds it assigned.
-    std::vector<std::string> bound;  // the binds' names as the params keep them
+    std::vector<std::string_view> bound;  // the binds' names as the params keep them
+    std::vector<std::string> normalized;  // those that are not so already
     bound.reserve(binds.size());
-    for (const auto& b : binds) bound.push_back(db::Params::Normalize(b.name));
+    normalized.reserve(binds.size());
+    for (const auto& b : binds) {
+      if (db::Params::IsNormal(b.name)) {
+        bound.push_back(b.name);
+      } else {
+        normalized.push_back(db::Params::Normalize(b.name));
+        bound.push_back(normalized.back());
+      }
+    }
     for (const auto& [name, p] : params) {
       bool sent = false, same = false;
       for (size_t i = 0; i < binds.size(); ++i)

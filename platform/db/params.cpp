@@ -14,6 +14,13 @@ std::string Params::Normalize(std::string_view name) {
   return rtl::UpperCase(name);
 }
 
+bool Params::IsNormal(std::string_view name) {
+  if (!name.empty() && (name.front() == ':' || name.front() == '"')) return false;
+  for (char c : name)
+    if (c >= 'a' && c <= 'z') return false;
+  return true;
+}
+
 void Params::Set(std::string_view name, rtl::Variant value) {
   items_[Normalize(name)].value = std::move(value);
 }
@@ -33,7 +40,7 @@ void Params::Assign(std::string_view name, rtl::Variant value) {
 bool Params::Has(std::string_view name) const { return Find(name) != nullptr; }
 
 const Param* Params::Find(std::string_view name) const {
-  auto it = items_.find(Normalize(name));
+  auto it = IsNormal(name) ? items_.find(name) : items_.find(Normalize(name));
   return it == items_.end() ? nullptr : &it->second;
 }
 

@@ -338,6 +338,9 @@ void PassValues(const std::vector<BindValue>& binds, std::vector<const char*>& v
   values.clear();
   lengths.clear();
   formats.clear();
+  values.reserve(binds.size());
+  lengths.reserve(binds.size());
+  formats.reserve(binds.size());
   for (const BindValue& b : binds) {
     values.push_back(b.text ? b.text->data() : nullptr);
     lengths.push_back(b.text ? static_cast<int>(b.text->size()) : 0);

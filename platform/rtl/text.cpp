@@ -187,7 +187,12 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) {
+  size_t i = 0, n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  while (i < n && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  return std::string(s.substr(i, n - i));
+}
 
 std::string UpperCase(std::string_view s) {
   std::string out(s);
