@@ -88,24 +88,34 @@ void ResetNames(std::vector<int>& table, size_t count) {
   table.assign(n, 0);
 }
 
-// The index a name was put in the table with, or -1.
+// The index a name of that hash was put in the table with, or -1.
 template <class NameOf>
-int FindName(const std::vector<int>& table, std::string_view name, NameOf name_of) {
+int FindHashed(const std::vector<int>& table, size_t hash, std::string_view name, NameOf name_of) {
   if (table.empty()) return -1;
   const size_t mask = table.size() - 1;
-  for (size_t i = NameHash(name) & mask; table[i] != 0; i = (i + 1) & mask)
+  for (size_t i = hash & mask; table[i] != 0; i = (i + 1) & mask)
     if (SameName(name_of(table[i] - 1), name)) return table[i] - 1;
   return -1;
 }
 
-// Puts a name in the table unless the same name is there already.
 template <class NameOf>
-void AddName(std::vector<int>& table, std::string_view name, int index, NameOf name_of) {
+int FindName(const std::vector<int>& table, std::string_view name, NameOf name_of) {
+  return table.empty() ? -1 : FindHashed(table, NameHash(name), name, name_of);
+}
+
+// Puts a name of that hash in the table unless the same name is there already.
+template <class NameOf>
+void AddHashed(std::vector<int>& table, size_t hash, std::string_view name, int index, NameOf name_of) {
   const size_t mask = table.size() - 1;
-  size_t i = NameHash(name) & mask;
+  size_t i = hash & mask;
   for (; table[i] != 0; i = (i + 1) & mask)
     if (SameName(name_of(table[i] - 1), name)) return;
   table[i] = index + 1;
+}
+
+template <class NameOf>
+void AddName(std::vector<int>& table, std::string_view name, int index, NameOf name_of) {
+  AddHashed(table, NameHash(name), name, index, name_of);
 }
 
 std::vector<std::string> SplitNames(std::string_view names) {
@@ -228,17 +238,19 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
   auto name_of = [&names](int i) -> std::string_view { return names[i]; };
   for (const auto& c : columns) {
     std::string name = c.name;
-    if (FindName(taken, name, name_of) >= 0) {
+    size_t hash = NameHash(name);
+    if (FindHashed(taken, hash, name, name_of) >= 0) {
       for (int i = 1;; ++i) {
         std::string candidate = fmt::format("{}_{}", c.name, i);
-        if (FindName(taken, candidate, name_of) < 0) {
+        hash = NameHash(candidate);
+        if (FindHashed(taken, hash, candidate, name_of) < 0) {
           name = std::move(candidate);
           break;
         }
       }
     }
     names.push_back(std::move(name));
-    AddName(taken, names.back(), static_cast<int>(names.size()) - 1, name_of);
+    AddHashed(taken, hash, names.back(), static_cast<int>(names.size()) - 1, name_of);
   }
   int slot = 0;
   if (HasPersistentDataFields()) {
@@ -269,7 +281,11 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
     fields_.push_back(f.get());
   }
   calc_count_ = calc;
-  IndexFields();
+  if (!persistent_fields_.empty()) return IndexFields();
+  // One field per column under the column's name: the column table is the
+  // field index.
+  field_index_ = std::move(taken);
+  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
 }
 
 void DataSet::ExportRows(Cursor& out) {

@@ -66,6 +66,7 @@ Query::Query() {
   sql_.OnChanging = [this] {
     Close();
     prepared_ = false;
+    text_known_ = false;
   };
   sql_.OnChange = [this] { SqlChanged(); };
 }
@@ -80,7 +81,11 @@ Query::~Query() {
   if (pinned_) pinned_->RemoveUser(this);
 }
 
-void Query::SqlChanged() { params_.Rebuild(*ParamsOfText(sql_.Text())); }
+void Query::SqlChanged() {
+  text_ = sql_.Text();
+  text_known_ = true;
+  params_.Rebuild(*ParamsOfText(text_));
+}
 
 const std::string& Query::DatabaseName() const { return pinned_ ? pinned_->DatabaseName() : database_name_; }
 
@@ -139,7 +144,8 @@ std::vector<Bind> Query::Binds() const {
 }
 
 StatementResult Query::Run() {
-  std::string text = sql_.Text();
+  std::string joined;  // the lines while a change is still on its way
+  const std::string& text = text_known_ ? text_ : (joined = sql_.Text());
   if (Blank(text)) Error("No SQL statement available");
   Database& db = Connect();
   std::vector<Bind> binds = Binds();
@@ -153,7 +159,8 @@ StatementResult Query::Run() {
 }
 
 void Query::Prepare() {
-  std::string text = sql_.Text();
+  std::string joined;
+  const std::string& text = text_known_ ? text_ : (joined = sql_.Text());
   if (Blank(text)) Error("No SQL statement available");
   Connect().GetConnection().Prepare(text);
   prepared_ = true;
