@@ -224,7 +224,7 @@ void DataSet::IndexFields() {
 
 // Columns become fields: the persistent data fields when there are any, else
 // one field per column, a repeated name getting "_1", "_2"... as the original.
-void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot) {
+void DataSet::BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot) {
   fields_.clear();
   dynamic_fields_.clear();
   field_index_.clear();
@@ -236,10 +236,12 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
   std::vector<int> taken;
   ResetNames(taken, columns.size());
   auto name_of = [&names](int i) -> std::string_view { return names[i]; };
-  for (const auto& c : columns) {
-    std::string name = c.name;
-    size_t hash = NameHash(name);
-    if (FindHashed(taken, hash, name, name_of) >= 0) {
+  for (auto& c : columns) {
+    size_t hash = NameHash(c.name);
+    std::string name;
+    if (FindHashed(taken, hash, c.name, name_of) < 0) {
+      name = std::move(c.name);
+    } else {
       for (int i = 1;; ++i) {
         std::string candidate = fmt::format("{}_{}", c.name, i);
         hash = NameHash(candidate);

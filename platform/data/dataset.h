@@ -257,7 +257,8 @@ class DataSet {
   void DoAfterScroll();
   void Resync();
   void CalculateFields(RecordBuffer& buffer);
-  void BindFields(const std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot);
+  // Takes the columns' names.
+  void BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot);
   void FreeRows();
   void Release(bool with_events);
   void BeginInsertAppend();

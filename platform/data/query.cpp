@@ -179,9 +179,9 @@ void Query::OpenCursor(Cursor& cursor) {
   rows_affected_ = r.rows_affected;
   if (!r.has_rows) Error("Error creating cursor handle");
   cursor.columns.reserve(r.columns.size());
-  for (const auto& c : r.columns) {
+  for (auto& c : r.columns) {
     ColumnType t = ColumnTypeFromServer(c.type_oid, c.type_modifier);
-    cursor.columns.push_back(ColumnDesc{c.name, t.type, t.size, t.precision});
+    cursor.columns.push_back(ColumnDesc{std::move(c.name), t.type, t.size, t.precision});
   }
   // The session reads the values into these types already; anything else
   // (a scripted result, a type it does not read so) is converted here.

@@ -37,22 +37,10 @@ class SessionConnection : public Connection {
     out.cells = std::move(r.cells);
     out.rows_affected = r.rows_affected;
     // What the statement wrote: out-binds, and in-binds it assigned.
-    std::vector<std::string_view> bound;  // the binds' names as the params keep them
-    std::vector<std::string> normalized;  // those that are not so already
-    bound.reserve(binds.size());
-    normalized.reserve(binds.size());
-    for (const auto& b : binds) {
-      if (db::Params::IsNormal(b.name)) {
-        bound.push_back(b.name);
-      } else {
-        normalized.push_back(db::Params::Normalize(b.name));
-        bound.push_back(normalized.back());
-      }
-    }
     for (const auto& [name, p] : params) {
       bool sent = false, same = false;
       for (size_t i = 0; i < binds.size(); ++i)
-        if (bound[i] == name) {
+        if (db::Params::IsNamed(binds[i].name, name)) {
           const Bind& b = binds[i];
           sent = b.direction != ParamDirection::Output && b.direction != ParamDirection::Result;
           same = sent && b.value.IsNullOrEmpty() == p.value.IsNullOrEmpty() &&

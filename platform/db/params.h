@@ -32,6 +32,8 @@ class Params {
   static std::string Normalize(std::string_view name);
   // Whether Normalize would give the name back as it is.
   static bool IsNormal(std::string_view name);
+  // Whether Normalize(name) is `normal`, without making it.
+  static bool IsNamed(std::string_view name, std::string_view normal);
 
   // An input value (direction Input unless the parameter was declared
   // otherwise).

@@ -277,6 +277,7 @@ TEST(Params, FoundByAnyFormOfTheName) {
     EXPECT_EQ(Params::IsNormal(r.name), r.normal);
     if (r.normal) EXPECT_EQ(Params::Normalize(r.name), r.name);
     EXPECT_EQ(p.Has(r.name), r.found);
+    EXPECT_EQ(Params::IsNamed(r.name, "NOME_LONGO_DO_PARAMETRO"), r.found);
   }
 }
 
