@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/U_Erro.h"
@@ -52,11 +53,21 @@ double TF_ExpedicaoNovoDetalhe::IdiomaLayout(double id_layout) {
   return v.IsNull() ? 0 : v.AsDouble();
 }
 
-void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
-  const std::string tipo = rtl::Trim(Q_Campos.FieldByName("TIPO").AsString());
-  const std::string tamanho = std::to_string(InteiroDoCampo(Q_Campos.FieldByName("TAMANHO")));
-  const std::string registro = std::to_string(InteiroDoCampo(Q_Campos.FieldByName("ORDEM_REGISTRO")));
-  const std::string conteudo = Q_Campos.FieldByName("CONTEUDO").AsString();
+TF_ExpedicaoNovoDetalhe::CamposLayout::CamposLayout(const data::DataSet& d)
+    : campos(d),
+      tipo(d.FieldByName("TIPO")),
+      tamanho(d.FieldByName("TAMANHO")),
+      registro(d.FieldByName("ORDEM_REGISTRO")),
+      conteudo(d.FieldByName("CONTEUDO")),
+      formato(d.FindField("FORMATO")) {}
+
+bool TF_ExpedicaoNovoDetalhe::MontaColunaLayout() { return MontaColunaLayout(CamposLayout(Q_Campos)); }
+
+bool TF_ExpedicaoNovoDetalhe::MontaColunaLayout(const CamposLayout& campos) {
+  const std::string tipo = rtl::Trim(campos.tipo.AsString());
+  const std::string tamanho = std::to_string(InteiroDoCampo(campos.tamanho));
+  const std::string registro = std::to_string(InteiroDoCampo(campos.registro));
+  const std::string conteudo = campos.conteudo.AsString();
   const bool primeiro = TempSQL.empty();
   const bool fixo = tipo != "V";
   std::string expressao;
@@ -65,7 +76,8 @@ void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
   } else {
     // Only a column of the data query itself reaches the text.
     const data::Field& c = Q_SQL.FieldByName(rtl::Trim(conteudo));
-    const std::string formato = LiteralSql(Q_Campos.FieldByName("FORMATO").AsString());
+    const std::string formato =
+        LiteralSql((campos.formato ? *campos.formato : campos.campos.FieldByName("FORMATO")).AsString());
     const data::FieldType t = c.DataType();
     if (data::IsIntegerType(t) || data::IsFloatType(t) || data::IsExactType(t)) {
       expressao = "RPAD(TRIM(TO_CHAR(" + ColunaComoNome(c) + ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), " +
@@ -77,13 +89,14 @@ void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
     } else if (data::IsStringType(t)) {
       expressao = "RPAD(" + ColunaComoNome(c) + ", " + tamanho + ") AS X" + registro;
     } else {
-      return;
+      return !fixo;
     }
   }
   if (primeiro)
     TempSQL = "SELECT /*PRG #7843*/ " + expressao;
   else
     TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
+  return !fixo;
 }
 
 void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
@@ -91,10 +104,12 @@ void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
   Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
   Q_Campos.Open();
   if (TempSQL.empty()) ValoresLayout.clear();
+  std::optional<CamposLayout> campos;
   for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
+    if (!campos) campos.emplace(Q_Campos);
     const size_t antes = TempSQL.size();
-    MontaColunaLayout();
-    if (TempSQL.size() != antes) ValoresLayout.push_back(rtl::Trim(Q_Campos.FieldByName("TIPO").AsString()) == "V");
+    const bool valor = MontaColunaLayout(*campos);
+    if (TempSQL.size() != antes) ValoresLayout.push_back(valor);
     campo += 1;
   }
 }
