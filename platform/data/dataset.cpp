@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <fmt/format.h>
 
 #include "platform/data/data_source.h"
@@ -133,6 +135,33 @@ std::vector<std::string> SplitNames(std::string_view names) {
 
 }  // namespace
 
+DataSet::FieldBlock::~FieldBlock() {
+  clear();
+  std::allocator<Field>().deallocate(fields_, capacity_);
+}
+
+void DataSet::FieldBlock::reserve(size_t n) {
+  if (n <= capacity_) return;
+  if (size_ > 0) throw std::logic_error("field block in use");
+  std::allocator<Field> a;
+  Field* more = a.allocate(n);
+  a.deallocate(fields_, capacity_);
+  fields_ = more;
+  capacity_ = n;
+}
+
+Field& DataSet::FieldBlock::emplace_back(DataSet& owner, std::string name, FieldType type, int size) {
+  if (size_ == capacity_) throw std::logic_error("field block full");
+  Field* f = std::construct_at(fields_ + size_, owner, std::move(name), type, size, FieldKind::Data);
+  ++size_;
+  return *f;
+}
+
+void DataSet::FieldBlock::clear() {
+  for (size_t i = 0; i < size_; ++i) std::destroy_at(fields_ + i);
+  size_ = 0;
+}
+
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() {
@@ -234,6 +263,7 @@ void DataSet::BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& col
   std::vector<std::string> names;
   names.reserve(columns.size());
   std::vector<int> taken;
+  if (persistent_fields_.empty()) taken.swap(field_index_);  // becomes the field index below
   ResetNames(taken, columns.size());
   auto name_of = [&names](int i) -> std::string_view { return names[i]; };
   for (auto& c : columns) {
@@ -243,7 +273,7 @@ void DataSet::BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& col
       name = std::move(c.name);
     } else {
       for (int i = 1;; ++i) {
-        std::string candidate = fmt::format("{}_{}", c.name, i);
+        std::string candidate = c.name + "_" + std::to_string(i);
         hash = NameHash(candidate);
         if (FindHashed(taken, hash, candidate, name_of) < 0) {
           name = std::move(candidate);
@@ -267,12 +297,11 @@ void DataSet::BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& col
   } else {
     dynamic_fields_.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
-      auto f = std::make_unique<Field>(*this, std::move(names[i]), columns[i].type, columns[i].size, FieldKind::Data);
-      f->SetPrecision(columns[i].precision);
-      f->slot_ = slot++;
+      Field& f = dynamic_fields_.emplace_back(*this, std::move(names[i]), columns[i].type, columns[i].size);
+      f.SetPrecision(columns[i].precision);
+      f.slot_ = slot++;
       column_of_slot.push_back(static_cast<int>(i));
-      fields_.push_back(f.get());
-      dynamic_fields_.push_back(std::move(f));
+      fields_.push_back(&f);
     }
   }
   data_count_ = slot;

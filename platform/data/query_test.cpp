@@ -222,6 +222,34 @@ TEST_F(Scripted, ColumnsAreFoundByNameWithAndWithoutCalculatedFields) {
   }
 }
 
+// Each open makes the fields of its own columns, fewer or more than before.
+TEST_F(Scripted, AReopenWithOtherColumnsMakesItsOwnFields) {
+  size_t width = 0;
+  answer = [&](std::string_view, const std::vector<Bind>&) {
+    std::vector<ResultColumn> columns;
+    std::vector<Variant> row;
+    for (size_t i = 0; i < width; ++i) {
+      columns.push_back({"C" + std::to_string(i), kVarchar, 14});
+      row.emplace_back("v" + std::to_string(i));
+    }
+    return ScriptedConnection::Rows(columns, {row});
+  };
+  Query q(db);
+  q.SQL().Add("SELECT ...");
+  for (size_t w : {2, 30, 1, 3}) {
+    SCOPED_TRACE(w);
+    width = w;
+    q.Open();
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(w));
+    for (size_t i = 0; i < w; ++i) {
+      EXPECT_EQ(q.Fields(static_cast<int>(i)).FieldName(), "C" + std::to_string(i));
+      EXPECT_EQ(q.FieldByName("c" + std::to_string(i)).AsString(), "v" + std::to_string(i));
+    }
+    EXPECT_EQ(q.FindField("C" + std::to_string(w)), nullptr);
+    q.Close();
+  }
+}
+
 TEST_F(Scripted, ABookmarkTakenBeforeAReopenFindsTheSamePosition) {
   answer = [](std::string_view, const std::vector<Bind>&) { return Rows(); };
   Query q(db);
