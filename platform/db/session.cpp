@@ -511,7 +511,9 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
 }
 
 std::string Session::PreparedKey(const TranslatedSql& sql, const std::vector<BindValue>& binds) {
-  std::string key = sql.text;
+  std::string key;
+  key.reserve(sql.text.size() + 1 + 11 * binds.size());  // a type's digits and its comma
+  key += sql.text;
   key += '\x1f';
   for (const BindValue& b : binds) {
     key += std::to_string(b.type);
