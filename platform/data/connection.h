@@ -39,6 +39,8 @@ struct StatementResult {
   std::vector<std::vector<rtl::Variant>> rows;
   // Or the rows in one block, row after row, columns.size() values each.
   std::vector<rtl::Variant> cells;
+  // Every one of `cells` is null or of its column's held type (HeldType).
+  bool cells_held = false;
   int64_t rows_affected = 0;
   // Values the statement assigned to binds (blocks' ":X := ..." and INTO :X).
   std::vector<std::pair<std::string, rtl::Variant>> out_values;

@@ -577,7 +577,7 @@ void DataSet::CalculateFields(RecordBuffer& buffer) {
 
 // The current record changed: its calculated fields are worked out again.
 void DataSet::Resync() {
-  if (!rows_.empty() && state_ == DataSetState::Browse) CalculateFields(rows_[cur_]->buf);
+  if (calc_count_ > 0 && !rows_.empty() && state_ == DataSetState::Browse) CalculateFields(rows_[cur_]->buf);
 }
 
 // After a row went: the current row is the one that took its place, or the last.
@@ -608,7 +608,7 @@ void DataSet::SetState(DataSetState s) {
   Notify(DataEvent::UpdateState);
 }
 
-void DataSet::Notify(DataEvent e, Field* field, int info) {
+void DataSet::NotifySources(DataEvent e, Field* field, int info) {
   if (disable_count_ > 0) {
     switch (e) {
       case DataEvent::UpdateState: disabled_state_change_ = true; break;

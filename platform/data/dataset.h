@@ -252,7 +252,12 @@ class DataSet {
   void CheckInactive() const;
   void CheckCanModify() const;
   void SetState(DataSetState s);
-  void Notify(DataEvent e, Field* field = nullptr, int info = 0);
+  // Tells the sources (or, with controls disabled, notes it for later);
+  // nothing to do for a dataset no source shows, as it scrolls.
+  void Notify(DataEvent e, Field* field = nullptr, int info = 0) {
+    if (disable_count_ > 0 || !sources_.empty()) NotifySources(e, field, info);
+  }
+  void NotifySources(DataEvent e, Field* field, int info);
   void DoBeforeScroll();
   void DoAfterScroll();
   void Resync();

@@ -196,7 +196,7 @@ void Query::OpenCursor(Cursor& cursor) {
   for (auto& row : r.rows)
     for (size_t i = 0; i < row.size() && i < cursor.columns.size(); ++i) fix(row[i], i);
   const size_t width = cursor.columns.size();
-  if (width > 0)
+  if (width > 0 && !r.cells_held)
     for (size_t at = 0; at + width <= r.cells.size(); at += width)
       for (size_t i = 0; i < width; ++i) fix(r.cells[at + i], i);
   cursor.cells = std::move(r.cells);

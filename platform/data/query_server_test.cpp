@@ -559,6 +559,71 @@ TEST_F(OnServer, PreparedOnceExecutedManyTimesWithBlobsAndDates) {
   EXPECT_EQ(RowsToJson(*r)[1]["data"], "2024-02-29 23:59:11");
 }
 
+// Every cell as its field keeps it, straight from the server's rows: texts
+// short and long, empty and null; numbers plain and past the short way's
+// fifteen digits; timestamps with and without fractions, before 1899 too.
+TEST_F(OnServer, RowsReadIntoTheirFieldsTypesValuesAndNulls) {
+  Exec(R"(
+    CREATE TABLE morvo.teste_valores (
+      id numeric(9), texto varchar(300), peso numeric(15,3), quando timestamp(3), dia oracle.date, livre numeric);
+    GRANT SELECT ON morvo.teste_valores TO "MORVO_USER";
+    INSERT INTO morvo.teste_valores VALUES
+      (1, 'curto', 1.125, '2024-01-31 10:00:00.250', '1899-12-29 06:00:00', 12345678901234567890),
+      (2, repeat('x', 16), -0.5, '2024-02-29 23:59:59', '2024-02-29 23:59:59', 0.1),
+      (3, repeat('ç', 100), 999999999999.999, NULL, NULL, NULL),
+      (4, '', 0, '1970-01-01 00:00:00.001', '0001-01-01 00:00:00', -1.5e-7),
+      (5, NULL, NULL, '2024-07-18 13:45:56', '2024-07-18 13:45:56', 3);)");
+  auto q = Make("SELECT ID, TEXTO, PESO, QUANDO, DIA, LIVRE FROM MORVO.TESTE_VALORES ORDER BY ID");
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 5);
+  const Variant null = Variant::Null();
+  std::string cedillas;
+  for (int i = 0; i < 100; ++i) cedillas += "ç";
+  struct Row {
+    Variant texto, peso, quando, dia, livre;
+  } rows[] = {
+      {Variant::AnsiString("curto"), Variant(1.125), Variant(rtl::EncodeDateTime(2024, 1, 31, 10, 0, 0, 250)),
+       Variant(rtl::EncodeDateTime(1899, 12, 29, 6, 0, 0)), Variant(12345678901234567890.0)},
+      {Variant::AnsiString(std::string(16, 'x')), Variant(-0.5), Variant(rtl::EncodeDateTime(2024, 2, 29, 23, 59, 59)),
+       Variant(rtl::EncodeDateTime(2024, 2, 29, 23, 59, 59)), Variant(0.1)},
+      {Variant::AnsiString(cedillas), Variant(999999999999.999), null, null, null},
+      {Variant::AnsiString(""), Variant(0.0), Variant(rtl::EncodeDateTime(1970, 1, 1, 0, 0, 0, 1)),
+       Variant(rtl::EncodeDateTime(1, 1, 1, 0, 0, 0)), Variant(-1.5e-7)},
+      {null, null, Variant(rtl::EncodeDateTime(2024, 7, 18, 13, 45, 56)),
+       Variant(rtl::EncodeDateTime(2024, 7, 18, 13, 45, 56)), Variant(3.0)},
+  };
+  int at = 0;
+  for (q->First(); !q->Eof(); q->Next(), ++at) {
+    SCOPED_TRACE(at + 1);
+    EXPECT_EQ(q->FieldByName("ID").Value(), Variant(int32_t{at + 1}));
+    const Row& want = rows[at];
+    const std::pair<const char*, const Variant*> fields[] = {
+        {"TEXTO", &want.texto}, {"PESO", &want.peso}, {"QUANDO", &want.quando}, {"DIA", &want.dia},
+        {"LIVRE", &want.livre}};
+    for (const auto& [name, value] : fields) {
+      SCOPED_TRACE(name);
+      const Variant& got = q->FieldByName(name).Value();
+      EXPECT_EQ(rtl::VarTypeName(got.Type()), rtl::VarTypeName(value->Type()));
+      EXPECT_TRUE(got == *value) << got.AsString() << " vs " << value->AsString();
+    }
+  }
+  EXPECT_EQ(q->FieldByName("TEXTO").DataType(), FieldType::String);
+  q->First();
+  q->MoveBy(2);
+  EXPECT_EQ(q->FieldByName("TEXTO").AsString().size(), 200u);
+
+  // A value its field cannot keep is refused as it always was, though
+  // every other cell comes in its field's type already.
+  auto big = Make("SELECT 1 N, 4294967295::oid O FROM DUAL");
+  try {
+    big->Open();
+    FAIL() << "opened";
+  } catch (const rtl::EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Could not convert variant of type (Int64) into type (Integer)");
+  }
+  EXPECT_FALSE(big->Active());
+}
+
 // Cached updates sent together: a thousand inserts through the update object,
 // as a window would apply a day's boxes.
 class ApplyTogether : public OnServer {

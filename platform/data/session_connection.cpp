@@ -35,6 +35,7 @@ class SessionConnection : public Connection {
     for (auto& c : r.columns) out.columns.push_back(ResultColumn{std::move(c.name), c.type, c.typmod});
     out.rows = std::move(r.rows);
     out.cells = std::move(r.cells);
+    out.cells_held = r.cells_as_asked;  // asked for by FieldCells
     out.rows_affected = r.rows_affected;
     // What the statement wrote: out-binds, and in-binds it assigned.
     for (const auto& [name, p] : params) {

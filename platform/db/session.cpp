@@ -637,6 +637,8 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
   res.columns.reserve(columns);
   std::vector<CellReader> readers;
   readers.reserve(columns);
+  std::vector<rtl::VarType> asked;
+  asked.reserve(columns);
   for (int f = 0; f < nf; ++f) {
     Column c;
     c.name = PQfname(r, f);
@@ -644,26 +646,41 @@ Result Session::MakeResult(const PGresult* r, const TranslatedSql& sql, CellType
       c.name = rtl::UpperCase(c.name);
     c.type = PQftype(r, f);
     c.typmod = PQfmod(r, f);
-    readers.emplace_back(c.type, c.typmod, cells ? cells(c.type, c.typmod) : rtl::VarType::Empty);
+    asked.push_back(cells ? cells(c.type, c.typmod) : rtl::VarType::Empty);
+    readers.emplace_back(c.type, c.typmod, asked.back());
     res.columns.push_back(std::move(c));
   }
   const int nt = PQntuples(r);
-  // One value, as the caller keeps it; only an empty value can be null.
-  auto cell = [&](int t, int f) {
-    const int length = PQgetlength(r, t, f);
-    if (length == 0 && PQgetisnull(r, t, f)) return rtl::Variant::Null();
-    return readers[static_cast<size_t>(f)](std::string_view(PQgetvalue(r, t, f), static_cast<size_t>(length)));
+  // One value, as the caller keeps it, made straight in its place in the
+  // rows (emplace_back of this converts with no Variant in between); only an
+  // empty value can be null.
+  struct Cell {
+    const PGresult* r;
+    const CellReader& read;
+    int t, f;
+    operator rtl::Variant() const {
+      const int length = PQgetlength(r, t, f);
+      if (length == 0 && PQgetisnull(r, t, f)) return rtl::Variant::Null();
+      return read(std::string_view(PQgetvalue(r, t, f), static_cast<size_t>(length)));
+    }
   };
   if (cells) {
     res.cells.reserve(static_cast<size_t>(nt) * columns);
+    // Checked while each value is at hand, so the caller need not look at
+    // them all again.
+    bool as_asked = true;
     for (int t = 0; t < nt; ++t)
-      for (int f = 0; f < nf; ++f) res.cells.push_back(cell(t, f));
+      for (int f = 0; f < nf; ++f) {
+        const rtl::Variant& v = res.cells.emplace_back(Cell{r, readers[static_cast<size_t>(f)], t, f});
+        as_asked &= v.Type() == asked[static_cast<size_t>(f)] || v.IsNull();
+      }
+    res.cells_as_asked = as_asked;
   } else {
     res.rows.resize(static_cast<size_t>(nt));
     for (int t = 0; t < nt; ++t) {
       std::vector<rtl::Variant>& row = res.rows[static_cast<size_t>(t)];
       row.reserve(columns);
-      for (int f = 0; f < nf; ++f) row.push_back(cell(t, f));
+      for (int f = 0; f < nf; ++f) row.emplace_back(Cell{r, readers[static_cast<size_t>(f)], t, f});
     }
   }
   res.rows_affected = RowsAffected(r);

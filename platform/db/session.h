@@ -85,6 +85,8 @@ struct Result {
   // Execute with cell types: the rows' values in one block instead, row
   // after row, columns.size() each (rows stays empty).
   std::vector<rtl::Variant> cells;
+  // Every one of `cells` is null or of the type asked for its column.
+  bool cells_as_asked = false;
   int64_t rows_affected = 0;  // DML: rows changed; SELECT: rows returned
 
   // Index of a column by name (ASCII case-insensitive), or -1.

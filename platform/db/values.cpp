@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/db/session.h"
 #include "platform/rtl/exceptions.h"
@@ -104,23 +106,29 @@ double ParseIsoTime(std::string_view s, size_t pos, size_t& end) {
 }
 
 rtl::DateTime ParseIsoDateTime(std::string_view s) {
-  // The server's usual form, "yyyy-mm-dd hh:mi:ss", read in one go: the
-  // same value as below.
-  if (s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
-    int f[6];
-    bool digits = true;
-    static constexpr int kAt[6] = {0, 5, 8, 11, 14, 17};
-    for (int k = 0; k < 6; ++k) {
-      const int width = k == 0 ? 4 : 2;
-      f[k] = 0;
-      for (int i = kAt[k]; i < kAt[k] + width; ++i) {
-        digits = digits && IsAsciiDigit(s[static_cast<size_t>(i)]);
-        f[k] = f[k] * 10 + (s[static_cast<size_t>(i)] - '0');
-      }
+  // The server's usual form, "yyyy-mm-dd hh:mi:ss", read in one go, eight
+  // characters at a time: the same value as below.
+  if (std::endian::native == std::endian::little && s.size() == 19 && s[4] == '-' && s[7] == '-' &&
+      s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+    constexpr uint64_t kZeros = 0x3030303030303030, kHigh = 0x8080808080808080, kOverNine = 0x7676767676767676;
+    // "yyyy-mm-", "dd hh:mi" and "hh:mi:ss", their separators made '0'.
+    uint64_t w[3];
+    std::memcpy(&w[0], s.data(), 8);
+    std::memcpy(&w[1], s.data() + 8, 8);
+    std::memcpy(&w[2], s.data() + 11, 8);
+    w[0] = (w[0] & ~0xFF0000FF00000000) | 0x3000003000000000;
+    w[1] = (w[1] & ~0x0000FF0000FF0000) | 0x0000300000300000;
+    w[2] = (w[2] & ~0x0000FF0000FF0000) | 0x0000300000300000;
+    uint64_t bad = 0;
+    for (uint64_t& v : w) {
+      v -= kZeros;  // each byte its digit; a byte that was no digit gets its high bit, here or below
+      bad |= (v + kOverNine) | v;
+      v = v * 10 + (v >> 8);  // byte k: the two-digit number at k
     }
+    auto at = [&w](int word, int byte) { return static_cast<int>((w[word] >> (8 * byte)) & 0xFF); };
     rtl::DateTime day;
-    if (digits && rtl::TryEncodeDate(f[0], f[1], f[2], day)) {
-      const double time = (f[3] * 3600.0 + f[4] * 60.0 + f[5]) * 1000.0 / 86400000.0;
+    if ((bad & kHigh) == 0 && rtl::TryEncodeDate(at(0, 0) * 100 + at(0, 2), at(0, 5), at(1, 0), day)) {
+      const double time = (at(1, 3) * 3600.0 + at(1, 6) * 60.0 + at(2, 6)) * 1000.0 / 86400000.0;
       return rtl::DateTime{day.value >= 0 ? day.value + time : day.value - time};
     }
   }
@@ -453,6 +461,41 @@ bool ReadWhole(std::string_view s, Int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// "[-]digits[.digits]" with at most 15 digits in all, as the server writes
+// most numerics: the digits as a whole number are exact in a double, and so
+// is the power of ten, so one division rounds as from_chars does. False for
+// anything else (exponents, NaN, longer numbers), which from_chars reads.
+bool ReadShortDecimal(std::string_view s, double& out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool neg = !s.empty() && s[0] == '-';
+  if (neg) i = 1;
+  uint64_t m = 0;
+  size_t digits = 0, point = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned v = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+    if (v > 9) break;
+    m = m * 10 + v;
+    ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && s[i] == '.') {
+    const size_t whole = digits;
+    for (++i; i < s.size(); ++i) {
+      const unsigned v = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+      if (v > 9) break;
+      m = m * 10 + v;
+      ++digits;
+    }
+    point = digits - whole;
+    if (point == 0) return false;
+  }
+  if (i != s.size() || digits > 15) return false;
+  const double v = static_cast<double>(m) / kPow10[point];
+  out = neg ? -v : v;
+  return true;
+}
+
 bool IsNumberClass(TypeClass c) {
   return c == TypeClass::Integer || c == TypeClass::BigInt || c == TypeClass::Numeric || c == TypeClass::Float;
 }
@@ -486,7 +529,7 @@ CellReader::CellReader(Oid type, int typmod, rtl::VarType want) : type_(type), t
 
 rtl::Variant CellReader::operator()(std::string_view s) const {
   switch (read_) {
-    case Read::String: return rtl::Variant::AnsiString(std::string(s));
+    case Read::String: return rtl::Variant::AnsiString(s.data(), s.size());
     case Read::Bytes: return rtl::Variant::AnsiString(DecodeBytea(s));
     case Read::UString: return rtl::Variant(std::string(s));
     case Read::Smallint:
@@ -500,6 +543,7 @@ rtl::Variant CellReader::operator()(std::string_view s) const {
       break;
     case Read::Double: {
       double d = 0;
+      if (ReadShortDecimal(s, d)) return rtl::Variant(d);
       auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
       if (ec == std::errc() && p == s.data() + s.size()) return rtl::Variant(d);
       return rtl::Variant(ParseNumeric(s, -1).AsDouble());  // NaN, Infinity

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <random>
+#include <string>
 
 #include "platform/db/params.h"
 #include "platform/db/session.h"
@@ -238,6 +243,114 @@ TEST(ResultValues, CellsReadStraightIntoTheTypeTheCallerKeeps) {
       EXPECT_TRUE(std::isnan(got.AsDouble()));
     else
       EXPECT_TRUE(got == r.expected) << got.AsString() << " vs " << r.expected.AsString();
+  }
+}
+
+// Numbers read as Double take a short way for plain decimals of up to 15
+// digits; every text must give from_chars' double to the bit, or the same
+// error, on both sides of that way's limits.
+TEST(ResultValues, ShortDecimalsReadAsDoubleExactlyAsFromChars) {
+  constexpr int kNumeric12_3 = ((12 << 16) | 3) + 4;
+  auto reference = [](const std::string& text, double& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+  };
+  auto check = [&](const std::string& text) {
+    SCOPED_TRACE(text);
+    double want = 0;
+    ASSERT_TRUE(reference(text, want));
+    for (Oid type : {pg_type::kNumeric, pg_type::kFloat8}) {
+      rtl::Variant got = FromTextAs(text, type, type == pg_type::kNumeric ? kNumeric12_3 : -1, rtl::VarType::Double);
+      ASSERT_EQ(got.Type(), rtl::VarType::Double);
+      const double d = got.AsDouble();
+      EXPECT_EQ(std::memcmp(&d, &want, sizeof d), 0) << d << " vs " << want;
+    }
+  };
+  for (const char* text : {"0", "-0", "0.000", "-0.000", "1.125", "-1.125", "0.1", "0.3", "2.675", "1.005",
+                           "123456789012.345", "999999999999999", "99999999999999.9", "0.000000000000001",
+                           "9007199254740993", "1234567890123456", "12345678901234567890123", "1.7976931348623157",
+                           "00000000000001.5", "5e-324", "1e22", "1.5E+20", "7.", ".5", "-.5"})
+    check(text);
+  // Every text of a few thousand random decimals, 1 to 17 digits, the point anywhere.
+  std::mt19937_64 gen(20240101);
+  for (int i = 0; i < 5000; ++i) {
+    const int digits = 1 + static_cast<int>(gen() % 17);
+    std::string text = gen() % 4 == 0 ? "-" : "";
+    std::string number = std::to_string(gen() % 100000000000000000ull);
+    number = number.substr(0, static_cast<size_t>(digits));
+    const size_t point = gen() % number.size();
+    if (point > 0) number.insert(point, ".");
+    check(text + number);
+  }
+  for (const char* text : {"", "-", "+1", "1.2.3", "1,5", " 1", "1 ", "0x10", "1e"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(FromTextAs(text, pg_type::kNumeric, -1, rtl::VarType::Double), rtl::EConvertError);
+  }
+  rtl::Variant nan = FromTextAs("NaN", pg_type::kNumeric, -1, rtl::VarType::Double);
+  EXPECT_TRUE(std::isnan(nan.AsDouble()));
+  EXPECT_EQ(FromTextAs("-Infinity", pg_type::kFloat8, -1, rtl::VarType::Double).AsDouble(), -HUGE_VAL);
+}
+
+// A timestamp in the server's usual form is read eight characters at a
+// time; it must give what the character-by-character reading gives (the
+// same text with a zero fraction takes that way), and refuse what it
+// refuses, whichever character is wrong.
+TEST(ResultValues, TimestampsReadInOneGoAsCharacterByCharacter) {
+  const char* texts[] = {"2024-01-01 00:01:00", "2024-02-29 23:59:59", "1899-12-30 00:00:00",
+                         "1899-12-29 06:00:00", "0001-01-01 00:00:01", "9999-12-31 23:59:59",
+                         "1970-06-15 12:30:45", "2000-10-09 19:08:07"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    for (Oid type : {pg_type::kTimestamp, pg_type::kTimestamptz}) {
+      rtl::Variant fast = FromTextAs(text, type, -1, rtl::VarType::Date);
+      rtl::Variant slow = FromTextAs(std::string(text) + ".0", type, -1, rtl::VarType::Date);
+      ASSERT_EQ(fast.Type(), rtl::VarType::Date);
+      EXPECT_TRUE(fast == slow) << fast.AsDateTime().value << " vs " << slow.AsDateTime().value;
+      EXPECT_TRUE(FromText(text, type, -1) == fast);
+    }
+  }
+  EXPECT_TRUE(FromTextAs("2024-01-31 10:00:00.250", pg_type::kTimestamp, 3, rtl::VarType::Date) ==
+              rtl::Variant(rtl::EncodeDateTime(2024, 1, 31, 10, 0, 0, 250)));
+  // Every digit replaced by something else; the separators too.
+  const std::string good = "2024-07-18 13:45:56";
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (char c : {'/', ':', '-', ' ', 'a', char{'9' + 1}, '\x7f', '\x80', '\xff'}) {
+      std::string text = good;
+      if (text[at] == c) continue;
+      text[at] = c;
+      SCOPED_TRACE(::testing::Message() << "at " << at << ": " << text);
+      const bool separator = at == 4 || at == 7 || at == 10 || at == 13 || at == 16;
+      // Another separator reads as the slower way reads it: the day alone
+      // when the blank before the time is something else, else refused.
+      if (separator) {
+        if (at == 10) {
+          EXPECT_TRUE(FromTextAs(text, pg_type::kTimestamp, -1, rtl::VarType::Date) ==
+                      rtl::Variant(rtl::EncodeDate(2024, 7, 18)));
+        } else {
+          EXPECT_THROW(FromTextAs(text, pg_type::kTimestamp, -1, rtl::VarType::Date), rtl::EConvertError);
+        }
+        continue;
+      }
+      EXPECT_THROW(FromTextAs(text, pg_type::kTimestamp, -1, rtl::VarType::Date), rtl::EConvertError);
+    }
+  }
+  for (const char* text : {"2024-02-30 00:00:00", "2024-13-01 00:00:00", "2024-00-10 00:00:00", "0000-01-01 00:00:00"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(FromTextAs(text, pg_type::kTimestamp, -1, rtl::VarType::Date), rtl::EConvertError);
+  }
+}
+
+// Text cells are copied straight into their values: short and long ones,
+// empty ones, and bytes that are not ASCII.
+TEST(ResultValues, TextCellsCopiedWhole) {
+  const std::string texts[] = {"", "a", std::string(15, 'x'), std::string(16, 'y'), std::string(200, 'z'),
+                               "Produto 1 ação", std::string("a\0b", 3)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    rtl::Variant got = FromTextAs(text, pg_type::kVarchar, -1, rtl::VarType::String);
+    EXPECT_EQ(got.Type(), rtl::VarType::String);
+    EXPECT_EQ(got.AsString(), text);
+    EXPECT_TRUE(got == rtl::Variant::AnsiString(text));
   }
 }
 

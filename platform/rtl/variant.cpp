@@ -58,7 +58,7 @@ bool Variant::IsNumeric() const {
 }
 
 
-std::string Variant::AsString() const {
+std::string Variant::ConvertedString() const {
   switch (type_) {
     case VarType::Empty:
     case VarType::Null:
@@ -125,7 +125,7 @@ int64_t Variant::AsInt64() const {
   }
 }
 
-int32_t Variant::AsInteger() const {
+int32_t Variant::ConvertedInteger() const {
   int64_t v;
   try {
     v = AsInt64();
@@ -137,7 +137,7 @@ int32_t Variant::AsInteger() const {
   return static_cast<int32_t>(v);
 }
 
-double Variant::AsDouble() const {
+double Variant::ConvertedDouble() const {
   switch (type_) {
     case VarType::Empty:
       return 0;
@@ -189,7 +189,7 @@ bool Variant::AsBoolean() const {
   }
 }
 
-DateTime Variant::AsDateTime() const {
+DateTime Variant::ConvertedDateTime() const {
   switch (type_) {
     case VarType::Empty:
       return DateTime{};

@@ -63,6 +63,8 @@ class Variant {
   static Variant Word(uint16_t);
   static Variant LongWord(uint32_t);
   static Variant AnsiString(std::string);  // String
+  // The same from bytes, copied straight into place (result cells).
+  static Variant AnsiString(const char* data, size_t size) { return Variant(VarType::String, data, size); }
   static Variant OleStr(std::string);
 
   VarType Type() const { return type_; }
@@ -78,19 +80,28 @@ class Variant {
   // Null and Empty give ""; numbers through FloatToStr / IntToStr with the
   // settings' separator (Single at 7 digits); Date as DateTimeToStr;
   // Boolean "True" / "False".
-  std::string AsString() const;
+  std::string AsString() const { return IsString() ? text_ : ConvertedString(); }
   int64_t AsInt64() const;
-  int32_t AsInteger() const;  // also refuses values outside 32 bits
-  double AsDouble() const;
+  // Also refuses values outside 32 bits.
+  int32_t AsInteger() const { return type_ == VarType::Integer ? static_cast<int32_t>(int_) : ConvertedInteger(); }
+  double AsDouble() const { return type_ == VarType::Double ? real_ : ConvertedDouble(); }
   // Numbers: not zero; strings: "True"/"False" in any case, or a number.
   bool AsBoolean() const;
   // Numbers as days; strings through StrToDateTime. Boolean is refused.
-  DateTime AsDateTime() const;
+  DateTime AsDateTime() const { return type_ == VarType::Date ? DateTime{real_} : ConvertedDateTime(); }
   Currency AsCurrency() const;
 
   bool operator==(const Variant&) const;  // same type and value
 
  private:
+  // The conversions from the other types (the As... above read their own
+  // type in place).
+  std::string ConvertedString() const;
+  int32_t ConvertedInteger() const;
+  double ConvertedDouble() const;
+  DateTime ConvertedDateTime() const;
+  Variant(VarType type, const char* data, size_t size) : type_(type), text_(data, size) {}
+
   VarType type_ = VarType::Empty;
   union {
     int64_t int_ = 0;  // ordinals, Boolean (0/1), Currency (scaled)
