@@ -26,14 +26,15 @@
 
 namespace {
 
-// Text as an SQL literal: its quotes doubled, so no layout text can end it.
-std::string LiteralSql(std::string_view s) {
-  return "'" + rtl::StringReplace(std::string(s), "'", "''", rtl::rfReplaceAll) + "'";
-}
-
 // A column of the data query by its own name, quoted as a name.
 std::string ColunaComoNome(const data::Field& c) {
-  return "\"" + rtl::StringReplace(c.FieldName(), "\"", "\"\"", rtl::rfReplaceAll) + "\"";
+  std::string out = "\"";
+  for (char ch : c.FieldName()) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+  return out;
 }
 
 int InteiroDoCampo(const data::Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
@@ -70,32 +71,43 @@ bool TF_ExpedicaoNovoDetalhe::MontaColunaLayout(const CamposLayout& campos) {
   const std::string conteudo = campos.conteudo.AsString();
   const bool primeiro = TempSQL.empty();
   const bool fixo = tipo != "V";
-  std::string expressao;
+  // The column's parts, all found before the text grows: a failed lookup
+  // leaves it as it was.
+  const char* antes = "RPAD(";  // up to the value
+  std::string valor;             // the value or the column, quoted
+  std::string depois = ", ";     // what follows it up to the size
+  std::string grupo = registro;
   if (fixo) {
-    expressao = "RPAD(" + LiteralSql(conteudo) + ", " + tamanho + ") AS X" + registro;
+    valor = rtl::QuotedStr(conteudo);
   } else {
     // Only a column of the data query itself reaches the text.
     const data::Field& c = Q_SQL.FieldByName(rtl::Trim(conteudo));
     const std::string formato =
-        LiteralSql((campos.formato ? *campos.formato : campos.campos.FieldByName("FORMATO")).AsString());
+        rtl::QuotedStr((campos.formato ? *campos.formato : campos.campos.FieldByName("FORMATO")).AsString());
     const data::FieldType t = c.DataType();
+    valor = ColunaComoNome(c);
     if (data::IsIntegerType(t) || data::IsFloatType(t) || data::IsExactType(t)) {
-      expressao = "RPAD(TRIM(TO_CHAR(" + ColunaComoNome(c) + ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), " +
-                  tamanho + ") AS X" + registro;
+      antes = "RPAD(TRIM(TO_CHAR(";
+      depois = ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), ";
     } else if (data::IsDateTimeType(t)) {
+      antes = "RPAD(TO_CHAR(";
+      depois = " , " + formato + "), ";
       // A later date field is a group of its own.
-      expressao = "RPAD(TO_CHAR(" + ColunaComoNome(c) + " , " + formato + "), " + tamanho + ") AS X" +
-                  (primeiro ? registro : rtl::FloatToStr(campo));
-    } else if (data::IsStringType(t)) {
-      expressao = "RPAD(" + ColunaComoNome(c) + ", " + tamanho + ") AS X" + registro;
-    } else {
+      if (!primeiro) grupo = rtl::FloatToStr(campo);
+    } else if (!data::IsStringType(t)) {
       return !fixo;
     }
   }
   if (primeiro)
-    TempSQL = "SELECT /*PRG #7843*/ " + expressao;
+    TempSQL = "SELECT /*PRG #7843*/ ";
   else
-    TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
+    TempSQL += fixo ? ", \r" : ", ";
+  TempSQL += antes;
+  TempSQL += valor;
+  TempSQL += depois;
+  TempSQL += tamanho;
+  TempSQL += ") AS X";
+  TempSQL += grupo;
   return !fixo;
 }
 
