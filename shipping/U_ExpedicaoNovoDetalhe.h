@@ -781,7 +781,16 @@ class TF_ExpedicaoNovoDetalhe : public TF_Single_Form {
 
   // ---- Label files of the export layouts ----
   double IdiomaLayout(double id_layout);
-  void MontaColunaLayout();
+  // The fields of Q_Campos a layout's column is made of, found once per open.
+  struct CamposLayout {
+    explicit CamposLayout(const data::DataSet& campos);
+    const data::DataSet& campos;
+    const data::Field &tipo, &tamanho, &registro, &conteudo;
+    const data::Field* formato;  // looked up when a value column needs it
+  };
+  // True when the row is a value of the data query (type "V").
+  bool MontaColunaLayout();
+  bool MontaColunaLayout(const CamposLayout& c);
   // `numero_do_lote`: the number is a new lot's own (NumeroCaixaNovo) and is
   // printed as it stands; otherwise a handed-in number is formatted.
   void ImprimeEtiquetaPesagem(std::string_view numero_caixa, bool numero_do_lote = false);

@@ -35,19 +35,20 @@ struct ValoresEtiquetaCliente {
   int id_lote_entrada = 0, quantidade_pecas = 0;
 };
 
-void LigaValores(TF_ExpedicaoNovoDetalhe& f, data::Query& q, const ValoresEtiquetaCliente& v) {
-  auto tem = [&](std::string_view nome) { return f.ExisteParametro(q, nome); };
-  if (tem("CODIGO_CLIENTE")) q.ParamByName("CODIGO_CLIENTE").SetAsString(v.codigo_cliente);
-  if (tem("NOME_FANTASIA")) q.ParamByName("NOME_FANTASIA").SetAsString(v.nome_fantasia);
-  if (tem("QUANTIDADE_ETIQUETA")) q.ParamByName("QUANTIDADE_ETIQUETA").SetAsString(v.quantidade_etiqueta);
-  if (tem("SEQUENCIAL_PEDIDO")) q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(v.sequencial_pedido);
-  if (tem("CODIGO_PRODUTO") && !v.codigo_produto.empty()) q.ParamByName("CODIGO_PRODUTO").SetAsString(v.codigo_produto);
-  if (tem("NUMERO_CAIXA")) q.ParamByName("NUMERO_CAIXA").SetAsString(v.numero_caixa);
-  if (tem("DATA_PRODUCAO")) q.ParamByName("DATA_PRODUCAO").SetAsDateTime(v.data_producao);
-  if (tem("TARA")) q.ParamByName("TARA").SetAsFloat(v.tara);
-  if (tem("PESO")) q.ParamByName("PESO").SetAsFloat(v.peso);
-  if (tem("ID_LOTE_ENTRADA")) q.ParamByName("ID_LOTE_ENTRADA").SetAsInteger(v.id_lote_entrada);
-  if (tem("QUANTIDADE_PECAS")) q.ParamByName("QUANTIDADE_PECAS").SetAsInteger(v.quantidade_pecas);
+// Each value the query has a parameter for (the first of that name, in any case).
+void LigaValores(data::Query& q, const ValoresEtiquetaCliente& v) {
+  auto p = [&](std::string_view nome) { return q.Params().FindParam(nome); };
+  if (auto* x = p("CODIGO_CLIENTE")) x->SetAsString(v.codigo_cliente);
+  if (auto* x = p("NOME_FANTASIA")) x->SetAsString(v.nome_fantasia);
+  if (auto* x = p("QUANTIDADE_ETIQUETA")) x->SetAsString(v.quantidade_etiqueta);
+  if (auto* x = p("SEQUENCIAL_PEDIDO")) x->SetAsFloat(v.sequencial_pedido);
+  if (auto* x = p("CODIGO_PRODUTO"); x && !v.codigo_produto.empty()) x->SetAsString(v.codigo_produto);
+  if (auto* x = p("NUMERO_CAIXA")) x->SetAsString(v.numero_caixa);
+  if (auto* x = p("DATA_PRODUCAO")) x->SetAsDateTime(v.data_producao);
+  if (auto* x = p("TARA")) x->SetAsFloat(v.tara);
+  if (auto* x = p("PESO")) x->SetAsFloat(v.peso);
+  if (auto* x = p("ID_LOTE_ENTRADA")) x->SetAsInteger(v.id_lote_entrada);
+  if (auto* x = p("QUANTIDADE_PECAS")) x->SetAsInteger(v.quantidade_pecas);
 }
 
 // The layout's query text with fresh parameters: a value left from the last
@@ -87,11 +88,10 @@ void TF_ExpedicaoNovoDetalhe::ImprimirEtiquetaCliente(std::string_view pCodigoCl
                                                       double pQuantidadePecas) {
   if (EtiquetaClienteUnica) return;
   const double layout = LayoutEtiquetaCliente(pCodigoProduto);
-  const std::string id = rtl::FormatFloat("0", layout);
   const rtl::Variant ativo = BuscaValor("MORVO_VEN.LAYOUT_EXP", "ATIVO", "ID_LAYOUT_EXP", "", rtl::Variant(layout));
   // A layout row that is switched off; one that does not exist is not found below.
   if (!ativo.IsNull() && ativo.AsDouble() != 1) {
-    ui::MessageDlg("O Layout de etiqueta (" + id + ") parametrizado nos Parâmetros de Venda, está \"Inativo\"!",
+    ui::MessageDlg("O Layout de etiqueta (" + rtl::FormatFloat("0", layout) + ") parametrizado nos Parâmetros de Venda, está \"Inativo\"!",
                    ui::MsgDlgType::Error, ui::mbOK);
     return;
   }
@@ -117,13 +117,13 @@ void TF_ExpedicaoNovoDetalhe::ImprimirEtiquetaCliente(std::string_view pCodigoCl
   v.quantidade_pecas = static_cast<int>(pQuantidadePecas);
   SQL_LayOut = Q_Arquivos.FieldByName("SQL").AsString();
   CarregaSql(Q_SQL, SQL_LayOut);
-  LigaValores(*this, Q_SQL, v);
+  LigaValores(Q_SQL, v);
   const data::Field* novo = CampoPreenchido(Q_Arquivos, "NOVO_LAYOUT");
   if (novo && novo->AsInteger() == 1) {
     ImprimirEtiquetaQuery(Q_SQL, F_ExpedicaoNovo->porta_impressora, "", layout);
     return;
   }
-  ImprimeEtiquetaClienteAntiga(layout, v.id_lote_entrada, [&](data::Query& q) { LigaValores(*this, q, v); });
+  ImprimeEtiquetaClienteAntiga(layout, v.id_lote_entrada, [&](data::Query& q) { LigaValores(q, v); });
 }
 
 bool TF_ExpedicaoNovoDetalhe::ImprimirEtiquetaQuery(data::Query& query, std::string_view porta, std::string_view sql,

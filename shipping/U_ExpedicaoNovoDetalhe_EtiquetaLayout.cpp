@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/U_Erro.h"
@@ -25,14 +26,15 @@
 
 namespace {
 
-// Text as an SQL literal: its quotes doubled, so no layout text can end it.
-std::string LiteralSql(std::string_view s) {
-  return "'" + rtl::StringReplace(std::string(s), "'", "''", rtl::rfReplaceAll) + "'";
-}
-
 // A column of the data query by its own name, quoted as a name.
 std::string ColunaComoNome(const data::Field& c) {
-  return "\"" + rtl::StringReplace(c.FieldName(), "\"", "\"\"", rtl::rfReplaceAll) + "\"";
+  std::string out = "\"";
+  for (char ch : c.FieldName()) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+  return out;
 }
 
 int InteiroDoCampo(const data::Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
@@ -52,38 +54,61 @@ double TF_ExpedicaoNovoDetalhe::IdiomaLayout(double id_layout) {
   return v.IsNull() ? 0 : v.AsDouble();
 }
 
-void TF_ExpedicaoNovoDetalhe::MontaColunaLayout() {
-  const std::string tipo = rtl::Trim(Q_Campos.FieldByName("TIPO").AsString());
-  const std::string tamanho = std::to_string(InteiroDoCampo(Q_Campos.FieldByName("TAMANHO")));
-  const std::string registro = std::to_string(InteiroDoCampo(Q_Campos.FieldByName("ORDEM_REGISTRO")));
-  const std::string conteudo = Q_Campos.FieldByName("CONTEUDO").AsString();
+TF_ExpedicaoNovoDetalhe::CamposLayout::CamposLayout(const data::DataSet& d)
+    : campos(d),
+      tipo(d.FieldByName("TIPO")),
+      tamanho(d.FieldByName("TAMANHO")),
+      registro(d.FieldByName("ORDEM_REGISTRO")),
+      conteudo(d.FieldByName("CONTEUDO")),
+      formato(d.FindField("FORMATO")) {}
+
+bool TF_ExpedicaoNovoDetalhe::MontaColunaLayout() { return MontaColunaLayout(CamposLayout(Q_Campos)); }
+
+bool TF_ExpedicaoNovoDetalhe::MontaColunaLayout(const CamposLayout& campos) {
+  const std::string tipo = rtl::Trim(campos.tipo.AsString());
+  const std::string tamanho = std::to_string(InteiroDoCampo(campos.tamanho));
+  const std::string registro = std::to_string(InteiroDoCampo(campos.registro));
+  const std::string conteudo = campos.conteudo.AsString();
   const bool primeiro = TempSQL.empty();
   const bool fixo = tipo != "V";
-  std::string expressao;
+  // The column's parts, all found before the text grows: a failed lookup
+  // leaves it as it was.
+  const char* antes = "RPAD(";  // up to the value
+  std::string valor;             // the value or the column, quoted
+  std::string depois = ", ";     // what follows it up to the size
+  std::string grupo = registro;
   if (fixo) {
-    expressao = "RPAD(" + LiteralSql(conteudo) + ", " + tamanho + ") AS X" + registro;
+    valor = rtl::QuotedStr(conteudo);
   } else {
     // Only a column of the data query itself reaches the text.
     const data::Field& c = Q_SQL.FieldByName(rtl::Trim(conteudo));
-    const std::string formato = LiteralSql(Q_Campos.FieldByName("FORMATO").AsString());
+    const std::string formato =
+        rtl::QuotedStr((campos.formato ? *campos.formato : campos.campos.FieldByName("FORMATO")).AsString());
     const data::FieldType t = c.DataType();
+    valor = ColunaComoNome(c);
     if (data::IsIntegerType(t) || data::IsFloatType(t) || data::IsExactType(t)) {
-      expressao = "RPAD(TRIM(TO_CHAR(" + ColunaComoNome(c) + ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), " +
-                  tamanho + ") AS X" + registro;
+      antes = "RPAD(TRIM(TO_CHAR(";
+      depois = ", " + formato + ", 'NLS_NUMERIC_CHARACTERS='',.''')), ";
     } else if (data::IsDateTimeType(t)) {
+      antes = "RPAD(TO_CHAR(";
+      depois = " , " + formato + "), ";
       // A later date field is a group of its own.
-      expressao = "RPAD(TO_CHAR(" + ColunaComoNome(c) + " , " + formato + "), " + tamanho + ") AS X" +
-                  (primeiro ? registro : rtl::FloatToStr(campo));
-    } else if (data::IsStringType(t)) {
-      expressao = "RPAD(" + ColunaComoNome(c) + ", " + tamanho + ") AS X" + registro;
-    } else {
-      return;
+      if (!primeiro) grupo = rtl::FloatToStr(campo);
+    } else if (!data::IsStringType(t)) {
+      return !fixo;
     }
   }
   if (primeiro)
-    TempSQL = "SELECT /*PRG #7843*/ " + expressao;
+    TempSQL = "SELECT /*PRG #7843*/ ";
   else
-    TempSQL += std::string(", ") + (fixo ? "\r" : "") + expressao;
+    TempSQL += fixo ? ", \r" : ", ";
+  TempSQL += antes;
+  TempSQL += valor;
+  TempSQL += depois;
+  TempSQL += tamanho;
+  TempSQL += ") AS X";
+  TempSQL += grupo;
+  return !fixo;
 }
 
 void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
@@ -91,10 +116,12 @@ void TF_ExpedicaoNovoDetalhe::MontaCamposLayout(double id_layout) {
   Q_Campos.ParamByName("id_layout_exp").SetAsFloat(id_layout);
   Q_Campos.Open();
   if (TempSQL.empty()) ValoresLayout.clear();
+  std::optional<CamposLayout> campos;
   for (Q_Campos.First(); !Q_Campos.Eof(); Q_Campos.Next()) {
+    if (!campos) campos.emplace(Q_Campos);
     const size_t antes = TempSQL.size();
-    MontaColunaLayout();
-    if (TempSQL.size() != antes) ValoresLayout.push_back(rtl::Trim(Q_Campos.FieldByName("TIPO").AsString()) == "V");
+    const bool valor = MontaColunaLayout(*campos);
+    if (TempSQL.size() != antes) ValoresLayout.push_back(valor);
     campo += 1;
   }
 }

@@ -175,9 +175,8 @@ bool TF_ExpedicaoNovoDetalhe::verifica_habilitado_ue() {
 }
 
 bool TF_ExpedicaoNovoDetalhe::ExisteParametro(const data::Query& Query, std::string_view Parametro) {
-  const std::string nome = rtl::UpperCase(Parametro);
   for (int i = 0; i < Query.ParamCount(); ++i)
-    if (rtl::UpperCase(Query.Params()[i].Name()) == nome) return true;
+    if (rtl::SameText(Query.Params()[i].Name(), Parametro)) return true;
   return false;
 }
 

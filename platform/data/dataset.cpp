@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <fmt/format.h>
 
 #include "platform/data/data_source.h"
@@ -88,24 +90,34 @@ void ResetNames(std::vector<int>& table, size_t count) {
   table.assign(n, 0);
 }
 
-// The index a name was put in the table with, or -1.
+// The index a name of that hash was put in the table with, or -1.
 template <class NameOf>
-int FindName(const std::vector<int>& table, std::string_view name, NameOf name_of) {
+int FindHashed(const std::vector<int>& table, size_t hash, std::string_view name, NameOf name_of) {
   if (table.empty()) return -1;
   const size_t mask = table.size() - 1;
-  for (size_t i = NameHash(name) & mask; table[i] != 0; i = (i + 1) & mask)
+  for (size_t i = hash & mask; table[i] != 0; i = (i + 1) & mask)
     if (SameName(name_of(table[i] - 1), name)) return table[i] - 1;
   return -1;
 }
 
-// Puts a name in the table unless the same name is there already.
 template <class NameOf>
-void AddName(std::vector<int>& table, std::string_view name, int index, NameOf name_of) {
+int FindName(const std::vector<int>& table, std::string_view name, NameOf name_of) {
+  return table.empty() ? -1 : FindHashed(table, NameHash(name), name, name_of);
+}
+
+// Puts a name of that hash in the table unless the same name is there already.
+template <class NameOf>
+void AddHashed(std::vector<int>& table, size_t hash, std::string_view name, int index, NameOf name_of) {
   const size_t mask = table.size() - 1;
-  size_t i = NameHash(name) & mask;
+  size_t i = hash & mask;
   for (; table[i] != 0; i = (i + 1) & mask)
     if (SameName(name_of(table[i] - 1), name)) return;
   table[i] = index + 1;
+}
+
+template <class NameOf>
+void AddName(std::vector<int>& table, std::string_view name, int index, NameOf name_of) {
+  AddHashed(table, NameHash(name), name, index, name_of);
 }
 
 std::vector<std::string> SplitNames(std::string_view names) {
@@ -122,6 +134,33 @@ std::vector<std::string> SplitNames(std::string_view names) {
 }
 
 }  // namespace
+
+DataSet::FieldBlock::~FieldBlock() {
+  clear();
+  std::allocator<Field>().deallocate(fields_, capacity_);
+}
+
+void DataSet::FieldBlock::reserve(size_t n) {
+  if (n <= capacity_) return;
+  if (size_ > 0) throw std::logic_error("field block in use");
+  std::allocator<Field> a;
+  Field* more = a.allocate(n);
+  a.deallocate(fields_, capacity_);
+  fields_ = more;
+  capacity_ = n;
+}
+
+Field& DataSet::FieldBlock::emplace_back(DataSet& owner, std::string name, FieldType type, int size) {
+  if (size_ == capacity_) throw std::logic_error("field block full");
+  Field* f = std::construct_at(fields_ + size_, owner, std::move(name), type, size, FieldKind::Data);
+  ++size_;
+  return *f;
+}
+
+void DataSet::FieldBlock::clear() {
+  for (size_t i = 0; i < size_; ++i) std::destroy_at(fields_ + i);
+  size_ = 0;
+}
 
 DataSet::DataSet() = default;
 
@@ -214,29 +253,36 @@ void DataSet::IndexFields() {
 
 // Columns become fields: the persistent data fields when there are any, else
 // one field per column, a repeated name getting "_1", "_2"... as the original.
-void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot) {
+void DataSet::BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot) {
   fields_.clear();
   dynamic_fields_.clear();
   field_index_.clear();
   column_of_slot.clear();
+  fields_.reserve(columns.size() + persistent_fields_.size());
+  column_of_slot.reserve(columns.size());
   std::vector<std::string> names;
   names.reserve(columns.size());
   std::vector<int> taken;
+  if (persistent_fields_.empty()) taken.swap(field_index_);  // becomes the field index below
   ResetNames(taken, columns.size());
   auto name_of = [&names](int i) -> std::string_view { return names[i]; };
-  for (const auto& c : columns) {
-    std::string name = c.name;
-    if (FindName(taken, name, name_of) >= 0) {
+  for (auto& c : columns) {
+    size_t hash = NameHash(c.name);
+    std::string name;
+    if (FindHashed(taken, hash, c.name, name_of) < 0) {
+      name = std::move(c.name);
+    } else {
       for (int i = 1;; ++i) {
-        std::string candidate = fmt::format("{}_{}", c.name, i);
-        if (FindName(taken, candidate, name_of) < 0) {
+        std::string candidate = c.name + "_" + std::to_string(i);
+        hash = NameHash(candidate);
+        if (FindHashed(taken, hash, candidate, name_of) < 0) {
           name = std::move(candidate);
           break;
         }
       }
     }
     names.push_back(std::move(name));
-    AddName(taken, names.back(), static_cast<int>(names.size()) - 1, name_of);
+    AddHashed(taken, hash, names.back(), static_cast<int>(names.size()) - 1, name_of);
   }
   int slot = 0;
   if (HasPersistentDataFields()) {
@@ -249,13 +295,13 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
       fields_.push_back(f.get());
     }
   } else {
+    dynamic_fields_.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
-      auto f = std::make_unique<Field>(*this, std::move(names[i]), columns[i].type, columns[i].size, FieldKind::Data);
-      f->SetPrecision(columns[i].precision);
-      f->slot_ = slot++;
+      Field& f = dynamic_fields_.emplace_back(*this, std::move(names[i]), columns[i].type, columns[i].size);
+      f.SetPrecision(columns[i].precision);
+      f.slot_ = slot++;
       column_of_slot.push_back(static_cast<int>(i));
-      fields_.push_back(f.get());
-      dynamic_fields_.push_back(std::move(f));
+      fields_.push_back(&f);
     }
   }
   data_count_ = slot;
@@ -266,7 +312,11 @@ void DataSet::BindFields(const std::vector<ColumnDesc>& columns, std::vector<int
     fields_.push_back(f.get());
   }
   calc_count_ = calc;
-  IndexFields();
+  if (!persistent_fields_.empty()) return IndexFields();
+  // One field per column under the column's name: the column table is the
+  // field index.
+  field_index_ = std::move(taken);
+  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
 }
 
 void DataSet::ExportRows(Cursor& out) {

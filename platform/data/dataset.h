@@ -262,7 +262,8 @@ class DataSet {
   void DoAfterScroll();
   void Resync();
   void CalculateFields(RecordBuffer& buffer);
-  void BindFields(const std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot);
+  // Takes the columns' names.
+  void BindFields(std::vector<ColumnDesc>& columns, std::vector<int>& column_of_slot);
   void FreeRows();
   void Release(bool with_events);
   void BeginInsertAppend();
@@ -311,7 +312,24 @@ class DataSet {
   bool cached_updates_ = false;
 
   std::vector<std::unique_ptr<Field>> persistent_fields_;
-  std::vector<std::unique_ptr<Field>> dynamic_fields_;
+  // The fields an open makes, one per column, in one block that is kept
+  // between opens with its capacity.
+  class FieldBlock {
+   public:
+    FieldBlock() = default;
+    FieldBlock(const FieldBlock&) = delete;
+    FieldBlock& operator=(const FieldBlock&) = delete;
+    ~FieldBlock();
+    // Room for n fields; only while empty.
+    void reserve(size_t n);
+    Field& emplace_back(DataSet& owner, std::string name, FieldType type, int size);
+    void clear();
+
+   private:
+    Field* fields_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+  };
+  FieldBlock dynamic_fields_;
   std::vector<Field*> fields_;
   // Open addressing on the names as AnsiUpperCase compares them: 1 + the
   // field's position, 0 for a free slot; kept between opens with its capacity.

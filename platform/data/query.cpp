@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -36,18 +37,26 @@ bool Holds(const rtl::Variant& v, FieldType t) {
 // The parameter names of the statement texts met lately: screens and
 // lookups set the same few texts again and again. Not thread_local: that
 // would keep the library mapped after the host unloads it.
-std::vector<std::string> ParamsOfText(const std::string& text) {
+using Names = std::shared_ptr<const std::vector<std::string>>;
+Names ParamsOfText(const std::string& text) {
   static std::mutex lock;
-  static std::unordered_map<std::string, std::vector<std::string>> seen;
+  static std::unordered_map<std::string, Names> seen;
   {
     std::lock_guard<std::mutex> hold(lock);
     if (auto it = seen.find(text); it != seen.end()) return it->second;
   }
-  std::vector<std::string> names = ParseSqlParams(text);
+  auto names = std::make_shared<const std::vector<std::string>>(ParseSqlParams(text));
   std::lock_guard<std::mutex> hold(lock);
   if (seen.size() >= 256) seen.clear();
   seen.emplace(text, names);
   return names;
+}
+
+// Only blanks and control characters, as Trim would leave nothing.
+bool Blank(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
 }
 
 }  // namespace
@@ -57,6 +66,7 @@ Query::Query() {
   sql_.OnChanging = [this] {
     Close();
     prepared_ = false;
+    text_known_ = false;
   };
   sql_.OnChange = [this] { SqlChanged(); };
 }
@@ -71,7 +81,11 @@ Query::~Query() {
   if (pinned_) pinned_->RemoveUser(this);
 }
 
-void Query::SqlChanged() { params_.Rebuild(ParamsOfText(sql_.Text())); }
+void Query::SqlChanged() {
+  text_ = sql_.Text();
+  text_known_ = true;
+  params_.Rebuild(*ParamsOfText(text_));
+}
 
 const std::string& Query::DatabaseName() const { return pinned_ ? pinned_->DatabaseName() : database_name_; }
 
@@ -130,8 +144,9 @@ std::vector<Bind> Query::Binds() const {
 }
 
 StatementResult Query::Run() {
-  std::string text = sql_.Text();
-  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  std::string joined;  // the lines while a change is still on its way
+  const std::string& text = text_known_ ? text_ : (joined = sql_.Text());
+  if (Blank(text)) Error("No SQL statement available");
   Database& db = Connect();
   std::vector<Bind> binds = Binds();
   StatementResult result = db.GetConnection().Execute(text, binds);
@@ -144,8 +159,9 @@ StatementResult Query::Run() {
 }
 
 void Query::Prepare() {
-  std::string text = sql_.Text();
-  if (rtl::Trim(text).empty()) Error("No SQL statement available");
+  std::string joined;
+  const std::string& text = text_known_ ? text_ : (joined = sql_.Text());
+  if (Blank(text)) Error("No SQL statement available");
   Connect().GetConnection().Prepare(text);
   prepared_ = true;
 }
@@ -163,9 +179,9 @@ void Query::OpenCursor(Cursor& cursor) {
   rows_affected_ = r.rows_affected;
   if (!r.has_rows) Error("Error creating cursor handle");
   cursor.columns.reserve(r.columns.size());
-  for (const auto& c : r.columns) {
+  for (auto& c : r.columns) {
     ColumnType t = ColumnTypeFromServer(c.type_oid, c.type_modifier);
-    cursor.columns.push_back(ColumnDesc{c.name, t.type, t.size, t.precision});
+    cursor.columns.push_back(ColumnDesc{std::move(c.name), t.type, t.size, t.precision});
   }
   // The session reads the values into these types already; anything else
   // (a scripted result, a type it does not read so) is converted here.

@@ -75,6 +75,8 @@ class Query : public DataSet {
   void Use(Database* db);
 
   StringList sql_;
+  std::string text_;  // the lines joined, while text_known_
+  bool text_known_ = false;
   data::Params params_;
   DatabaseRegistry* registry_ = nullptr;
   std::string database_name_;

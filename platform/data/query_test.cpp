@@ -13,6 +13,7 @@
 #include "platform/data/scripted_connection.h"
 #include "platform/data/update_sql.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/text.h"
 
 namespace data {
 namespace {
@@ -150,6 +151,103 @@ TEST_F(Scripted, OpenTypesFieldsAndRenamesRepeatedColumns) {
   q.Next();
   EXPECT_TRUE(q.FieldByName("DATA").IsNull());
   EXPECT_EQ(db.DataSetCount(), 1);
+}
+
+// Every way of changing the lines reaches the next statement, a change
+// inside BeginUpdate too before its EndUpdate.
+TEST_F(Scripted, TheStatementSentIsTheTextAsItStandsNow) {
+  std::vector<std::string> sent;
+  answer = [&](std::string_view sql, const std::vector<Bind>&) {
+    sent.emplace_back(sql);
+    return ScriptedConnection::Affected(1);
+  };
+  Query q(db);
+  q.SQL().Add("UPDATE A");
+  q.ExecSQL();
+  q.SQL().Set(0, "UPDATE B");
+  q.ExecSQL();
+  q.SQL().BeginUpdate();
+  q.SQL().Add("SET X = 1");
+  q.ExecSQL();
+  q.SQL().Insert(0, "-- c");
+  q.ExecSQL();
+  q.SQL().EndUpdate();
+  q.ExecSQL();
+  q.SQL().Delete(0);
+  q.ExecSQL();
+  q.SQL().SetText("UPDATE C");
+  q.ExecSQL();
+  const std::vector<std::string> want = {"UPDATE A\r\n",
+                                         "UPDATE B\r\n",
+                                         "UPDATE B\r\nSET X = 1\r\n",
+                                         "-- c\r\nUPDATE B\r\nSET X = 1\r\n",
+                                         "-- c\r\nUPDATE B\r\nSET X = 1\r\n",
+                                         "UPDATE B\r\nSET X = 1\r\n",
+                                         "UPDATE C\r\n"};
+  EXPECT_EQ(sent, want);
+}
+
+// The columns' names, repeated ones renamed, find their fields in any case;
+// with a calculated field beside them too, after a reopen as well.
+TEST_F(Scripted, ColumnsAreFoundByNameWithAndWithoutCalculatedFields) {
+  std::vector<ResultColumn> columns = {{"Ação", kVarchar, 14}, {"PREÇO", kNumeric, -1}, {"NOME", kVarchar, 14},
+                                       {"nome", kVarchar, 14}, {"NOME_1", kVarchar, 14}};
+  for (int i = 0; i < 40; ++i) columns.push_back({"CAMPO_" + std::to_string(i), kNumeric, -1});
+  std::vector<Variant> row(columns.size(), Variant(int64_t{1}));
+  answer = [&](std::string_view, const std::vector<Bind>&) { return ScriptedConnection::Rows(columns, {row}); };
+  const std::vector<std::string> names = {"Ação", "PREÇO", "NOME", "nome_1", "NOME_1_1"};
+  for (bool calculated : {false, true}) {
+    SCOPED_TRACE(calculated ? "with a calculated field" : "columns only");
+    Query q(db);
+    q.SQL().Add("SELECT ...");
+    if (calculated) q.AddCalculatedField("TOTAL", FieldType::Float);
+    for (int open = 0; open < 2; ++open) {
+      q.Open();
+      ASSERT_EQ(q.FieldCount(), static_cast<int>(columns.size()) + (calculated ? 1 : 0));
+      for (int i = 0; i < q.FieldCount(); ++i) {
+        const std::string name = q.Fields(i).FieldName();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(q.Fields(i).Index(), i);
+        EXPECT_EQ(q.FindField(name), &q.Fields(i));
+        EXPECT_EQ(q.FindField(rtl::AnsiLowerCase(name)), &q.Fields(i));
+        if (static_cast<size_t>(i) < names.size()) EXPECT_EQ(name, names[static_cast<size_t>(i)]);
+      }
+      EXPECT_EQ(q.FindField("ação"), &q.Fields(0));
+      EXPECT_EQ(q.FindField("campo_39"), &q.Fields(44));
+      EXPECT_EQ(q.FindField("CAMPO_40"), nullptr);
+      EXPECT_EQ(q.FindField("ACAO"), nullptr);
+      if (calculated) EXPECT_EQ(q.FindField("total"), &q.Fields(45));
+      q.Close();
+    }
+  }
+}
+
+// Each open makes the fields of its own columns, fewer or more than before.
+TEST_F(Scripted, AReopenWithOtherColumnsMakesItsOwnFields) {
+  size_t width = 0;
+  answer = [&](std::string_view, const std::vector<Bind>&) {
+    std::vector<ResultColumn> columns;
+    std::vector<Variant> row;
+    for (size_t i = 0; i < width; ++i) {
+      columns.push_back({"C" + std::to_string(i), kVarchar, 14});
+      row.emplace_back("v" + std::to_string(i));
+    }
+    return ScriptedConnection::Rows(columns, {row});
+  };
+  Query q(db);
+  q.SQL().Add("SELECT ...");
+  for (size_t w : {2, 30, 1, 3}) {
+    SCOPED_TRACE(w);
+    width = w;
+    q.Open();
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(w));
+    for (size_t i = 0; i < w; ++i) {
+      EXPECT_EQ(q.Fields(static_cast<int>(i)).FieldName(), "C" + std::to_string(i));
+      EXPECT_EQ(q.FieldByName("c" + std::to_string(i)).AsString(), "v" + std::to_string(i));
+    }
+    EXPECT_EQ(q.FindField("C" + std::to_string(w)), nullptr);
+    q.Close();
+  }
 }
 
 TEST_F(Scripted, ABookmarkTakenBeforeAReopenFindsTheSamePosition) {

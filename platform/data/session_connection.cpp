@@ -32,19 +32,16 @@ class SessionConnection : public Connection {
     StatementResult out;
     out.has_rows = !r.columns.empty();
     out.columns.reserve(r.columns.size());
-    for (const auto& c : r.columns) out.columns.push_back(ResultColumn{c.name, c.type, c.typmod});
+    for (auto& c : r.columns) out.columns.push_back(ResultColumn{std::move(c.name), c.type, c.typmod});
     out.rows = std::move(r.rows);
     out.cells = std::move(r.cells);
     out.cells_held = r.cells_as_asked;  // asked for by FieldCells
     out.rows_affected = r.rows_affected;
     // What the statement wrote: out-binds, and in-binds it assigned.
-    std::vector<std::string> bound;  // the binds' names as the params keep them
-    bound.reserve(binds.size());
-    for (const auto& b : binds) bound.push_back(db::Params::Normalize(b.name));
     for (const auto& [name, p] : params) {
       bool sent = false, same = false;
       for (size_t i = 0; i < binds.size(); ++i)
-        if (bound[i] == name) {
+        if (db::Params::IsNamed(binds[i].name, name)) {
           const Bind& b = binds[i];
           sent = b.direction != ParamDirection::Output && b.direction != ParamDirection::Result;
           same = sent && b.value.IsNullOrEmpty() == p.value.IsNullOrEmpty() &&

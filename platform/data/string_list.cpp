@@ -72,7 +72,10 @@ int StringList::IndexOf(std::string_view line) const {
 }
 
 std::string StringList::Text() const {
+  size_t size = 0;
+  for (const auto& l : lines_) size += l.size() + 2;
   std::string out;
+  out.reserve(size);
   for (const auto& l : lines_) {
     out += l;
     out += "\r\n";

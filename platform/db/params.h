@@ -30,6 +30,10 @@ class Params {
 
   // ":name" -> "NAME" (ASCII upper case, leading ':' dropped).
   static std::string Normalize(std::string_view name);
+  // Whether Normalize would give the name back as it is.
+  static bool IsNormal(std::string_view name);
+  // Whether Normalize(name) is `normal`, without making it.
+  static bool IsNamed(std::string_view name, std::string_view normal);
 
   // An input value (direction Input unless the parameter was declared
   // otherwise).
@@ -50,7 +54,7 @@ class Params {
   auto end() const { return items_.end(); }
 
  private:
-  std::map<std::string, Param> items_;
+  std::map<std::string, Param, std::less<>> items_;
 };
 
 }  // namespace db

@@ -353,6 +353,9 @@ void PassValues(const std::vector<BindValue>& binds, std::vector<const char*>& v
   values.clear();
   lengths.clear();
   formats.clear();
+  values.reserve(binds.size());
+  lengths.reserve(binds.size());
+  formats.reserve(binds.size());
   for (const BindValue& b : binds) {
     values.push_back(b.text ? b.text->data() : nullptr);
     lengths.push_back(b.text ? static_cast<int>(b.text->size()) : 0);
@@ -457,12 +460,21 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
     binds.reserve(values.size());
     for (const rtl::Variant& v : values) binds.push_back(ToBind(v));
     const bool typed = std::none_of(binds.begin(), binds.end(), [](const BindValue& b) { return b.type == 0; });
-    if (typed && !prepared_.count(PreparedKey(sql, binds))) {
+    auto known = prepared_.end();
+    if (typed) {
       key = PreparedKey(sql, binds);
+      known = prepared_.find(key);
+    }
+    if (typed && known == prepared_.end()) {
       fresh = NewPreparedName(savepoint);
       for (const BindValue& b : binds) fresh_types.push_back(b.type);
+    } else if (typed) {
+      lru_.splice(lru_.begin(), lru_, known->second.lru);
+      prep = &known->second;
     } else {
       prep = &PreparedFor(sql, binds, savepoint, key);
+    }
+    if (prep) {
       for (size_t i = 0; i < binds.size() && i < prep->param_classes.size(); ++i)
         binds[i] = AdaptTextBind(std::move(binds[i]), prep->param_classes[i]);
     }
@@ -514,7 +526,9 @@ Result Session::RunStatementOnce(const TranslatedSql& sql, const std::vector<rtl
 }
 
 std::string Session::PreparedKey(const TranslatedSql& sql, const std::vector<BindValue>& binds) {
-  std::string key = sql.text;
+  std::string key;
+  key.reserve(sql.text.size() + 1 + 11 * binds.size());  // a type's digits and its comma
+  key += sql.text;
   key += '\x1f';
   for (const BindValue& b : binds) {
     key += std::to_string(b.type);

@@ -26,6 +26,10 @@ std::string_view TrimBlanks(std::string_view s) {
 std::string DoubleText(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  // Keys and counts are whole numbers: written as integers, which is what
+  // the shortest form of one below 10^15 is (-0 keeps its sign there).
+  if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+    return std::to_string(static_cast<int64_t>(d));
   return fmt::format("{}", d);
 }
 
@@ -33,6 +37,28 @@ std::string DateTimeText(rtl::DateTime dt) {
   int y, m, d, h, n, s, ms;
   rtl::DecodeDate(dt, y, m, d);
   rtl::DecodeTime(dt, h, n, s, ms);
+  if (y >= 0 && y <= 9999) {
+    // "YYYY-MM-DD HH:MM:SS[.mmm]" by hand: the usual bind of a date.
+    char out[24];
+    auto put = [&out](size_t at, int v, int width) {
+      for (int i = width - 1; i >= 0; --i, v /= 10) out[at + static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+    };
+    put(0, y, 4);
+    out[4] = '-';
+    put(5, m, 2);
+    out[7] = '-';
+    put(8, d, 2);
+    out[10] = ' ';
+    put(11, h, 2);
+    out[13] = ':';
+    put(14, n, 2);
+    out[16] = ':';
+    put(17, s, 2);
+    if (!ms) return std::string(out, 19);
+    out[19] = '.';
+    put(20, ms, 3);
+    return std::string(out, 23);
+  }
   if (ms) return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", y, m, d, h, n, s, ms);
   return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", y, m, d, h, n, s);
 }

@@ -87,12 +87,25 @@ TEST(BindValues, NumbersDatesAndBooleansTravelTypedTextDoesNot) {
       {rtl::Variant(12.5), pg_type::kNumeric, "12.5"},
       {rtl::Variant(0.1), pg_type::kNumeric, "0.1"},
       {rtl::Variant(1e20), pg_type::kNumeric, "1e+20"},
+      // Whole numbers: the integer below 10^15, the shortest form from there.
+      {rtl::Variant(7001.0), pg_type::kNumeric, "7001"},
+      {rtl::Variant(-42.0), pg_type::kNumeric, "-42"},
+      {rtl::Variant(0.0), pg_type::kNumeric, "0"},
+      {rtl::Variant(-0.0), pg_type::kNumeric, "-0"},
+      {rtl::Variant(999999999999999.0), pg_type::kNumeric, "999999999999999"},
+      {rtl::Variant(1e15), pg_type::kNumeric, "1000000000000000"},
+      {rtl::Variant(1e16), pg_type::kNumeric, "1e+16"},
+      {rtl::Variant(-2.5), pg_type::kNumeric, "-2.5"},
       {rtl::Variant::Single(0.1f), pg_type::kNumeric, "0.1"},
       {rtl::Variant(rtl::Currency::FromScaled(123450)), pg_type::kNumeric, "12.345"},
       {rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9)), pg_type::kTimestamp, "2026-03-05 14:07:09"},
       {rtl::Variant(rtl::EncodeDateTime(2026, 3, 5, 14, 7, 9, 250)), pg_type::kTimestamp,
        "2026-03-05 14:07:09.250"},
       {rtl::Variant(rtl::EncodeDate(1899, 12, 29)), pg_type::kTimestamp, "1899-12-29 00:00:00"},
+      {rtl::Variant(rtl::EncodeDateTime(1, 1, 1, 0, 0, 0, 5)), pg_type::kTimestamp, "0001-01-01 00:00:00.005"},
+      {rtl::Variant(rtl::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)), pg_type::kTimestamp,
+       "9999-12-31 23:59:59.999"},
+      {rtl::Variant(rtl::EncodeDateTime(2026, 10, 9, 9, 30, 0, 40)), pg_type::kTimestamp, "2026-10-09 09:30:00.040"},
       {rtl::Variant(true), pg_type::kBool, "true"},
       {rtl::Variant("texto"), 0, "texto"},
       {rtl::Variant::AnsiString("ansi"), 0, "ansi"},
@@ -357,6 +370,28 @@ TEST(Params, NamesAreUpperCaseWithoutTheColon) {
   EXPECT_EQ(p.Find("NOVO")->direction, ParamDirection::Output);
   p.Assign("chave", rtl::Variant(int32_t{2}));
   EXPECT_EQ(p.Find("CHAVE")->direction, ParamDirection::Input);
+}
+
+// A name found as written only when normalising would leave it so.
+TEST(Params, FoundByAnyFormOfTheName) {
+  Params p{{"NOME_LONGO_DO_PARAMETRO", rtl::Variant(int32_t{1})}};
+  struct Row {
+    const char* name;
+    bool normal, found;
+  } rows[] = {
+      {"NOME_LONGO_DO_PARAMETRO", true, true},  {"nome_longo_do_parametro", false, true},
+      {":NOME_LONGO_DO_PARAMETRO", false, true}, {"\"NOME_LONGO_DO_PARAMETRO\"", false, true},
+      {"Nome_Longo_Do_Parametro", false, true}, {":nome_longo_do_parametro", false, true},
+      {"NOME_LONGO_DO_PARAMETRO1", true, false}, {"NOME_LONGO", true, false},
+      {"\"NOME", false, false},                  {"", true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Params::IsNormal(r.name), r.normal);
+    if (r.normal) EXPECT_EQ(Params::Normalize(r.name), r.name);
+    EXPECT_EQ(p.Has(r.name), r.found);
+    EXPECT_EQ(Params::IsNamed(r.name, "NOME_LONGO_DO_PARAMETRO"), r.found);
+  }
 }
 
 TEST(ConnectionParams, DescribeLeavesThePasswordOut) {

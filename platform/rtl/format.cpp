@@ -277,7 +277,11 @@ std::string FormatFloat(std::string_view picture, double v) {
   return Layout(sec, d, minus);
 }
 
-std::string FloatToStr(double v) { return GeneralFormat(v, 15); }
+std::string FloatToStr(double v) {
+  // A whole number of up to 15 digits is its digits (-0 included, as "0").
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) return std::to_string(static_cast<int64_t>(v));
+  return GeneralFormat(v, 15);
+}
 
 std::string FloatToStrGeneral(double v, int precision) {
   return GeneralFormat(v, precision < 1 ? 1 : precision > 15 ? 15 : precision);

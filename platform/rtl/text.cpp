@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace rtl {
 
@@ -187,7 +188,12 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) {
+  size_t i = 0, n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  while (i < n && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  return std::string(s.substr(i, n - i));
+}
 
 std::string UpperCase(std::string_view s) {
   std::string out(s);
@@ -317,14 +323,26 @@ std::string QuotedStr(std::string_view s) {
 
 std::vector<std::string> SplitLines(std::string_view s) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\n' && s[i] != '\r') continue;
-    lines.emplace_back(s.substr(start, i - start));
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    start = i + 1;
+  const size_t n = s.size();
+  // The next of each break at or after `from`, or n; each found again only
+  // once passed, so the text is read once.
+  auto next = [&](char c, size_t from) {
+    const void* p = std::memchr(s.data() + from, c, n - from);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - s.data()) : n;
+  };
+  size_t start = 0, lf = next('\n', 0), cr = next('\r', 0);
+  while (start < n) {
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    size_t end = std::min(lf, cr);
+    if (end == n) {
+      lines.emplace_back(s.substr(start));
+      break;
+    }
+    lines.emplace_back(s.substr(start, end - start));
+    if (end == cr && end + 1 < n && s[end + 1] == '\n') ++end;
+    start = end + 1;
   }
-  if (start < s.size()) lines.emplace_back(s.substr(start));
   return lines;
 }
 

@@ -166,6 +166,9 @@ TEST(Text, SplitLines) {
   const Row rows[] = {
       {"a\r\nb\nc", {"a", "b", "c"}}, {"a\n", {"a"}},       {"", {}},      {"a\n\nb", {"a", "", "b"}},
       {"a\rb", {"a", "b"}},           {"\n", {""}},         {"x", {"x"}},  {"a\r\n\r\n", {"a", ""}},
+      {"a\r", {"a"}},                 {"\r\r\n", {"", ""}},   {"a\n\rb", {"a", "", "b"}},
+      {"a\rb\rc\nd", {"a", "b", "c", "d"}}, {"\r\n", {""}},  {"ab\r\ncd\r", {"ab", "cd"}},
+      {"\n\r\n\r", {"", "", ""}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(::testing::PrintToString(std::string(r.s)));
