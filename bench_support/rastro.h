@@ -26,6 +26,7 @@ struct Envio {
   std::vector<int> formatos;  // of the values: none (all text), one for all, or one each
   bool preparada = false;     // a bind (else a simple query)
   std::string nome;           // a bind's statement
+  bool analisada_aqui = false;  // a bind whose statement was parsed in the same trace
   int viagem = 0;
 };
 
@@ -35,6 +36,7 @@ class Rastro {
  public:
   std::vector<Envio> Le(const std::string& texto) {
     std::vector<Envio> envios;
+    std::map<std::string, bool> analisadas;  // the statements parsed in this text
     size_t i = 0;
     while ((i = texto.find("F\t", i)) != std::string::npos) {
       if (i > 0 && texto[i - 1] != '\n') {
@@ -58,6 +60,7 @@ class Rastro {
         e.sql = sql;
         e.tipos = tipos;
         preparadas_[nome] = std::move(e);
+        analisadas[nome] = true;
       } else if (tipo == "Bind") {
         Cadeia(texto, c);  // portal
         const std::string nome = Cadeia(texto, c);
@@ -78,6 +81,7 @@ class Rastro {
         }
         e.viagem = viagem_;
         e.preparada = true;
+        e.analisada_aqui = analisadas.count(nome) > 0;
         envios.push_back(std::move(e));
       } else if (tipo == "Query") {
         Envio e;
@@ -257,7 +261,7 @@ class Piso {
   // Prepares what `envios` needs and was not prepared yet.
   void Prepara(PGconn* conn, const std::vector<Envio>& envios) {
     for (const Envio& e : envios) {
-      if (!Preparada(e) || nomes_.count(Chave(e))) continue;
+      if (!Preparada(e) || nomes_.count(Chave(e)) || Analisa(e)) continue;
       if (e.sql.empty()) {
         // Neither in the trace nor on the server: its text is unknown.
         std::fprintf(stderr, "floor: a statement whose text is unknown\n");
@@ -277,7 +281,7 @@ class Piso {
   // timed; the time in microseconds.
   template <class Tambem>
   double Envia(PGconn* conn, const std::vector<Envio>& operacao, Tambem&& tambem) {
-    const std::vector<Envio> envios = SemSavepoints(operacao);
+    const std::vector<Envio> envios = Proprias(operacao);
     Prepara(conn, envios);
     const auto t0 = Relogio::now();
     for (size_t i = 0; i < envios.size();) {
@@ -306,13 +310,13 @@ class Piso {
     const int antes = recusados;
     // Prepared within the trace, so that its reader knows the floor's texts.
     const std::vector<Envio> piso = rastro.Captura(conn, [&] {
-      Prepara(conn, SemSavepoints(operacao));
+      Prepara(conn, Proprias(operacao));
       Envia(conn, operacao, tambem);
       --vezes;
     });
-    enviados -= SemSavepoints(operacao).size();
+    enviados -= Proprias(operacao).size();
     recusados = antes;
-    const std::vector<Envio> esperado = SemSavepoints(operacao);
+    const std::vector<Envio> esperado = Proprias(operacao);
     instrucoes_operacao += esperado.size();
     instrucoes_piso += piso.size();
     bool iguais = esperado.size() == piso.size();
@@ -344,12 +348,30 @@ class Piso {
     if (recusados > 0) PisoErrado() = true;
   }
 
+  // For an operation whose statement text is new at every run (so it parses
+  // and plans it every time, and the server's plan cache never helps it):
+  // each statement the operation's trace parsed is sent the same way, parsed,
+  // planned and run in its one round trip, inside the floor's time. The floor
+  // must then be fed each run's own trace.
+  bool analisa_novas = false;
+
   int recusados = 0;
   size_t enviados = 0, vezes = 0;
   size_t instrucoes_operacao = 0, instrucoes_piso = 0;
 
  private:
   static bool Preparada(const Envio& e) { return e.preparada; }
+  bool Analisa(const Envio& e) const { return analisa_novas && e.analisada_aqui; }
+  // The operation's statements the floor sends: without statement savepoints;
+  // with new texts at every run, also without the session's DEALLOCATE of the
+  // oldest statement of its full cache (the floor's statements parsed at each
+  // run are unnamed and leave nothing to free).
+  std::vector<Envio> Proprias(const std::vector<Envio>& operacao) const {
+    std::vector<Envio> r = SemSavepoints(operacao);
+    if (analisa_novas)
+      std::erase_if(r, [](const Envio& e) { return !e.preparada && e.sql.rfind("DEALLOCATE ", 0) == 0; });
+    return r;
+  }
   static std::string Chave(const Envio& e) {
     std::string k = e.sql;
     for (Oid t : e.tipos) k += '\x1f' + std::to_string(t);
@@ -358,7 +380,9 @@ class Piso {
   struct Valores {
     std::vector<const char*> v;
     std::vector<int> tamanhos, formatos;
-    explicit Valores(const Envio& e) {
+    std::vector<Oid> tipos;  // one a value (0: the server's choice), as the parse named them
+    explicit Valores(const Envio& e) : tipos(e.tipos) {
+      tipos.resize(e.valores.size(), 0);
       for (size_t k = 0; k < e.valores.size(); ++k) {
         v.push_back(e.nulos[k] ? nullptr : e.valores[k].data());
         tamanhos.push_back(static_cast<int>(e.valores[k].size()));
@@ -376,6 +400,10 @@ class Piso {
   void Um(PGconn* conn, const Envio& e) {
     if (!Preparada(e)) return Resultado(PQexec(conn, e.sql.c_str()), e);
     Valores v(e);
+    if (Analisa(e))
+      return Resultado(PQexecParams(conn, e.sql.c_str(), static_cast<int>(v.v.size()), v.tipos.data(), v.v.data(),
+                                    v.tamanhos.data(), v.formatos.data(), 0),
+                       e);
     Resultado(PQexecPrepared(conn, nomes_[Chave(e)].c_str(), static_cast<int>(v.v.size()), v.v.data(),
                              v.tamanhos.data(), v.formatos.data(), 0),
               e);
@@ -384,6 +412,11 @@ class Piso {
     PQenterPipelineMode(conn);
     for (size_t k = de; k < ate; ++k) {
       Valores v(envios[k]);
+      if (Analisa(envios[k])) {
+        PQsendQueryParams(conn, envios[k].sql.c_str(), static_cast<int>(v.v.size()), v.tipos.data(),
+                          v.v.data(), v.tamanhos.data(), v.formatos.data(), 0);
+        continue;
+      }
       PQsendQueryPrepared(conn, nomes_[Chave(envios[k])].c_str(), static_cast<int>(v.v.size()), v.v.data(),
                           v.tamanhos.data(), v.formatos.data(), 0);
     }

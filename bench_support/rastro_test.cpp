@@ -66,6 +66,7 @@ TEST_F(Piso, SendsTheOperationsStatementsWithoutTheirSavepointsInTheirRoundTrips
   EXPECT_EQ(sem[4].sql, "COMMIT");
   EXPECT_EQ(sem[1].sql, sem[2].sql);
   EXPECT_EQ(sem[2].valores[0], "2");
+  for (const Envio& e : sem) EXPECT_FALSE(e.analisada_aqui) << "prepared before the trace: " << e.sql;
   for (size_t k = 1; k < sem.size(); ++k) {
     SCOPED_TRACE(sem[k].sql);
     EXPECT_GT(sem[k].viagem, sem[k - 1].viagem) << "one round trip each";
@@ -103,6 +104,38 @@ TEST_F(Piso, AStatementPreparedWhileTheTraceWasOffIsReadFromTheServer) {
   EXPECT_EQ(envios[0].tipos.size(), 1u);
   bench::Piso p;
   EXPECT_TRUE(p.Confere(rastro_, handle_.get(), envios));
+}
+
+TEST_F(Piso, AStatementWithANewTextAtEveryRunIsParsedInTheFloorsOwnTime) {
+  int n = 0;
+  const auto nova = [&] {
+    sessao_->Execute("SELECT COUNT(*) X" + std::to_string(++n) + " FROM MORVO.PISO_TESTE WHERE ID = :ID",
+                     {{"ID", rtl::Variant(7)}});
+  };
+  // The session's statement cache full: the next new text frees its oldest.
+  for (int k = 0; k < 300; ++k) nova();
+  PQuntrace(handle_.get());
+  const std::vector<Envio> envios = rastro_.Captura(handle_.get(), nova);
+  size_t analisadas = 0, liberadas = 0;
+  for (const Envio& e : envios) {
+    analisadas += e.analisada_aqui;
+    liberadas += !e.preparada && e.sql.rfind("DEALLOCATE ", 0) == 0;
+  }
+  EXPECT_EQ(analisadas, 1u);
+  EXPECT_EQ(liberadas, 1u);
+
+  bench::Piso p;
+  p.analisa_novas = true;
+  EXPECT_TRUE(p.Confere(rastro_, handle_.get(), envios));
+  EXPECT_EQ(p.instrucoes_operacao, 1u) << "the cache's DEALLOCATE is the session's, not the floor's";
+  EXPECT_EQ(p.instrucoes_piso, 1u);
+  EXPECT_GT(p.Envia(handle_.get(), envios), 0);
+  EXPECT_EQ(p.recusados, 0);
+  EXPECT_FALSE(bench::PisoErrado());
+  // Parsed unnamed at each send: the floor kept no statement of its own.
+  PGresult* r = PQexec(handle_.get(), "SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'bench_piso_%'");
+  EXPECT_STREQ(PQgetvalue(r, 0, 0), "0");
+  PQclear(r);
 }
 
 }  // namespace

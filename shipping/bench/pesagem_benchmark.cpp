@@ -104,14 +104,18 @@ void BM_ArquivoEtiqueta(benchmark::State& state) {
   PGconn* conn = s.handle.get();
   escreve();
   PQuntrace(conn);
-  const std::vector<Envio> envios = s.rastro.Captura(conn, escreve);
+  // The formatting query's text names the window's field counter, which
+  // grows with every label: each label's text is new, so the station parses
+  // and plans it every time. The floor does the same with each label's own
+  // statements (one traced label, untimed, before each timed one).
   bench::Piso p;
-  p.Confere(s.rastro, conn, envios);
+  p.analisa_novas = true;
+  p.Confere(s.rastro, conn, s.rastro.Captura(conn, escreve));
   for (auto _ : state) {
+    piso.push_back(p.Envia(conn, s.rastro.Captura(conn, escreve)));
     auto t0 = Relogio::now();
     escreve();
     arquivo.push_back(Us(Relogio::now() - t0));
-    piso.push_back(p.Envia(conn, envios));
   }
   const double p_arquivo = bench::P95(arquivo), p_piso = bench::P95(piso);
   p.Razao(state, "p95_file_us", p_arquivo, p_piso);
