@@ -2,7 +2,8 @@
 //  - one label file written from its export layout (the data query, the
 //    layout's fields, the formatting query and the file), p95 against the
 //    statements it sent (from the session's protocol trace) sent again as
-//    the one floor sends them (bench_support/rastro.h; target: at most 3);
+//    the one floor sends them (bench_support/rastro.h; target: at most 3),
+//    each label's own: its formatting text is new at every label;
 //  - one scale frame through the TOLEDO rule, display included, against one
 //    weight formatting plus one caption assignment (target: at most 5),
 //    with the session swapped for one that counts statements: it must see
