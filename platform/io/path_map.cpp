@@ -75,7 +75,8 @@ std::string Descend(std::string base, std::string_view rest) {
     size_t j = rest.find('\\', i);
     if (j == std::string_view::npos) j = rest.size();
     std::string part(rest.substr(i, j - i));
-    if (!part.empty()) {
+    // A "." step names the folder it stands in: the path stays plain.
+    if (!part.empty() && part != ".") {
       const std::string entry = FindEntry(base.empty() ? "/" : base, part);
       base = (base == "/" ? "" : base) + "/" + entry;
     }

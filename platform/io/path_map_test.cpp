@@ -53,6 +53,7 @@ TEST_F(PathMapTest, MapsWindowsPathsAndDevicesAsWindowsWouldFindThem) {
       {"c:\\work\\erro.wav", D("c/Work/Erro.wav")},
       {"C:/WORK/ERRO.WAV", D("c/Work/Erro.wav")},
       {"C:\\Work\\Novo.txt", D("c/Work/Novo.txt")},  // a file about to be made keeps its spelling
+      {"C:\\.\\Work\\\\.\\Erro.wav", D("c/Work/Erro.wav")},        // "." and doubled steps add nothing
       {"C:\\TEMP\\MORVO\\", D("c/TEMP/MORVO/")},
       {"C:\\", D("c/")},
       {"C:\\WINDOWS\\TEMP\\MORVO\\etq.zpl", D("wintemp/MORVO/etq.zpl")},  // the longest prefix
