@@ -452,13 +452,18 @@ TEST_F(ExibeEstacao, ScaleModeLoadsTheLotDatesTheProductionDayAndOpensTheSerialS
   Exec(
       "INSERT INTO morvo_pcp.parametro_lote (id_parametro_lote, numero_lote, descricao, codigo_empresa, origem, "
       "operacao) VALUES (801, 55, 'Tendal', 1, 'T', 'PR')");
-  Exec("UPDATE morvo_pcp.parametros SET hora_inicio_dia = '23:59'");
+  // Every "HH24:MI" of the server's clock sorts before "24:00", whatever the
+  // time the test runs at ("23:59" failed during that minute).
+  Exec("UPDATE morvo_pcp.parametros SET hora_inicio_dia = '24:00'");
   LinhasTendal();
   TF_ExpedicaoNovoDetalhe* f = Mostra();
+  const rtl::DateTime antes = rtl::DateOf(DataHoraServidor());
   f->rbEmbarqueBalanca->Checked = true;
+  const rtl::DateTime depois = rtl::DateOf(DataHoraServidor());
   EXPECT_EQ(f->NumEdit1->Value(), 55);
-  EXPECT_EQ(f->AdrockDateTimeEdit1->Date(), rtl::DateOf(DataHoraServidor()) - 1)
-      << "before the day's start the production is the previous day's";
+  const rtl::DateTime dia = f->AdrockDateTimeEdit1->Date();
+  EXPECT_TRUE(dia == antes - 1 || dia == depois - 1)
+      << "before the day's start the production is the previous day's: " << rtl::FormatDateTime("dd/mm/yyyy", dia);
   EXPECT_TRUE(f->pesagemAtiva);
   EXPECT_TRUE(f->ComPortBalanca->Connected());
   EXPECT_EQ(f->ComDataPacketBalanca->ComPort(), f->ComPortBalanca);

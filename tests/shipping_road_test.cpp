@@ -335,10 +335,15 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     auto dia = [this](int dias) {
       return Scalar("SELECT to_char(current_date - " + std::to_string(dias) + ", 'YYMMDD')");
     };
+    // The weighed box's production day: before the plant's day start, the
+    // day before the calendar's.
+    const std::string producao = Scalar(
+        "SELECT to_char(current_date - CASE WHEN to_char(localtimestamp, 'HH24:MI') < hora_inicio_dia THEN 1 ELSE 0 "
+        "END, 'YYMMDD') FROM morvo_pcp.parametros WHERE codigo_empresa = 1");
     std::string documentos;
     for (const auto& job : cups.Jobs("etiquetas"))
       documentos += std::to_string(job.state) + " " + cups.Document(job.id);
-    EXPECT_EQ(documentos, "9 ^XA000000010010001030084200" "3" + dia(0) + "00^XZ\r\n" +
+    EXPECT_EQ(documentos, "9 ^XA000000010010001030084200" "3" + producao + "00^XZ\r\n" +
                               "9 ^XA000000020010001030091800" "3" + dia(2) + "00^XZ\r\n");
   }
   // The box the weighings made: number, net weight, its booking's item and
