@@ -304,6 +304,14 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     return s;
   }
 
+  // A weighed box's production day as its label prints it: before the
+  // plant's day start, the day before the calendar's.
+  std::string DiaProducao() {
+    return Scalar(
+        "SELECT to_char(current_date - CASE WHEN to_char(localtimestamp, 'HH24:MI') < hora_inicio_dia THEN 1 ELSE 0 "
+        "END, 'YYMMDD') FROM morvo_pcp.parametros WHERE codigo_empresa = 1");
+  }
+
   // What the scale part leaves: the carcass's quartering row, each weighed
   // box's own, the new lots, order B's bookings and one raw label job a box.
   void VerificaPesagensDoPedidoB() {
@@ -335,15 +343,10 @@ class ExpedicaoPeloHost : public db::testing::DatabaseTest {
     auto dia = [this](int dias) {
       return Scalar("SELECT to_char(current_date - " + std::to_string(dias) + ", 'YYMMDD')");
     };
-    // The weighed box's production day: before the plant's day start, the
-    // day before the calendar's.
-    const std::string producao = Scalar(
-        "SELECT to_char(current_date - CASE WHEN to_char(localtimestamp, 'HH24:MI') < hora_inicio_dia THEN 1 ELSE 0 "
-        "END, 'YYMMDD') FROM morvo_pcp.parametros WHERE codigo_empresa = 1");
     std::string documentos;
     for (const auto& job : cups.Jobs("etiquetas"))
       documentos += std::to_string(job.state) + " " + cups.Document(job.id);
-    EXPECT_EQ(documentos, "9 ^XA000000010010001030084200" "3" + producao + "00^XZ\r\n" +
+    EXPECT_EQ(documentos, "9 ^XA000000010010001030084200" "3" + DiaProducao() + "00^XZ\r\n" +
                               "9 ^XA000000020010001030091800" "3" + dia(2) + "00^XZ\r\n");
   }
   // The box the weighings made: number, net weight, its booking's item and
@@ -668,8 +671,7 @@ TEST_F(BalancaPeloHost, AStableWeightBecomesANewBoxOfOrderBWithItsLabelAsOneRawJ
   EXPECT_EQ(jobs[0].state, 9);
   // The station's barcode: box, factory, product, net grams, decimals, the
   // production date and "00", between the layout's ^XA and ^XZ.
-  EXPECT_EQ(cups.Document(jobs[0].id), "^XA00000001001000103008420032" +
-                                           Scalar("SELECT to_char(current_date, 'YYMMDD')").substr(1) + "00^XZ\r\n");
+  EXPECT_EQ(cups.Document(jobs[0].id), "^XA000000010010001030084200" "3" + DiaProducao() + "00^XZ\r\n");
 }
 
 // A traceability station that quarters at shipping, "Leitura de Etiqueta"
