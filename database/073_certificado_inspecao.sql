@@ -1,6 +1,6 @@
--- Certificates and transit guides print from the invoiced product lines of a load
--- list's orders, the plant's S.I.F. and its print settings; a shipped batch keeps the
--- type and number of the document it left on, so a recall finds the paper.
+-- Certificate and transit-guide printing: the invoiced product lines of a load list's
+-- orders, the plant's inspection number (S.I.F.) and print settings. A shipped batch
+-- records the type and number of the document it left with, so a recall traces it.
 
 ALTER TABLE morvo.config_morvo ADD COLUMN IF NOT EXISTS calculo_faturamento varchar(20);
 
@@ -32,7 +32,7 @@ ALTER TABLE morvo_ven.produto
 
 ALTER TABLE morvo_ven.item_pedido ADD COLUMN IF NOT EXISTS sequencial_produto numeric(10);
 
--- situacao: the certificate statements take only invoices in 'G' or 'I'.
+-- situacao: 'G' and 'I' mark issued invoices, the only ones a certificate prints.
 ALTER TABLE morvo_mat.nota_saida
   ADD COLUMN IF NOT EXISTS situacao     varchar(1),
   ADD COLUMN IF NOT EXISTS data_emissao oracle.date,
@@ -51,7 +51,8 @@ ALTER TABLE morvo_ven.parametros
   ADD COLUMN IF NOT EXISTS imprime_dados_certificado numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS soma_frete_nota           numeric(1) DEFAULT 0;
 
--- Stamped only for batches under the plant's own S.I.F.
+-- codigo_sif and the document columns are filled only for batches under the plant's
+-- own inspection number.
 ALTER TABLE morvo_pcp.lote_entrada
   ADD COLUMN IF NOT EXISTS codigo_sif          varchar(20),
   ADD COLUMN IF NOT EXISTS id_item_pedido_lote numeric(12),
@@ -59,8 +60,8 @@ ALTER TABLE morvo_pcp.lote_entrada
   ADD COLUMN IF NOT EXISTS numero_documento    numeric(10);
 CREATE INDEX IF NOT EXISTS lote_entrada_item_pedido_lote ON morvo_pcp.lote_entrada (id_item_pedido_lote);
 
--- The company's latest invoice date (null before its first invoice): a certificate's
--- date when the window gives none.
+-- The company's latest invoice date, null before its first invoice; a certificate
+-- printed without a typed date takes it.
 CREATE FUNCTION morvo_ven.pkg_nota_saida__data_faturamento(p_codigo_empresa numeric)
 RETURNS oracle.date
 LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
