@@ -36,10 +36,7 @@ class Tranzo : public printing_testing::CertificadoServidorTest {
   }
   void Limpa() {
     m.relatorio.linhas.clear();
-    m.l1.impressoes.clear();
-    m.l2.impressoes.clear();
-    m.paginas = 1;
-    m.ImprimeDiversos = m.DiversosVerificado = false;
+    m.NovaImpressao();
   }
   void Observacao(const std::string& memo, const std::string& pedido) {
     m.memo.Define(memo);

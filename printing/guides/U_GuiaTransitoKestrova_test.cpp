@@ -86,10 +86,7 @@ class Kestrova : public printing_testing::CertificadoServidorTest {
   }
 
   void Limpa() {
-    m.l1.impressoes.clear();
-    m.l2.impressoes.clear();
-    m.paginas = 1;
-    m.ImprimeDiversos = m.DiversosVerificado = false;
+    m.NovaImpressao();
   }
   void Roda() {
     TF_CertificadoInspecao* variavel = &m;
@@ -362,10 +359,7 @@ class KestrovaNorte : public printing_testing::CertificadoServidorTest {
   }
   void Limpa() {
     m.relatorio.linhas.clear();
-    m.l1.impressoes.clear();
-    m.l2.impressoes.clear();
-    m.paginas = 1;
-    m.ImprimeDiversos = m.DiversosVerificado = false;
+    m.NovaImpressao();
   }
   std::vector<std::string> LinhasMemo() {
     std::vector<std::string> linhas;

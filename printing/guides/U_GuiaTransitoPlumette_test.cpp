@@ -45,10 +45,7 @@ class GuiaPlumette : public printing_testing::PedidosMedios<Base> {
     ImprimeGuiaTransitoPlumette(variavel);
   }
   void Limpa() {
-    m.l1.impressoes.clear();
-    m.l2.impressoes.clear();
-    m.paginas = 1;
-    m.ImprimeDiversos = m.DiversosVerificado = false;
+    m.NovaImpressao();
     m.servidor->Close();
   }
   // Each page's band, lines 12 to 26.

@@ -52,11 +52,8 @@ class GuiaMedia : public printing_testing::CertificadoServidorTest {
   }
   void Limpa() {
     m.relatorio.linhas.clear();
-    m.l1.impressoes.clear();
-    m.l2.impressoes.clear();
+    m.NovaImpressao();
     m.l2.opcoes.clear();
-    m.paginas = 1;
-    m.ImprimeDiversos = m.DiversosVerificado = false;
     m.memo_janela.Define("");
   }
   void Observacao(const std::string& memo, const std::string& pedido) {

@@ -46,6 +46,15 @@ class JanelaMedia : public JanelaCertificadoFake {
   host::ReportComponent& RDprint2() override { return l2; }
   host::Query& Q_Relatorio() override { return servidor ? static_cast<host::Query&>(*servidor) : relatorio; }
 
+  // Ready to print again from the same window: nothing printed, page 1, the
+  // DIVERSOS decision not yet taken.
+  void NovaImpressao() {
+    l1.impressoes.clear();
+    l2.impressoes.clear();
+    paginas = 1;
+    ImprimeDiversos = DiversosVerificado = false;
+  }
+
   // From here on Q_Relatorio runs on "Data_Base".
   void NoServidor() { servidor = std::make_unique<host::DataQuery>(core::Databases().Get(core::kDataBase)); }
 
